@@ -1,0 +1,13 @@
+# Lua 5.1 and zlib from the Debian packages, as imported targets.
+find_package(ZLIB REQUIRED)
+
+find_path(LUA51_INCLUDE_DIR lua.h PATH_SUFFIXES lua5.1 REQUIRED)
+find_library(LUA51_LIBRARY NAMES lua5.1 lua51 REQUIRED)
+if(NOT TARGET Lua::Lua51)
+  add_library(Lua::Lua51 UNKNOWN IMPORTED)
+  set_target_properties(Lua::Lua51 PROPERTIES
+    IMPORTED_LOCATION "${LUA51_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${LUA51_INCLUDE_DIR}")
+endif()
+
+find_package(Threads REQUIRED)

@@ -1,0 +1,117 @@
+#include "platform/os/Host.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/os/OS.h"
+#include "platform/vi/VI.h"
+
+namespace host {
+
+namespace {
+
+struct Pump {
+    int order;
+    RetracePump fn;
+    void* context;
+};
+
+constexpr int kMaxPumps = 32;
+Pump s_pumps[kMaxPumps];
+int s_pumpCount = 0;
+std::mutex s_pumpMutex;
+
+std::atomic<FatalHook> s_fatalHook{nullptr};
+std::atomic<int64_t> s_virtualTime{0};
+
+}  // namespace
+
+const char* setting(const char* name) {
+    std::string key = "TANDREL_";
+    key += name;
+    const char* v = std::getenv(key.c_str());
+    if (v == nullptr || *v == '\0') return nullptr;
+    return v;
+}
+
+long settingInt(const char* name, long fallback) {
+    const char* v = setting(name);
+    if (v == nullptr) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 0);
+    if (errno != 0 || end == v || *end != '\0') return fallback;
+    return n;
+}
+
+bool realTime() {
+    static const bool on = settingInt("REALTIME", 0) != 0;
+    return on;
+}
+
+size_t arenaSize() {
+    long mb = settingInt("ARENA_MB", OS_ARENA_DEFAULT_MB);
+    // Main memory must end below the virtual-memory regions.
+    const long maxMb = (0x7E000000 - static_cast<long>(OS_ARENA_BASE)) >> 20;
+    if (mb < 1) mb = 1;
+    if (mb > maxMb) mb = maxMb;
+    return static_cast<size_t>(mb) << 20;
+}
+
+FatalHook setFatalHook(FatalHook hook) { return s_fatalHook.exchange(hook); }
+
+FatalHook fatalHook() { return s_fatalHook.load(); }
+
+void addRetracePump(int order, RetracePump pump, void* context) {
+    std::lock_guard<std::mutex> lock(s_pumpMutex);
+    if (s_pumpCount == kMaxPumps) {
+        std::fprintf(stderr, "host: too many retrace pumps\n");
+        std::abort();
+    }
+    // Stable insertion keeps pumps of one order in registration order.
+    int i = s_pumpCount;
+    while (i > 0 && s_pumps[i - 1].order > order) {
+        s_pumps[i] = s_pumps[i - 1];
+        --i;
+    }
+    s_pumps[i] = Pump{order, pump, context};
+    ++s_pumpCount;
+}
+
+void removeRetracePump(RetracePump pump, void* context) {
+    std::lock_guard<std::mutex> lock(s_pumpMutex);
+    int out = 0;
+    for (int i = 0; i < s_pumpCount; ++i) {
+        if (s_pumps[i].fn == pump && s_pumps[i].context == context) continue;
+        s_pumps[out++] = s_pumps[i];
+    }
+    s_pumpCount = out;
+}
+
+void runRetracePumps(uint32_t retrace) {
+    Pump pumps[kMaxPumps];
+    int n;
+    {
+        std::lock_guard<std::mutex> lock(s_pumpMutex);
+        n = s_pumpCount;
+        std::copy(s_pumps, s_pumps + n, pumps);
+    }
+    for (int i = 0; i < n; ++i) pumps[i].fn(retrace, pumps[i].context);
+}
+
+int64_t retraceTime(uint32_t retrace) {
+    // 59.94 Hz: a retrace every 1001/60000 s.
+    return static_cast<int64_t>(retrace) * OS_TIMER_CLOCK * VI_RETRACE_DEN / VI_RETRACE_NUM;
+}
+
+void setVirtualTime(int64_t ticks) { s_virtualTime.store(ticks); }
+
+int64_t virtualTime() { return s_virtualTime.load(); }
+
+}  // namespace host

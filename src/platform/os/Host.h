@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Settings and hooks of the host layer itself; the console libraries are
+// built on them. Settings come from the environment, prefix TANDREL_.
+namespace host {
+
+// The value of TANDREL_<name>, or null when unset or empty.
+const char* setting(const char* name);
+// The value of TANDREL_<name> as an integer, or fallback when unset or not
+// a number.
+long settingInt(const char* name, long fallback);
+
+// Real-time mode (TANDREL_REALTIME=1) paces retraces on the wall clock;
+// otherwise the host runs headless on a virtual clock.
+bool realTime();
+
+// Size of main memory in bytes (TANDREL_ARENA_MB, default 256).
+size_t arenaSize();
+
+// Called with the message by OSFatal before the program exits. A hook may
+// leave by throwing (tests do); when it returns, the program exits.
+using FatalHook = void (*)(const char* message);
+FatalHook setFatalHook(FatalHook hook);
+
+// Work the retrace delivers, in a fixed order: disc completions, alarms,
+// audio frames, then scripted input.
+enum RetracePumpOrder { PUMP_DISC = 0, PUMP_ALARM = 1, PUMP_AUDIO = 2, PUMP_INPUT = 3 };
+using RetracePump = void (*)(uint32_t retrace, void* context);
+void addRetracePump(int order, RetracePump pump, void* context);
+void removeRetracePump(RetracePump pump, void* context);
+// Runs every pump for the given retrace (VIWaitForRetrace calls it).
+void runRetracePumps(uint32_t retrace);
+
+// The headless time base: ticks at the start of a retrace number.
+int64_t retraceTime(uint32_t retrace);
+// Sets the virtual clock (headless mode only).
+void setVirtualTime(int64_t ticks);
+
+}  // namespace host

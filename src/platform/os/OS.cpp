@@ -1,0 +1,102 @@
+#include "platform/os/OS.h"
+
+#include <sys/mman.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/os/Host.h"
+#include "platform/os/HostInternal.h"
+
+namespace {
+
+std::mutex s_reportMutex;
+FILE* s_log = nullptr;
+bool s_logOpened = false;
+
+std::once_flag s_arenaOnce;
+char* s_arenaLo = nullptr;
+char* s_arenaHi = nullptr;
+
+const std::chrono::steady_clock::time_point s_start = std::chrono::steady_clock::now();
+
+void mapArena() {
+    size_t size = host::arenaSize();
+    void* want = reinterpret_cast<void*>(OS_ARENA_BASE);
+    void* p = mmap(want, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (p == MAP_FAILED || p != want) {
+        std::fprintf(stderr, "host: cannot map main memory at 0x%lx (%zu bytes)\n",
+                     static_cast<unsigned long>(OS_ARENA_BASE), size);
+        std::exit(OS_FATAL_EXIT_STATUS);
+    }
+    s_arenaLo = static_cast<char*>(p);
+    s_arenaHi = s_arenaLo + size;
+}
+
+}  // namespace
+
+OSTime OSGetTime() {
+    if (!host::realTime()) return host::virtualTime();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::steady_clock::now() - s_start)
+                  .count();
+    return static_cast<OSTime>(static_cast<__int128>(ns) * OS_TIMER_CLOCK / 1000000000);
+}
+
+void OSReport(const char* format, ...) {
+    std::lock_guard<std::mutex> lock(s_reportMutex);
+    if (!s_logOpened) {
+        s_logOpened = true;
+        if (const char* path = host::setting("LOG")) s_log = std::fopen(path, "a");
+    }
+    if (s_log == nullptr) return;
+    va_list ap;
+    va_start(ap, format);
+    std::vfprintf(s_log, format, ap);
+    va_end(ap);
+    std::fflush(s_log);
+}
+
+void OSFatal(GXColor, GXColor, const char* message) {
+    if (host::FatalHook hook = host::fatalHook()) hook(message);
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    std::_Exit(OS_FATAL_EXIT_STATUS);
+}
+
+void OSPanic(const char* file, int line, const char* format, ...) {
+    char msg[1000];
+    int n = std::snprintf(msg, sizeof msg, "PANIC at %s:%d: ", file, line);
+    if (n < 0) n = 0;
+    if (n < static_cast<int>(sizeof msg)) {
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(msg + n, sizeof msg - n, format, ap);
+        va_end(ap);
+    }
+    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, msg);
+}
+
+void* OSGetArenaLo() {
+    std::call_once(s_arenaOnce, mapArena);
+    return s_arenaLo;
+}
+
+void* OSGetArenaHi() {
+    std::call_once(s_arenaOnce, mapArena);
+    return s_arenaHi;
+}
+
+void OSSetArenaLo(void* addr) {
+    std::call_once(s_arenaOnce, mapArena);
+    s_arenaLo = static_cast<char*>(addr);
+}
+
+void OSSetArenaHi(void* addr) {
+    std::call_once(s_arenaOnce, mapArena);
+    s_arenaHi = static_cast<char*>(addr);
+}

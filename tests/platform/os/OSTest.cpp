@@ -1,0 +1,76 @@
+#include "platform/os/OS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/Host.h"
+#include "platform/vi/VI.h"
+#include "support/DieTrap.h"
+
+TEST(OSArena, MappedAtTheFixedAddressWithTheConfiguredSize) {
+    auto lo = reinterpret_cast<uintptr_t>(OSGetArenaLo());
+    auto hi = reinterpret_cast<uintptr_t>(OSGetArenaHi());
+    EXPECT_EQ(lo, OS_ARENA_BASE);
+    EXPECT_EQ(hi - lo, host::arenaSize());
+    EXPECT_LE(hi, 0x7E000000u);
+    // The memory is usable at both ends.
+    static_cast<volatile char*>(OSGetArenaLo())[0] = 1;
+    reinterpret_cast<volatile char*>(hi)[-1] = 2;
+
+    OSSetArenaLo(reinterpret_cast<void*>(hi));
+    EXPECT_EQ(OSGetArenaLo(), OSGetArenaHi());
+}
+
+TEST(OSTime, HeadlessClockAdvancesOnlyWithTheRetrace) {
+    ASSERT_FALSE(host::realTime());
+    OSTime t0 = OSGetTime();
+    EXPECT_EQ(OSGetTime(), t0);
+    uint32_t r0 = VIGetRetraceCount();
+    VIWaitForRetrace();
+    EXPECT_EQ(VIGetRetraceCount(), r0 + 1);
+    // One retrace at 59.94 Hz, in time-base ticks.
+    double seconds = static_cast<double>(OSGetTime() - t0) / OS_TIMER_CLOCK;
+    EXPECT_NEAR(seconds, 1001.0 / 60000.0, 1e-6);
+    EXPECT_EQ(OS_TIMER_CLOCK, 40500000u);
+}
+
+TEST(OSFatal, ReachesTheHookWithTheMessage) {
+    auto msg = catchDie([] { OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, "boom"); });
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_EQ(*msg, "boom");
+}
+
+TEST(OSFatal, PrintsToStandardErrorAndExitsWithTheFixedStatus) {
+    EXPECT_EXIT(OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, "fatal text"),
+                ::testing::ExitedWithCode(OS_FATAL_EXIT_STATUS), "fatal text");
+}
+
+TEST(OSReport, WritesToTheLogSetting) {
+    std::string path = ::testing::TempDir() + "osreport.log";
+    std::remove(path.c_str());
+    // The log is opened on first use, so the setting is read here.
+    setenv("TANDREL_LOG", path.c_str(), 1);
+    OSReport("value %d %s\n", 42, "x");
+    unsetenv("TANDREL_LOG");
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[64] = {};
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    std::fclose(f);
+    EXPECT_STREQ(buf, "value 42 x\n");
+}
+
+TEST(HostSettings, ReadsPrefixedIntegersWithFallbacks) {
+    setenv("TANDREL_TEST_N", "12", 1);
+    setenv("TANDREL_TEST_BAD", "12x", 1);
+    setenv("TANDREL_TEST_EMPTY", "", 1);
+    EXPECT_EQ(host::settingInt("TEST_N", 5), 12);
+    EXPECT_EQ(host::settingInt("TEST_BAD", 5), 5);
+    EXPECT_EQ(host::settingInt("TEST_EMPTY", 5), 5);
+    EXPECT_EQ(host::settingInt("TEST_UNSET", 5), 5);
+    EXPECT_EQ(host::setting("TEST_EMPTY"), nullptr);
+}
