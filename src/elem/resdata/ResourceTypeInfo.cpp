@@ -1,0 +1,108 @@
+#include "elem/resdata/ResourceTypeInfo.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "elem/bent/Die.h"
+
+namespace twig {
+
+namespace {
+
+constexpr unsigned kBuckets = 23;
+
+struct Entry {
+    ResourceTypeInfo info;
+    Entry* chain;
+};
+
+// Made on the first registration, which happens during static
+// initialisation; freed at exit.
+struct Registry {
+    Entry* buckets[kBuckets] = {};
+    std::vector<ResourceTypeInfo*> sorted;
+
+    ~Registry() {
+        for (Entry*& head : buckets) {
+            while (Entry* e = head) {
+                head = e->chain;
+                delete e;
+            }
+        }
+    }
+
+    Entry* lookup(uint32_t tag) const {
+        for (Entry* e = buckets[tag % kBuckets]; e != nullptr; e = e->chain)
+            if (e->info.tag == tag) return e;
+        return nullptr;
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void ResourceTypeInfo::spec(unsigned int tag, int version, int alignment) {
+    Registry& r = registry();
+    if (r.lookup(tag) != nullptr) return;
+    Entry* e = new Entry{ResourceTypeInfo{tag, version, alignment}, r.buckets[tag % kBuckets]};
+    r.buckets[tag % kBuckets] = e;
+    r.sorted.push_back(&e->info);
+    std::sort(r.sorted.begin(), r.sorted.end(),
+              [](const ResourceTypeInfo* a, const ResourceTypeInfo* b) { return a->tag < b->tag; });
+}
+
+ResourceTypeInfo* ResourceTypeInfo::findz(unsigned int tag) {
+    Entry* e = registry().lookup(tag);
+    return e != nullptr ? &e->info : nullptr;
+}
+
+ResourceTypeInfo* ResourceTypeInfo::find(unsigned int tag) {
+    ResourceTypeInfo* info = findz(tag);
+    if (info == nullptr) {
+        char name[5] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16),
+                        static_cast<char>(tag >> 8), static_cast<char>(tag), 0};
+        bent::die("unknown resource typecode: %.4s", name);
+    }
+    return info;
+}
+
+ResourceTypeInfo* ResourceTypeInfo::byindex(int i) {
+    Registry& r = registry();
+    if (i < 0 || i >= static_cast<int>(r.sorted.size())) return nullptr;
+    return r.sorted[i];
+}
+
+}  // namespace twig
+
+namespace twig {
+
+// The resource types of this program. Units that interpret a type may
+// register it again with the same values.
+namespace {
+const ResourceTypeSpec SurfaceResource_spec(makeTag('s', 'u', 'r', 'f'), 35, 128);
+const ResourceTypeSpec GameShaderResource_spec(makeTag('g', 's', 'h', 'd'), 12, 32);
+const ResourceTypeSpec RenderMeshResource_spec(makeTag('r', 'd', 'm', 's'), 52, 64);
+const ResourceTypeSpec FontResource_spec(makeTag('f', 'o', 'n', 't'), 1, 32);
+const ResourceTypeSpec LevelResource_spec(makeTag('l', 'e', 'v', 'l'), 96, 32);
+const ResourceTypeSpec CollisionSectionResource_spec(makeTag('t', 'e', 'r', 'n'), 11, 32);
+const ResourceTypeSpec NodeGraphResource_spec(makeTag('n', 'o', 'd', 'e'), 189, 32);
+const ResourceTypeSpec NodeGraphDebugResource_spec(makeTag('n', 'd', 'b', 'g'), 4, 32);
+const ResourceTypeSpec BodyResource_spec(makeTag('b', 'o', 'd', 'y'), 65, 32);
+const ResourceTypeSpec BodyMeshResource_spec(makeTag('b', 'm', 's', 'h'), 34, 32);
+const ResourceTypeSpec BodyAnimResource_spec(makeTag('b', 'a', 'n', 'm'), 15, 32);
+const ResourceTypeSpec IndexResource_spec(makeTag('i', 'n', 'd', 'x'), 4, 8);
+const ResourceTypeSpec MetaInfoResource_spec(makeTag('m', 'i', 'n', 'f'), 1, 8);
+const ResourceTypeSpec SoundDataResource_spec(makeTag('w', 'a', 'v', 'e'), 7, 32);
+const ResourceTypeSpec GameCubeSoundDataBlockResource_spec(makeTag('s', 'd', 't', 'a'), 1, 32);
+const ResourceTypeSpec MusicResource_spec(makeTag('m', 'u', 's', 'c'), 2, 8);
+const ResourceTypeSpec MusicDataResource_spec(makeTag('m', 'd', 'a', 't'), 2, 4096);
+const ResourceTypeSpec LuaScriptResource_spec(makeTag('l', 'u', 'a', '!'), 2, 4);
+const ResourceTypeSpec RawDataResource_spec(makeTag('r', 'a', 'w', ' '), 0, 64);
+const ResourceTypeSpec TableResource_spec(makeTag('t', 'a', 'b', 'l'), 5, 32);
+}  // namespace
+
+}  // namespace twig

@@ -1,0 +1,56 @@
+#include "elem/resdata/ResourceTypeInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/DieTrap.h"
+
+using twig::makeTag;
+using twig::ResourceTypeInfo;
+
+namespace {
+
+std::string tagName(uint32_t t) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(t >> (24 - 8 * i));
+    return s;
+}
+
+}  // namespace
+
+TEST(ResourceTypeInfo, ProgramTypesInAscendingTagOrder) {
+    // Only the program's 20 types are registered in this process.
+    std::string order;
+    int n = 0;
+    while (ResourceTypeInfo* info = ResourceTypeInfo::byindex(n)) {
+        order += tagName(info->tag) + ",";
+        ++n;
+    }
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(order,
+              "banm,bmsh,body,font,gshd,indx,levl,lua!,mdat,minf,musc,ndbg,node,raw ,rdms,sdta,"
+              "surf,tabl,tern,wave,");
+    EXPECT_EQ(ResourceTypeInfo::byindex(-1), nullptr);
+}
+
+TEST(ResourceTypeInfo, FirstRegistrationWinsAndNewTagsJoin) {
+    ResourceTypeInfo::spec(makeTag('s', 'u', 'r', 'f'), 36, 4);
+    ResourceTypeInfo* surf = ResourceTypeInfo::findz(makeTag('s', 'u', 'r', 'f'));
+    ASSERT_NE(surf, nullptr);
+    EXPECT_EQ(surf->version, 35);
+    EXPECT_EQ(surf->alignment, 128);
+
+    const uint32_t fresh = makeTag('a', 'a', 'a', 'a');
+    EXPECT_EQ(ResourceTypeInfo::findz(fresh), nullptr);
+    ResourceTypeInfo::spec(fresh, 3, 16);
+    ASSERT_NE(ResourceTypeInfo::findz(fresh), nullptr);
+    EXPECT_EQ(ResourceTypeInfo::byindex(0)->tag, fresh);
+    EXPECT_EQ(ResourceTypeInfo::find(fresh)->version, 3);
+}
+
+TEST(ResourceTypeInfo, FindOfAnUnknownTagIsFatal) {
+    auto msg = catchDie([] { ResourceTypeInfo::find(makeTag('z', 'z', 'z', 'q')); });
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_EQ(*msg, "unknown resource typecode: zzzq");
+}
