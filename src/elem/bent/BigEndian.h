@@ -56,7 +56,9 @@ constexpr int32_t kSelfRelNull = 1;
 inline const void* loadSelfRel(const void* field) {
     int32_t off = loadBES32(field);
     if (off == kSelfRelNull) return nullptr;
-    return static_cast<const uint8_t*>(field) + off;
+    // Integer arithmetic: an offset from a file may point anywhere.
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(field) +
+                                         static_cast<uintptr_t>(static_cast<intptr_t>(off)));
 }
 
 inline void* loadSelfRel(void* field) {

@@ -1,0 +1,56 @@
+#include "elem/resdata/IndexResource.h"
+
+#include <cstring>
+
+namespace twig {
+
+namespace {
+
+bool inside(const uint8_t* p, size_t n, const uint8_t* start, size_t size) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(p), s = reinterpret_cast<uintptr_t>(start);
+    return a >= s && a - s <= size && n <= size - (a - s);
+}
+
+}  // namespace
+
+const IndexResource::Entry* IndexResource::findResource(const char* name) const {
+    uint32_t low = 0, high = getCount();
+    while (low < high) {
+        uint32_t middle = (low + high) / 2;
+        const Entry* e = getEntry(middle);
+        int c = std::strcmp(name, e->getName());
+        if (c == 0) return e;
+        if (c > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return nullptr;
+}
+
+const char* IndexResource::validate(const void* index, const void* sectionStart,
+                                    size_t sectionSize) {
+    const uint8_t* start = static_cast<const uint8_t*>(sectionStart);
+    const uint8_t* p = static_cast<const uint8_t*>(index);
+    if (!inside(p, 8, start, sectionSize)) return "index resource outside the data section";
+    uint32_t count = bent::loadBE32(p);
+    if (count == 0) return nullptr;
+    const uint8_t* entries = static_cast<const uint8_t*>(bent::loadSelfRel(p + 4));
+    if (entries == nullptr || count > sectionSize / kEntrySize ||
+        !inside(entries, static_cast<size_t>(count) * kEntrySize, start, sectionSize))
+        return "index entries outside the data section";
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = entries + kEntrySize * i;
+        const uint8_t* name = static_cast<const uint8_t*>(bent::loadSelfRel(e));
+        if (name == nullptr || !inside(name, 1, start, sectionSize))
+            return "index name outside the data section";
+        size_t room = sectionSize - static_cast<size_t>(name - start);
+        if (std::memchr(name, 0, room) == nullptr) return "index name not terminated";
+        const uint8_t* data = static_cast<const uint8_t*>(bent::loadSelfRel(e + 8));
+        if (data != nullptr && !inside(data, 0, start, sectionSize))
+            return "index data pointer outside the data section";
+    }
+    return nullptr;
+}
+
+}  // namespace twig
