@@ -1,0 +1,54 @@
+#include "elem/mud/Sim.h"
+
+#include "elem/bent/FString.h"
+#include "elem/mud/SimSignals.h"
+
+namespace mud {
+
+Sim* g_sim = nullptr;
+
+float g_secondsPerUpdateTick = 0.0f;
+float g_updateTicksPerSecond = 0.0f;
+bool g_inUpdate = false;
+
+Sim::Sim()
+    : levelName{},
+      checkpointName{},
+      gameScheduler(nullptr),
+      menuScheduler(nullptr),
+      cameraStack(nullptr),
+      highPriEffectAllocator(nullptr),
+      lowPriEffectAllocator(nullptr),
+      thingTree(nullptr),
+      playerThing(nullptr),
+      playerCritter(nullptr),
+      fader(nullptr),
+      renderer(nullptr),
+      signals(new SimSignals()),
+      levelGraph(nullptr),
+      helpTextManager(nullptr),
+      helpTextManagerDeleter(nullptr),
+      controllerPulledTextManager(nullptr),
+      thingCleaner(nullptr),
+      sleepHandler(nullptr),
+      aiCookieJar(nullptr) {}
+
+Sim::~Sim() {
+    delete signals;
+    if (helpTextManager != nullptr && helpTextManagerDeleter != nullptr) {
+        helpTextManagerDeleter(helpTextManager);
+    }
+    puppetMasters.removeNode();
+}
+
+void Sim::setLevelName(const char* name) { bent::strlcpy(levelName, name, sizeof levelName); }
+
+void beginUpdate(float secondsPerTick, float ticksPerSecond) {
+    g_secondsPerUpdateTick = secondsPerTick;
+    g_updateTicksPerSecond = ticksPerSecond;
+    g_inUpdate = true;
+}
+
+void endUpdate() { g_inUpdate = false; }
+
+}  // namespace mud

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "elem/bent/Circular.h"
+
+namespace bent {
+class Scheduler;
+class VAllocator;
+}  // namespace bent
+
+namespace game {
+class Critter;
+class SleepHandler;
+class TextManager;
+}  // namespace game
+
+namespace mud {
+
+class AICookieJar;
+class CameraStack;
+class EffectGraph;
+class Fader;
+class NodeGraph;
+class Renderer;
+class Thing;
+class ThingCleaner;
+class ThingTree;
+struct SimSignals;
+
+// The one world context of the running game. A plain holder: the game loop
+// creates it, fills in the services it builds and deletes them; engine and
+// game code find each other's services here.
+class Sim {
+public:
+    Sim();
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
+    virtual ~Sim();
+
+    // Keeps at most 79 characters.
+    void setLevelName(const char* name);
+
+    char levelName[80];
+    // Save-control nodes of this name get the input 1 when a level starts.
+    char checkpointName[84];
+    bent::Scheduler* gameScheduler;
+    bent::Scheduler* menuScheduler;
+    CameraStack* cameraStack;
+    bent::VAllocator* highPriEffectAllocator;
+    bent::VAllocator* lowPriEffectAllocator;
+    ThingTree* thingTree;
+    // What cameras focus on, transform nodes report and platforms test;
+    // the player squad sets both to the active member.
+    Thing* playerThing;
+    game::Critter* playerCritter;
+    // Active puppet-master nodes link themselves in here.
+    bent::Circular puppetMasters;
+    Fader* fader;
+    Renderer* renderer;
+    SimSignals* signals;
+    NodeGraph* levelGraph;
+    // Owned: the game's text system stores it with the function that
+    // deletes it, since the engine cannot see its class.
+    game::TextManager* helpTextManager;
+    void (*helpTextManagerDeleter)(game::TextManager*);
+    game::TextManager* controllerPulledTextManager;
+    // Queued by destroyThing, deleted after the tick.
+    std::vector<Thing*> deadThings;
+    ThingCleaner* thingCleaner;
+    game::SleepHandler* sleepHandler;
+    AICookieJar* aiCookieJar;
+    // Live effect graphs; the game loop disposes of finished ones each tick.
+    std::vector<EffectGraph*> liveEffectGraphs;
+};
+
+extern Sim* g_sim;
+
+// Tick timing of the running game update; zero until the first update.
+extern float g_secondsPerUpdateTick;
+extern float g_updateTicksPerSecond;
+extern bool g_inUpdate;
+
+// Bracket every game update.
+void beginUpdate(float secondsPerTick, float ticksPerSecond);
+void endUpdate();
+
+}  // namespace mud

@@ -1,0 +1,40 @@
+#include "elem/mud/Sim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "elem/mud/SimSignals.h"
+
+namespace {
+
+TEST(Sim, StartsEmptyAndKeeps79CharactersOfALevelName) {
+    mud::Sim sim;
+    EXPECT_STREQ(sim.levelName, "");
+    EXPECT_STREQ(sim.checkpointName, "");
+    EXPECT_EQ(sim.gameScheduler, nullptr);
+    EXPECT_EQ(sim.thingTree, nullptr);
+    ASSERT_NE(sim.signals, nullptr);
+    EXPECT_EQ(sim.signals->pendingLevelSwitch, nullptr);
+    EXPECT_EQ(sim.signals->pendingTeleport, nullptr);
+    EXPECT_TRUE(sim.deadThings.empty());
+    EXPECT_TRUE(sim.liveEffectGraphs.empty());
+
+    std::string name(100, 'x');
+    name[0] = 'a';
+    sim.setLevelName(name.c_str());
+    EXPECT_EQ(std::string(sim.levelName), name.substr(0, 79));
+}
+
+TEST(Sim, UpdateBracketSetsAndClearsTheTickGlobals) {
+    mud::beginUpdate(2.0f / 59.94f, 29.97f);
+    EXPECT_TRUE(mud::g_inUpdate);
+    EXPECT_FLOAT_EQ(mud::g_secondsPerUpdateTick, 2.0f / 59.94f);
+    EXPECT_FLOAT_EQ(mud::g_updateTicksPerSecond, 29.97f);
+    mud::endUpdate();
+    EXPECT_FALSE(mud::g_inUpdate);
+    // The timing stays for code that runs between updates.
+    EXPECT_FLOAT_EQ(mud::g_updateTicksPerSecond, 29.97f);
+}
+
+}  // namespace
