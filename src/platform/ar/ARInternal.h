@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+// The bytes of auxiliary memory, for the DMA queue only.
+uint8_t* arMemory();
