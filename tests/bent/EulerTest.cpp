@@ -32,7 +32,10 @@ Mat4f junkFilled() {
 
 // First, second and third angle of an order; the second inside +-90 degrees.
 const Vec3f kAngles[] = {
-    {0.3f, -0.4f, 1.1f}, {-2.5f, 1.2f, 0.7f}, {3.0f, -1.4f, -3.0f}, {0.0f, 0.5f, -2.0f},
+    {0.3f, -0.4f, 1.1f},
+    {-2.5f, 1.2f, 0.7f},
+    {3.0f, -1.4f, -3.0f},
+    {0.0f, 0.5f, -2.0f},
 };
 
 Euler inOrder(const Vec3f& a, int o) {
@@ -48,7 +51,7 @@ TEST(EulerTest, OrdersApplyFirstAxisFirst) {
         Vec3f out;  // image of (0, 1, 0)
     } cases[] = {
         {{kPi / 2, 0, 0}, Euler::XYZ, {0, 0, 1}},
-        {{kPi / 2, 0, kPi / 2}, Euler::XYZ, {0, 0, 1}},  // X, then Z leaves it
+        {{kPi / 2, 0, kPi / 2}, Euler::XYZ, {0, 0, 1}},   // X, then Z leaves it
         {{kPi / 2, 0, kPi / 2}, Euler::ZYX, {-1, 0, 0}},  // Z, then X leaves it
     };
     for (const Case& c : cases) {

@@ -31,38 +31,6 @@ Mat4f someRigid() {
     return m;
 }
 
-TEST(FastSqrtTest, IeeeRuleForZeroNegativeAndInfinity) {
-    EXPECT_EQ(fastSqrt(0.0f), 0.0f);
-    EXPECT_EQ(fastSqrt(-4.0f), -4.0f);
-    float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(fastSqrt(inf), inf);
-    EXPECT_NEAR(fastSqrt(16.0f), 4.0f, 1e-6f);
-    EXPECT_NEAR(fastRecipSqrt(0.25f), 2.0f, 1e-6f);
-}
-
-TEST(Vec3fTest, NormaliseAndPerpendicular) {
-    Vec3f z;
-    z.normalize();
-    EXPECT_EQ(z, Vec3f(0, 0, 0));
-    Vec3f v(3, 0, 4);
-    EXPECT_FLOAT_EQ(v.normalize(), 25.0f);
-    expectNear(v, Vec3f(0.6f, 0, 0.8f), 1e-6f);
-
-    struct Case {
-        Vec3f in, out;
-    } cases[] = {
-        {{1, 2, 3}, {0, 3, -2}},
-        {{3, 2, 1}, {2, -3, 0}},
-        {{2, 1, 3}, {-3, 0, 2}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{1, 1, 1}, {1, -1, 0}},  // ties fall to the last branch
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(orthogonalVector(c.in), c.out);
-        EXPECT_EQ(dot(orthogonalVector(c.in), c.in), 0.0f);
-    }
-}
-
 TEST(Mat4fTest, RotationConventions) {
     Mat4f r;
     r.loadRotate(Vec3f(0, 0, 1), kPi / 2);

@@ -107,7 +107,8 @@ TEST(Quat4fTest, ApproxAcosAndPower) {
     EXPECT_NEAR(approx_acosf(0.5f), 1.0471976f, 1e-6f);
     EXPECT_EQ(approx_acosf(1.5f), 0.0f);
     EXPECT_EQ(approx_acosf(-2.0f), 3.1415927f);
-    for (float x = -0.99f; x < 1.0f; x += 0.0725f) EXPECT_NEAR(approx_acosf(x), std::acos(x), 2e-6f);
+    for (float x = -0.99f; x < 1.0f; x += 0.0725f)
+        EXPECT_NEAR(approx_acosf(x), std::acos(x), 2e-6f);
 
     for (const Quat4f& q : kSamples) expectNear(q.powf(0.0f), Quat4f());
     Quat4f threeQuarter = axisAngle(Vec3f(0, 0, 1), 1.5f * kPi);

@@ -32,7 +32,7 @@ TEST(RandomStreamTest, R250DrawsFromKnownSeed) {
     struct Draw {
         int n;
         unsigned int value;
-    } draws[] = {{0, 0x00000069u},   {3, 0x8000006fu},   {103, 0x0000006fu},
+    } draws[] = {{0, 0x00000069u},   {3, 0x8000006fu},    {103, 0x0000006fu},
                  {250, 0x00000006u}, {1000, 0x00000063u}, {9999, 0xa220012bu}};
     int n = 0;
     for (const Draw& d : draws) {

@@ -7,8 +7,7 @@ struct Color4f {
     float r, g, b, a;
 
     constexpr Color4f() : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
-    constexpr Color4f(float r_, float g_, float b_, float a_ = 1.0f)
-        : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4f(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
 
     void set(float r_, float g_, float b_, float a_) {
         r = r_;

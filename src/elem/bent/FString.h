@@ -94,10 +94,8 @@ FString<N> operator+(const FString<N>& a, const char* s) {
 
 // Formatting onto growable strings, whole whatever the length.
 void stringvaprintf(std::string* out, const char* format, va_list args);
-void stringaprintf(std::string* out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-void stringprintf(std::string* out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void stringaprintf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void stringprintf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void stringvprintf(std::string* out, const char* format, va_list args);
 std::string stringprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string stringvprintf(const char* format, va_list args);

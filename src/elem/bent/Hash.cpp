@@ -8,6 +8,7 @@ namespace bent {
 
 namespace {
 
+// clang-format off
 inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     a -= b; a -= c; a ^= (c >> 13);
     b -= c; b -= a; b ^= (a << 8);
@@ -19,6 +20,7 @@ inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     b -= c; b -= a; b ^= (a << 10);
     c -= a; c -= b; c ^= (b >> 15);
 }
+// clang-format on
 
 inline uint32_t le32(const uint8_t* k) {
     return k[0] | (static_cast<uint32_t>(k[1]) << 8) | (static_cast<uint32_t>(k[2]) << 16) |
@@ -47,18 +49,41 @@ unsigned int uhash(const void* key, unsigned int length, unsigned int initval) {
     c += length;
     // The low byte of c is taken by the length.
     switch (len) {
-        case 11: c += static_cast<uint32_t>(k[10]) << 24; [[fallthrough]];
-        case 10: c += static_cast<uint32_t>(k[9]) << 16; [[fallthrough]];
-        case 9: c += static_cast<uint32_t>(k[8]) << 8; [[fallthrough]];
-        case 8: b += static_cast<uint32_t>(k[7]) << 24; [[fallthrough]];
-        case 7: b += static_cast<uint32_t>(k[6]) << 16; [[fallthrough]];
-        case 6: b += static_cast<uint32_t>(k[5]) << 8; [[fallthrough]];
-        case 5: b += k[4]; [[fallthrough]];
-        case 4: a += static_cast<uint32_t>(k[3]) << 24; [[fallthrough]];
-        case 3: a += static_cast<uint32_t>(k[2]) << 16; [[fallthrough]];
-        case 2: a += static_cast<uint32_t>(k[1]) << 8; [[fallthrough]];
-        case 1: a += k[0]; break;
-        default: break;
+        case 11:
+            c += static_cast<uint32_t>(k[10]) << 24;
+            [[fallthrough]];
+        case 10:
+            c += static_cast<uint32_t>(k[9]) << 16;
+            [[fallthrough]];
+        case 9:
+            c += static_cast<uint32_t>(k[8]) << 8;
+            [[fallthrough]];
+        case 8:
+            b += static_cast<uint32_t>(k[7]) << 24;
+            [[fallthrough]];
+        case 7:
+            b += static_cast<uint32_t>(k[6]) << 16;
+            [[fallthrough]];
+        case 6:
+            b += static_cast<uint32_t>(k[5]) << 8;
+            [[fallthrough]];
+        case 5:
+            b += k[4];
+            [[fallthrough]];
+        case 4:
+            a += static_cast<uint32_t>(k[3]) << 24;
+            [[fallthrough]];
+        case 3:
+            a += static_cast<uint32_t>(k[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            a += static_cast<uint32_t>(k[1]) << 8;
+            [[fallthrough]];
+        case 1:
+            a += k[0];
+            break;
+        default:
+            break;
     }
     mix(a, b, c);
     return c;

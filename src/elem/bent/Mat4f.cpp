@@ -155,8 +155,8 @@ void Mat4f::loadRHOrthoGameCube(float left, float right, float bottom, float top
     m[3][3] = 1.0f;
 }
 
-void Mat4f::loadRHPerspectiveGameCube(float left, float right, float bottom, float top,
-                                      float zNear, float zFar) {
+void Mat4f::loadRHPerspectiveGameCube(float left, float right, float bottom, float top, float zNear,
+                                      float zFar) {
     // The bounds are tangents of the half angles; clip w is -z.
     float k = zFar / (zNear - zFar);
     loadZero();

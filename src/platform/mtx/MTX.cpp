@@ -2,14 +2,26 @@
 
 #include <cstring>
 
+namespace {
+
+// Four floats as one vector register: a row of a matrix.
+typedef float Row4 __attribute__((vector_size(16)));
+
+inline Row4 loadRow(const float* p) {
+    Row4 r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
+}  // namespace
+
 void PSMTX44Concat(const Mtx44 a, const Mtx44 b, Mtx44 ab) {
-    // Built in a local so that ab may alias either input.
-    float r[4][4];
+    // Every input row is loaded before the first store, so ab may alias
+    // either input.
+    Row4 b0 = loadRow(b[0]), b1 = loadRow(b[1]), b2 = loadRow(b[2]), b3 = loadRow(b[3]);
+    Row4 r[4];
     for (int i = 0; i < 4; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            r[i][c] = a[i][0] * b[0][c] + a[i][1] * b[1][c] + a[i][2] * b[2][c] +
-                      a[i][3] * b[3][c];
-        }
+        r[i] = a[i][0] * b0 + a[i][1] * b1 + a[i][2] * b2 + a[i][3] * b3;
     }
     std::memcpy(ab, r, sizeof r);
 }
