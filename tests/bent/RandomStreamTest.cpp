@@ -1,5 +1,7 @@
 #include "elem/bent/RandomStream.h"
 
+#include "platform/os/OS.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,6 +100,14 @@ TEST(RandomStreamTest, DrawsOnTheDefaultStream) {
         EXPECT_GE(r, 0.0f);
         EXPECT_LE(r, 3.0f);
     }
+}
+
+TEST(RandomStreamTest, SeedRandSetsIndexFromTheClock) {
+    std::vector<unsigned int> seed = countingSeed();
+    RandomStream s(seed.data());
+    DefaultStreamScope scope(&s);
+    seedRand();
+    EXPECT_EQ(s.getIndex(), static_cast<unsigned int>(OSGetTime() & 0xFFFFFFFF) % 250u);
 }
 
 TEST(RandomStreamTest, TopDrawGivesExactlyMax) {

@@ -28,9 +28,11 @@ struct Euler {
     // angles.
     Euler(const Mat4f& m, RotateOrder o);
 
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return reinterpret_cast<float*>(this)[i]; }
+    const float& operator[](int i) const { return reinterpret_cast<const float*>(this)[i]; }
 };
+
+static_assert(sizeof(Euler) == 3 * sizeof(float), "Euler is three packed floats");
 
 // An order outside 0-5 gives the identity rotation in every conversion, as
 // all-zero angles do.

@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+// The fast square root's rule for 0, negatives and infinity needs IEEE
+// arithmetic.
+#if defined(__FAST_MATH__)
+#error "the engine's math must not be built with -ffast-math"
+#endif
+
 namespace bent {
 
 // Named single-precision constants shared by the math code.

@@ -22,8 +22,8 @@ struct Quat4f {
     }
 
     // Components 0-2 are the vector part by axis, 3 is w.
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return reinterpret_cast<float*>(this)[i]; }
+    const float& operator[](int i) const { return reinterpret_cast<const float*>(this)[i]; }
 
     Quat4f operator-() const { return Quat4f(-x, -y, -z, -w); }
     // this = this * q: q applies first.

@@ -16,8 +16,8 @@ struct Vec2f {
         y = y_;
     }
 
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return reinterpret_cast<float*>(this)[i]; }
+    const float& operator[](int i) const { return reinterpret_cast<const float*>(this)[i]; }
 
     Vec2f operator-() const { return Vec2f(-x, -y); }
     Vec2f& operator+=(const Vec2f& o) {

@@ -18,8 +18,8 @@ struct Vec3f {
     }
 
     // Component by axis index 0, 1, 2.
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return reinterpret_cast<float*>(this)[i]; }
+    const float& operator[](int i) const { return reinterpret_cast<const float*>(this)[i]; }
 
     Vec3f operator-() const { return Vec3f(-x, -y, -z); }
     Vec3f& operator+=(const Vec3f& o) {

@@ -19,8 +19,8 @@ struct Vec4f {
         w = w_;
     }
 
-    float& operator[](int i) { return (&x)[i]; }
-    const float& operator[](int i) const { return (&x)[i]; }
+    float& operator[](int i) { return reinterpret_cast<float*>(this)[i]; }
+    const float& operator[](int i) const { return reinterpret_cast<const float*>(this)[i]; }
 
     Vec3f xyz() const { return Vec3f(x, y, z); }
 
