@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "elem/bent/Allocator.h"
 #include "elem/mud/SimSignals.h"
 
 namespace {
@@ -19,6 +20,11 @@ TEST(Sim, StartsEmptyAndKeeps79CharactersOfALevelName) {
     EXPECT_EQ(sim.signals->pendingTeleport, nullptr);
     EXPECT_TRUE(sim.deadThings.empty());
     EXPECT_TRUE(sim.liveEffectGraphs.empty());
+    EXPECT_EQ(sim.highPriEffectAllocator, &mud::Sim::s_highPriAllocator);
+    EXPECT_EQ(sim.lowPriEffectAllocator, &mud::Sim::s_lowPriAllocator);
+    EXPECT_EQ(sim.clipFrustum.numPlanes, 0);
+    // Registered with the global listeners: linked into their ring.
+    EXPECT_FALSE(sim.alone());
 
     std::string name(100, 'x');
     name[0] = 'a';

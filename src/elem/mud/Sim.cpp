@@ -1,5 +1,6 @@
 #include "elem/mud/Sim.h"
 
+#include "elem/bent/Allocator.h"
 #include "elem/bent/FString.h"
 #include "elem/mud/SimSignals.h"
 
@@ -11,14 +12,17 @@ float g_secondsPerUpdateTick = 0.0f;
 float g_updateTicksPerSecond = 0.0f;
 bool g_inUpdate = false;
 
+bent::MallocAllocator Sim::s_highPriAllocator;
+bent::MallocAllocator Sim::s_lowPriAllocator;
+
 Sim::Sim()
     : levelName{},
       checkpointName{},
       gameScheduler(nullptr),
       menuScheduler(nullptr),
       cameraStack(nullptr),
-      highPriEffectAllocator(nullptr),
-      lowPriEffectAllocator(nullptr),
+      highPriEffectAllocator(&s_highPriAllocator),
+      lowPriEffectAllocator(&s_lowPriAllocator),
       thingTree(nullptr),
       playerThing(nullptr),
       playerCritter(nullptr),
@@ -31,7 +35,9 @@ Sim::Sim()
       controllerPulledTextManager(nullptr),
       thingCleaner(nullptr),
       sleepHandler(nullptr),
-      aiCookieJar(nullptr) {}
+      aiCookieJar(nullptr) {
+    bent::MemoryListener::addGlobalListener(this);
+}
 
 Sim::~Sim() {
     delete signals;

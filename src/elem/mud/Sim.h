@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "elem/bent/Circular.h"
+#include "elem/bent/ClipFrustum.h"
+#include "elem/bent/MemoryRange.h"
 
 namespace bent {
+class MallocAllocator;
 class Scheduler;
 class VAllocator;
 }  // namespace bent
@@ -31,13 +34,14 @@ struct SimSignals;
 
 // The one world context of the running game. A plain holder: the game loop
 // creates it, fills in the services it builds and deletes them; engine and
-// game code find each other's services here.
-class Sim {
+// game code find each other's services here. It listens to every memory
+// range, so that effects built on memory can stop before it goes.
+class Sim : public bent::MemoryListener {
 public:
     Sim();
     Sim(const Sim&) = delete;
     Sim& operator=(const Sim&) = delete;
-    virtual ~Sim();
+    ~Sim() override;
 
     // Keeps at most 79 characters.
     void setLevelName(const char* name);
@@ -73,6 +77,11 @@ public:
     AICookieJar* aiCookieJar;
     // Live effect graphs; the game loop disposes of finished ones each tick.
     std::vector<EffectGraph*> liveEffectGraphs;
+    // No planes until the game sets them, so every box overlaps it.
+    bent::ClipFrustum clipFrustum;
+
+    static bent::MallocAllocator s_highPriAllocator;
+    static bent::MallocAllocator s_lowPriAllocator;
 };
 
 extern Sim* g_sim;
