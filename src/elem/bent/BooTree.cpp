@@ -43,8 +43,13 @@ uint64_t spread21(int32_t q) {
 
 // Every third bit back, as a signed 21-bit number.
 int32_t gather21(uint64_t key) {
-    uint32_t r = 0;
-    for (int i = 0; i < 21; ++i) r |= static_cast<uint32_t>((key >> (3 * i)) & 1) << i;
+    uint64_t x = key & 0x1249249249249249ull;
+    x = (x ^ (x >> 2)) & 0x10C30C30C30C30C3ull;
+    x = (x ^ (x >> 4)) & 0x100F00F00F00F00Full;
+    x = (x ^ (x >> 8)) & 0x001F0000FF0000FFull;
+    x = (x ^ (x >> 16)) & 0x001F00000000FFFFull;
+    x = (x ^ (x >> 32)) & 0x00000000001FFFFFull;
+    uint32_t r = static_cast<uint32_t>(x);
     if (r & (1u << 20)) r |= 0xFFE00000u;
     return static_cast<int32_t>(r);
 }
@@ -98,9 +103,16 @@ BooTreeBase::BooTreeBase() : m_root(&m_sentinel) {
 
 void BooTreeBase::fixBoundsToRoot(BooBranch* b) {
     for (; b != nullptr; b = b->parent) {
-        b->box.setUnion(b->child[0]->box, b->child[1]->box);
-        b->pathHi = b->child[0]->pathHi & ~BooNode::kLeafBit;
-        b->pathLo = b->child[0]->pathLo;
+        BoundingBox u;
+        u.setUnion(b->child[0]->box, b->child[1]->box);
+        uint32_t hi = b->child[0]->pathHi & ~BooNode::kLeafBit;
+        uint32_t lo = b->child[0]->pathLo;
+        // Everything above was right before the change: once a branch comes
+        // out as it was, so do all its ancestors.
+        if (u == b->box && hi == b->pathHi && lo == b->pathLo) break;
+        b->box = u;
+        b->pathHi = hi;
+        b->pathLo = lo;
     }
 }
 

@@ -7,16 +7,8 @@ namespace bent {
 namespace {
 
 inline float minf(float a, float b) { return b < a ? b : a; }
-inline float maxf(float a, float b) { return b > a ? b : a; }
 
 }  // namespace
-
-void BoundingBox::setUnion(const BoundingBox& a, const BoundingBox& b) {
-    Vec3f lo(minf(a.min.x, b.min.x), minf(a.min.y, b.min.y), minf(a.min.z, b.min.z));
-    Vec3f hi(maxf(a.max.x, b.max.x), maxf(a.max.y, b.max.y), maxf(a.max.z, b.max.z));
-    min = lo;
-    max = hi;
-}
 
 Vec3f BoundingBox::clampPoint(const Vec3f& p) const {
     Vec3f q;

@@ -37,7 +37,14 @@ struct BoundingBox {
         if (p.z > max.z) max.z = p.z;
     }
     // a or b may be this box.
-    void setUnion(const BoundingBox& a, const BoundingBox& b);
+    void setUnion(const BoundingBox& a, const BoundingBox& b) {
+        Vec3f lo(b.min.x < a.min.x ? b.min.x : a.min.x, b.min.y < a.min.y ? b.min.y : a.min.y,
+                 b.min.z < a.min.z ? b.min.z : a.min.z);
+        Vec3f hi(b.max.x > a.max.x ? b.max.x : a.max.x, b.max.y > a.max.y ? b.max.y : a.max.y,
+                 b.max.z > a.max.z ? b.max.z : a.max.z);
+        min = lo;
+        max = hi;
+    }
 
     bool contains(const Vec3f& p) const {
         return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z &&
