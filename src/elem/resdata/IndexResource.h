@@ -20,9 +20,7 @@ public:
         const char* getName() const { return static_cast<const char*>(bent::loadSelfRel(bytes())); }
         uint32_t getTag() const { return bent::loadBE32(bytes() + 4); }
         // Null when the entry holds no data.
-        void* getData() const {
-            return const_cast<void*>(bent::loadSelfRel(bytes() + 8));
-        }
+        void* getData() const { return const_cast<void*>(bent::loadSelfRel(bytes() + 8)); }
 
     protected:
         Entry() = default;
