@@ -22,12 +22,8 @@ protected:
         m_prev = setDefaultRandomStream(&m_random);
         m_leaves.reset(new BooLeaf[kLeaves]);
     }
-    void TearDown() override {
-        for (int i = 0; i < kLeaves; ++i) {
-            if (m_leaves[i].getTree() != nullptr) m_leaves[i].getTree()->removeLeaf(&m_leaves[i]);
-        }
-        setDefaultRandomStream(m_prev);
-    }
+    // Each test's tree is gone by now; the leaves need no teardown.
+    void TearDown() override { setDefaultRandomStream(m_prev); }
 
     static BoundingBox box(float x0, float y0, float z0, float x1, float y1, float z1) {
         return BoundingBox(Vec3f(x0, y0, z0), Vec3f(x1, y1, z1));
