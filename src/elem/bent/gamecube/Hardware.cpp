@@ -1,0 +1,22 @@
+#include "elem/bent/gamecube/Hardware.h"
+
+#include "elem/bent/Scheduler.h"
+#include "platform/ai/AI.h"
+#include "platform/dvd/DVD.h"
+#include "platform/vi/VI.h"
+
+namespace bent {
+
+void initHardware(int*, char***) {
+    DVDInit();
+    AIInit(nullptr);
+    VIInit();
+}
+
+void waitForNextFrame() {
+    VIWaitForRetrace();
+    Scheduler* s = getSystemScheduler();
+    s->runTo(s->currentFrame + 1, 1.0f);
+}
+
+}  // namespace bent

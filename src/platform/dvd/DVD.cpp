@@ -1,0 +1,439 @@
+#include "platform/dvd/DVD.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/Host.h"
+#include "platform/os/InputScript.h"
+#include "platform/os/OS.h"
+
+namespace {
+
+struct Entry {
+    std::string hostPath;
+    int fd = -1;
+};
+
+// One read handed to the I/O thread. The game thread fills the plain
+// fields before it publishes the record; the thread then writes only the
+// destination bytes and the atomics.
+struct IoRecord {
+    enum { FREE, QUEUED, DONE };
+    std::atomic<int> state{FREE};
+    std::atomic<int32_t> result{0};
+    int fd = -1;
+    void* addr = nullptr;
+    int32_t want = 0;
+    int64_t offset = 0;
+};
+
+constexpr int kIoRecords = 64;
+
+struct Pending {
+    uint64_t serial;
+    DVDFileInfo* fileInfo;
+    void* addr;
+    int32_t length;
+    int32_t offset;
+    DVDCallback callback;
+    bool fails;
+    int32_t failState;
+    IoRecord* io;
+};
+
+// Reads want bytes at offset; the count read, or -1 on a host error.
+int32_t readFully(int fd, void* addr, int32_t want, int64_t offset) {
+    int32_t got = 0;
+    while (got < want) {
+        ssize_t n = pread(fd, static_cast<char*>(addr) + got, static_cast<size_t>(want - got),
+                          static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;  // the file shrank under us
+        got += static_cast<int32_t>(n);
+    }
+    return got;
+}
+
+class IoThread {
+public:
+    IoThread() { sem_init(&m_wake, 0, 0); }
+    ~IoThread() {
+        if (m_thread.joinable()) {
+            m_quit.store(true);
+            sem_post(&m_wake);
+            m_thread.join();
+        }
+        sem_destroy(&m_wake);
+    }
+
+    // A free record, or null when all are in use.
+    IoRecord* take() {
+        for (IoRecord& r : m_records)
+            if (r.state.load(std::memory_order_acquire) == IoRecord::FREE) return &r;
+        return nullptr;
+    }
+
+    void queue(IoRecord* r) {
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        r->state.store(IoRecord::QUEUED, std::memory_order_release);
+        sem_post(&m_wake);
+    }
+
+    static void release(IoRecord* r) { r->state.store(IoRecord::FREE, std::memory_order_release); }
+
+    static bool done(const IoRecord* r) {
+        return r->state.load(std::memory_order_acquire) == IoRecord::DONE;
+    }
+
+    static void waitDone(const IoRecord* r) {
+        while (!done(r)) sched_yield();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            while (sem_wait(&m_wake) != 0 && errno == EINTR) {
+            }
+            if (m_quit.load()) return;
+            for (IoRecord& r : m_records) {
+                if (r.state.load(std::memory_order_acquire) != IoRecord::QUEUED) continue;
+                r.result.store(readFully(r.fd, r.addr, r.want, r.offset));
+                r.state.store(IoRecord::DONE, std::memory_order_release);
+            }
+        }
+    }
+
+    IoRecord m_records[kIoRecords];
+    sem_t m_wake;
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+};
+
+struct State {
+    // Real path of the disc folder; empty when there is no disc.
+    std::string root;
+    std::vector<Entry> entries;
+    std::vector<Pending> pending;
+    uint64_t nextSerial = 0;
+    int32_t scripted = 0;
+    bool failArmed = false;
+    int32_t failState = DVD_STATE_FATAL_ERROR;
+    std::vector<host::DvdRead> log;
+    host::InputCursor cursor;
+    bool pumpAdded = false;
+    bool ioChosen = false;
+    bool useIo = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+IoThread& ioThread() {
+    static IoThread t;
+    return t;
+}
+
+bool holdsReads(int32_t scripted) {
+    return scripted != 0 && scripted != DVD_STATE_FATAL_ERROR &&
+           scripted != DVD_STATE_MOTOR_STOPPED && scripted != DVD_STATE_PAUSING;
+}
+
+void applyDiscEvent(const host::InputEvent& ev, void*) {
+    if (ev.kind == host::INPUT_DRIVE)
+        host::dvdSetDriveStatus(ev.value);
+    else
+        host::dvdFailNextRead(ev.value);
+}
+
+// The part of a read that lies in the file.
+int32_t wantedBytes(const Pending& p) {
+    int64_t left = static_cast<int64_t>(p.fileInfo->length) - p.offset;
+    if (left < 0) left = 0;
+    return left < p.length ? static_cast<int32_t>(left) : p.length;
+}
+
+int32_t readNow(const Pending& p) {
+    State& s = state();
+    Entry& e = s.entries[p.fileInfo->entrynum];
+    if (e.fd < 0) e.fd = open(e.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (e.fd < 0) return -1;
+    return readFully(e.fd, p.addr, wantedBytes(p), p.offset);
+}
+
+void discPump(uint32_t retrace, void*) {
+    State& s = state();
+    host::takeInputEvents(retrace, host::INPUT_DISC_EVENTS, &s.cursor, applyDiscEvent, nullptr);
+    // Reads issued by the callbacks below wait for the next retrace.
+    const uint64_t limit = s.nextSerial;
+    size_t i = 0;
+    while (i < s.pending.size() && s.pending[i].serial < limit) {
+        Pending& p = s.pending[i];
+        if (p.fails) {
+            p.fails = false;
+            host::dvdSetDriveStatus(p.failState);
+        }
+        // A drive in trouble stops every read until it recovers.
+        if (holdsReads(s.scripted)) break;
+        if (p.io != nullptr && !IoThread::done(p.io)) {
+            ++i;
+            continue;
+        }
+        int32_t result;
+        if (s.scripted == DVD_STATE_FATAL_ERROR) {
+            result = DVD_RESULT_FATAL_ERROR;
+        } else if (p.io != nullptr) {
+            result = p.io->result.load();
+        } else {
+            result = readNow(p);
+        }
+        if (p.io != nullptr) IoThread::release(p.io);
+        if (result < 0) {
+            // The host could not read its own file: the disc is unreadable.
+            result = DVD_RESULT_FATAL_ERROR;
+            host::dvdSetDriveStatus(DVD_STATE_FATAL_ERROR);
+        }
+        Pending done = p;
+        s.pending.erase(s.pending.begin() + static_cast<long>(i));
+        done.fileInfo->busy = false;
+        if (done.callback != nullptr) done.callback(result, done.fileInfo);
+    }
+}
+
+// Forgets the reads of one file, or all reads (whose file records may be
+// gone by now) when onlyFor is null.
+void dropPending(DVDFileInfo* onlyFor) {
+    State& s = state();
+    for (size_t i = 0; i < s.pending.size();) {
+        Pending& p = s.pending[i];
+        if (onlyFor != nullptr && p.fileInfo != onlyFor) {
+            ++i;
+            continue;
+        }
+        // The thread may still be writing into the caller's memory.
+        if (p.io != nullptr) {
+            IoThread::waitDone(p.io);
+            IoThread::release(p.io);
+        }
+        if (onlyFor != nullptr) onlyFor->busy = false;
+        s.pending.erase(s.pending.begin() + static_cast<long>(i));
+    }
+}
+
+// The name in dir that matches name: exactly, else the first without
+// regard to case in byte order. Empty when there is none.
+std::string matchName(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return std::string();
+    std::string best;
+    bool exact = false;
+    while (dirent* de = readdir(d)) {
+        const char* n = de->d_name;
+        if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+        if (name == n) {
+            exact = true;
+            break;
+        }
+        if (strcasecmp(name.c_str(), n) == 0 && (best.empty() || best > n)) best = n;
+    }
+    closedir(d);
+    return exact ? name : best;
+}
+
+bool insideRoot(const std::string& root, const std::string& path) {
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+           path[root.size()] == '/';
+}
+
+}  // namespace
+
+void DVDInit() {
+    State& s = state();
+    dropPending(nullptr);
+    for (Entry& e : s.entries)
+        if (e.fd >= 0) close(e.fd);
+    s.entries.clear();
+    s.log.clear();
+    s.scripted = 0;
+    s.failArmed = false;
+    s.root.clear();
+    const char* folder = host::setting("DISC");
+    if (folder == nullptr) folder = "disc";
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (realpath(folder, resolved) != nullptr && stat(resolved, &st) == 0 && S_ISDIR(st.st_mode))
+        s.root = resolved;
+    if (!s.ioChosen) {
+        s.ioChosen = true;
+        s.useIo = host::realTime();
+    }
+    if (!s.pumpAdded) {
+        s.pumpAdded = true;
+        host::addRetracePump(host::PUMP_DISC, discPump, nullptr);
+    }
+}
+
+int32_t DVDConvertPathToEntrynum(const char* path) {
+    State& s = state();
+    if (s.root.empty() || path == nullptr) return -1;
+    std::string cur = s.root;
+    const char* p = path;
+    while (*p != '\0') {
+        while (*p == '/' || *p == '\\') ++p;
+        const char* start = p;
+        while (*p != '\0' && *p != '/' && *p != '\\') ++p;
+        std::string comp(start, p);
+        if (comp.empty() || comp == ".") continue;
+        if (comp == "..") return -1;
+        std::string name = matchName(cur, comp);
+        if (name.empty()) return -1;
+        cur += '/';
+        cur += name;
+    }
+    // Links may point anywhere: only what really lies inside the disc counts.
+    char resolved[PATH_MAX];
+    if (realpath(cur.c_str(), resolved) == nullptr) return -1;
+    std::string real = resolved;
+    struct stat st;
+    if (!insideRoot(s.root, real) || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > INT32_MAX)
+        return -1;
+    for (size_t i = 0; i < s.entries.size(); ++i)
+        if (s.entries[i].hostPath == real) return static_cast<int32_t>(i);
+    s.entries.push_back(Entry{real, -1});
+    return static_cast<int32_t>(s.entries.size() - 1);
+}
+
+bool DVDFastOpen(int32_t entrynum, DVDFileInfo* fileInfo) {
+    State& s = state();
+    if (fileInfo == nullptr || entrynum < 0 || entrynum >= static_cast<int32_t>(s.entries.size()))
+        return false;
+    struct stat st;
+    if (stat(s.entries[entrynum].hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > INT32_MAX)
+        return false;
+    fileInfo->entrynum = entrynum;
+    fileInfo->length = static_cast<uint32_t>(st.st_size);
+    fileInfo->callback = nullptr;
+    fileInfo->open = true;
+    fileInfo->busy = false;
+    return true;
+}
+
+bool DVDClose(DVDFileInfo* fileInfo) {
+    if (fileInfo == nullptr || !fileInfo->open) return false;
+    dropPending(fileInfo);
+    fileInfo->open = false;
+    return true;
+}
+
+bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset,
+                      DVDCallback callback, int32_t prio) {
+    (void)prio;
+    State& s = state();
+    if (fileInfo == nullptr || !fileInfo->open || fileInfo->entrynum < 0 ||
+        fileInfo->entrynum >= static_cast<int32_t>(s.entries.size())) {
+        OSReport("DVDReadAsyncPrio: the file is not open\n");
+        return false;
+    }
+    if (fileInfo->busy) {
+        OSReport("DVDReadAsyncPrio: the file already has a read in flight\n");
+        return false;
+    }
+    if (addr == nullptr || reinterpret_cast<uintptr_t>(addr) % 32 != 0 || length < 0 ||
+        length % 32 != 0 || offset < 0 || offset % 4 != 0) {
+        OSReport("DVDReadAsyncPrio: misaligned read of %d bytes at %d to %p\n", length, offset,
+                 addr);
+        return false;
+    }
+    if (static_cast<uint32_t>(offset) > fileInfo->length) {
+        OSReport("DVDReadAsyncPrio: offset %d lies past the end of the file\n", offset);
+        return false;
+    }
+    Pending p{s.nextSerial++, fileInfo, addr, length, offset, callback, false, 0, nullptr};
+    if (s.failArmed) {
+        s.failArmed = false;
+        p.fails = true;
+        p.failState = s.failState;
+    }
+    if (s.useIo) {
+        Entry& e = s.entries[fileInfo->entrynum];
+        if (e.fd < 0) e.fd = open(e.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        IoRecord* r = e.fd >= 0 ? ioThread().take() : nullptr;
+        if (r != nullptr) {
+            r->fd = e.fd;
+            r->addr = addr;
+            r->want = wantedBytes(p);
+            r->offset = offset;
+            p.io = r;
+            ioThread().queue(r);
+        }
+    }
+    fileInfo->callback = callback;
+    fileInfo->busy = true;
+    s.pending.push_back(p);
+    s.log.push_back(host::DvdRead{fileInfo->entrynum, offset, length, addr});
+    return true;
+}
+
+int32_t DVDGetDriveStatus() {
+    State& s = state();
+    if (s.scripted != 0) return s.scripted;
+    if (s.root.empty()) return DVD_STATE_NO_DISK;
+    return s.pending.empty() ? DVD_STATE_END : DVD_STATE_BUSY;
+}
+
+bool DVDCheckDisk() {
+    State& s = state();
+    return !s.root.empty() && s.scripted != DVD_STATE_NO_DISK && s.scripted != DVD_STATE_COVER_OPEN;
+}
+
+namespace host {
+
+void dvdSetDriveStatus(int32_t st) {
+    state().scripted = (st == DVD_STATE_END || st == DVD_STATE_BUSY) ? 0 : st;
+}
+
+void dvdFailNextRead(int32_t st) {
+    State& s = state();
+    s.failArmed = true;
+    s.failState = st;
+}
+
+int dvdReadCount() { return static_cast<int>(state().log.size()); }
+
+DvdRead dvdRead(int index) {
+    const State& s = state();
+    if (index < 0 || index >= static_cast<int>(s.log.size())) return DvdRead{-1, 0, 0, nullptr};
+    return s.log[index];
+}
+
+void dvdClearReadLog() { state().log.clear(); }
+
+int dvdPendingReads() { return static_cast<int>(state().pending.size()); }
+
+void dvdUseIoThread(bool on) {
+    State& s = state();
+    s.ioChosen = true;
+    s.useIo = on;
+}
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#include "platform/os/OSReset.h"
+
+#include "platform/os/Host.h"
+#include "platform/os/InputScript.h"
+
+namespace {
+
+struct State {
+    bool down = false;
+    OSResetCallback callback = nullptr;
+    bool settingRead = false;
+    // The retrace of the automatic press, -1 when there is none.
+    long pressAt = -1;
+    // 0 before the automatic press, 1 while held, 2 once released.
+    int stage = 0;
+    host::InputCursor cursor;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void applyResetEvent(const host::InputEvent& ev, void*) { host::setResetButton(ev.value != 0); }
+
+void resetPump(uint32_t retrace, void*) {
+    State& s = state();
+    if (!s.settingRead) host::resetInit();
+    host::takeInputEvents(retrace, host::inputKindBit(host::INPUT_RESET), &s.cursor,
+                          applyResetEvent, nullptr);
+    if (s.pressAt < 0) return;
+    const uint32_t at = static_cast<uint32_t>(s.pressAt);
+    if (s.stage == 0 && retrace >= at) {
+        s.stage = 1;
+        host::setResetButton(true);
+    }
+    if (s.stage == 1 && retrace >= at + OS_RESET_AFTER_HOLD) {
+        s.stage = 2;
+        host::setResetButton(false);
+    }
+}
+
+// The button is watched from start-up on, whoever asks for it.
+struct PumpAdder {
+    PumpAdder() { host::addRetracePump(host::PUMP_INPUT, resetPump, nullptr); }
+} s_pumpAdder;
+
+}  // namespace
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback) {
+    State& s = state();
+    OSResetCallback old = s.callback;
+    s.callback = callback;
+    return old;
+}
+
+bool OSGetResetButtonState() { return state().down; }
+
+namespace host {
+
+void resetInit() {
+    State& s = state();
+    s.settingRead = true;
+    long n = settingInt("RESET_AFTER", -1);
+    s.pressAt = n >= 0 && n <= 0xFFFFFFFFL - OS_RESET_AFTER_HOLD ? n : -1;
+    s.stage = 0;
+}
+
+void setResetButton(bool down) {
+    State& s = state();
+    bool wasDown = s.down;
+    s.down = down;
+    if (down && !wasDown && s.callback != nullptr) s.callback();
+}
+
+}  // namespace host
