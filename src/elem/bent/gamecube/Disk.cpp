@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "elem/bent/Circular.h"
 #include "elem/bent/Die.h"
+#include "elem/bent/Heap.h"
 #include "elem/bent/Scheduler.h"
 #include "platform/dvd/DVD.h"
 
@@ -75,8 +75,9 @@ ReadRequest* takeRequest() {
         node->removeNode();
         return static_cast<ReadRequest*>(node);
     }
-    // Requests are recycled, never freed, so they stay off every heap.
-    void* mem = std::malloc(sizeof(ReadRequest));
+    // Requests are recycled, never freed, so they come from the system
+    // allocator rather than a heap that may go away.
+    void* mem = bent_malloc(sizeof(ReadRequest), -2, __FILE__, __LINE__);
     if (mem == nullptr)
         die("Out of memory -- allocation of %d bytes failed.",
             static_cast<int>(sizeof(ReadRequest)));

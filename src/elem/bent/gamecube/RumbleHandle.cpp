@@ -1,13 +1,17 @@
 #include "elem/bent/gamecube/RumbleHandle.h"
 
+#include <functional>
 #include <set>
+
+#include "elem/bent/Heap.h"
 
 namespace bent {
 
 namespace {
 
 struct RumbleData {
-    std::set<RumbleHandle*> handles;
+    // Outside all heaps: handles outlive the heaps of levels.
+    std::set<RumbleHandle*, std::less<RumbleHandle*>, heap_allocator<RumbleHandle*, -2>> handles;
     float bigRumble = 0.0f;
     float littleRumble = 0.0f;
     float shakeVertical = 0.0f;
