@@ -23,6 +23,7 @@ TEST(OSArena, MappedAtTheFixedAddressWithTheConfiguredSize) {
 
     OSSetArenaLo(reinterpret_cast<void*>(hi));
     EXPECT_EQ(OSGetArenaLo(), OSGetArenaHi());
+    OSSetArenaLo(reinterpret_cast<void*>(lo));
 }
 
 TEST(OSTime, HeadlessClockAdvancesOnlyWithTheRetrace) {
