@@ -49,16 +49,52 @@ bool skippedByClass(const CollisionFace* face, uint32_t queryFlags) {
            ((queryFlags & TwigCollisionResult::kSkipFaceClass40) && (f & 0x40));
 }
 
-// The face range of a mesh for the x bounds of a box in the section's
-// frame; inline in every query.
-void faceRange(const CollisionMesh* mesh, float minX, float maxX, int* first, int* last) {
-    int count = mesh->getFaceCount();
-    int hi = maxX >= kRangeHigh || std::isnan(maxX) ? count : mesh->findFace(maxX, 0, count);
-    int lo = minX <= kRangeLow || std::isnan(minX) ? 0 : mesh->findFace(minX, 0, hi);
-    if (lo > 0) lo = static_cast<int>(mesh->getFace(lo - 1)->getLink());
-    *first = lo;
-    *last = hi;
-}
+// A mesh's arrays, found once per mesh a query visits.
+class MeshArrays {
+public:
+    explicit MeshArrays(const CollisionMesh* mesh)
+        : vertices_(mesh->getVertices()),
+          faces_(reinterpret_cast<const uint8_t*>(mesh->getFaces())),
+          count_(mesh->getFaceCount()) {}
+
+    const CollisionFace* face(int i) const {
+        return reinterpret_cast<const CollisionFace*>(faces_ + CollisionFace::kSize * i);
+    }
+    void corners(const CollisionFace* f, bent::Vec3f* c) const {
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t* v = vertices_ + 12 * f->getCorner(k);
+            c[k].set(bent::loadBEF32(v), bent::loadBEF32(v + 4), bent::loadBEF32(v + 8));
+        }
+    }
+    float key(int i) const { return bent::loadBEF32(vertices_ + 12 * face(i)->getCorner(0)); }
+
+    int findFace(float k, int lo, int hi) const {
+        while (lo < hi) {
+            int mid = (lo + hi) >> 1;
+            if (key(mid) > k) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
+    // The faces [first, last) whose x-range can meet a box with these x
+    // bounds in the section's frame.
+    void range(float minX, float maxX, int* first, int* last) const {
+        int hi = maxX >= kRangeHigh || std::isnan(maxX) ? count_ : findFace(maxX, 0, count_);
+        int lo = minX <= kRangeLow || std::isnan(minX) ? 0 : findFace(minX, 0, hi);
+        if (lo > 0) lo = static_cast<int>(face(lo - 1)->getLink());
+        *first = lo;
+        *last = hi;
+    }
+
+private:
+    const uint8_t* vertices_;
+    const uint8_t* faces_;
+    int count_;
+};
 
 // Calls visit(mesh) for each candidate mesh of the box whose class bits meet
 // the mask, in the tree's order, until it returns true.
@@ -124,20 +160,12 @@ bent::BoundingBox CollisionFace::boundingBox(const bent::Vec3f* c) const {
 }
 
 int CollisionMesh::findFace(float key, int lo, int hi) const {
-    while (lo < hi) {
-        int mid = (lo + hi) >> 1;
-        if (getFaceKey(mid) > key) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return lo;
+    return MeshArrays(this).findFace(key, lo, hi);
 }
 
 void CollisionMesh::findFaceRange(const bent::Vec3f& min, const bent::Vec3f& max, int* first,
                                   int* last) const {
-    faceRange(this, min.x, max.x, first, last);
+    MeshArrays(this).range(min.x, max.x, first, last);
 }
 
 void CollisionSectionResource::getExtents(bent::BoundingBox* out) const {
@@ -165,11 +193,12 @@ int CollisionSectionResource::collideMovingSphere(const bent::Vec3f& from, const
     float r = radius;
     const CollisionMesh* bestMesh = nullptr;
     forEachMesh(this, sectionBox, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, sectionBox.min.x, sectionBox.max.x, &first, &last);
+        m.range(sectionBox.min.x, sectionBox.max.x, &first, &last);
         for (int i = first; i < last; ++i) {
             bent::Vec3f c[3];
-            mesh->getCorners(mesh->getFace(i), c);
+            m.corners(m.face(i), c);
             for (bent::Vec3f& p : c) p = xf.mat.transformPoint(p);
             if (coarseReject(c, queryBox)) continue;
             TwigCollisionResult contact;
@@ -203,11 +232,12 @@ int CollisionSectionResource::collideSegment(const bent::Vec3f& a, const bent::V
     bool found = false;
     TwigCollisionResult pending;
     forEachMesh(this, box, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, box.min.x, box.max.x, &first, &last);
+        m.range(box.min.x, box.max.x, &first, &last);
         for (int i = first; i < last; ++i) {
             bent::Vec3f c[3];
-            mesh->getCorners(mesh->getFace(i), c);
+            m.corners(m.face(i), c);
             float t;
             if (!bent::collideRayTriangle(a, dir, c, &t, nullptr)) continue;
             if (!(t >= 0.0f && t <= 1.0f && t < best)) continue;
@@ -232,11 +262,12 @@ int CollisionSectionResource::collideBox(const bent::BoundingBox& box, const ben
     box.calculateTransformedBox(xf.inv, &sectionBox);
     int hit = 0;
     forEachMesh(this, sectionBox, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, sectionBox.min.x, sectionBox.max.x, &first, &last);
+        m.range(sectionBox.min.x, sectionBox.max.x, &first, &last);
         for (int i = first; i < last; ++i) {
             bent::Vec3f c[3];
-            mesh->getCorners(mesh->getFace(i), c);
+            m.corners(m.face(i), c);
             for (bent::Vec3f& p : c) p = xf.mat.transformPoint(p);
             if (coarseReject(c, box)) continue;
             out->groundType = groundOf(mesh);
@@ -258,13 +289,14 @@ int CollisionSectionResource::collideBox(const bent::BoundingBox& box, TwigColli
     uint32_t flags = out->queryFlags;
     bool done = false;
     forEachMesh(this, box, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, box.min.x, box.max.x, &first, &last);
+        m.range(box.min.x, box.max.x, &first, &last);
         for (int i = first; i < last; ++i) {
-            const CollisionFace* face = mesh->getFace(i);
+            const CollisionFace* face = m.face(i);
             if (skippedByClass(face, flags)) continue;
             bent::Vec3f c[3];
-            mesh->getCorners(face, c);
+            m.corners(face, c);
             if (!face->boundingBox(c).overlaps(box)) continue;
             if (!bent::collideAABBTriangle(c, box, true)) continue;
             if (contacts.add(mesh, c, (c[0] + c[1] + c[2]) * 0.33333f)) return done = true;
@@ -282,13 +314,14 @@ int CollisionSectionResource::collideSphere(const bent::Vec3f& centre, float rad
     uint32_t flags = out->queryFlags;
     bool done = false;
     forEachMesh(this, box, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, box.min.x, box.max.x, &first, &last);
+        m.range(box.min.x, box.max.x, &first, &last);
         for (int i = first; i < last; ++i) {
-            const CollisionFace* face = mesh->getFace(i);
+            const CollisionFace* face = m.face(i);
             if (skippedByClass(face, flags)) continue;
             bent::Vec3f c[3];
-            mesh->getCorners(face, c);
+            m.corners(face, c);
             if (!face->boundingBox(c).overlapsSphere(centre, radius)) continue;
             bent::Vec2f st;
             if (!(bent::min2PointTriangle(centre, c[0], c[1], c[2], &st) <= radius * radius))
@@ -312,11 +345,12 @@ int CollisionSectionResource::containsPoint(const bent::Vec3f& p, TwigCollisionR
     // against the column lowered to the nearest face so far.
     bent::BoundingBox treeBox = column;
     forEachMesh(this, treeBox, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
         int first, last;
-        faceRange(mesh, p.x, p.x, &first, &last);
+        m.range(p.x, p.x, &first, &last);
         for (int i = first; i < last; ++i) {
             bent::Vec3f c[3];
-            mesh->getCorners(mesh->getFace(i), c);
+            m.corners(m.face(i), c);
             if (coarseReject(c, column)) continue;
             float t;
             if (!bent::intersectRayTriangle_2sided(p, up, c, &t, nullptr)) continue;
