@@ -25,10 +25,17 @@ public:
     void updateTask() override {
         g_log.push_back(name + "@" + std::to_string(scheduler->currentFrame));
         switch (then) {
-            case STOP: break;
-            case NEXT_FRAME: scheduleNextFrame(); break;
-            case SOON: scheduleSoon(); break;
-            case AT_CURRENT: scheduleAt(scheduler->currentFrame); break;
+            case STOP:
+                break;
+            case NEXT_FRAME:
+                scheduleNextFrame();
+                break;
+            case SOON:
+                scheduleSoon();
+                break;
+            case AT_CURRENT:
+                scheduleAt(scheduler->currentFrame);
+                break;
             case AT_CURRENT_ONCE:
                 then = STOP;
                 scheduleAt(scheduler->currentFrame);
@@ -206,8 +213,8 @@ TEST_F(SchedulerTest, HooksSeeBucketsAndTasks) {
 
 TEST_F(SchedulerTest, AbortAllAndDestructorAbortWithoutRunning) {
     LogTask a(&s, 1, "a"), b(&s, 2, "b"), c(&s, 3, "c");
-    a.scheduleAt(0);           // buckets
-    b.scheduleNextFrame();     // ring
+    a.scheduleAt(0);                  // buckets
+    b.scheduleNextFrame();            // ring
     c.scheduleAt(s.nextFrame + 100);  // far
     s.abortAllTasks();
     EXPECT_EQ(g_log, (std::vector<std::string>{"a:abort", "b:abort", "c:abort"}));

@@ -94,8 +94,8 @@ TEST_F(ResourceFileTest, LoadsRelocatesUploadsAndIndexes) {
     int ia = w.addResource("alpha", tag("raw "), a);
     int it = w.addResource("target", tag("tabl"), target);
     int is = w.addAuxResource("sound", tag("sdta"), sound);
-    w.link(ia, 0, it, 4);      // self-relative: nothing to do at load
-    w.absolute(ia, 4, it, 8);  // into the data section
+    w.link(ia, 0, it, 4);       // self-relative: nothing to do at load
+    w.absolute(ia, 4, it, 8);   // into the data section
     w.absolute(ia, 8, is, 16);  // into the aux section
     Layout l;
     writeDiscFile("good.res", w.build(&l));
@@ -113,7 +113,8 @@ TEST_F(ResourceFileTest, LoadsRelocatesUploadsAndIndexes) {
     EXPECT_EQ(index->findResource("sound")->getData(), nullptr);
     EXPECT_EQ(index->findResource("ALPHA"), nullptr);  // case-sensitive
     EXPECT_EQ(bent::loadSelfRel(alpha), tgt + 4);
-    EXPECT_EQ(bent::loadBE32(alpha + 4), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tgt + 8)));
+    EXPECT_EQ(bent::loadBE32(alpha + 4),
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tgt + 8)));
     EXPECT_EQ(bent::loadBE32(alpha + 12), 0xA5A5A5A5u);
     EXPECT_EQ(bent::loadBE32(tgt + 12), 44u);
 
@@ -318,7 +319,10 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
     const Case cases[] = {
         {"magic", patched([](auto& b, auto&) { b[0] = 'x'; }),
          "Resource file \"bad.res\" appears to be corrupted"},
-        {"version", patched([](auto& b, auto&) { b[4] = 8; b[5] = 1; }),
+        {"version", patched([](auto& b, auto&) {
+             b[4] = 8;
+             b[5] = 1;
+         }),
          "Mismatched resource file version in \"bad.res\", expected 7.0 but found 8.1"},
         {"platform", patched([](auto& b, auto&) { b[6] = 1; }),
          "Resource file \"bad.res\" is for the PC, but this is a GameCube"},
@@ -326,9 +330,11 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          "Resource file \"bad.res\" is for a bogus architecture (9)"},
         {"short header", patched([](auto& b, auto&) { b.resize(100); }),
          load + "premature EOF while reading header\n"},
-        {"data past the end", patched([](auto& b, auto&) { bent::storeBE32(&b[0x0C], 0x7FFF0000); }),
+        {"data past the end",
+         patched([](auto& b, auto&) { bent::storeBE32(&b[0x0C], 0x7FFF0000); }),
          load + "data section outside the file\n"},
-        {"meta past the end", patched([](auto& b, auto&) { bent::storeBE32(&b[0x1C], 0x10000000); }),
+        {"meta past the end",
+         patched([](auto& b, auto&) { bent::storeBE32(&b[0x1C], 0x10000000); }),
          load + "meta data outside the file\n"},
         {"type table", patched([](auto& b, auto&) { bent::storeBE32(&b[0x24], 600); }),
          load + "bad type table\n"},
@@ -347,7 +353,8 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          "Can't handle relative fixups into the auxiliary section."},
         {"fixup outside", basic([](auto& w, int r) { w.rawFixup(r, 0x80000000u | 0x100u); }),
          load + "fixup outside its resource\n"},
-        {"aux fixups", [] {
+        {"aux fixups",
+         [] {
              ResourceFileWriter w;
              w.addResource("r", tag("raw "), words({0}));
              int a = w.addAuxResource("a", tag("sdta"), words({0, 0}));

@@ -145,7 +145,8 @@ TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
     writeOne("menu.res", "m", tag("raw "), 13);
     for (const char* f : {"a.res", "b.res", "c.res"}) tandrel::loadResFile(f, 2, 0);
     EXPECT_TRUE(tandrel::suspendCache(2));
-    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)), nullptr);
+    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
+              nullptr);
     tandrel::loadResFile("menu.res", 2, mud::RESFILE_NO_RANGE);
     void* m = mud::findResource("m", tag("raw "), static_cast<mud::ResourcePool*>(nullptr));
     EXPECT_EQ(firstWord(m), 13u);
@@ -161,8 +162,9 @@ TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
         EXPECT_NE(mud::findResource(r, tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
                   nullptr)
             << r;
-    EXPECT_EQ(firstWord(mud::findResource("c", tag("raw "), static_cast<mud::ResourcePool*>(nullptr))),
-              12u);
+    EXPECT_EQ(
+        firstWord(mud::findResource("c", tag("raw "), static_cast<mud::ResourcePool*>(nullptr))),
+        12u);
 }
 
 TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
@@ -176,7 +178,8 @@ TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
     EXPECT_EQ(tandrel::findResourceFile("a.res"), nullptr);
     EXPECT_EQ(tandrel::getResFileStatus("a.res"), mud::RESFILE_STATUS_FAILED);
     EXPECT_TRUE(tandrel::isResFileActive("b.res"));
-    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)), nullptr);
+    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
+              nullptr);
 }
 
 TEST_F(ResourceCacheTest, LentCacheRefusesLoadsUntilReturned) {

@@ -11,13 +11,11 @@ namespace reswrite {
 namespace {
 
 const TypeSpec kTypes[] = {
-    {tag("surf"), 35, 128}, {tag("gshd"), 12, 32}, {tag("rdms"), 52, 64},
-    {tag("font"), 1, 32},   {tag("levl"), 96, 32}, {tag("tern"), 11, 32},
-    {tag("node"), 189, 32}, {tag("ndbg"), 4, 32},  {tag("body"), 65, 32},
-    {tag("bmsh"), 34, 32},  {tag("banm"), 15, 32}, {tag("indx"), 4, 8},
-    {tag("minf"), 1, 8},    {tag("wave"), 7, 32},  {tag("sdta"), 1, 32},
-    {tag("musc"), 2, 8},    {tag("mdat"), 2, 4096}, {tag("lua!"), 2, 4},
-    {tag("raw "), 0, 64},   {tag("tabl"), 5, 32},
+    {tag("surf"), 35, 128}, {tag("gshd"), 12, 32}, {tag("rdms"), 52, 64},  {tag("font"), 1, 32},
+    {tag("levl"), 96, 32},  {tag("tern"), 11, 32}, {tag("node"), 189, 32}, {tag("ndbg"), 4, 32},
+    {tag("body"), 65, 32},  {tag("bmsh"), 34, 32}, {tag("banm"), 15, 32},  {tag("indx"), 4, 8},
+    {tag("minf"), 1, 8},    {tag("wave"), 7, 32},  {tag("sdta"), 1, 32},   {tag("musc"), 2, 8},
+    {tag("mdat"), 2, 4096}, {tag("lua!"), 2, 4},   {tag("raw "), 0, 64},   {tag("tabl"), 5, 32},
 };
 
 constexpr uint32_t kHeaderSize = 4096;

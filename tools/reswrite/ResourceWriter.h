@@ -68,7 +68,7 @@ struct Layout {
     uint32_t dataOffset = 0, dataSize = 0;
     uint32_t auxOffset = 0, auxSize = 0;
     uint32_t metaOffset = 0, metaSize = 0;
-    uint32_t indexOffset = 0;  // from the start of the data section
+    uint32_t indexOffset = 0;         // from the start of the data section
     std::vector<uint32_t> locations;  // per resource, as stored in its record
 };
 

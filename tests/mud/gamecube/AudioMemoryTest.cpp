@@ -81,7 +81,8 @@ TEST(AudioMemory, UploadsLandInAudioMemory) {
     for (int i = 0; i < 64; ++i) src[i] = static_cast<uint8_t>(i + 1);
     gamecube::audioMemUpload(b->address, src, 64);
     static int calls = 0;
-    gamecube::audioMemUploadAsync(b->address + 32, src, 32, [](void*) { ++calls; }, nullptr);
+    gamecube::audioMemUploadAsync(
+        b->address + 32, src, 32, [](void*) { ++calls; }, nullptr);
     EXPECT_EQ(calls, 1);
     uint8_t back[64] = {};
     ARQRequest r;

@@ -40,7 +40,9 @@ TEST(OSTime, HeadlessClockAdvancesOnlyWithTheRetrace) {
 }
 
 TEST(OSFatal, ReachesTheHookWithTheMessage) {
-    auto msg = catchDie([] { OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, "boom"); });
+    auto msg = catchDie([] {
+        OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, "boom");
+    });
     ASSERT_TRUE(msg.has_value());
     EXPECT_EQ(*msg, "boom");
 }
