@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,9 +149,12 @@ TEST_F(DispatcherTest, FrameDestroyedByItsOwnUpdateIsNotTouchedAgain) {
     Step* keep = new Step("keep", 3);
     keep->handles = "x";
     DispatchThread* t = d.spawn(keep);
+    // The frame's script lives in the frame: it keeps what it needs on the
+    // stack before the frame goes.
     Step* doomed = new Step("doomed", [&](Step& self) {
+        Dispatcher* disp = &d;
         self.thread->raiseException("x");  // destroys this very frame
-        d.push(new Step("fresh", 3));      // possibly at its address
+        disp->push(new Step("fresh", 3));  // possibly at its address
         return 1;
     });
     t->push(doomed);
@@ -164,8 +168,9 @@ TEST_F(DispatcherTest, FrameDestroyedByItsOwnUpdateIsNotTouchedAgain) {
 TEST_F(DispatcherTest, ThreadDeletedDuringItsOwnUpdateLetsThePassGoOn) {
     DispatchThread* first = d.spawn(new Step("first", 3));
     d.spawn(new Step("killer", [&](Step&) {
-        d.killNewerThreads(first);  // itself and everything after it
-        d.spawn(new Step("late", 3));
+        Dispatcher* disp = &d;
+        disp->killNewerThreads(first);  // itself and everything after it
+        disp->spawn(new Step("late", 3));
         return 0;
     }));
     d.spawn(new Step("victim", 3));
@@ -284,7 +289,8 @@ TEST_F(DispatcherTest, ScopedSpawnMakesAThreadOnlyOutsideAPass) {
 }
 
 TEST_F(DispatcherTest, MisuseIsFatal) {
-    auto msg = catchDie([&] { d.push(new Step("lost", 3)); });
+    std::unique_ptr<Step> lost(new Step("lost", 3));
+    auto msg = catchDie([&] { d.push(lost.get()); });
     ASSERT_TRUE(msg);
     EXPECT_EQ(*msg, "Dispatcher::push without a current thread.");
     Step* s = new Step("s", 3);

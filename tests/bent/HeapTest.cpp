@@ -305,3 +305,28 @@ TEST(HeapThreads, ConcurrentTrafficStaysConsistent) {
     EXPECT_EQ(shared.bytesInUse, 0u);
     bent::unregisterHeap(1);
 }
+
+#if defined(TANDREL_SANITIZE) && TANDREL_SANITIZE
+#include <sanitizer/asan_interface.h>
+
+TEST(HeapSanitizer, BlocksHaveRedZonesAndFreeSpaceIsPoisoned) {
+    auto* p = static_cast<char*>(bent_malloc(40, -2, __FILE__, __LINE__));
+    unsigned usable = bent::bent_msize(p);
+    EXPECT_GE(usable, 40u);
+    EXPECT_EQ(__asan_region_is_poisoned(p, usable), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(p + usable));
+    EXPECT_TRUE(__asan_address_is_poisoned(p - 1));
+    bent_free(p);
+    EXPECT_TRUE(__asan_address_is_poisoned(p));
+
+    // A heap over memory of its own caller gives it back clean.
+    auto buffer = std::make_unique<unsigned char[]>(4096);
+    {
+        MallocHeap h(4096, buffer.get());
+        void* q = h.malloc(100);
+        EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(q) + 2000));
+        h.free(q);
+    }
+    EXPECT_EQ(__asan_region_is_poisoned(buffer.get(), 4096), nullptr);
+}
+#endif

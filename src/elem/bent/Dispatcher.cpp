@@ -133,8 +133,12 @@ void Dispatcher::updateDispatcher() {
         DispatchFrame* f = t->topFrame;
         passThread = t;
         passFrame = f;
-        passPrev = nullptr;
         DispatchResult result = f->update();
+        // The common case: a live thread yields.
+        if (result == DISPATCH_YIELD && passThread != nullptr) {
+            node = t->next;
+            continue;
+        }
         // The frame may have been destroyed by its own update (and another
         // made at its address): only the watch tells.
         bool frameAlive = passFrame != nullptr;
@@ -166,9 +170,9 @@ void Dispatcher::updateDispatcher() {
             node = passPrev->next;  // go on with what follows the thread's place
         else
             node = moveOn ? t->next : t;
-        passThread = nullptr;
-        passPrev = nullptr;
     }
+    passThread = nullptr;
+    passFrame = nullptr;
     currentThread = nullptr;
     inPass = false;
 }

@@ -185,6 +185,7 @@ BENT_NO_ASAN Chunk* MallocState::allocChunk(size_t nb) {
         int f = fastIndex(nb);
         if (Chunk* c = fastBins[f]) {
             fastBins[f] = c->fd;
+            --fastCount[f];
             fastBytes -= nb;
             return c;
         }
@@ -251,19 +252,23 @@ BENT_NO_ASAN void MallocState::releaseChunk(Chunk* c) {
     size_t s = sizeOf(c);
     if (s <= kFastMax) {
         int f = fastIndex(s);
-        c->fd = fastBins[f];
-        fastBins[f] = c;
-        fastBytes += s;
-        return;
+        if (fastCount[f] < kFastBinLimit) {
+            c->fd = fastBins[f];
+            fastBins[f] = c;
+            ++fastCount[f];
+            fastBytes += s;
+            return;
+        }
     }
     freeChunk(c);
     if (s >= kConsolidateThreshold && fastBytes != 0) consolidate();
 }
 
 BENT_NO_ASAN void MallocState::consolidate() {
-    for (Chunk*& head : fastBins) {
-        Chunk* c = head;
-        head = nullptr;
+    for (int f = 0; f < kFastBins; ++f) {
+        Chunk* c = fastBins[f];
+        fastBins[f] = nullptr;
+        fastCount[f] = 0;
         while (c != nullptr) {
             Chunk* next = c->fd;
             freeChunk(c);

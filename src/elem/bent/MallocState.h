@@ -17,7 +17,9 @@ public:
     // increment fails with (void*)-1.
     using MoreCore = void* (*)(MallocState* state, long increment);
 
-    static constexpr int kFastBins = 15;
+    static constexpr int kFastBins = 32;
+    // Chunks a fast bin keeps before frees coalesce again.
+    static constexpr unsigned kFastBinLimit = 32;
     static constexpr int kBins = 152;
 
     struct Chunk;
@@ -45,6 +47,7 @@ public:
 
     MoreCore morecore;
     Chunk* fastBins[kFastBins];
+    unsigned fastCount[kFastBins];
     Chunk* bins[kBins];
     uint64_t binMap[(kBins + 63) / 64];
     Chunk* top;

@@ -90,17 +90,20 @@ TEST(GlobalNew, ExhaustedHeapAndArenaEndTheProgramWithTheSystemMessage) {
     std::vector<void*> blocks;
     blocks.reserve(2048);
     size_t fromHeap = 0;
-    std::optional<std::string> msg;
+    std::string msg;
     {
         CurrentHeap current(4 * kBlock + 4096);
-        msg = catchDie([&] {
+        auto died = catchDie([&] {
             for (;;) {
                 void* p = operator new(kBlock);
                 if (current.heap.ownsPtr(p)) ++fromHeap;
                 blocks.push_back(p);
             }
         });
-        // The heap's own blocks go back before the heap does.
+        // Whatever was allocated in the heap goes before the heap does.
+        bent::setCurrentHeap(-2);
+        if (died) msg = *died;
+        died.reset();
         for (void*& p : blocks) {
             if (current.heap.ownsPtr(p)) {
                 operator delete(p);
@@ -109,8 +112,7 @@ TEST(GlobalNew, ExhaustedHeapAndArenaEndTheProgramWithTheSystemMessage) {
         }
     }
     for (void* p : blocks) operator delete(p);
-    ASSERT_TRUE(msg);
-    EXPECT_EQ(*msg, "Out of memory -- allocation of 1048576 bytes failed.");
+    EXPECT_EQ(msg, "Out of memory -- allocation of 1048576 bytes failed.");
     EXPECT_EQ(fromHeap, 4u);
     // The rest came from the system allocator, which then ran out.
     EXPECT_GT(blocks.size(), fromHeap + 2);
