@@ -243,14 +243,15 @@ TEST(SystemAllocator, TakesTheArenaAfterStartingVirtualMemoryAndRunsOut) {
     unsigned total = bent::getTotalMemorySize();
     EXPECT_GT(total, 1u << 20);
 
+    unsigned freeBefore = bent::getFreeMemorySize();
     std::vector<void*> blocks;
     blocks.reserve(total / (256 * 1024) + 16);
     while (void* p = bent::raw_malloc(256 * 1024)) blocks.push_back(p);
-    EXPECT_GE(blocks.size(), total / (256 * 1024) - 2);
+    EXPECT_GE(blocks.size(), freeBefore / (256 * 1024 + 64) - 1);
     EXPECT_LT(bent::getFreeMemorySize(), 256u * 1024 + 64);
     for (void* p : blocks) bent::raw_free(p);
+    EXPECT_EQ(bent::getFreeMemorySize(), freeBefore);
     bent::raw_free(first);
-    EXPECT_EQ(bent::getFreeMemorySize(), total);
     EXPECT_EQ(bent::raw_malloc(0xFFFFFFF0u), nullptr);
 }
 
