@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ constexpr int kFixups = 100000;
 const std::string& benchFile() {
     static std::string path;
     if (!path.empty()) return path;
-    char dir[] = "/tmp/resbenchXXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "resbenchXXXXXX").string();
+    char* dir = mkdtemp(tmpl.data());
+    if (dir == nullptr) std::abort();
     setenv("TANDREL_DISC", dir, 1);
     bent::initHardware(nullptr, nullptr);
     reswrite::ResourceFileWriter w;

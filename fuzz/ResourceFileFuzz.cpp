@@ -2,6 +2,7 @@
 // malformed file must end in a fatal error, never a crash or a read out of
 // range.
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
@@ -17,8 +18,9 @@ std::string g_file;
 
 void setUpDisc() {
     if (!g_file.empty()) return;
-    char dir[] = "/tmp/resfuzzXXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "resfuzzXXXXXX").string();
+    char* dir = mkdtemp(tmpl.data());
+    if (dir == nullptr) std::abort();
     setenv("TANDREL_DISC", dir, 1);
     bent::initHardware(nullptr, nullptr);
     g_file = std::string(dir) + "/input.res";
