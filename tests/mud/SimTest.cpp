@@ -25,6 +25,9 @@ TEST(Sim, StartsEmptyAndKeeps79CharactersOfALevelName) {
     EXPECT_EQ(sim.clipFrustum.numPlanes, 0);
     // Registered with the global listeners: linked into their ring.
     EXPECT_FALSE(sim.alone());
+    // No renderer: no cells.
+    EXPECT_EQ(sim.getCell(0), nullptr);
+    EXPECT_EQ(sim.getCellID(nullptr), twig::CellID::INVALID);
 
     std::string name(100, 'x');
     name[0] = 'a';

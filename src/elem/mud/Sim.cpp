@@ -3,6 +3,8 @@
 #include "elem/bent/Allocator.h"
 #include "elem/bent/FString.h"
 #include "elem/mud/SimSignals.h"
+#include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/Renderer.h"
 
 namespace mud {
 
@@ -48,6 +50,18 @@ Sim::~Sim() {
 }
 
 void Sim::setLevelName(const char* name) { bent::strlcpy(levelName, name, sizeof levelName); }
+
+twig::CellID Sim::getCellID(Cell* cell) const {
+    if (renderer == nullptr || renderer->cellPortalGraph == nullptr) return twig::CellID::INVALID;
+    return renderer->cellPortalGraph->getCellID(cell);
+}
+
+Cell* Sim::getCell(twig::CellID id) const { return getCell(static_cast<int>(id.id)); }
+
+Cell* Sim::getCell(int id) const {
+    if (renderer == nullptr || renderer->cellPortalGraph == nullptr) return nullptr;
+    return renderer->cellPortalGraph->getCell(id);
+}
 
 void beginUpdate(float secondsPerTick, float ticksPerSecond) {
     g_secondsPerUpdateTick = secondsPerTick;

@@ -5,7 +5,9 @@
 
 #include "elem/bent/Circular.h"
 #include "elem/bent/ClipFrustum.h"
+#include "elem/bent/Heap.h"
 #include "elem/bent/MemoryRange.h"
+#include "elem/resdata/CellSet.h"
 
 namespace bent {
 class MallocAllocator;
@@ -23,6 +25,7 @@ namespace mud {
 
 class AICookieJar;
 class CameraStack;
+class Cell;
 class EffectGraph;
 class Fader;
 class NodeGraph;
@@ -45,6 +48,15 @@ public:
 
     // Keeps at most 79 characters.
     void setLevelName(const char* name);
+
+    // Through the renderer's cell-portal graph; none while there is none.
+    twig::CellID getCellID(Cell* cell) const;
+    Cell* getCell(twig::CellID id) const;
+    Cell* getCell(int id) const;
+
+    // Storage outside all heaps: the lists outlive every level heap.
+    template <class T>
+    using SystemVector = std::vector<T, bent::heap_allocator<T, -2>>;
 
     char levelName[80];
     // Save-control nodes of this name get the input 1 when a level starts.
@@ -71,12 +83,12 @@ public:
     void (*helpTextManagerDeleter)(game::TextManager*);
     game::TextManager* controllerPulledTextManager;
     // Queued by destroyThing, deleted after the tick.
-    std::vector<Thing*> deadThings;
+    SystemVector<Thing*> deadThings;
     ThingCleaner* thingCleaner;
     game::SleepHandler* sleepHandler;
     AICookieJar* aiCookieJar;
     // Live effect graphs; the game loop disposes of finished ones each tick.
-    std::vector<EffectGraph*> liveEffectGraphs;
+    SystemVector<EffectGraph*> liveEffectGraphs;
     // No planes until the game sets them, so every box overlaps it.
     bent::ClipFrustum clipFrustum;
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "elem/bent/BoundingBox.h"
+#include "elem/bent/Color4f.h"
+#include "elem/bent/Plane4f.h"
+#include "elem/bent/Vec3f.h"
+#include "elem/mud/render/Renderable.h"
+
+namespace twig {
+class PortalData;
+}
+
+namespace mud {
+
+class Cell;
+
+// A planar convex polygon, with its plane.
+struct ClipPolygon {
+    static constexpr int kMaxVertices = 16;
+
+    int count = 0;
+    bent::Vec3f vertices[kMaxVertices];
+    bent::Plane4f plane;
+};
+
+// A polygon through which one cell sees the next; the front cell lies on
+// the positive side of its plane. An anti-portal joins no cells: it hides
+// what lies wholly behind it.
+class Portal : public Renderable {
+public:
+    // Flags as held: the record's word shifted left by four.
+    static constexpr uint32_t kOnPath = 0x1;
+    static constexpr uint32_t kFixedAlpha = 0x10;
+    static constexpr uint32_t kFadeFrontToBack = 0x20;
+    static constexpr uint32_t kFadeBackToFront = 0x40;
+    static constexpr uint32_t kAntiPortal = 0x80;
+    static constexpr uint32_t kClosed = 0x200;
+
+    Portal();
+
+    // index names the portal in messages about bad records.
+    void init(const twig::PortalData* record, int index, Cell* cells, int cellCount);
+
+    // Whether the segment from..to crosses the polygon farther along than
+    // *t (-1 when t is null); on a crossing *cell becomes the cell entered,
+    // and the point and the parameter are written where asked.
+    bool checkLineCross(const bent::Vec3f& from, const bent::Vec3f& to, Cell** cell,
+                        bent::Vec3f* point, float* t) const;
+
+    const bent::BoundingBox& getRenderExtents() const override { return extents; }
+
+    ClipPolygon polygon;
+    Cell* frontCell = nullptr;
+    Cell* backCell = nullptr;
+    float eyeDistance = 0.0f;
+    uint32_t flags = 0;
+    bent::Color4f color;
+    float farFade = 0.0f;
+    float nearFade = 0.0f;
+    bent::BoundingBox extents;
+};
+
+}  // namespace mud

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "elem/bent/BigEndian.h"
+#include "elem/bent/Vec3f.h"
+#include "elem/resdata/CellSet.h"
+
+namespace twig {
+
+class CollisionSectionResource;
+
+// A cell record of a level (68 bytes): its name, flag word, a value kept
+// with it, and its lights. A view over big-endian bytes.
+class CellData {
+public:
+    static constexpr unsigned kSize = 68;
+
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+    const char* getName() const { return static_cast<const char*>(bent::loadSelfRel(bytes())); }
+    uint32_t getFlags() const { return bent::loadBE32(bytes() + 4); }
+    float getValue() const { return bent::loadBEF32(bytes() + 8); }
+
+protected:
+    CellData() = default;
+};
+
+// A portal record (40 bytes): the cells on its two sides, its polygon and
+// flags, colour and fade distances.
+class PortalData {
+public:
+    static constexpr unsigned kSize = 40;
+
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+    CellID getFrontCell() const { return CellID{bent::loadBE16(bytes())}; }
+    CellID getBackCell() const { return CellID{bent::loadBE16(bytes() + 2)}; }
+    uint32_t getVertexCount() const { return bent::loadBE32(bytes() + 4); }
+    bent::Vec3f getVertex(unsigned i) const {
+        const uint8_t* v = static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 8)) + 12 * i;
+        return bent::Vec3f(bent::loadBEF32(v), bent::loadBEF32(v + 4), bent::loadBEF32(v + 8));
+    }
+    uint32_t getFlags() const { return bent::loadBE32(bytes() + 12); }
+    float getColor(int i) const { return bent::loadBEF32(bytes() + 16 + 4 * i); }
+    float getNearFade() const { return bent::loadBEF32(bytes() + 32); }
+    float getFarFade() const { return bent::loadBEF32(bytes() + 36); }
+
+protected:
+    PortalData() = default;
+};
+
+// A level ("levl"). What the engine reads of it so far: the collision
+// section and the cell and portal records of the cell-portal graph.
+class LevelResource {
+public:
+    static const LevelResource* at(const void* bytes) {
+        return static_cast<const LevelResource*>(bytes);
+    }
+
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+    // Null when the level has no collision.
+    const CollisionSectionResource* getCollisionSection() const {
+        return static_cast<const CollisionSectionResource*>(bent::loadSelfRel(bytes()));
+    }
+    uint32_t getCellCount() const { return bent::loadBE32(bytes() + 40); }
+    const CellData* getCell(unsigned i) const {
+        return reinterpret_cast<const CellData*>(
+            static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 44)) + CellData::kSize * i);
+    }
+    uint32_t getPortalCount() const { return bent::loadBE32(bytes() + 48); }
+    const PortalData* getPortal(unsigned i) const {
+        return reinterpret_cast<const PortalData*>(
+            static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 52)) + PortalData::kSize * i);
+    }
+
+protected:
+    LevelResource() = default;
+};
+
+}  // namespace twig
