@@ -6,7 +6,8 @@
 #include "elem/bent/Dispatcher.h"
 
 // One dispatcher pass over 1,000 threads of one frame each, against a bare
-// loop of the same virtual update calls.
+// loop of the same virtual update calls. A plain walk of the same ring, with
+// no dispatching, shows what following the ring's links costs by itself.
 
 namespace {
 
@@ -44,6 +45,17 @@ void BM_DispatcherPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kThreads);
 }
 BENCHMARK(BM_DispatcherPass);
+
+void BM_RingWalkOnly(benchmark::State& state) {
+    bent::Dispatcher d;
+    for (int i = 0; i < kThreads; ++i) d.spawn(new Behaviour);
+    for (auto _ : state) {
+        for (bent::Circular* n = d.next; n != &d; n = n->next)
+            benchmark::DoNotOptimize(static_cast<bent::DispatchThread*>(n)->topFrame->update());
+    }
+    state.SetItemsProcessed(state.iterations() * kThreads);
+}
+BENCHMARK(BM_RingWalkOnly);
 
 void BM_BareVirtualLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<Bare>> objects;

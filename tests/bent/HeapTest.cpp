@@ -205,6 +205,7 @@ TEST_F(HeapTest, MisuseIsFatal) {
     EXPECT_EQ(*msg, "bent_malloc: heap 3 is not registered.");
 
     int onStack = 0;
+    EXPECT_EQ(bent::bent_msize(&onStack), 0u);
     msg = catchDie([&] { bent_free(&onStack); });
     ASSERT_TRUE(msg);
     EXPECT_NE(msg->find("was not allocated by the heaps"), std::string::npos);

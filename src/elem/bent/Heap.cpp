@@ -189,6 +189,8 @@ unsigned bent_msize(void* p) {
     if (inBootstrap(p)) return bootstrapSize(p);
     std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
     if (MallocHeap* h = ownerLocked(p)) return h->msizeLocked(p);
+    // Nothing is known of a block from elsewhere.
+    if (!s_system.contains(p)) return 0;
     return static_cast<unsigned>(s_system.usableSize(p));
 }
 
@@ -260,6 +262,7 @@ unsigned raw_msize(void* p) {
     if (p == nullptr) return 0;
     if (inBootstrap(p)) return bootstrapSize(p);
     std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    if (!s_system.contains(p)) return 0;
     return static_cast<unsigned>(s_system.usableSize(p));
 }
 
