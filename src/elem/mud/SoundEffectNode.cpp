@@ -1,0 +1,7 @@
+#include "elem/mud/SoundEffectNode.h"
+
+namespace mud {
+
+void AudioBusManipulatorNode::updateNode(unsigned) {}
+
+}  // namespace mud

@@ -1,0 +1,276 @@
+#include "reswrite/NodeWriter.h"
+
+#include <algorithm>
+
+#include "elem/bent/Die.h"
+
+namespace reswrite {
+
+DataBlock& DataBlock::u8(uint8_t v) {
+    data.put8(v);
+    return *this;
+}
+
+DataBlock& DataBlock::u16(uint16_t v) {
+    data.put16(v);
+    return *this;
+}
+
+DataBlock& DataBlock::u32(uint32_t v) {
+    data.put32(v);
+    return *this;
+}
+
+DataBlock& DataBlock::f32(float v) {
+    data.putF32(v);
+    return *this;
+}
+
+DataBlock& DataBlock::bytes(const void* p, size_t n) {
+    data.putBytes(p, n);
+    return *this;
+}
+
+DataBlock& DataBlock::zeros(size_t n) {
+    data.putZeros(n);
+    return *this;
+}
+
+DataBlock& DataBlock::ptr(const DataBlock& target) {
+    fields.push_back(data.put32(1));
+    targets.push_back(target);
+    return *this;
+}
+
+DataBlock& DataBlock::str(const std::string& s) {
+    DataBlock text;
+    text.data.putString(s);
+    return ptr(text);
+}
+
+DataBlock& DataBlock::null() {
+    data.put32(1);
+    return *this;
+}
+
+namespace {
+
+// Appends the pointer targets of a block placed at base, depth first.
+void placeTargets(Blob& out, size_t base, const DataBlock& block) {
+    for (size_t i = 0; i < block.targets.size(); ++i) {
+        const DataBlock& t = block.targets[i];
+        size_t at = out.align(4);
+        out.putBytes(t.data.bytes.data(), t.data.size());
+        out.selfRel(base + block.fields[i], at);
+        placeTargets(out, at, t);
+    }
+}
+
+size_t place(Blob& out, const DataBlock& block) {
+    size_t at = out.align(4);
+    out.putBytes(block.data.bytes.data(), block.data.size());
+    placeTargets(out, at, block);
+    return at;
+}
+
+size_t putText(Blob& out, const std::string& s) {
+    size_t at = out.size();
+    out.putString(s);
+    return at;
+}
+
+void check(bool ok, const char* what, const std::string& node) {
+    if (!ok) bent::die("Node graph: %s in node \"%s\".", what, node.c_str());
+}
+
+}  // namespace
+
+DataBlock makeCurve(const CurveSpec& curve) {
+    DataBlock b;
+    b.u8(curve.preInfinity).u8(curve.postInfinity).u8(curve.constant ? 1 : 0).u8(0);
+    if (curve.constant)
+        b.f32(curve.constantValue);
+    else
+        b.u32(static_cast<uint32_t>(curve.keys.size()));
+    if (curve.keys.empty()) {
+        b.null();
+    } else {
+        DataBlock keys;
+        for (const CurveKeySpec& k : curve.keys)
+            keys.f32(k.x).f32(k.y).f32(k.inSlope).f32(k.outSlope);
+        b.ptr(keys);
+    }
+    return b;
+}
+
+DataBlock dagData(int parent) {
+    DataBlock b;
+    b.s32(parent);
+    return b;
+}
+
+DataBlock locatorData(int parent, const std::vector<uint16_t>& cells) {
+    DataBlock b;
+    b.s32(parent).u32(static_cast<uint32_t>(cells.size()));
+    if (cells.empty()) {
+        b.null();
+    } else {
+        DataBlock ids;
+        for (uint16_t c : cells) ids.u16(c);
+        b.ptr(ids);
+    }
+    return b;
+}
+
+DataBlock transformData(int parent, bool effectInput) {
+    DataBlock b;
+    // Pivots (four vectors), parent mode, rotate order, effect input, pad.
+    b.s32(parent).zeros(48).u8(0).u8(0).u8(effectInput ? 1 : 0).u8(0);
+    // Switch distances or joint data up to the end of the largest record.
+    b.zeros(120 - 84);
+    return b;
+}
+
+Blob makeNodeGraph(const NodeGraphSpec& spec) {
+    const size_t n = spec.nodes.size();
+    Blob out;
+    out.putZeros(32);
+    out.set32(0, static_cast<uint32_t>(n));
+    out.set32(12, static_cast<uint32_t>(spec.saveable.size()));
+    out.set32(20, static_cast<uint32_t>(spec.globals.size()));
+
+    size_t nodeTable = out.align(4);
+    out.putZeros(4 * n);
+    if (n > 0)
+        out.selfRel(4, nodeTable);
+    else
+        out.selfRelNull(4);
+    out.set32(8, 0);
+
+    if (spec.saveable.empty()) {
+        out.selfRelNull(16);
+    } else {
+        size_t at = out.align(4);
+        for (unsigned i : spec.saveable) out.put32(i);
+        out.selfRel(16, at);
+    }
+
+    std::vector<size_t> globalEntries;
+    if (spec.globals.empty()) {
+        out.selfRelNull(24);
+    } else {
+        size_t at = out.align(4);
+        for (const auto& g : spec.globals) {
+            globalEntries.push_back(out.put32(g.first));
+            out.put32(1);
+        }
+        out.selfRel(24, at);
+    }
+
+    if (spec.hasDebugRecord) {
+        size_t at = out.align(4);
+        out.put32(1);
+        out.selfRel(28, at);
+        out.selfRel(at, putText(out, spec.debugName));
+    } else {
+        out.selfRelNull(28);
+    }
+    for (size_t i = 0; i < spec.globals.size(); ++i)
+        out.selfRel(globalEntries[i] + 4, putText(out, spec.globals[i].second));
+
+    // Records first, so that connection chains can be linked afterwards.
+    std::vector<size_t> records(n), connections(n);
+    for (size_t i = 0; i < n; ++i) {
+        const NodeSpec& node = spec.nodes[i];
+        check(node.values.size() <= 0xFFFF, "more than 65535 attributes", node.name);
+        check(node.connections.size() <= 0xFFFF, "more than 65535 connections", node.name);
+        check(node.customNumeric.size() <= node.values.size(),
+              "more custom numeric names than attributes", node.name);
+        check(node.customNumeric.size() <= 0xFFFF && node.customStrings.size() <= 0xFFFF,
+              "too many custom attributes", node.name);
+
+        size_t rec = out.align(4);
+        records[i] = rec;
+        out.putZeros(28);
+        out.putBytes(node.typeData.data.bytes.data(), node.typeData.size());
+        out.set16(rec + 20, static_cast<uint16_t>(node.values.size()));
+        out.set16(rec + 22, static_cast<uint16_t>(node.connections.size()));
+        out.selfRel(nodeTable + 4 * i, rec);
+        placeTargets(out, rec + 28, node.typeData);
+
+        out.selfRel(rec, putText(out, node.type));
+        out.selfRel(rec + 4, putText(out, node.name));
+
+        size_t values = out.align(4);
+        for (float v : node.values) out.putF32(v);
+        out.selfRel(rec + 8, values);
+
+        if (node.customNumeric.empty() && node.customStrings.empty()) {
+            out.selfRelNull(rec + 12);
+        } else {
+            DataBlock custom;
+            DataBlock names;
+            for (const std::string& s : node.customNumeric) names.str(s);
+            DataBlock strings;
+            auto sorted = node.customStrings;
+            std::sort(sorted.begin(), sorted.end());
+            for (const auto& kv : sorted) strings.str(kv.first).str(kv.second);
+            if (node.customNumeric.empty())
+                custom.null();
+            else
+                custom.ptr(names);
+            if (sorted.empty())
+                custom.null();
+            else
+                custom.ptr(strings);
+            custom.u16(static_cast<uint16_t>(node.customNumeric.size()))
+                .u16(static_cast<uint16_t>(sorted.size()));
+            out.selfRel(rec + 12, place(out, custom));
+        }
+
+        if (node.connections.empty()) {
+            out.selfRelNull(rec + 16);
+        } else {
+            size_t at = out.align(4);
+            connections[i] = at;
+            for (const ConnectionSpec& c : node.connections) {
+                check(c.sourceAttr <= 0xFF && c.destAttr <= 0xFF, "an attribute index above 255",
+                      node.name);
+                check(c.destNode <= 0xFFFF, "a node index above 65535", node.name);
+                out.putF32(c.scale);
+                out.put32(1);
+                out.putF32(c.postScale);
+                out.put8(static_cast<uint8_t>(c.sourceAttr));
+                out.put8(static_cast<uint8_t>(c.destAttr));
+                out.put16(0);
+                out.put16(static_cast<uint16_t>(i));
+                out.put16(static_cast<uint16_t>(c.destNode));
+                out.put32(1);
+            }
+            out.selfRel(rec + 16, at);
+            for (size_t k = 0; k < node.connections.size(); ++k) {
+                if (!node.connections[k].hasCurve) continue;
+                out.selfRel(at + 24 * k + 4, place(out, makeCurve(node.connections[k].curve)));
+            }
+        }
+        out.selfRelNull(rec + 24);
+    }
+
+    // Each destination's incoming connections, in source order.
+    std::vector<size_t> lastLink(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const NodeSpec& node = spec.nodes[i];
+        for (size_t k = 0; k < node.connections.size(); ++k) {
+            unsigned d = node.connections[k].destNode;
+            if (d >= n) continue;
+            size_t conn = connections[i] + 24 * k;
+            size_t link = lastLink[d] != 0 ? lastLink[d] : records[d] + 24;
+            out.selfRel(link, conn);
+            lastLink[d] = conn + 20;
+        }
+    }
+    out.align(4);
+    return out;
+}
+
+}  // namespace reswrite

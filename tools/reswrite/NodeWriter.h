@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reswrite/ResourceWriter.h"
+
+// Node-graph resources ("node"): node records with their starting values,
+// custom attributes, connections (with curves) and type data, and the
+// saveable, global and debug tables.
+namespace reswrite {
+
+// Bytes that may hold self-relative pointers to further blocks, which are
+// placed after them.
+class DataBlock {
+public:
+    DataBlock& u8(uint8_t v);
+    DataBlock& u16(uint16_t v);
+    DataBlock& u32(uint32_t v);
+    DataBlock& s32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
+    DataBlock& f32(float v);
+    DataBlock& bytes(const void* data, size_t n);
+    DataBlock& zeros(size_t n);
+    // A pointer to a copy of target.
+    DataBlock& ptr(const DataBlock& target);
+    // A pointer to a NUL-terminated copy of s.
+    DataBlock& str(const std::string& s);
+    DataBlock& null();
+
+    size_t size() const { return data.size(); }
+
+    Blob data;
+    std::vector<size_t> fields;
+    std::vector<DataBlock> targets;
+};
+
+struct CurveKeySpec {
+    float x, y, inSlope, outSlope;
+};
+
+struct CurveSpec {
+    uint8_t preInfinity = 0;
+    uint8_t postInfinity = 0;
+    bool constant = false;
+    float constantValue = 0.0f;
+    std::vector<CurveKeySpec> keys;
+};
+
+struct ConnectionSpec {
+    unsigned sourceAttr = 0;  // 0xFF: the link only wakes its destination
+    unsigned destNode = 0;
+    unsigned destAttr = 0;
+    float scale = 1.0f;
+    float postScale = 1.0f;
+    bool hasCurve = false;
+    CurveSpec curve;
+};
+
+struct NodeSpec {
+    std::string type;
+    std::string name;
+    // Every attribute: the type's, then the custom numeric ones.
+    std::vector<float> values;
+    // Names of the last customNumeric.size() values.
+    std::vector<std::string> customNumeric;
+    // Written sorted by name.
+    std::vector<std::pair<std::string, std::string>> customStrings;
+    std::vector<ConnectionSpec> connections;
+    // Everything from offset 28 of the record.
+    DataBlock typeData;
+};
+
+struct NodeGraphSpec {
+    std::vector<NodeSpec> nodes;
+    std::vector<unsigned> saveable;
+    std::vector<std::pair<unsigned, std::string>> globals;
+    bool hasDebugRecord = false;
+    std::string debugName;
+};
+
+// The resource bytes. Incoming connections are chained per destination in
+// node and connection order. Indices are written as given, so tests can
+// build records the program must refuse; only values that do not fit their
+// fields are fatal.
+Blob makeNodeGraph(const NodeGraphSpec& spec);
+
+// A curve record with its keys.
+DataBlock makeCurve(const CurveSpec& curve);
+
+// Type data of the families: a DAG node's parent index; a locator's parent
+// and cell list; a transform's parent, pivots (zero), modes and effect-input
+// byte, up to offset 120.
+DataBlock dagData(int parent);
+DataBlock locatorData(int parent, const std::vector<uint16_t>& cells);
+DataBlock transformData(int parent, bool effectInput = false);
+
+}  // namespace reswrite
