@@ -2,8 +2,8 @@
 // malformed file must end in a fatal error, never a crash or a read out of
 // range.
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "FuzzSupport.h"

@@ -9,7 +9,7 @@ namespace {
 
 int g_deleted = 0;
 struct CountedGraph : mud::EffectGraph {
-    explicit CountedGraph(int id) : id(id) {}
+    explicit CountedGraph(int id) : EffectGraph(nullptr, 0), id(id) {}
     ~CountedGraph() override { ++g_deleted; }
     int id;
 };
@@ -22,9 +22,9 @@ TEST(UnusedEffects, DeletesFinishedGraphsKeepingTheOrderOfTheRest) {
     mud::g_sim = sim;
     CountedGraph* graphs[4] = {new CountedGraph(0), new CountedGraph(1), new CountedGraph(2),
                                new CountedGraph(3)};
-    graphs[1]->graphFlags |= mud::EffectGraph::GRAPH_DONE;
-    graphs[3]->graphFlags |= mud::EffectGraph::GRAPH_DONE;
-    graphs[2]->graphFlags |= mud::EffectGraph::GRAPH_STOP_WITHOUT_DRIVER;
+    graphs[1]->addFlag(mud::NodeGraph::FLAG_DONE);
+    graphs[3]->addFlag(mud::NodeGraph::FLAG_DONE);
+    graphs[2]->addFlag(mud::NodeGraph::FLAG_STOP_WITHOUT_DRIVER);
     for (CountedGraph* g : graphs) sim->liveEffectGraphs.push_back(g);
     g_deleted = 0;
     unloadUnusedEffects();

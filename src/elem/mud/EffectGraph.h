@@ -1,27 +1,23 @@
 #pragma once
 
-#include <cstdint>
+#include "elem/mud/NodeGraph.h"
+
+namespace bent {
+class Scheduler;
+}
 
 namespace mud {
 
-// A node graph driven by an effect driver. What the engine relies on so far:
-// the graph flags, of which flag 1 marks a finished graph, and deletion
-// through the virtual destructor.
-class EffectGraph {
+// A node graph driven by an effect driver. What the engine relies on so
+// far: it is a node graph, its done flag (graph flag 1) marks it finished,
+// and it is deleted through the virtual destructor.
+class EffectGraph : public NodeGraph {
 public:
-    enum GraphFlags : uint32_t {
-        GRAPH_DONE = 1u,
-        GRAPH_STOP_WITHOUT_DRIVER = 4u,
-    };
+    EffectGraph(bent::Scheduler* scheduler, int bucket) : NodeGraph(scheduler, bucket) {}
+    ~EffectGraph() override;
 
-    EffectGraph() = default;
-    EffectGraph(const EffectGraph&) = delete;
-    EffectGraph& operator=(const EffectGraph&) = delete;
-    virtual ~EffectGraph();
-
-    bool isDone() const { return (graphFlags & GRAPH_DONE) != 0; }
-
-    uint32_t graphFlags = 0;
+    EffectGraph* isEffectGraph() override { return this; }
+    bool isDone() const { return (flags & FLAG_DONE) != 0; }
 };
 
 }  // namespace mud
