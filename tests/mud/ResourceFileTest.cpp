@@ -21,6 +21,7 @@
 #include "platform/dvd/DVD.h"
 #include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
+#include "support/DiscFolder.h"
 
 using reswrite::Blob;
 using reswrite::Layout;
@@ -28,16 +29,6 @@ using reswrite::ResourceFileWriter;
 using reswrite::tag;
 
 namespace {
-
-std::string g_disc;
-
-void writeDiscFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = g_disc + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 std::vector<uint8_t> readAram(uint32_t address, uint32_t size) {
     std::vector<uint8_t> out(size);
@@ -56,21 +47,11 @@ struct HookLog : mud::ResourceLoadHookBase {
 
 class ResourceFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_disc = ::testing::TempDir() + "disc" + std::to_string(getpid());
-        std::string cmd = "mkdir -p '" + g_disc + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        setenv("TANDREL_DISC", g_disc.c_str(), 1);
-        bent::initHardware(nullptr, nullptr);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + g_disc + "'";
-        (void)std::system(cmd.c_str());
-    }
+    DiscFolder disc;
 
     // Loads a file that must fail; the fatal message.
     std::string failingLoad(const std::vector<uint8_t>& bytes) {
-        writeDiscFile("bad.res", bytes);
+        disc.write("bad.res", bytes);
         auto msg = catchDie([] { mud::ResourceFile::open("bad.res", 0, true); });
         mud::ResourceFile::resetLoader();
         return msg.value_or("<no fatal error>");
@@ -98,7 +79,7 @@ TEST_F(ResourceFileTest, LoadsRelocatesUploadsAndIndexes) {
     w.absolute(ia, 4, it, 8);   // into the data section
     w.absolute(ia, 8, is, 16);  // into the aux section
     Layout l;
-    writeDiscFile("good.res", w.build(&l));
+    disc.write("good.res", w.build(&l));
 
     HookLog raws(tag("raw "));
     mud::ResourceFile* f = mud::ResourceFile::open("good.res", 0, true);
@@ -153,7 +134,7 @@ TEST_F(ResourceFileTest, DataWithoutFixupsIsByteIdenticalAndCloseTellsTheHooks) 
     w.addResource("one", tag("raw "), one);
     Layout l;
     std::vector<uint8_t> bytes = w.build(&l);
-    writeDiscFile("one.res", bytes);
+    disc.write("one.res", bytes);
     HookLog raws(tag("raw "));
     mud::ResourceFile* f = mud::ResourceFile::open("one.res", 0, true);
     ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
@@ -168,7 +149,7 @@ TEST_F(ResourceFileTest, DataWithoutFixupsIsByteIdenticalAndCloseTellsTheHooks) 
 TEST_F(ResourceFileTest, MissingFileFailsAndTheNextLoadStillRuns) {
     ResourceFileWriter w;
     w.addResource("x", tag("raw "), words({1}));
-    writeDiscFile("ok.res", w.build());
+    disc.write("ok.res", w.build());
     mud::ResourceFile* missing = mud::ResourceFile::open("nothere.res", 0, false);
     mud::ResourceFile* ok = mud::ResourceFile::open("ok.res", 0, true);
     EXPECT_EQ(missing->getStatus(), mud::RESFILE_STATUS_FAILED);
@@ -181,9 +162,9 @@ TEST_F(ResourceFileTest, MissingFileFailsAndTheNextLoadStillRuns) {
 TEST_F(ResourceFileTest, ClosingQueuedAndActiveLoads) {
     ResourceFileWriter w;
     w.addResource("x", tag("raw "), words({1, 2, 3}));
-    writeDiscFile("a.res", w.build());
-    writeDiscFile("b.res", w.build());
-    writeDiscFile("c.res", w.build());
+    disc.write("a.res", w.build());
+    disc.write("b.res", w.build());
+    disc.write("c.res", w.build());
     mud::ResourceFile* a = mud::ResourceFile::open("a.res", 0, false);
     mud::ResourceFile* b = mud::ResourceFile::open("b.res", 0, false);
     EXPECT_EQ(b->getStatus(), mud::RESFILE_STATUS_LOADING);
@@ -198,8 +179,8 @@ TEST_F(ResourceFileTest, PooledFileFollowsItsBlockWhenThePoolCompacts) {
     bent::PackablePool* pool = bent::PackablePool::make(1 << 20, 8);
     ResourceFileWriter w;
     w.addResource("x", tag("raw "), words({7, 8, 9}));
-    writeDiscFile("first.res", w.build());
-    writeDiscFile("second.res", w.build());
+    disc.write("first.res", w.build());
+    disc.write("second.res", w.build());
     mud::ResourceFile* first = mud::ResourceFile::open("first.res", 0, true, pool);
     mud::ResourceFile* second = mud::ResourceFile::open("second.res", 0, true, pool);
     ASSERT_EQ(second->getStatus(), mud::RESFILE_STATUS_LOADED);
@@ -221,7 +202,7 @@ TEST_F(ResourceFileTest, StreamingFileReadsAuxOnDemandAcrossSuspendAndResume) {
     Blob music;
     for (int i = 0; i < 5000; ++i) music.put8(static_cast<uint8_t>(i));
     w.addAuxResource("m", tag("mdat"), music);
-    writeDiscFile("streams.res", w.build());
+    disc.write("streams.res", w.build());
     mud::ResourceFile* f = mud::ResourceFile::open("streams.res", mud::RESFILE_STREAM_AUX, true);
     ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
 
@@ -256,7 +237,7 @@ TEST_F(ResourceFileTest, SynchronousWaitReportsDriveErrorsAndRecovery) {
     mud::registerSynchronousErrorRecoveredCallback([] { ++recovered; });
     ResourceFileWriter w;
     w.addResource("x", tag("raw "), words({5}));
-    writeDiscFile("slow.res", w.build());
+    disc.write("slow.res", w.build());
     host::dvdSetDriveStatus(DVD_STATE_COVER_OPEN);
     mud::ResourceFile* f = mud::ResourceFile::open("slow.res", 0, true);
     EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
@@ -277,7 +258,7 @@ TEST_F(ResourceFileTest, UnknownTypesRegisterAndLuaIsNeverChecked) {
         w.setTypeSpec(zz, 3, 8);
         w.addResource("s", tag("lua!"), words({2}));
         w.setTypeSpec(tag("lua!"), 99, 1);
-        writeDiscFile("z1.res", w.build());
+        disc.write("z1.res", w.build());
         mud::ResourceFile* f = mud::ResourceFile::open("z1.res", 0, true);
         ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
         f->close();
@@ -367,7 +348,7 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
     // The loader goes on working after the failures.
     ResourceFileWriter w;
     w.addResource("r", tag("raw "), words({1}));
-    writeDiscFile("fine.res", w.build());
+    disc.write("fine.res", w.build());
     mud::ResourceFile* f = mud::ResourceFile::open("fine.res", 0, true);
     EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
     f->close();

@@ -16,6 +16,7 @@
 #include "platform/dvd/DVD.h"
 #include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
+#include "support/DiscFolder.h"
 
 using reswrite::Blob;
 using reswrite::ResourceFileWriter;
@@ -23,23 +24,9 @@ using reswrite::tag;
 
 namespace {
 
-std::string g_disc;
-
-void writeDiscFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = g_disc + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-// A file holding one resource of the tag whose first word is value.
-void writeOne(const std::string& file, const std::string& name, uint32_t t, uint32_t value) {
-    ResourceFileWriter w;
-    Blob b;
-    b.put32(value);
-    w.addResource(name, t, b);
-    writeDiscFile(file, w.build());
+// The untyped search of the caches.
+void* find(const char* name, uint32_t t) {
+    return mud::findResource(name, t, static_cast<mud::ResourcePool*>(nullptr));
 }
 
 uint32_t firstWord(void* data) { return data != nullptr ? bent::loadBE32(data) : 0; }
@@ -54,17 +41,19 @@ bool inPool(int cache, void* p) {
 
 class ResourceCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_disc = ::testing::TempDir() + "cache" + std::to_string(getpid());
-        ASSERT_EQ(std::system(("mkdir -p '" + g_disc + "'").c_str()), 0);
-        setenv("TANDREL_DISC", g_disc.c_str(), 1);
-        bent::initHardware(nullptr, nullptr);
-        tandrel::initResourceManager();
+    void SetUp() override { tandrel::initResourceManager(); }
+    void TearDown() override { tandrel::shutdownResourceManager(); }
+
+    // A file holding one resource of the tag whose first word is value.
+    void writeOne(const std::string& file, const std::string& name, uint32_t t, uint32_t value) {
+        ResourceFileWriter w;
+        Blob b;
+        b.put32(value);
+        w.addResource(name, t, b);
+        disc.write(file, w.build());
     }
-    void TearDown() override {
-        tandrel::shutdownResourceManager();
-        (void)std::system(("rm -rf '" + g_disc + "'").c_str());
-    }
+
+    DiscFolder disc;
 };
 
 constexpr uint32_t kBody = tag("body");
@@ -79,12 +68,12 @@ TEST_F(ResourceCacheTest, FilesAreHeldOnceAndReclaimedLazily) {
 
     tandrel::loadResFile("level.res", 1, 0);
     EXPECT_TRUE(tandrel::isResFileActive("level.res"));
-    void* hero = mud::findResource("hero", kBody, static_cast<mud::ResourcePool*>(nullptr));
+    void* hero = find("hero", kBody);
     EXPECT_TRUE(inPool(1, hero));
     tandrel::unloadResFile("level.res");
     EXPECT_FALSE(tandrel::isResFileActive("level.res"));
     // Unused: kept in memory but no longer searched.
-    EXPECT_EQ(mud::findResource("hero", kBody, static_cast<mud::ResourcePool*>(nullptr)), nullptr);
+    EXPECT_EQ(find("hero", kBody), nullptr);
     EXPECT_NE(tandrel::findResourceFile("level.res"), nullptr);
 
     // The same name in capitals, asked of cache 2, takes the cache-1 file back
@@ -119,12 +108,10 @@ TEST_F(ResourceCacheTest, LookupOrderAndRestrictions) {
     tandrel::loadResFile("level.res", 1, 0);
     tandrel::loadResFile("script.res", 3, 0);
     // The level cache is searched before the player cache.
-    EXPECT_EQ(firstWord(mud::findResource("hero", kBody, static_cast<mud::ResourcePool*>(nullptr))),
-              1u);
-    EXPECT_EQ(mud::findResource("hero", tag("surf"), static_cast<mud::ResourcePool*>(nullptr)),
-              nullptr);
-    EXPECT_EQ(mud::findResource("", kBody, static_cast<mud::ResourcePool*>(nullptr)), nullptr);
-    EXPECT_EQ(mud::findResource(nullptr, kBody, static_cast<mud::ResourcePool*>(nullptr)), nullptr);
+    EXPECT_EQ(firstWord(find("hero", kBody)), 1u);
+    EXPECT_EQ(find("hero", tag("surf")), nullptr);
+    EXPECT_EQ(find("", kBody), nullptr);
+    EXPECT_EQ(find(nullptr, kBody), nullptr);
 
     mud::ResourceFile* player = tandrel::findResourceFile("player.res");
     mud::ResourceFile* restricted = player;
@@ -145,10 +132,9 @@ TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
     writeOne("menu.res", "m", tag("raw "), 13);
     for (const char* f : {"a.res", "b.res", "c.res"}) tandrel::loadResFile(f, 2, 0);
     EXPECT_TRUE(tandrel::suspendCache(2));
-    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
-              nullptr);
+    EXPECT_EQ(find("a", tag("raw ")), nullptr);
     tandrel::loadResFile("menu.res", 2, mud::RESFILE_NO_RANGE);
-    void* m = mud::findResource("m", tag("raw "), static_cast<mud::ResourcePool*>(nullptr));
+    void* m = find("m", tag("raw "));
     EXPECT_EQ(firstWord(m), 13u);
     EXPECT_TRUE(inPool(2, m));  // from the temporary heap over the pool's memory
 
@@ -158,13 +144,8 @@ TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
     ASSERT_EQ(files.size(), 3u);
     EXPECT_STREQ(files[0]->name, "a.res");
     EXPECT_STREQ(files[2]->name, "c.res");
-    for (const char* r : {"a", "b", "c"})
-        EXPECT_NE(mud::findResource(r, tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
-                  nullptr)
-            << r;
-    EXPECT_EQ(
-        firstWord(mud::findResource("c", tag("raw "), static_cast<mud::ResourcePool*>(nullptr))),
-        12u);
+    for (const char* r : {"a", "b", "c"}) EXPECT_NE(find(r, tag("raw ")), nullptr) << r;
+    EXPECT_EQ(firstWord(find("c", tag("raw "))), 12u);
 }
 
 TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
@@ -173,13 +154,12 @@ TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
     tandrel::loadResFile("a.res", 2, 0);
     tandrel::loadResFile("b.res", 2, 0);
     tandrel::suspendCache(2);
-    std::remove((g_disc + "/a.res").c_str());
+    disc.remove("a.res");
     tandrel::resumeCache(2);
     EXPECT_EQ(tandrel::findResourceFile("a.res"), nullptr);
     EXPECT_EQ(tandrel::getResFileStatus("a.res"), mud::RESFILE_STATUS_FAILED);
     EXPECT_TRUE(tandrel::isResFileActive("b.res"));
-    EXPECT_EQ(mud::findResource("a", tag("raw "), static_cast<mud::ResourcePool*>(nullptr)),
-              nullptr);
+    EXPECT_EQ(find("a", tag("raw ")), nullptr);
 }
 
 TEST_F(ResourceCacheTest, LentCacheRefusesLoadsUntilReturned) {
@@ -201,8 +181,7 @@ TEST_F(ResourceCacheTest, MetaInfoNamesTheFileToLoad) {
     ResourceFileWriter list;
     list.addResource("bodies", tag("minf"),
                      reswrite::makeMetaInfo({{"chars/ogre.res", {{"ogre", kBody}}}}));
-    writeDiscFile("list.res", list.build());
-    ASSERT_EQ(std::system(("mkdir -p '" + g_disc + "/chars'").c_str()), 0);
+    disc.write("list.res", list.build());
     writeOne("chars/ogre.res", "ogre", kBody, 77);
     tandrel::loadResFile("list.res", 0, 0);
     EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ghost", "bodies"), nullptr);

@@ -23,6 +23,18 @@ int getCurrentHeap();
 void setCurrentHeap(int index);
 bool verifyHeapEmpty(int index);
 
+// Makes a heap current for a scope and restores the previous one after.
+class ScopedCurrentHeap {
+public:
+    explicit ScopedCurrentHeap(int index) : saved_(getCurrentHeap()) { setCurrentHeap(index); }
+    ~ScopedCurrentHeap() { setCurrentHeap(saved_); }
+    ScopedCurrentHeap(const ScopedCurrentHeap&) = delete;
+    ScopedCurrentHeap& operator=(const ScopedCurrentHeap&) = delete;
+
+private:
+    int saved_;
+};
+
 // From heap (-1: the current heap); a heap that cannot serve falls back to
 // the system allocator. Null when that fails too. A heap index of 0 or more
 // must name a registered heap.

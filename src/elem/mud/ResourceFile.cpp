@@ -24,22 +24,14 @@ namespace mud {
 
 namespace {
 
+// Long-lived objects (files, records, callbacks, buffers) are made with
+// no heap current: "ScopedCurrentHeap none(-2)".
 constexpr uint32_t kSector = 2048;
 constexpr uint32_t kAuxStagingSize = 0x10000;
 constexpr uint32_t kLuaTag = twig::makeTag('l', 'u', 'a', '!');
 
 uint32_t alignUp(uint32_t v, uint32_t a) { return (v + a - 1) & ~(a - 1); }
 uint64_t alignUp64(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
-
-// Long-lived loader objects are made with no heap current.
-class NoHeap {
-public:
-    NoHeap() : saved_(bent::getCurrentHeap()) { bent::setCurrentHeap(-2); }
-    ~NoHeap() { bent::setCurrentHeap(saved_); }
-
-private:
-    int saved_;
-};
 
 void (*s_loadingCallback)(bool) = nullptr;
 void (*s_errorCallback)() = nullptr;
@@ -58,7 +50,7 @@ void callErrorRecoveredCallback() {
 class DefaultAllocator : public ResFileAllocator {
 public:
     void* allocate(unsigned int alignment, unsigned int size) override {
-        NoHeap none;
+        bent::ScopedCurrentHeap none(-2);
         return bent::bent_aligned_malloc(alignment, size, -2, __FILE__, __LINE__);
     }
     void free(void* p) override { bent::bent_aligned_free(p); }
@@ -132,7 +124,7 @@ public:
             }
         }
         if (range_ != nullptr && range_ != block_) {
-            NoHeap none;
+            bent::ScopedCurrentHeap none(-2);
             delete range_;
         }
         if (audioBlock_ != nullptr) gamecube::audioMemFree(audioBlock_);
@@ -242,13 +234,13 @@ struct RFCallback final : bent::disk::Callback {
 
 template <class T>
 T* makeCallback(ResourceFileImp* f, ResourceFileImp::Step s) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     return new T(f, s);
 }
 
 template <class T>
 void freeCallback(T* cb) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     delete cb;
 }
 
@@ -387,7 +379,7 @@ void ResourceFileImp::onHeaderRead(int result) {
         if (block_ != nullptr) {
             range_ = block_;
         } else {
-            NoHeap none;
+            bent::ScopedCurrentHeap none(-2);
             range_ = new bent::MonitoredMemoryRange(data, static_cast<int>(areaSize));
         }
     }
@@ -403,7 +395,7 @@ void ResourceFileImp::onDataRead(int result) {
         fatalError("premature EOF while reading resources");
     if (!streaming_ && s_fileHeader->auxSize() != 0) {
         if (s_auxDataBuffer == nullptr) {
-            NoHeap none;
+            bent::ScopedCurrentHeap none(-2);
             s_auxDataBuffer = static_cast<uint8_t*>(
                 bent::bent_aligned_malloc(32, kAuxStagingSize, -2, __FILE__, __LINE__));
             if (s_auxDataBuffer == nullptr) fatalError("couldn't allocate aux data staging area");
@@ -648,7 +640,7 @@ ResourceFile* ResourceFile::open(const char* name, int flags, bool synchronous,
                                  bent::PackablePool* pool, ResFileAllocator* allocator) {
     ResourceFileImp* file;
     {
-        NoHeap none;
+        bent::ScopedCurrentHeap none(-2);
         file = new ResourceFileImp(name, flags, pool != nullptr ? pool : allocationPool, allocator);
     }
     file->queueAndStart();

@@ -21,29 +21,19 @@ namespace tandrel {
 
 namespace {
 
+// Long-lived objects (files, records, callbacks, buffers) are made with
+// no heap current: "ScopedCurrentHeap none(-2)".
 TDResourceManager* sResourceMgr = nullptr;
 
 bent::DebugOption s_report("resource mgr reporting", 0, 0, 2, nullptr);
-
-class NoHeap {
-public:
-    NoHeap() : saved_(bent::getCurrentHeap()) { bent::setCurrentHeap(-2); }
-    ~NoHeap() { bent::setCurrentHeap(saved_); }
-
-private:
-    int saved_;
-};
 
 // Takes aligned blocks from the game heap (heap 0), falling back to the
 // system allocator as every heap allocation does.
 class GameHeapAllocator : public mud::ResFileAllocator {
 public:
     void* allocate(unsigned int alignment, unsigned int size) override {
-        int saved = bent::getCurrentHeap();
-        bent::setCurrentHeap(0);
-        void* p = bent::bent_aligned_malloc(alignment, size, -1, __FILE__, __LINE__);
-        bent::setCurrentHeap(saved);
-        return p;
+        bent::ScopedCurrentHeap game(0);
+        return bent::bent_aligned_malloc(alignment, size, -1, __FILE__, __LINE__);
     }
     void free(void* p) override { bent::bent_aligned_free(p); }
 };
@@ -51,7 +41,7 @@ public:
 GameHeapAllocator s_gameHeapAllocator;
 
 char* copyName(const char* name) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     size_t n = std::strlen(name) + 1;
     char* copy = new char[n];
     if (copy == nullptr) bent::die("Out of memory -- allocation of %d bytes failed.", (int)n);
@@ -60,13 +50,13 @@ char* copyName(const char* name) {
 }
 
 void freeRecord(TDResourceFile* record) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     delete[] record->name;
     delete record;
 }
 
 TDResourceFile* newRecord(const char* name) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     TDResourceFile* r = new TDResourceFile;
     r->name = copyName(name);
     return r;
@@ -144,12 +134,12 @@ Memory chooseMemory(TDResourceFileCache& cache, int flags) {
 }
 
 void reserveRecords(std::vector<TDResourceFile*>& v, size_t n) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     v.reserve(n);
 }
 
 void appendRecord(std::vector<TDResourceFile*>& v, TDResourceFile* r) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     v.push_back(r);
 }
 
@@ -173,12 +163,12 @@ void openInto(int cacheIndex, TDResourceFile* record, int flags, bool synchronou
 // --- caches ---------------------------------------------------------------
 
 TDResourceFileCache::ResPoolAllocator::ResPoolAllocator(void* base, unsigned size) {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     heap_ = new MallocHeap(size, static_cast<unsigned char*>(base));
 }
 
 TDResourceFileCache::ResPoolAllocator::~ResPoolAllocator() {
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     delete heap_;
 }
 
@@ -212,7 +202,7 @@ TDResourceManager* getResourceManager() { return sResourceMgr; }
 
 void initResourceManager() {
     if (sResourceMgr != nullptr) return;
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     sResourceMgr = new TDResourceManager;
     sResourceMgr->caches[1].pool = bent::PackablePool::make(kCache1PoolSize, kCachePoolBlocks);
     sResourceMgr->caches[2].pool = bent::PackablePool::make(kCache2PoolSize, kCachePoolBlocks);
@@ -233,13 +223,13 @@ void shutdownResourceManager() {
         cache.Clear();
         for (TDResourceFile* r : cache.suspended) unloadWait(r);
         cache.suspended.clear();
-        NoHeap none;
+        bent::ScopedCurrentHeap none(-2);
         delete cache.tempAllocator;
         cache.tempAllocator = nullptr;
         delete cache.pool;
         cache.pool = nullptr;
     }
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     delete sResourceMgr;
     sResourceMgr = nullptr;
 }
@@ -321,7 +311,7 @@ bool suspendCache(int cacheIndex) {
     void* base = nullptr;
     unsigned size = 0;
     cache.pool->getBackingStore(base, size);
-    NoHeap none;
+    bent::ScopedCurrentHeap none(-2);
     delete cache.tempAllocator;
     cache.tempAllocator = new TDResourceFileCache::ResPoolAllocator(base, size);
     return true;
@@ -337,7 +327,7 @@ bool resumeCache(int cacheIndex) {
         mud::releaseAllSoundsInRange(base, static_cast<int>(size));
     }
     {
-        NoHeap none;
+        bent::ScopedCurrentHeap none(-2);
         delete cache.tempAllocator;
         cache.tempAllocator = nullptr;
     }
@@ -374,10 +364,8 @@ void returnFreePool(bent::PackablePool* pool) {
 namespace mud {
 
 void dbgLoadResourceFile(const char* name) {
-    int saved = bent::getCurrentHeap();
-    bent::setCurrentHeap(-2);
+    bent::ScopedCurrentHeap none(-2);
     tandrel::loadResFile(name, 0, 0);
-    bent::setCurrentHeap(saved);
 }
 
 void loadResourceFileSet(const char*) {}

@@ -1,0 +1,35 @@
+#include "support/DiscFolder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "elem/bent/gamecube/Hardware.h"
+
+DiscFolder::DiscFolder() {
+    path_ = ::testing::TempDir() + "disc" + std::to_string(getpid());
+    std::filesystem::create_directories(path_);
+    setenv("TANDREL_DISC", path_.c_str(), 1);
+    bent::initHardware(nullptr, nullptr);
+}
+
+DiscFolder::~DiscFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void DiscFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::path file = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(file.parent_path());
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+void DiscFolder::remove(const std::string& name) const {
+    std::filesystem::remove(std::filesystem::path(path_) / name);
+}
