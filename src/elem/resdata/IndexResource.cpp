@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "elem/resdata/NameSearch.h"
+
 namespace twig {
 
 namespace {
@@ -14,18 +16,7 @@ bool inside(const uint8_t* p, size_t n, const uint8_t* start, size_t size) {
 }  // namespace
 
 const IndexResource::Entry* IndexResource::findResource(const char* name) const {
-    uint32_t low = 0, high = getCount();
-    while (low < high) {
-        uint32_t middle = (low + high) / 2;
-        const Entry* e = getEntry(middle);
-        int c = std::strcmp(name, e->getName());
-        if (c == 0) return e;
-        if (c > 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return nullptr;
+    return findByName<Entry>(getCount(), name, [this](uint32_t i) { return getEntry(i); });
 }
 
 const char* IndexResource::validate(const void* index, const void* sectionStart,

@@ -2,27 +2,9 @@
 
 #include <cstring>
 
+#include "elem/resdata/NameSearch.h"
+
 namespace twig {
-
-namespace {
-
-template <class T, class Get>
-const T* binarySearch(uint32_t count, const char* name, Get get) {
-    uint32_t low = 0, high = count;
-    while (low < high) {
-        uint32_t middle = (low + high) / 2;
-        const T* e = get(middle);
-        int c = std::strcmp(name, e->getName());
-        if (c == 0) return e;
-        if (c > 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 const MetaInfoResource::ResourceInfo* MetaInfoResource::FileInfo::getResource(uint32_t i) const {
     auto* arr = static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 8));
@@ -49,8 +31,8 @@ const MetaInfoResource::ResourceInfo* MetaInfoResource::FileInfo::findResource(
 }
 
 const MetaInfoResource::ResourceInfo* MetaInfoResource::findResource(const char* name) const {
-    return binarySearch<ResourceInfo>(getResourceCount(), name,
-                                      [this](uint32_t i) { return getResourceInfo(i); });
+    return findByName<ResourceInfo>(getResourceCount(), name,
+                                    [this](uint32_t i) { return getResourceInfo(i); });
 }
 
 const MetaInfoResource::ResourceInfo* MetaInfoResource::findResource(
@@ -69,8 +51,8 @@ const MetaInfoResource::ResourceInfo* MetaInfoResource::findResource(
 }
 
 const MetaInfoResource::FileInfo* MetaInfoResource::findFile(const char* name) const {
-    return binarySearch<FileInfo>(getFileCount(), name,
-                                  [this](uint32_t i) { return getFileInfo(i); });
+    return findByName<FileInfo>(getFileCount(), name,
+                                [this](uint32_t i) { return getFileInfo(i); });
 }
 
 }  // namespace twig
