@@ -13,6 +13,7 @@
 #include "elem/mud/LocatorNode.h"
 #include "elem/mud/NodeTypeRegistry.h"
 #include "elem/mud/RegisterNodeType.h"
+#include "elem/mud/SharedValue.h"
 #include "elem/mud/TimerNode.h"
 #include "elem/mud/TransformNode.h"
 
@@ -195,6 +196,26 @@ TEST(NodeGraphUpdateTest, ForwardWithinThePassBackwardNextFrame) {
     h.pass();
     EXPECT_TRUE(probeLog().empty());
     EXPECT_EQ(bent::getAllocationCount(), allocations);
+}
+
+// A node's update that marks another node (here through a shared value)
+// reaches a later node in the same pass and an earlier one in the next.
+TEST(NodeGraphUpdateTest, ChangesMadeByAnUpdateFollowTheSameOrder) {
+    mud::SharedValue::resetTable();
+    NodeGraphSpec spec;
+    for (const char* name : {"early", "writer", "late"})
+        spec.nodes.push_back(
+            node("latch", name, {5, 0, 0}, {}, reswrite::DataBlock().str("ngShared")));
+    GraphHarness h;
+    h.make(spec);
+    h.pass();
+    h.graph->getNode(1)->setInputAttr(1, 1.0f);
+    h.pass();
+    EXPECT_EQ(h.attr(2, 2), 5.0f);
+    EXPECT_EQ(h.graph->getNode(2)->changedMask, 0u);
+    EXPECT_EQ(h.attr(0, 2), 5.0f);
+    EXPECT_EQ(h.graph->getNode(0)->changedMask, 1u << 2);
+    EXPECT_FALSE(h.graph->isSettled());
 }
 
 TEST(NodeGraphUpdateTest, ConnectionsScaleShapeAndWake) {

@@ -23,7 +23,9 @@ NodeGraph::NodeGraph(bent::Scheduler* scheduler, int bucket)
       dirtySet(nullptr),
       attributeBlock(nullptr),
       allocator(nullptr),
-      m_recordsValid(false) {
+      m_recordsValid(false),
+      m_links(nullptr),
+      m_linkStart(nullptr) {
     ++s_totalNodeGraphs;
 }
 
@@ -77,6 +79,7 @@ bool NodeGraph::init(const twig::NodeGraphResource* res, bent::BitUnpacker* stat
     }
     if (!validateRecords()) return false;
     m_recordsValid = true;
+    if (!buildLinks()) return false;
 
     // A saved state that does not fit is ignored.
     if (state != nullptr) restore(*state);
@@ -147,6 +150,10 @@ void NodeGraph::uninit() {
     m_recordsValid = false;
     if (allocator == nullptr) return;
     for (Node** p = nodesBegin; p != nodesEnd; ++p) bent::deleteObj(*allocator, *p);
+    allocator->free(m_links);
+    allocator->free(m_linkStart);
+    m_links = nullptr;
+    m_linkStart = nullptr;
     allocator->free(attributeBlock);
     allocator->free(nodesBegin);
     allocator->free(dirtySet);
@@ -164,62 +171,108 @@ void NodeGraph::updateTask() {
     if ((flags & FLAG_PAUSED) == 0 && !isScheduled()) scheduleNextFrame();
 }
 
-void NodeGraph::pushConnections(Node* node) {
-    const twig::NodeData* record = node->record;
-    unsigned c = record->getConnectionCount();
-    if (c == 0) return;
-    const twig::NodeConnection* conn = record->getConnection(0);
-    const float* src = node->attributes;
-    for (unsigned k = 0; k < c; ++k, conn = reinterpret_cast<const twig::NodeConnection*>(
-                                         conn->bytes() + twig::NodeConnection::kSize)) {
-        Node* dest = nodesBegin[conn->getDestNode()];
-        unsigned s = conn->getSourceAttr();
-        if (s == twig::NodeConnection::kWakeOnly) {
-            dest->changedMask |= Node::kChangedOther;
-            markDirty(dest->index);
-            continue;
-        }
-        float v = src[s] * conn->getScale();
-        if (const twig::CurveData* curve = conn->getCurve()) {
-            int hint = -1;
-            v = curve->eval(v, hint);
-        }
-        v *= conn->getPostScale();
-        unsigned d = conn->getDestAttr();
-        if (dest->attributes[d] == v) continue;
-        dest->attributes[d] = v;
-        dest->changedMask |= Node::changedBit(static_cast<int>(d));
-        markDirty(dest->index);
+bool NodeGraph::buildLinks() {
+    int n = getNodeCount();
+    if (n == 0) return true;
+    m_linkStart = bent::allocArray<uint32_t>(*allocator, static_cast<unsigned>(n) + 1);
+    if (m_linkStart == nullptr) return false;
+    uint32_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        m_linkStart[i] = total;
+        total += nodesBegin[i]->record->getConnectionCount();
     }
+    m_linkStart[n] = total;
+    if (total == 0) return true;
+    m_links = bent::allocArray<Link>(*allocator, total);
+    if (m_links == nullptr) return false;
+    Link* l = m_links;
+    for (int i = 0; i < n; ++i) {
+        const twig::NodeData* record = nodesBegin[i]->record;
+        unsigned c = record->getConnectionCount();
+        for (unsigned k = 0; k < c; ++k, ++l) {
+            const twig::NodeConnection* conn = record->getConnection(k);
+            unsigned dest = conn->getDestNode();
+            l->source = static_cast<uint8_t>(conn->getSourceAttr());
+            l->destAttr = static_cast<uint8_t>(conn->getDestAttr());
+            l->destIndex = static_cast<uint16_t>(dest);
+            l->scale = conn->getScale();
+            l->postScale = conn->getPostScale();
+            l->slot =
+                static_cast<uint32_t>(nodesBegin[dest]->attributes - attributeBlock) + l->destAttr;
+            if (conn->getCurve() != nullptr) l->slot |= Link::kCurve;
+        }
+    }
+    return true;
 }
 
 void NodeGraph::updateNodegraph() {
     if ((flags & FLAG_INITIALISED) == 0 || settled != 0) return;
     settled = 1;
-    int n = getNodeCount();
-    int words = (n + 31) / 32;
+    // Locals: as far as the compiler knows, every store and every node's
+    // update could change the members.
+    Node* const* nodes = nodesBegin;
+    uint32_t* dirty = dirtySet;
+    const Link* links = m_links;
+    const uint32_t* linkStart = m_linkStart;
+    float* block = attributeBlock;
+    const int words = (getNodeCount() + 31) / 32;
+    bool pushed = false;
     for (int w = 0; w < words; ++w) {
-        uint32_t taken = dirtySet[w];
+        uint32_t taken = dirty[w];
         if (taken == 0) continue;
-        dirtySet[w] = 0;
+        dirty[w] = 0;
+        const unsigned base = static_cast<unsigned>(w) << 5;
         while (taken != 0) {
-            int b = __builtin_ctz(taken);
+            const int b = __builtin_ctz(taken);
             taken &= taken - 1;
-            Node* node = nodesBegin[(w << 5) + b];
-            uint32_t mask = node->changedMask;
+            const uint32_t later = b == 31 ? 0 : ~0u << (b + 1);
+            const unsigned i = base + static_cast<unsigned>(b);
+            Node* node = nodes[i];
+            const uint32_t mask = node->changedMask;
             if (mask != 0) {
                 node->changedMask = 0;
                 node->updateNode(mask);
-                pushConnections(node);
+                const float* src = node->attributes;
+                const Link* first = links + linkStart[i];
+                const Link* end = links + linkStart[i + 1];
+                for (const Link* l = first; l != end; ++l) {
+                    uint32_t bit = Node::kChangedOther;
+                    if (l->source != twig::NodeConnection::kWakeOnly) {
+                        float v = src[l->source] * l->scale;
+                        if (l->slot & Link::kCurve) {
+                            const twig::NodeConnection* conn =
+                                node->record->getConnection(static_cast<unsigned>(l - first));
+                            int hint = -1;
+                            v = conn->getCurve()->eval(v, hint);
+                        }
+                        v *= l->postScale;
+                        float* slot = block + (l->slot & ~Link::kCurve);
+                        if (*slot == v) continue;
+                        *slot = v;
+                        bit = Node::changedBit(l->destAttr);
+                    }
+                    const unsigned dest = l->destIndex;
+                    nodes[dest]->changedMask |= bit;
+                    const uint32_t dirtyBit = 1u << (dest & 31);
+                    // A later node of this group joins this pass at once,
+                    // as if moved from the dirty set below.
+                    if (dest - base < 32 && (dirtyBit & later) != 0)
+                        taken |= dirtyBit;
+                    else
+                        dirty[dest >> 5] |= dirtyBit;
+                    pushed = true;
+                }
             }
-            // Nodes later in this group that became dirty run in this pass;
-            // the others wait for the next.
-            uint32_t above = b == 31 ? 0 : ~0u << (b + 1);
-            uint32_t moved = dirtySet[w] & above;
-            taken |= moved;
-            dirtySet[w] &= ~moved;
+            // Nodes later in this group that the update itself made dirty
+            // run in this pass; the others wait for the next.
+            const uint32_t moved = dirty[w] & later;
+            if (moved != 0) {
+                taken |= moved;
+                dirty[w] &= ~moved;
+            }
         }
     }
+    if (pushed) settled = 0;
 }
 
 void NodeGraph::addFlag(unsigned f) {

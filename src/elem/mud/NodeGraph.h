@@ -109,8 +109,23 @@ private:
     // Every record has its node and passed the checks.
     bool isBuilt() const;
 
+    // The connections decoded once at build, in node and record order, so
+    // that a pass reads 16 native bytes per connection; m_linkStart[i] is
+    // node i's first. A curve is looked up in the record when needed.
+    struct Link {
+        static constexpr uint32_t kCurve = 0x80000000u;
+        uint32_t slot;  // the destination attribute in the block, | kCurve
+        float scale;
+        float postScale;
+        uint16_t destIndex;
+        uint8_t source;  // kWakeOnly: no value moves
+        uint8_t destAttr;
+    };
+    bool buildLinks();
+
     bool m_recordsValid;
-    void pushConnections(Node* node);
+    Link* m_links;
+    uint32_t* m_linkStart;
 };
 
 }  // namespace mud
