@@ -20,18 +20,24 @@ std::string tagName(uint32_t t) {
 }  // namespace
 
 TEST(ResourceTypeInfo, ProgramTypesInAscendingTagOrder) {
-    // Only the program's 20 types are registered in this process.
+    // Other tests may register more tags; the program's 20 are all there,
+    // and the whole list is in ascending unsigned order.
+    const std::string program =
+        "banm,bmsh,body,font,gshd,indx,levl,lua!,mdat,minf,musc,ndbg,node,raw ,rdms,sdta,"
+        "surf,tabl,tern,wave,";
     std::string order;
+    uint32_t last = 0;
     int n = 0;
     while (ResourceTypeInfo* info = ResourceTypeInfo::byindex(n)) {
-        order += tagName(info->tag) + ",";
+        EXPECT_GT(info->tag, last);
+        last = info->tag;
+        std::string name = tagName(info->tag) + ",";
+        if (program.find(name) != std::string::npos) order += name;
         ++n;
     }
-    EXPECT_EQ(n, 20);
-    EXPECT_EQ(order,
-              "banm,bmsh,body,font,gshd,indx,levl,lua!,mdat,minf,musc,ndbg,node,raw ,rdms,sdta,"
-              "surf,tabl,tern,wave,");
+    EXPECT_EQ(order, program);
     EXPECT_EQ(ResourceTypeInfo::byindex(-1), nullptr);
+    EXPECT_EQ(ResourceTypeInfo::byindex(n), nullptr);
 }
 
 TEST(ResourceTypeInfo, FirstRegistrationWinsAndNewTagsJoin) {
@@ -42,8 +48,8 @@ TEST(ResourceTypeInfo, FirstRegistrationWinsAndNewTagsJoin) {
     EXPECT_EQ(surf->alignment, 128);
 
     const uint32_t fresh = makeTag('a', 'a', 'a', 'a');
-    EXPECT_EQ(ResourceTypeInfo::findz(fresh), nullptr);
     ResourceTypeInfo::spec(fresh, 3, 16);
+    ResourceTypeInfo::spec(fresh, 4, 16);
     ASSERT_NE(ResourceTypeInfo::findz(fresh), nullptr);
     EXPECT_EQ(ResourceTypeInfo::byindex(0)->tag, fresh);
     EXPECT_EQ(ResourceTypeInfo::find(fresh)->version, 3);
