@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/os/Host.h"
 #include "platform/os/HostInternal.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::mutex s_reportMutex;
 FILE* s_log = nullptr;
-bool s_logOpened = false;
+std::string s_logPath;
 
 std::once_flag s_arenaOnce;
 char* s_arenaLo = nullptr;
@@ -49,9 +50,13 @@ OSTime OSGetTime() {
 
 void OSReport(const char* format, ...) {
     std::lock_guard<std::mutex> lock(s_reportMutex);
-    if (!s_logOpened) {
-        s_logOpened = true;
-        if (const char* path = host::setting("LOG")) s_log = std::fopen(path, "a");
+    // The log follows the setting, so a changed setting takes effect.
+    const char* setting = host::setting("LOG");
+    std::string path = setting != nullptr ? setting : "";
+    if (path != s_logPath) {
+        if (s_log != nullptr) std::fclose(s_log);
+        s_log = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+        s_logPath = path;
     }
     if (s_log == nullptr) return;
     va_list ap;

@@ -55,10 +55,10 @@ TEST(OSFatal, PrintsToStandardErrorAndExitsWithTheFixedStatus) {
 TEST(OSReport, WritesToTheLogSetting) {
     std::string path = ::testing::TempDir() + "osreport.log";
     std::remove(path.c_str());
-    // The log is opened on first use, so the setting is read here.
     setenv("TANDREL_LOG", path.c_str(), 1);
     OSReport("value %d %s\n", 42, "x");
     unsetenv("TANDREL_LOG");
+    OSReport("not logged\n");
     FILE* f = std::fopen(path.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char buf[64] = {};
