@@ -699,6 +699,12 @@ void ResourceFile::applyAbsoluteFixups(const twig::ResourceFileHeader*,
         uint8_t* res = base + twig::ResourceFileMetaData::recordLocation(r);
         for (int32_t k = 0; k < count; ++k) {
             uint32_t word = bent::loadBE32(words + 4 * k);
+            // Slots lie far apart in a large file: fetch ahead to overlap
+            // the cache misses.
+            constexpr int32_t kAhead = 16;
+            if (k + kAhead < count)
+                __builtin_prefetch(res + (bent::loadBE32(words + 4 * (k + kAhead)) & 0x7FFFFFFCu),
+                                   1);
             uint8_t* slot = res + (word & 0x7FFFFFFCu);
             uint32_t target = word & 3u;
             if ((word & 0x80000000u) != 0) {
