@@ -35,11 +35,11 @@ constexpr int kQuadsX = 200, kQuadsY = 125, kPatchX = 16, kPatchY = 8;
 
 float height(float x, float y) { return 0.6f * std::sin(x * 0.31f) * std::cos(y * 0.23f); }
 
-std::vector<reswrite::CollisionMeshSpec> terrain() {
-    std::vector<reswrite::CollisionMeshSpec> meshes;
+std::vector<reswrite::CollisionMeshDesc> terrain() {
+    std::vector<reswrite::CollisionMeshDesc> meshes;
     for (int py = 0; py < kQuadsY; py += kPatchY)
         for (int px = 0; px < kQuadsX; px += kPatchX) {
-            reswrite::CollisionMeshSpec m;
+            reswrite::CollisionMeshDesc m;
             m.classBits = 0x1;
             int w = std::min(kPatchX, kQuadsX - px), h = std::min(kPatchY, kQuadsY - py);
             for (int j = 0; j <= h; ++j)
@@ -67,7 +67,7 @@ struct Level {
     Level() {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        std::vector<reswrite::CollisionMeshSpec> meshes = terrain();
+        std::vector<reswrite::CollisionMeshDesc> meshes = terrain();
         for (const auto& m : meshes) faces += static_cast<int>(m.faces.size());
         meshCount = static_cast<int>(meshes.size());
         reswrite::Blob blob = reswrite::makeCollisionSection(meshes);

@@ -46,8 +46,8 @@ void query(const twig::CollisionSectionResource* s) {
     s->getExtents(&extents);
 }
 
-reswrite::CollisionMeshSpec patch(uint32_t classBits, float x, float y, float z, int n) {
-    reswrite::CollisionMeshSpec m;
+reswrite::CollisionMeshDesc patch(uint32_t classBits, float x, float y, float z, int n) {
+    reswrite::CollisionMeshDesc m;
     m.classBits = classBits;
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
-    std::vector<std::vector<reswrite::CollisionMeshSpec>> sections = {
+    std::vector<std::vector<reswrite::CollisionMeshDesc>> sections = {
         {patch(0x1, -5, -5, 0, 4)},
         {patch(0x1, -5, -5, 0, 3), patch(0x2, 0, 0, -2, 2), patch(0x4, -20, 10, 4, 5)},
         {},
     };
-    std::vector<reswrite::CollisionMeshSpec> many;
+    std::vector<reswrite::CollisionMeshDesc> many;
     for (int i = 0; i < 12; ++i) many.push_back(patch(1u << (i % 3), -30.0f + 5 * i, -3, 0, 2));
     sections.push_back(many);
     for (const auto& meshes : sections) {

@@ -17,7 +17,7 @@ using bent::BoundingBox;
 using bent::DualMat4f;
 using bent::Mat4f;
 using bent::Vec3f;
-using reswrite::CollisionMeshSpec;
+using reswrite::CollisionMeshDesc;
 using twig::CollisionSectionResource;
 using twig::TwigCollisionResult;
 
@@ -32,9 +32,9 @@ enum : unsigned {
     ALL = 0xffffffffu,
 };
 
-CollisionMeshSpec square(unsigned classBits, float z, bool up, uint8_t flags0 = 0,
+CollisionMeshDesc square(unsigned classBits, float z, bool up, uint8_t flags0 = 0,
                          uint8_t flags1 = 0) {
-    CollisionMeshSpec m;
+    CollisionMeshDesc m;
     m.classBits = classBits;
     m.vertices = {Vec3f(-10, -10, z), Vec3f(10, -10, z), Vec3f(10, 10, z), Vec3f(-10, 10, z)};
     if (up) {
@@ -45,13 +45,13 @@ CollisionMeshSpec square(unsigned classBits, float z, bool up, uint8_t flags0 = 
     return m;
 }
 
-std::vector<CollisionMeshSpec> scene() {
-    CollisionMeshSpec corner;
+std::vector<CollisionMeshDesc> scene() {
+    CollisionMeshDesc corner;
     corner.classBits = CORNER;
     corner.vertices = {Vec3f(3, -100, -100), Vec3f(3, 100, -100), Vec3f(3, 0, 100),
                        Vec3f(3.5f, -100, 0), Vec3f(100, 0, 0),    Vec3f(3.5f, 100, 0)};
     corner.faces = {{{0, 1, 2}, 0}, {{3, 4, 5}, 0}};
-    CollisionMeshSpec slivers;
+    CollisionMeshDesc slivers;
     slivers.classBits = SLIVERS;
     slivers.vertices = {Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(2, 0, 0)};
     slivers.faces = {{{0, 1, 2}, 0}, {{2, 1, 0}, 0}};
@@ -364,7 +364,7 @@ TEST_F(CollisionSection, ContainsPoint) {
 
 TEST_F(CollisionSection, FaceRangesAndExtents) {
     // Four narrow faces at x = 0, 10, 20, 30, and one wide face at x = 100.
-    CollisionMeshSpec m;
+    CollisionMeshDesc m;
     for (int i = 0; i < 4; ++i) {
         uint8_t v = static_cast<uint8_t>(m.vertices.size());
         float x = 10.0f * i;

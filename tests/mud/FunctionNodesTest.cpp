@@ -15,12 +15,12 @@ namespace {
 
 using nodetest::GraphHarness;
 using nodetest::node;
-using reswrite::NodeGraphSpec;
+using reswrite::NodeGraphDesc;
 
-NodeGraphSpec one(reswrite::NodeSpec n) {
-    NodeGraphSpec spec;
-    spec.nodes.push_back(std::move(n));
-    return spec;
+NodeGraphDesc one(reswrite::NodeDesc n) {
+    NodeGraphDesc desc;
+    desc.nodes.push_back(std::move(n));
+    return desc;
 }
 
 TEST(MathNodeTest, FunctionNumberIsTruncated) {
@@ -40,7 +40,7 @@ TEST(MathNodeTest, FunctionNumberIsTruncated) {
     EXPECT_TRUE(std::isfinite(h.attr(0, 7)));
 }
 
-reswrite::NodeSpec combiner(int count, int function, std::vector<float> inputs) {
+reswrite::NodeDesc combiner(int count, int function, std::vector<float> inputs) {
     inputs.resize(18, 0.0f);
     reswrite::DataBlock data;
     data.s32(count).s32(function);
@@ -76,7 +76,7 @@ TEST(CombinerNodeTest, IndexChangeIsPassedOn) {
     EXPECT_EQ(h.attr(0, 17), 4.0f);
 }
 
-reswrite::NodeSpec blend(int count, std::vector<float> inputs, std::vector<float> weights) {
+reswrite::NodeDesc blend(int count, std::vector<float> inputs, std::vector<float> weights) {
     std::vector<float> values(21, 0.0f);
     for (size_t i = 0; i < inputs.size(); ++i) values[i] = inputs[i];
     for (size_t i = 0; i < 10; ++i) values[10 + i] = i < weights.size() ? weights[i] : 1.0f;
@@ -110,12 +110,12 @@ std::vector<uint8_t> code(uint8_t constants, uint8_t variables, uint8_t inputs, 
     return b;
 }
 
-reswrite::NodeSpec expression(const std::vector<uint8_t>& blob, std::vector<std::string> names) {
+reswrite::NodeDesc expression(const std::vector<uint8_t>& blob, std::vector<std::string> names) {
     reswrite::DataBlock bytes;
     bytes.bytes(blob.data(), blob.size());
     reswrite::DataBlock data;
     data.u32(static_cast<uint32_t>(blob.size())).ptr(bytes);
-    reswrite::NodeSpec n =
+    reswrite::NodeDesc n =
         node("expression", "e", std::vector<float>(names.size(), 0.0f), {}, data);
     n.customNumeric = names;
     return n;

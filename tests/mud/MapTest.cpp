@@ -21,10 +21,10 @@ namespace {
 
 using bent::BoundingBox;
 using bent::Vec3f;
-using reswrite::CollisionMeshSpec;
+using reswrite::CollisionMeshDesc;
 
-CollisionMeshSpec square(uint32_t classBits, float z, bool up) {
-    CollisionMeshSpec m;
+CollisionMeshDesc square(uint32_t classBits, float z, bool up) {
+    CollisionMeshDesc m;
     m.classBits = classBits;
     m.vertices = {Vec3f(-10, -10, z), Vec3f(10, -10, z), Vec3f(10, 10, z), Vec3f(-10, 10, z)};
     if (up) {

@@ -24,7 +24,7 @@ using nodetest::link;
 using nodetest::node;
 using nodetest::probe;
 using nodetest::probeLog;
-using reswrite::NodeGraphSpec;
+using reswrite::NodeGraphDesc;
 
 std::vector<int> loggedIndices() {
     std::vector<int> v;
@@ -32,10 +32,10 @@ std::vector<int> loggedIndices() {
     return v;
 }
 
-NodeGraphSpec probes(int n) {
-    NodeGraphSpec spec;
-    for (int i = 0; i < n; ++i) spec.nodes.push_back(probe("p" + std::to_string(i)));
-    return spec;
+NodeGraphDesc probes(int n) {
+    NodeGraphDesc desc;
+    for (int i = 0; i < n; ++i) desc.nodes.push_back(probe("p" + std::to_string(i)));
+    return desc;
 }
 
 const char* const kEngineTypes[] = {
@@ -120,23 +120,23 @@ TEST(NodeRegistryTest, ARegistrationUnderATakenNameReplacesTheFactory) {
     EXPECT_EQ(mud::getNodeFactories().size(), before);
     EXPECT_EQ(mud::Node::findRegisteredNodeType("timer"), index);
 
-    NodeGraphSpec spec;
-    spec.nodes.push_back(node("timer", "t", {0, 10, 1, 1, 0, 0, 0}));
+    NodeGraphDesc desc;
+    desc.nodes.push_back(node("timer", "t", {0, 10, 1, 1, 0, 0, 0}));
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     EXPECT_EQ(h.graph->getNode(0)->isTimerNode(), nullptr);
     EXPECT_EQ(h.graph->getNode(0)->schema, twig::findNodeInfo("timer"));
     mud::Node::registerNodeFactory("timer", mud::RegisterNodeType<mud::TimerNode>::make);
     GraphHarness restored;
-    restored.make(spec);
+    restored.make(desc);
     EXPECT_NE(restored.graph->getNode(0)->isTimerNode(), nullptr);
 }
 
 TEST(NodeRegistryTest, RecordsCacheTheirTypeIndex) {
-    NodeGraphSpec spec;
-    spec.nodes.push_back(node("timer", "t", {0, 10, 1, 1, 0, 0, 0}));
+    NodeGraphDesc desc;
+    desc.nodes.push_back(node("timer", "t", {0, 10, 1, 1, 0, 0, 0}));
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     twig::NodeData* rec = h.graph->getResource()->getNode(0);
     EXPECT_TRUE(rec->isTypeCached());
     EXPECT_EQ(rec->getTypeWord(),
@@ -172,12 +172,12 @@ TEST(NodeGraphUpdateTest, FirstPassRunsEveryNodeThenNothing) {
 // A change flows forward within a pass, across word boundaries too; a
 // change flowing back to an earlier node waits for the next frame.
 TEST(NodeGraphUpdateTest, ForwardWithinThePassBackwardNextFrame) {
-    NodeGraphSpec spec = probes(41);
-    spec.nodes[3].connections = {link(1, 7, 0)};
-    spec.nodes[7].connections = {link(1, 3, 5), link(1, 40, 0)};
-    spec.nodes[40].connections = {link(1, 1, 0)};
+    NodeGraphDesc desc = probes(41);
+    desc.nodes[3].connections = {link(1, 7, 0)};
+    desc.nodes[7].connections = {link(1, 3, 5), link(1, 40, 0)};
+    desc.nodes[40].connections = {link(1, 1, 0)};
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     h.pass();
     probeLog().clear();
 
@@ -202,12 +202,12 @@ TEST(NodeGraphUpdateTest, ForwardWithinThePassBackwardNextFrame) {
 // reaches a later node in the same pass and an earlier one in the next.
 TEST(NodeGraphUpdateTest, ChangesMadeByAnUpdateFollowTheSameOrder) {
     mud::SharedValue::resetTable();
-    NodeGraphSpec spec;
+    NodeGraphDesc desc;
     for (const char* name : {"early", "writer", "late"})
-        spec.nodes.push_back(
+        desc.nodes.push_back(
             node("latch", name, {5, 0, 0}, {}, reswrite::DataBlock().str("ngShared")));
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     h.pass();
     h.graph->getNode(1)->setInputAttr(1, 1.0f);
     h.pass();
@@ -219,14 +219,14 @@ TEST(NodeGraphUpdateTest, ChangesMadeByAnUpdateFollowTheSameOrder) {
 }
 
 TEST(NodeGraphUpdateTest, ConnectionsScaleShapeAndWake) {
-    NodeGraphSpec spec = probes(4);
-    reswrite::ConnectionSpec curved = link(1, 2, 0, 1.0f, 2.0f);
+    NodeGraphDesc desc = probes(4);
+    reswrite::ConnectionDesc curved = link(1, 2, 0, 1.0f, 2.0f);
     curved.hasCurve = true;
     curved.curve.keys = {{0, 0, 10, 10}, {1, 10, 10, 10}};
-    reswrite::ConnectionSpec wake = link(0xFF, 3, 0);
-    spec.nodes[0].connections = {link(1, 1, 0, 2.0f, 0.5f), curved, wake};
+    reswrite::ConnectionDesc wake = link(0xFF, 3, 0);
+    desc.nodes[0].connections = {link(1, 1, 0, 2.0f, 0.5f), curved, wake};
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     h.pass();
     probeLog().clear();
 
@@ -250,13 +250,13 @@ TEST(NodeGraphUpdateTest, ConnectionsScaleShapeAndWake) {
 }
 
 TEST(NodeGraphUpdateTest, ChangedBitsOfHighAttributes) {
-    NodeGraphSpec spec = probes(1);
+    NodeGraphDesc desc = probes(1);
     for (int i = 0; i < 30; ++i) {
-        spec.nodes[0].values.push_back(0.0f);
-        spec.nodes[0].customNumeric.push_back("c" + std::to_string(i));
+        desc.nodes[0].values.push_back(0.0f);
+        desc.nodes[0].customNumeric.push_back("c" + std::to_string(i));
     }
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     h.pass();
     mud::Node* n = h.graph->getNode(0);
     ASSERT_EQ(n->numAttributes(), 36);
@@ -282,10 +282,10 @@ TEST(NodeGraphUpdateTest, ChangedBitsOfHighAttributes) {
 }
 
 TEST(NodeGraphUpdateTest, NodesThatAskRunEveryFrame) {
-    NodeGraphSpec spec = probes(2);
-    spec.nodes[1].values[3] = 1.0f;
+    NodeGraphDesc desc = probes(2);
+    desc.nodes[1].values[3] = 1.0f;
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     for (int frame = 0; frame < 3; ++frame) h.pass();
     EXPECT_EQ(loggedIndices(), (std::vector<int>{0, 1, 1, 1}));
 }
@@ -309,14 +309,14 @@ TEST(NodeGraphUpdateTest, TheSchedulerRunsTheGraphUnlessPaused) {
 }
 
 TEST(NodeGraphQueryTest, NamesGlobalsAndDebugName) {
-    NodeGraphSpec spec;
-    spec.nodes.push_back(probe("door"));
-    spec.nodes.push_back(node("transform", "doorFrame", std::vector<float>(10, 0.0f), {},
+    NodeGraphDesc desc;
+    desc.nodes.push_back(probe("door"));
+    desc.nodes.push_back(node("transform", "doorFrame", std::vector<float>(10, 0.0f), {},
                               reswrite::transformData(-1, true)));
-    spec.nodes.push_back(node("locator", "door", {1, 0, 0, 0}, {}, reswrite::locatorData(1, {})));
-    spec.globals = {{2, "exit"}};
+    desc.nodes.push_back(node("locator", "door", {1, 0, 0, 0}, {}, reswrite::locatorData(1, {})));
+    desc.globals = {{2, "exit"}};
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     mud::NodeGraph& g = *h.graph;
     EXPECT_EQ(g.getNodeByName("door"), g.getNode(0));
     EXPECT_EQ(g.getNodeByName("nonesuch"), nullptr);
@@ -331,23 +331,23 @@ TEST(NodeGraphQueryTest, NamesGlobalsAndDebugName) {
     EXPECT_EQ(g.getDebugGraph(), nullptr);
     EXPECT_STREQ(g.getGraphName(), "<unknown>");
 
-    spec.hasDebugRecord = true;
-    spec.debugName = "levels/attic";
+    desc.hasDebugRecord = true;
+    desc.debugName = "levels/attic";
     GraphHarness named;
-    named.make(spec);
+    named.make(desc);
     EXPECT_NE(named.graph->getDebugGraph(), nullptr);
     EXPECT_STREQ(named.graph->getGraphName(), "levels/attic");
 }
 
 TEST(NodeGraphDagTest, ParentsChildrenAndNotifications) {
-    NodeGraphSpec spec;
-    spec.nodes.push_back(
+    NodeGraphDesc desc;
+    desc.nodes.push_back(
         node("transform", "root", std::vector<float>(10, 0.0f), {}, reswrite::transformData(-1)));
-    spec.nodes.push_back(node("locator", "a", {0.5f, 0, 0, 0}, {}, reswrite::locatorData(0, {})));
-    spec.nodes.push_back(
+    desc.nodes.push_back(node("locator", "a", {0.5f, 0, 0, 0}, {}, reswrite::locatorData(0, {})));
+    desc.nodes.push_back(
         node("locator", "b", {1, 0, 0, 0}, {}, reswrite::locatorData(0, {3, 4, 5, 6, 7})));
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     h.pass();
     mud::TransformNode* root = h.graph->getNode(0)->isTransformNode();
     ASSERT_NE(root, nullptr);
@@ -387,43 +387,43 @@ TEST(NodeGraphDagTest, ParentsChildrenAndNotifications) {
 TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
     struct Case {
         const char* what;
-        NodeGraphSpec spec;
+        NodeGraphDesc desc;
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto edit) {
-        NodeGraphSpec s = probes(2);
+        NodeGraphDesc s = probes(2);
         edit(s);
         cases.push_back({what, s});
     };
-    add("unknown type", [](NodeGraphSpec& s) { s.nodes[1].type = "nonesuch"; });
-    add("factory without room", [](NodeGraphSpec& s) { s.nodes[1].type = "testNoRoom"; });
-    add("init fails", [](NodeGraphSpec& s) { s.nodes[0].type = "testFailInit"; });
-    add("link fails", [](NodeGraphSpec& s) { s.nodes[1].type = "testFailLink"; });
-    add("destination node", [](NodeGraphSpec& s) { s.nodes[0].connections = {link(1, 2, 0)}; });
+    add("unknown type", [](NodeGraphDesc& s) { s.nodes[1].type = "nonesuch"; });
+    add("factory without room", [](NodeGraphDesc& s) { s.nodes[1].type = "testNoRoom"; });
+    add("init fails", [](NodeGraphDesc& s) { s.nodes[0].type = "testFailInit"; });
+    add("link fails", [](NodeGraphDesc& s) { s.nodes[1].type = "testFailLink"; });
+    add("destination node", [](NodeGraphDesc& s) { s.nodes[0].connections = {link(1, 2, 0)}; });
     add("destination attribute",
-        [](NodeGraphSpec& s) { s.nodes[0].connections = {link(1, 1, 6)}; });
-    add("source attribute", [](NodeGraphSpec& s) { s.nodes[0].connections = {link(6, 1, 0)}; });
-    add("saveable index", [](NodeGraphSpec& s) { s.saveable = {0, 2}; });
-    add("global index", [](NodeGraphSpec& s) { s.globals = {{5, "g"}}; });
-    add("too few attributes", [](NodeGraphSpec& s) { s.nodes[1].values.resize(5); });
+        [](NodeGraphDesc& s) { s.nodes[0].connections = {link(1, 1, 6)}; });
+    add("source attribute", [](NodeGraphDesc& s) { s.nodes[0].connections = {link(6, 1, 0)}; });
+    add("saveable index", [](NodeGraphDesc& s) { s.saveable = {0, 2}; });
+    add("global index", [](NodeGraphDesc& s) { s.globals = {{5, "g"}}; });
+    add("too few attributes", [](NodeGraphDesc& s) { s.nodes[1].values.resize(5); });
     add("custom names eat type attributes",
-        [](NodeGraphSpec& s) { s.nodes[1].customNumeric = {"x"}; });
-    add("parent out of range", [](NodeGraphSpec& s) {
+        [](NodeGraphDesc& s) { s.nodes[1].customNumeric = {"x"}; });
+    add("parent out of range", [](NodeGraphDesc& s) {
         s.nodes[1] = node("locator", "l", {1, 0, 0, 0}, {}, reswrite::locatorData(9, {}));
     });
-    add("negative parent", [](NodeGraphSpec& s) {
+    add("negative parent", [](NodeGraphDesc& s) {
         s.nodes[1] = node("locator", "l", {1, 0, 0, 0}, {}, reswrite::locatorData(-2, {}));
     });
-    add("parent not a transform", [](NodeGraphSpec& s) {
+    add("parent not a transform", [](NodeGraphDesc& s) {
         s.nodes[1] = node("locator", "l", {1, 0, 0, 0}, {}, reswrite::locatorData(0, {}));
     });
-    add("parent of itself", [](NodeGraphSpec& s) {
+    add("parent of itself", [](NodeGraphDesc& s) {
         s.nodes[1] =
             node("transform", "t", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1));
     });
     for (const Case& c : cases) {
         GraphHarness h;
-        EXPECT_FALSE(h.build(c.spec)) << c.what;
+        EXPECT_FALSE(h.build(c.desc)) << c.what;
         EXPECT_EQ(h.graph->getFlags() & mud::NodeGraph::FLAG_INITIALISED, 0u) << c.what;
         // Nothing half-built runs or saves.
         h.pass();
@@ -432,20 +432,20 @@ TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
     }
     // The cases above differ from a good graph only in what they test.
     GraphHarness good;
-    NodeGraphSpec ok = probes(2);
+    NodeGraphDesc ok = probes(2);
     ok.nodes[0].connections = {link(0xFF, 1, 5), link(5, 1, 5)};
     ok.saveable = {0, 1};
     EXPECT_TRUE(good.build(ok));
 }
 
 TEST(NodeGraphBuildTest, EveryAllocationFailureIsClean) {
-    NodeGraphSpec spec = probes(40);
-    spec.globals = {{3, "g"}};
+    NodeGraphDesc desc = probes(40);
+    desc.globals = {{3, "g"}};
     bool built = false;
     for (unsigned limit = 0; limit < 20000 && !built; limit += 64) {
         bent::LimitedAllocator limited(limit);
         GraphHarness h;
-        built = h.build(spec, nullptr, &limited);
+        built = h.build(desc, nullptr, &limited);
         if (built) h.pass();
         h.graph.reset();
         EXPECT_EQ(bent::LimitedAllocator::s_totalAllocated, 0u) << limit;
@@ -471,12 +471,12 @@ TEST(NodeGraphBuildTest, AtMostFiveHundredLiveGraphs) {
 // One probe saves: out (flags 0x103) and level (0x104) as bits, time
 // (0x100) and angle (0x102) as floats, its custom numeric attribute as a
 // float; in and again (not saved) not at all.
-NodeGraphSpec savedProbe() {
-    NodeGraphSpec spec = probes(2);
-    spec.nodes[1].values = {4, 7.5f, 7.5f, 0, 0.25f, -3, 9};
-    spec.nodes[1].customNumeric = {"c"};
-    spec.saveable = {1};
-    return spec;
+NodeGraphDesc savedProbe() {
+    NodeGraphDesc desc = probes(2);
+    desc.nodes[1].values = {4, 7.5f, 7.5f, 0, 0.25f, -3, 9};
+    desc.nodes[1].customNumeric = {"c"};
+    desc.saveable = {1};
+    return desc;
 }
 
 TEST(NodeGraphSaveTest, StreamLayout) {
@@ -537,8 +537,8 @@ TEST(NodeGraphSaveTest, StreamsThatDoNotFit) {
     // A build with a state of another version keeps its starting values.
     bent::BitUnpacker bad(version.data(), static_cast<unsigned>(version.size()));
     GraphHarness r;
-    NodeGraphSpec spec = savedProbe();
-    ASSERT_TRUE(r.build(spec, &bad));
+    NodeGraphDesc desc = savedProbe();
+    ASSERT_TRUE(r.build(desc, &bad));
     EXPECT_EQ(r.attr(1, 1), 7.5f);
 }
 

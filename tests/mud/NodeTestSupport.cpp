@@ -63,10 +63,10 @@ std::vector<ProbeUpdate>& probeLog() {
     return s_log;
 }
 
-reswrite::NodeSpec node(const std::string& type, const std::string& name, std::vector<float> values,
-                        std::vector<reswrite::ConnectionSpec> connections,
+reswrite::NodeDesc node(const std::string& type, const std::string& name, std::vector<float> values,
+                        std::vector<reswrite::ConnectionDesc> connections,
                         reswrite::DataBlock typeData) {
-    reswrite::NodeSpec n;
+    reswrite::NodeDesc n;
     n.type = type;
     n.name = name;
     n.values = std::move(values);
@@ -75,13 +75,13 @@ reswrite::NodeSpec node(const std::string& type, const std::string& name, std::v
     return n;
 }
 
-reswrite::NodeSpec probe(const std::string& name, std::vector<reswrite::ConnectionSpec> out) {
+reswrite::NodeDesc probe(const std::string& name, std::vector<reswrite::ConnectionDesc> out) {
     return node("testProbe", name, {0, 0, 0, 0, 0, 0}, std::move(out));
 }
 
-reswrite::ConnectionSpec link(unsigned sourceAttr, unsigned destNode, unsigned destAttr,
+reswrite::ConnectionDesc link(unsigned sourceAttr, unsigned destNode, unsigned destAttr,
                               float scale, float postScale) {
-    reswrite::ConnectionSpec c;
+    reswrite::ConnectionDesc c;
     c.sourceAttr = sourceAttr;
     c.destNode = destNode;
     c.destAttr = destAttr;
@@ -97,16 +97,16 @@ GraphHarness::GraphHarness() {
 
 GraphHarness::~GraphHarness() { graph.reset(); }
 
-bool GraphHarness::build(const reswrite::NodeGraphSpec& spec, bent::BitUnpacker* state,
+bool GraphHarness::build(const reswrite::NodeGraphDesc& desc, bent::BitUnpacker* state,
                          bent::VAllocator* alloc) {
-    bytes = reswrite::makeNodeGraph(spec).bytes;
+    bytes = reswrite::makeNodeGraph(desc).bytes;
     graph.reset(new mud::NodeGraph(&scheduler, 4));
     return graph->init(twig::NodeGraphResource::at(bytes.data()), state, twig::CellSet(), nullptr,
                        alloc != nullptr ? alloc : &allocator);
 }
 
-mud::NodeGraph& GraphHarness::make(const reswrite::NodeGraphSpec& spec) {
-    bool ok = build(spec);
+mud::NodeGraph& GraphHarness::make(const reswrite::NodeGraphDesc& desc) {
+    bool ok = build(desc);
     EXPECT_TRUE(ok);
     return *graph;
 }

@@ -26,11 +26,11 @@ std::vector<ProbeUpdate>& probeLog();
 // "testFailInit" and "testFailLink" (their init or link fail) and
 // "testNoRoom" (its factory returns null).
 
-reswrite::NodeSpec node(const std::string& type, const std::string& name, std::vector<float> values,
-                        std::vector<reswrite::ConnectionSpec> connections = {},
+reswrite::NodeDesc node(const std::string& type, const std::string& name, std::vector<float> values,
+                        std::vector<reswrite::ConnectionDesc> connections = {},
                         reswrite::DataBlock typeData = reswrite::DataBlock());
-reswrite::NodeSpec probe(const std::string& name, std::vector<reswrite::ConnectionSpec> out = {});
-reswrite::ConnectionSpec link(unsigned sourceAttr, unsigned destNode, unsigned destAttr,
+reswrite::NodeDesc probe(const std::string& name, std::vector<reswrite::ConnectionDesc> out = {});
+reswrite::ConnectionDesc link(unsigned sourceAttr, unsigned destNode, unsigned destAttr,
                               float scale = 1.0f, float postScale = 1.0f);
 
 // A graph built from writer bytes on its own scheduler. Frames last
@@ -40,10 +40,10 @@ public:
     GraphHarness();
     ~GraphHarness();
 
-    bool build(const reswrite::NodeGraphSpec& spec, bent::BitUnpacker* state = nullptr,
+    bool build(const reswrite::NodeGraphDesc& desc, bent::BitUnpacker* state = nullptr,
                bent::VAllocator* allocator = nullptr);
     // Builds and insists it works.
-    mud::NodeGraph& make(const reswrite::NodeGraphSpec& spec);
+    mud::NodeGraph& make(const reswrite::NodeGraphDesc& desc);
     void pass() { graph->updateNodegraph(); }
     void setFrameSeconds(float s) { scheduler.frameSeconds = s; }
     float attr(int node, int i) const { return graph->getNode(node)->attributes[i]; }

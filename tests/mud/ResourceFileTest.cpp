@@ -255,9 +255,9 @@ TEST_F(ResourceFileTest, UnknownTypesRegisterAndLuaIsNeverChecked) {
     {
         ResourceFileWriter w;
         w.addResource("z", zz, words({1}));
-        w.setTypeSpec(zz, 3, 8);
+        w.setTypeDesc(zz, 3, 8);
         w.addResource("s", tag("lua!"), words({2}));
-        w.setTypeSpec(tag("lua!"), 99, 1);
+        w.setTypeDesc(tag("lua!"), 99, 1);
         disc.write("z1.res", w.build());
         mud::ResourceFile* f = mud::ResourceFile::open("z1.res", 0, true);
         ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
@@ -267,7 +267,7 @@ TEST_F(ResourceFileTest, UnknownTypesRegisterAndLuaIsNeverChecked) {
     EXPECT_EQ(twig::ResourceTypeInfo::findz(zz)->version, 3);
     ResourceFileWriter w;
     w.addResource("z", zz, words({1}));
-    w.setTypeSpec(zz, 4, 8);
+    w.setTypeDesc(zz, 4, 8);
     EXPECT_EQ(failingLoad(w.build()),
               "Mismatched resource versions for 'zzzz' in \"bad.res\": expected 3 but found 4");
 }
@@ -324,9 +324,9 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
              bent::storeBE32(rec + 8, 0x01000000);
          }),
          load + "resource outside its section\n"},
-        {"type version", basic([](auto& w, int) { w.setTypeSpec(tag("raw "), 1, 64); }),
+        {"type version", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 1, 64); }),
          "Mismatched resource versions for 'raw ' in \"bad.res\": expected 0 but found 1"},
-        {"type alignment", basic([](auto& w, int) { w.setTypeSpec(tag("raw "), 0, 32); }),
+        {"type alignment", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 0, 32); }),
          "Mismatched resource alignments for 'raw ' in \"bad.res\": expected 64 but found 32"},
         {"extern fixup", basic([](auto& w, int r) { w.rawFixup(r, 0x80000003u); }),
          "Can't handle extern fixups yet."},

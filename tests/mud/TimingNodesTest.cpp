@@ -17,12 +17,12 @@ namespace {
 using nodetest::GraphHarness;
 using nodetest::link;
 using nodetest::node;
-using reswrite::NodeGraphSpec;
+using reswrite::NodeGraphDesc;
 
-NodeGraphSpec one(reswrite::NodeSpec n) {
-    NodeGraphSpec spec;
-    spec.nodes.push_back(std::move(n));
-    return spec;
+NodeGraphDesc one(reswrite::NodeDesc n) {
+    NodeGraphDesc desc;
+    desc.nodes.push_back(std::move(n));
+    return desc;
 }
 
 // Whether the node asked to run again on the next pass.
@@ -165,7 +165,7 @@ struct Segment {
     std::vector<signed char> branches;
 };
 
-reswrite::NodeSpec sequencer(const std::vector<Segment>& segs, float rate = 1.0f, float seg = 1.0f,
+reswrite::NodeDesc sequencer(const std::vector<Segment>& segs, float rate = 1.0f, float seg = 1.0f,
                              float time = 0.0f) {
     std::vector<float> values = {1, rate, seg, time};
     reswrite::DataBlock lists;
@@ -184,7 +184,7 @@ reswrite::NodeSpec sequencer(const std::vector<Segment>& segs, float rate = 1.0f
 class SequencerTest : public ::testing::Test {
 protected:
     using S = mud::SequencerNode;
-    void build(const reswrite::NodeSpec& n) {
+    void build(const reswrite::NodeDesc& n) {
         h.make(one(n));
         h.pass();
     }
@@ -241,9 +241,9 @@ TEST_F(SequencerTest, PlaysBackwardAndHoldsAtTheEnd) {
 }
 
 TEST_F(SequencerTest, RestoreClearsActive) {
-    NodeGraphSpec spec = one(sequencer({{1, 0, 5, {}}, {1, 0, 5, {}}}));
-    spec.saveable = {0};
-    h.make(spec);
+    NodeGraphDesc desc = one(sequencer({{1, 0, 5, {}}, {1, 0, 5, {}}}));
+    desc.saveable = {0};
+    h.make(desc);
     h.pass();
     EXPECT_EQ(active(1), 1.0f);
     std::vector<uint8_t> saved = h.saveBytes();
@@ -279,10 +279,10 @@ TEST(LatchTest, SamplesIntoItsValueAndFollowsIt) {
         GraphHarness h;
         reswrite::DataBlock name;
         name.str("ltValue");
-        NodeGraphSpec spec;
-        spec.nodes.push_back(node("latch", "l", {7, 0, 0}, {}, name));
-        spec.nodes.push_back(node("latch", "free", {5, 1, 0}, {}, reswrite::DataBlock().str("")));
-        h.make(spec);
+        NodeGraphDesc desc;
+        desc.nodes.push_back(node("latch", "l", {7, 0, 0}, {}, name));
+        desc.nodes.push_back(node("latch", "free", {5, 1, 0}, {}, reswrite::DataBlock().str("")));
+        h.make(desc);
         EXPECT_EQ(h.attr(0, L::OUTPUT), 3.0f);
         h.pass();
         EXPECT_EQ(h.attr(0, L::OUTPUT), 3.0f);
@@ -313,11 +313,11 @@ TEST(GameStateNodeTest, ValuesAndAttributesInBothDirections) {
     names.str("gsnA").str("");
     for (int i = 2; i < 9; ++i) names.null();
     names.str("gsnJ");
-    NodeGraphSpec spec;
-    spec.nodes.push_back(nodetest::probe("driver", {link(1, 1, 0)}));
-    spec.nodes.push_back(node("gameState", "g", {0, 6, 0, 0, 0, 0, 0, 0, 0, 2}, {}, names));
+    NodeGraphDesc desc;
+    desc.nodes.push_back(nodetest::probe("driver", {link(1, 1, 0)}));
+    desc.nodes.push_back(node("gameState", "g", {0, 6, 0, 0, 0, 0, 0, 0, 0, 2}, {}, names));
     GraphHarness h;
-    h.make(spec);
+    h.make(desc);
     mud::GameStateNode* g = h.graph->getNode(1)->isGameStateNode();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->getSharedValue(0), mud::SharedValue::find("gsnA"));

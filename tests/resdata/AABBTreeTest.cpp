@@ -11,14 +11,14 @@ namespace {
 using bent::BoundingBox;
 using bent::Vec3f;
 
-struct NodeSpec {
+struct NodeDesc {
     BoundingBox box0, box1;
     uint16_t child0, child1;
     uint8_t flags;
 };
 
 // Tree bytes as a writer lays them out.
-std::vector<uint8_t> treeBytes(const std::vector<NodeSpec>& nodes) {
+std::vector<uint8_t> treeBytes(const std::vector<NodeDesc>& nodes) {
     std::vector<uint8_t> b(4 + 56 * nodes.size());
     bent::storeBE32(b.data(), static_cast<uint32_t>(nodes.size()));
     for (size_t i = 0; i < nodes.size(); ++i) {

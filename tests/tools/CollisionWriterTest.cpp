@@ -11,8 +11,8 @@
 namespace {
 
 using bent::Vec3f;
-using reswrite::CollisionFaceSpec;
-using reswrite::CollisionMeshSpec;
+using reswrite::CollisionFaceDesc;
+using reswrite::CollisionMeshDesc;
 
 // Reads the written bytes back as the format describes them.
 struct Section {
@@ -38,8 +38,8 @@ struct Section {
     std::vector<uint8_t> bytes;
 };
 
-CollisionMeshSpec scatteredMesh() {
-    CollisionMeshSpec m;
+CollisionMeshDesc scatteredMesh() {
+    CollisionMeshDesc m;
     m.classBits = 0x5;
     // Faces out of x order, with their lowest x in different corners.
     m.vertices = {Vec3f(5, 0, 0), Vec3f(6, 1, 0),  Vec3f(9, 0, 2),  Vec3f(0, 0, 1),
@@ -49,8 +49,8 @@ CollisionMeshSpec scatteredMesh() {
 }
 
 TEST(CollisionWriter, FacesAreSortedLinkedAndCodedAsTheLookupNeeds) {
-    CollisionMeshSpec spec = scatteredMesh();
-    Section s(reswrite::makeCollisionSection({spec}));
+    CollisionMeshDesc desc = scatteredMesh();
+    Section s(reswrite::makeCollisionSection({desc}));
     ASSERT_EQ(s.faceCount(0), 4);
     EXPECT_EQ(bent::loadBE32(s.at(s.mesh(0) + 24)), 0x5u);
 
@@ -66,9 +66,9 @@ TEST(CollisionWriter, FacesAreSortedLinkedAndCodedAsTheLookupNeeds) {
         // Each stored face is one of the given faces with its winding.
         Vec3f n = bent::cross(c[1] - c[0], c[2] - c[0]);
         bool matched = false;
-        for (const CollisionFaceSpec& g : spec.faces) {
-            Vec3f d[3] = {spec.vertices[g.corner[0]], spec.vertices[g.corner[1]],
-                          spec.vertices[g.corner[2]]};
+        for (const CollisionFaceDesc& g : desc.faces) {
+            Vec3f d[3] = {desc.vertices[g.corner[0]], desc.vertices[g.corner[1]],
+                          desc.vertices[g.corner[2]]};
             if (bent::cross(d[1] - d[0], d[2] - d[0]) == n &&
                 std::find(std::begin(d), std::end(d), c[0]) != std::end(d)) {
                 matched = true;
@@ -101,9 +101,9 @@ TEST(CollisionWriter, FacesAreSortedLinkedAndCodedAsTheLookupNeeds) {
 }
 
 TEST(CollisionWriter, TreeHoldsEveryMeshOnceUnderBoxesThatContainIt) {
-    std::vector<CollisionMeshSpec> meshes;
+    std::vector<CollisionMeshDesc> meshes;
     for (int i = 0; i < 7; ++i) {
-        CollisionMeshSpec m;
+        CollisionMeshDesc m;
         float x = 10.0f * i;
         m.vertices = {Vec3f(x, 0, 0), Vec3f(x + 1, 0, 0), Vec3f(x, 1, 0)};
         m.faces = {{{0, 1, 2}, 0}};
@@ -145,13 +145,13 @@ TEST(CollisionWriter, OneMeshHangsUnderARootWithoutASecondChild) {
 }
 
 TEST(CollisionWriter, MeshesBeyondTheByteIndicesAreRefused) {
-    CollisionMeshSpec big;
+    CollisionMeshDesc big;
     big.vertices.resize(257);
     auto msg = catchDie([&] { reswrite::makeCollisionSection({big}); });
     ASSERT_TRUE(msg);
     EXPECT_EQ(*msg, "Collision section: mesh 0 has more than 256 vertices or faces.");
 
-    CollisionMeshSpec missing;
+    CollisionMeshDesc missing;
     missing.vertices = {Vec3f(), Vec3f(1, 0, 0)};
     missing.faces = {{{0, 1, 2}, 0}};
     msg = catchDie([&] { reswrite::makeCollisionSection({scatteredMesh(), missing}); });
@@ -166,9 +166,9 @@ TEST(CollisionWriter, SplittingSharesCornersAndKeepsTheLimits) {
         Vec3f a(float(i), 0, 0), b(float(i + 1), 0, 0), c(float(i + 1), 1, 0), d(float(i), 1, 0);
         corners.insert(corners.end(), {a, b, c, a, c, d});
     }
-    std::vector<CollisionMeshSpec> meshes = reswrite::splitIntoMeshes(corners, 0x8, 256);
+    std::vector<CollisionMeshDesc> meshes = reswrite::splitIntoMeshes(corners, 0x8, 256);
     size_t faces = 0;
-    for (const CollisionMeshSpec& m : meshes) {
+    for (const CollisionMeshDesc& m : meshes) {
         EXPECT_LE(m.faces.size(), 256u);
         EXPECT_LE(m.vertices.size(), 256u);
         EXPECT_EQ(m.classBits, 0x8u);

@@ -8,9 +8,9 @@
 
 namespace {
 
-using reswrite::ConnectionSpec;
-using reswrite::NodeGraphSpec;
-using reswrite::NodeSpec;
+using reswrite::ConnectionDesc;
+using reswrite::NodeDesc;
+using reswrite::NodeGraphDesc;
 
 // Follows a self-relative pointer inside the blob; null for 1.
 const uint8_t* rel(const reswrite::Blob& b, size_t field) {
@@ -25,15 +25,15 @@ const char* text(const uint8_t* field) { return reinterpret_cast<const char*>(re
 
 const uint8_t* record(const reswrite::Blob& b, unsigned i) { return rel(rel(b, 4) + 4 * i); }
 
-NodeGraphSpec twoNodes() {
-    NodeGraphSpec spec;
-    NodeSpec a;
+NodeGraphDesc twoNodes() {
+    NodeGraphDesc desc;
+    NodeDesc a;
     a.type = "timer";
     a.name = "clock";
     a.values = {0, 10, 1, 1, 0, 0, 0, 42};
     a.customNumeric = {"extra"};
     a.customStrings = {{"zeta", "last"}, {"alpha", "first"}};
-    ConnectionSpec c;
+    ConnectionDesc c;
     c.sourceAttr = 6;
     c.destNode = 1;
     c.destAttr = 0;
@@ -42,22 +42,22 @@ NodeGraphSpec twoNodes() {
     c.hasCurve = true;
     c.curve.postInfinity = 1;
     c.curve.keys = {{0, 0, 1, 1}, {1, 2, 1, 1}};
-    ConnectionSpec wake;
+    ConnectionDesc wake;
     wake.sourceAttr = 0xFF;
     wake.destNode = 1;
     wake.destAttr = 3;
     a.connections = {c, wake};
-    NodeSpec b;
+    NodeDesc b;
     b.type = "locator";
     b.name = "spot";
     b.values = {1, 0, 0, 0};
     b.typeData = reswrite::locatorData(0, {7, 9});
-    spec.nodes = {a, b};
-    spec.saveable = {1, 0};
-    spec.globals = {{1, "theSpot"}};
-    spec.hasDebugRecord = true;
-    spec.debugName = "levels/test";
-    return spec;
+    desc.nodes = {a, b};
+    desc.saveable = {1, 0};
+    desc.globals = {{1, "theSpot"}};
+    desc.hasDebugRecord = true;
+    desc.debugName = "levels/test";
+    return desc;
 }
 
 TEST(NodeWriterTest, GraphTables) {
@@ -73,7 +73,7 @@ TEST(NodeWriterTest, GraphTables) {
     EXPECT_STREQ(text(rel(b, 28)), "levels/test");
     EXPECT_EQ(b.size() % 4, 0u);
 
-    NodeGraphSpec bare;
+    NodeGraphDesc bare;
     reswrite::Blob e = reswrite::makeNodeGraph(bare);
     EXPECT_EQ(bent::loadBE32(e.bytes.data()), 0u);
     EXPECT_EQ(rel(e, 28), nullptr);
@@ -137,21 +137,21 @@ TEST(NodeWriterTest, ConnectionsCurvesAndIncomingChains) {
 }
 
 TEST(NodeWriterTest, NestedTypeDataAndTransforms) {
-    NodeGraphSpec spec;
-    NodeSpec seq;
+    NodeGraphDesc desc;
+    NodeDesc seq;
     seq.type = "sequencer";
     seq.name = "s";
     seq.values.assign(12, 0.0f);
     reswrite::DataBlock lists;
     lists.ptr(reswrite::DataBlock().u8(2).u8(0)).ptr(reswrite::DataBlock().u8(0xFF).u8(0));
     seq.typeData.s32(2).ptr(lists);
-    NodeSpec t;
+    NodeDesc t;
     t.type = "transform";
     t.name = "t";
     t.values.assign(10, 0.0f);
     t.typeData = reswrite::transformData(-1, true);
-    spec.nodes = {seq, t};
-    reswrite::Blob b = reswrite::makeNodeGraph(spec);
+    desc.nodes = {seq, t};
+    reswrite::Blob b = reswrite::makeNodeGraph(desc);
 
     const uint8_t* s = record(b, 0);
     EXPECT_EQ(bent::loadBES32(s + 28), 2);

@@ -44,7 +44,7 @@ TEST(ResourceWriter, HeaderTypeTableAndSectionsFollowTheFormat) {
     EXPECT_EQ(be32(f, 0x14), 100u);
     EXPECT_EQ(l.auxOffset % 2048, 0u);
     EXPECT_EQ(l.metaOffset % 2048, 0u);
-    // Types in order of first use, the index last, with their specs.
+    // Types in order of first use, the index last, with their descs.
     ASSERT_EQ(be32(f, 0x24), 4u);
     EXPECT_EQ(be32(f, 0x28), tag("raw "));
     EXPECT_EQ(be32(f, 0x30), tag("surf"));

@@ -56,7 +56,7 @@ struct StoredFace {
     float maxX;
 };
 
-StoredFace storeFace(const CollisionFaceSpec& f, const std::vector<bent::Vec3f>& v) {
+StoredFace storeFace(const CollisionFaceDesc& f, const std::vector<bent::Vec3f>& v) {
     int first = 0;
     for (int c = 1; c < 3; ++c)
         if (v[f.corner[c]].x < v[f.corner[first]].x) first = c;
@@ -128,16 +128,16 @@ int buildNode(std::vector<TreeNode>& nodes, std::vector<int>& order, const std::
 
 }  // namespace
 
-Blob makeCollisionSection(const std::vector<CollisionMeshSpec>& meshes) {
+Blob makeCollisionSection(const std::vector<CollisionMeshDesc>& meshes) {
     if (meshes.size() > 0x10000) bent::die("Collision section: more than 65536 meshes.");
     std::vector<Box> meshBoxes(meshes.size());
     Box extents;
     for (size_t m = 0; m < meshes.size(); ++m) {
-        const CollisionMeshSpec& mesh = meshes[m];
+        const CollisionMeshDesc& mesh = meshes[m];
         if (mesh.vertices.size() > kMaxIndexed || mesh.faces.size() > kMaxIndexed)
             bent::die("Collision section: mesh %d has more than 256 vertices or faces.",
                       static_cast<int>(m));
-        for (const CollisionFaceSpec& f : mesh.faces)
+        for (const CollisionFaceDesc& f : mesh.faces)
             for (uint8_t c : f.corner)
                 if (c >= mesh.vertices.size())
                     bent::die("Collision section: mesh %d names vertex %d of %d.",
@@ -176,7 +176,7 @@ Blob makeCollisionSection(const std::vector<CollisionMeshSpec>& meshes) {
     b.selfRel(4, meshArray);
 
     for (size_t m = 0; m < meshes.size(); ++m) {
-        const CollisionMeshSpec& mesh = meshes[m];
+        const CollisionMeshDesc& mesh = meshes[m];
         const std::vector<bent::Vec3f>& v = mesh.vertices;
         size_t rec = meshArray + kMeshSize * m;
         setBox(b, rec, meshBoxes[m]);
@@ -196,7 +196,7 @@ Blob makeCollisionSection(const std::vector<CollisionMeshSpec>& meshes) {
         }
 
         std::vector<StoredFace> faces;
-        for (const CollisionFaceSpec& f : mesh.faces) faces.push_back(storeFace(f, v));
+        for (const CollisionFaceDesc& f : mesh.faces) faces.push_back(storeFace(f, v));
         std::stable_sort(faces.begin(), faces.end(),
                          [](const StoredFace& a, const StoredFace& c) { return a.key < c.key; });
         b.set32(rec + 36, static_cast<uint32_t>(faces.size()));
@@ -227,11 +227,11 @@ Blob makeCollisionSection(const std::vector<CollisionMeshSpec>& meshes) {
     return b;
 }
 
-std::vector<CollisionMeshSpec> splitIntoMeshes(const std::vector<bent::Vec3f>& corners,
+std::vector<CollisionMeshDesc> splitIntoMeshes(const std::vector<bent::Vec3f>& corners,
                                                uint32_t classBits, int maxFaces) {
     if (maxFaces < 1 || maxFaces > static_cast<int>(kMaxIndexed))
         bent::die("Collision section: meshes hold 1 to 256 faces, not %d.", maxFaces);
-    std::vector<CollisionMeshSpec> out;
+    std::vector<CollisionMeshDesc> out;
     std::map<std::tuple<float, float, float>, uint8_t> shared;
     size_t triangles = corners.size() / 3;
     for (size_t t = 0; t < triangles; ++t) {
@@ -248,8 +248,8 @@ std::vector<CollisionMeshSpec> splitIntoMeshes(const std::vector<bent::Vec3f>& c
             out.back().classBits = classBits;
             shared.clear();
         }
-        CollisionMeshSpec& mesh = out.back();
-        CollisionFaceSpec f{};
+        CollisionMeshDesc& mesh = out.back();
+        CollisionFaceDesc f{};
         for (int c = 0; c < 3; ++c) {
             const bent::Vec3f& p = corners[3 * t + c];
             auto it = shared.find(std::make_tuple(p.x, p.y, p.z));

@@ -85,7 +85,7 @@ void check(bool ok, const char* what, const std::string& node) {
 
 }  // namespace
 
-DataBlock makeCurve(const CurveSpec& curve) {
+DataBlock makeCurve(const CurveDesc& curve) {
     DataBlock b;
     b.u8(curve.preInfinity).u8(curve.postInfinity).u8(curve.constant ? 1 : 0).u8(0);
     if (curve.constant)
@@ -96,7 +96,7 @@ DataBlock makeCurve(const CurveSpec& curve) {
         b.null();
     } else {
         DataBlock keys;
-        for (const CurveKeySpec& k : curve.keys)
+        for (const CurveKeyDesc& k : curve.keys)
             keys.f32(k.x).f32(k.y).f32(k.inSlope).f32(k.outSlope);
         b.ptr(keys);
     }
@@ -131,13 +131,13 @@ DataBlock transformData(int parent, bool effectInput) {
     return b;
 }
 
-Blob makeNodeGraph(const NodeGraphSpec& spec) {
-    const size_t n = spec.nodes.size();
+Blob makeNodeGraph(const NodeGraphDesc& desc) {
+    const size_t n = desc.nodes.size();
     Blob out;
     out.putZeros(32);
     out.set32(0, static_cast<uint32_t>(n));
-    out.set32(12, static_cast<uint32_t>(spec.saveable.size()));
-    out.set32(20, static_cast<uint32_t>(spec.globals.size()));
+    out.set32(12, static_cast<uint32_t>(desc.saveable.size()));
+    out.set32(20, static_cast<uint32_t>(desc.globals.size()));
 
     size_t nodeTable = out.align(4);
     out.putZeros(4 * n);
@@ -147,41 +147,41 @@ Blob makeNodeGraph(const NodeGraphSpec& spec) {
         out.selfRelNull(4);
     out.set32(8, 0);
 
-    if (spec.saveable.empty()) {
+    if (desc.saveable.empty()) {
         out.selfRelNull(16);
     } else {
         size_t at = out.align(4);
-        for (unsigned i : spec.saveable) out.put32(i);
+        for (unsigned i : desc.saveable) out.put32(i);
         out.selfRel(16, at);
     }
 
     std::vector<size_t> globalEntries;
-    if (spec.globals.empty()) {
+    if (desc.globals.empty()) {
         out.selfRelNull(24);
     } else {
         size_t at = out.align(4);
-        for (const auto& g : spec.globals) {
+        for (const auto& g : desc.globals) {
             globalEntries.push_back(out.put32(g.first));
             out.put32(1);
         }
         out.selfRel(24, at);
     }
 
-    if (spec.hasDebugRecord) {
+    if (desc.hasDebugRecord) {
         size_t at = out.align(4);
         out.put32(1);
         out.selfRel(28, at);
-        out.selfRel(at, putText(out, spec.debugName));
+        out.selfRel(at, putText(out, desc.debugName));
     } else {
         out.selfRelNull(28);
     }
-    for (size_t i = 0; i < spec.globals.size(); ++i)
-        out.selfRel(globalEntries[i] + 4, putText(out, spec.globals[i].second));
+    for (size_t i = 0; i < desc.globals.size(); ++i)
+        out.selfRel(globalEntries[i] + 4, putText(out, desc.globals[i].second));
 
     // Records first, so that connection chains can be linked afterwards.
     std::vector<size_t> records(n), connections(n);
     for (size_t i = 0; i < n; ++i) {
-        const NodeSpec& node = spec.nodes[i];
+        const NodeDesc& node = desc.nodes[i];
         check(node.values.size() <= 0xFFFF, "more than 65535 attributes", node.name);
         check(node.connections.size() <= 0xFFFF, "more than 65535 connections", node.name);
         check(node.customNumeric.size() <= node.values.size(),
@@ -233,7 +233,7 @@ Blob makeNodeGraph(const NodeGraphSpec& spec) {
         } else {
             size_t at = out.align(4);
             connections[i] = at;
-            for (const ConnectionSpec& c : node.connections) {
+            for (const ConnectionDesc& c : node.connections) {
                 check(c.sourceAttr <= 0xFF && c.destAttr <= 0xFF, "an attribute index above 255",
                       node.name);
                 check(c.destNode <= 0xFFFF, "a node index above 65535", node.name);
@@ -259,7 +259,7 @@ Blob makeNodeGraph(const NodeGraphSpec& spec) {
     // Each destination's incoming connections, in source order.
     std::vector<size_t> lastLink(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const NodeSpec& node = spec.nodes[i];
+        const NodeDesc& node = desc.nodes[i];
         for (size_t k = 0; k < node.connections.size(); ++k) {
             unsigned d = node.connections[k].destNode;
             if (d >= n) continue;

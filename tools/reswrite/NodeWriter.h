@@ -36,29 +36,29 @@ public:
     std::vector<DataBlock> targets;
 };
 
-struct CurveKeySpec {
+struct CurveKeyDesc {
     float x, y, inSlope, outSlope;
 };
 
-struct CurveSpec {
+struct CurveDesc {
     uint8_t preInfinity = 0;
     uint8_t postInfinity = 0;
     bool constant = false;
     float constantValue = 0.0f;
-    std::vector<CurveKeySpec> keys;
+    std::vector<CurveKeyDesc> keys;
 };
 
-struct ConnectionSpec {
+struct ConnectionDesc {
     unsigned sourceAttr = 0;  // 0xFF: the link only wakes its destination
     unsigned destNode = 0;
     unsigned destAttr = 0;
     float scale = 1.0f;
     float postScale = 1.0f;
     bool hasCurve = false;
-    CurveSpec curve;
+    CurveDesc curve;
 };
 
-struct NodeSpec {
+struct NodeDesc {
     std::string type;
     std::string name;
     // Every attribute: the type's, then the custom numeric ones.
@@ -67,13 +67,13 @@ struct NodeSpec {
     std::vector<std::string> customNumeric;
     // Written sorted by name.
     std::vector<std::pair<std::string, std::string>> customStrings;
-    std::vector<ConnectionSpec> connections;
+    std::vector<ConnectionDesc> connections;
     // Everything from offset 28 of the record.
     DataBlock typeData;
 };
 
-struct NodeGraphSpec {
-    std::vector<NodeSpec> nodes;
+struct NodeGraphDesc {
+    std::vector<NodeDesc> nodes;
     std::vector<unsigned> saveable;
     std::vector<std::pair<unsigned, std::string>> globals;
     bool hasDebugRecord = false;
@@ -84,10 +84,10 @@ struct NodeGraphSpec {
 // node and connection order. Indices are written as given, so tests can
 // build records the program must refuse; only values that do not fit their
 // fields are fatal.
-Blob makeNodeGraph(const NodeGraphSpec& spec);
+Blob makeNodeGraph(const NodeGraphDesc& desc);
 
 // A curve record with its keys.
-DataBlock makeCurve(const CurveSpec& curve);
+DataBlock makeCurve(const CurveDesc& curve);
 
 // Type data of the families: a DAG node's parent index; a locator's parent
 // and cell list; a transform's parent, pivots (zero), modes and effect-input

@@ -10,7 +10,7 @@ namespace reswrite {
 
 namespace {
 
-const TypeSpec kTypes[] = {
+const TypeDesc kTypes[] = {
     {tag("surf"), 35, 128}, {tag("gshd"), 12, 32}, {tag("rdms"), 52, 64},  {tag("font"), 1, 32},
     {tag("levl"), 96, 32},  {tag("tern"), 11, 32}, {tag("node"), 189, 32}, {tag("ndbg"), 4, 32},
     {tag("body"), 65, 32},  {tag("bmsh"), 34, 32}, {tag("banm"), 15, 32},  {tag("indx"), 4, 8},
@@ -38,8 +38,8 @@ std::string tagString(uint32_t t) {
     return s;
 }
 
-const TypeSpec* findTypeSpec(uint32_t t) {
-    for (const TypeSpec& s : kTypes)
+const TypeDesc* findTypeDesc(uint32_t t) {
+    for (const TypeDesc& s : kTypes)
         if (s.tag == t) return &s;
     return nullptr;
 }
@@ -124,28 +124,28 @@ void ResourceFileWriter::rawFixup(int res, uint32_t word) {
     resources_.at(res).rawFixups.push_back(word);
 }
 
-void ResourceFileWriter::setTypeSpec(uint32_t t, uint16_t version, uint16_t alignment) {
-    for (TypeSpec& s : overrides_) {
+void ResourceFileWriter::setTypeDesc(uint32_t t, uint16_t version, uint16_t alignment) {
+    for (TypeDesc& s : overrides_) {
         if (s.tag == t) {
             s.version = version;
             s.alignment = alignment;
             return;
         }
     }
-    overrides_.push_back(TypeSpec{t, version, alignment});
+    overrides_.push_back(TypeDesc{t, version, alignment});
 }
 
 uint16_t ResourceFileWriter::alignmentOf(uint32_t t) const {
-    for (const TypeSpec& s : overrides_)
+    for (const TypeDesc& s : overrides_)
         if (s.tag == t) return s.alignment;
-    const TypeSpec* s = findTypeSpec(t);
+    const TypeDesc* s = findTypeDesc(t);
     return s != nullptr ? s->alignment : 4;
 }
 
 uint16_t ResourceFileWriter::versionOf(uint32_t t) const {
-    for (const TypeSpec& s : overrides_)
+    for (const TypeDesc& s : overrides_)
         if (s.tag == t) return s.version;
-    const TypeSpec* s = findTypeSpec(t);
+    const TypeDesc* s = findTypeDesc(t);
     return s != nullptr ? s->version : 0;
 }
 

@@ -21,13 +21,13 @@ constexpr uint32_t tag(const char (&s)[5]) {
 std::string tagString(uint32_t t);
 
 // The version and alignment a resource type is built with.
-struct TypeSpec {
+struct TypeDesc {
     uint32_t tag;
     uint16_t version;
     uint16_t alignment;
 };
 // The engine's types; null for a tag it does not know.
-const TypeSpec* findTypeSpec(uint32_t t);
+const TypeDesc* findTypeDesc(uint32_t t);
 
 // The bytes of one resource as it is being built. Offsets are from the start
 // of the resource.
@@ -92,7 +92,7 @@ public:
     void rawFixup(int res, uint32_t word);
 
     // Overrides the version and alignment written for a tag.
-    void setTypeSpec(uint32_t tag, uint16_t version, uint16_t alignment);
+    void setTypeDesc(uint32_t tag, uint16_t version, uint16_t alignment);
     // Leaves the index resource out (the header then points at offset 0).
     void omitIndex() { withIndex_ = false; }
 
@@ -121,7 +121,7 @@ private:
 
     std::vector<Res> resources_;
     std::vector<Link> links_;
-    std::vector<TypeSpec> overrides_;
+    std::vector<TypeDesc> overrides_;
     bool withIndex_ = true;
 };
 

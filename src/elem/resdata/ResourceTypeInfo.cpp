@@ -83,26 +83,26 @@ namespace twig {
 // The resource types of this program. Units that interpret a type may
 // register it again with the same values.
 namespace {
-const ResourceTypeSpec SurfaceResource_spec(makeTag('s', 'u', 'r', 'f'), 35, 128);
-const ResourceTypeSpec GameShaderResource_spec(makeTag('g', 's', 'h', 'd'), 12, 32);
-const ResourceTypeSpec RenderMeshResource_spec(makeTag('r', 'd', 'm', 's'), 52, 64);
-const ResourceTypeSpec FontResource_spec(makeTag('f', 'o', 'n', 't'), 1, 32);
-const ResourceTypeSpec LevelResource_spec(makeTag('l', 'e', 'v', 'l'), 96, 32);
-const ResourceTypeSpec CollisionSectionResource_spec(makeTag('t', 'e', 'r', 'n'), 11, 32);
-const ResourceTypeSpec NodeGraphResource_spec(makeTag('n', 'o', 'd', 'e'), 189, 32);
-const ResourceTypeSpec NodeGraphDebugResource_spec(makeTag('n', 'd', 'b', 'g'), 4, 32);
-const ResourceTypeSpec BodyResource_spec(makeTag('b', 'o', 'd', 'y'), 65, 32);
-const ResourceTypeSpec BodyMeshResource_spec(makeTag('b', 'm', 's', 'h'), 34, 32);
-const ResourceTypeSpec BodyAnimResource_spec(makeTag('b', 'a', 'n', 'm'), 15, 32);
-const ResourceTypeSpec IndexResource_spec(makeTag('i', 'n', 'd', 'x'), 4, 8);
-const ResourceTypeSpec MetaInfoResource_spec(makeTag('m', 'i', 'n', 'f'), 1, 8);
-const ResourceTypeSpec SoundDataResource_spec(makeTag('w', 'a', 'v', 'e'), 7, 32);
-const ResourceTypeSpec GameCubeSoundDataBlockResource_spec(makeTag('s', 'd', 't', 'a'), 1, 32);
-const ResourceTypeSpec MusicResource_spec(makeTag('m', 'u', 's', 'c'), 2, 8);
-const ResourceTypeSpec MusicDataResource_spec(makeTag('m', 'd', 'a', 't'), 2, 4096);
-const ResourceTypeSpec LuaScriptResource_spec(makeTag('l', 'u', 'a', '!'), 2, 4);
-const ResourceTypeSpec RawDataResource_spec(makeTag('r', 'a', 'w', ' '), 0, 64);
-const ResourceTypeSpec TableResource_spec(makeTag('t', 'a', 'b', 'l'), 5, 32);
+const ResourceTypeRegistrar SurfaceResource_spec(makeTag('s', 'u', 'r', 'f'), 35, 128);
+const ResourceTypeRegistrar GameShaderResource_spec(makeTag('g', 's', 'h', 'd'), 12, 32);
+const ResourceTypeRegistrar RenderMeshResource_spec(makeTag('r', 'd', 'm', 's'), 52, 64);
+const ResourceTypeRegistrar FontResource_spec(makeTag('f', 'o', 'n', 't'), 1, 32);
+const ResourceTypeRegistrar LevelResource_spec(makeTag('l', 'e', 'v', 'l'), 96, 32);
+const ResourceTypeRegistrar CollisionSectionResource_spec(makeTag('t', 'e', 'r', 'n'), 11, 32);
+const ResourceTypeRegistrar NodeGraphResource_spec(makeTag('n', 'o', 'd', 'e'), 189, 32);
+const ResourceTypeRegistrar NodeGraphDebugResource_spec(makeTag('n', 'd', 'b', 'g'), 4, 32);
+const ResourceTypeRegistrar BodyResource_spec(makeTag('b', 'o', 'd', 'y'), 65, 32);
+const ResourceTypeRegistrar BodyMeshResource_spec(makeTag('b', 'm', 's', 'h'), 34, 32);
+const ResourceTypeRegistrar BodyAnimResource_spec(makeTag('b', 'a', 'n', 'm'), 15, 32);
+const ResourceTypeRegistrar IndexResource_spec(makeTag('i', 'n', 'd', 'x'), 4, 8);
+const ResourceTypeRegistrar MetaInfoResource_spec(makeTag('m', 'i', 'n', 'f'), 1, 8);
+const ResourceTypeRegistrar SoundDataResource_spec(makeTag('w', 'a', 'v', 'e'), 7, 32);
+const ResourceTypeRegistrar GameCubeSoundDataBlockResource_spec(makeTag('s', 'd', 't', 'a'), 1, 32);
+const ResourceTypeRegistrar MusicResource_spec(makeTag('m', 'u', 's', 'c'), 2, 8);
+const ResourceTypeRegistrar MusicDataResource_spec(makeTag('m', 'd', 'a', 't'), 2, 4096);
+const ResourceTypeRegistrar LuaScriptResource_spec(makeTag('l', 'u', 'a', '!'), 2, 4);
+const ResourceTypeRegistrar RawDataResource_spec(makeTag('r', 'a', 'w', ' '), 0, 64);
+const ResourceTypeRegistrar TableResource_spec(makeTag('t', 'a', 'b', 'l'), 5, 32);
 }  // namespace
 
 }  // namespace twig

@@ -29,8 +29,8 @@ struct ResourceTypeInfo {
 };
 
 // Registers a type from a static object's constructor.
-struct ResourceTypeSpec {
-    ResourceTypeSpec(unsigned int tag, int version, int alignment) {
+struct ResourceTypeRegistrar {
+    ResourceTypeRegistrar(unsigned int tag, int version, int alignment) {
         ResourceTypeInfo::spec(tag, version, alignment);
     }
 };
