@@ -13,46 +13,21 @@ constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
-void Quat4f::setFromMatrix(const Mat4f& mat) {
-    const float(&m)[4][4] = mat.m;
-    float trace = m[0][0] + m[1][1] + m[2][2];
-    if (trace > 0.0f) {
-        float r = fastSqrt(trace + 1.0f);
-        float s = 0.5f / r;
-        w = 0.5f * r;
-        x = (m[1][2] - m[2][1]) * s;
-        y = (m[2][0] - m[0][2]) * s;
-        z = (m[0][1] - m[1][0]) * s;
-        return;
-    }
-    int i = 0;
-    if (m[1][1] > m[0][0]) i = 1;
-    if (m[2][2] > m[i][i]) i = 2;
-    int j = kNextAxis[i];
-    int k = kNextAxis[j];
-    float r = fastSqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
-    float s = 0.5f / r;
-    (*this)[i] = 0.5f * r;
-    (*this)[j] = (m[i][j] + m[j][i]) * s;
-    (*this)[k] = (m[i][k] + m[k][i]) * s;
-    w = (m[j][k] - m[k][j]) * s;
-}
+namespace {
 
-void Quat4f::setFromMatrixUScale(const Mat4f& mat) {
-    const float(&m)[4][4] = mat.m;
-    float scale = fastSqrt(mat.getRow(0).lengthSquared());
-    float g = 1.0f / scale;
+// The rotation of rows whose common scale is 1/g; the pivot compares the
+// unscaled diagonal, since one scale keeps the order.
+void fromScaledRows(Quat4f& q, const float (&m)[4][4], float g) {
     float trace = m[0][0] + m[1][1] + m[2][2];
     if (trace * g > 0.0f) {
         float r = fastSqrt(trace * g + 1.0f);
         float s = 0.5f * g / r;
-        w = 0.5f * r;
-        x = (m[1][2] - m[2][1]) * s;
-        y = (m[2][0] - m[0][2]) * s;
-        z = (m[0][1] - m[1][0]) * s;
+        q.w = 0.5f * r;
+        q.x = (m[1][2] - m[2][1]) * s;
+        q.y = (m[2][0] - m[0][2]) * s;
+        q.z = (m[0][1] - m[1][0]) * s;
         return;
     }
-    // The pivot compares the unscaled diagonal: one scale keeps the order.
     int i = 0;
     if (m[1][1] > m[0][0]) i = 1;
     if (m[2][2] > m[i][i]) i = 2;
@@ -60,10 +35,18 @@ void Quat4f::setFromMatrixUScale(const Mat4f& mat) {
     int k = kNextAxis[j];
     float r = fastSqrt((m[i][i] - m[j][j] - m[k][k]) * g + 1.0f);
     float s = 0.5f * g / r;
-    (*this)[i] = 0.5f * r;
-    (*this)[j] = (m[i][j] + m[j][i]) * s;
-    (*this)[k] = (m[i][k] + m[k][i]) * s;
-    w = (m[j][k] - m[k][j]) * s;
+    q[i] = 0.5f * r;
+    q[j] = (m[i][j] + m[j][i]) * s;
+    q[k] = (m[i][k] + m[k][i]) * s;
+    q.w = (m[j][k] - m[k][j]) * s;
+}
+
+}  // namespace
+
+void Quat4f::setFromMatrix(const Mat4f& mat) { fromScaledRows(*this, mat.m, 1.0f); }
+
+void Quat4f::setFromMatrixUScale(const Mat4f& mat) {
+    fromScaledRows(*this, mat.m, 1.0f / fastSqrt(mat.getRow(0).lengthSquared()));
 }
 
 void Quat4f::toMatrix3(Mat4f* out) const {
