@@ -109,21 +109,18 @@ void Task::appendTo(TaskBucket& list) {
 
 void Task::scheduleAt(unsigned f) {
     if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
-    if (next != nullptr) die("Task %p scheduled while it is already scheduled.", (void*)this);
     frame = f;
     appendTo(scheduler->getTaskBucket(f, getBucket()));
 }
 
 void Task::scheduleNextFrame() {
     if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
-    if (next != nullptr) die("Task %p scheduled while it is already scheduled.", (void*)this);
     frame = scheduler->currentFrame + 1;
     appendTo(scheduler->frameRing[frame % kSchedulerRing]);
 }
 
 void Task::scheduleSoon() {
     if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
-    if (next != nullptr) die("Task %p scheduled while it is already scheduled.", (void*)this);
     Scheduler& s = *scheduler;
     if (s.isFuture(s.currentFrame, getBucket())) {
         frame = s.currentFrame;
