@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "elem/bent/BooTree.h"
-#include "elem/bent/BoundingBox.h"
-#include "elem/bent/RandomStream.h"
-#include "elem/bent/StackArray.h"
-#include "elem/bent/StackMem.h"
+#include "elem/bent/geometry/BooTree.h"
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/math/RandomStream.h"
+#include "elem/bent/memory/StackArray.h"
+#include "elem/bent/memory/StackMem.h"
 
 #if TANDREL_HAVE_BOX2D
 #include <box2d/b2_dynamic_tree.h>

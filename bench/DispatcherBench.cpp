@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "elem/bent/Dispatcher.h"
+#include "elem/bent/core/Dispatcher.h"
 
 // One dispatcher pass over 1,000 threads of one frame each, against a bare
 // loop of the same virtual update calls. A plain walk of the same ring, with

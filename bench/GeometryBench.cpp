@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/BoundingBox.h"
-#include "elem/bent/ClipFrustum.h"
-#include "elem/bent/ExpEval.h"
-#include "elem/bent/Intersect.h"
-#include "elem/bent/OrientedBoundingBox.h"
-#include "elem/bent/RandomStream.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/eval/ExpEval.h"
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/geometry/ClipFrustum.h"
+#include "elem/bent/geometry/Intersect.h"
+#include "elem/bent/geometry/OrientedBoundingBox.h"
+#include "elem/bent/math/RandomStream.h"
 
 // The per-candidate tests of culling and collision, each over a batch of
 // 1024 boxes or triangles, and one node expression.

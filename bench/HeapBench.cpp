@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "elem/bent/Heap.h"
+#include "elem/bent/memory/Heap.h"
 
 // Mixed small allocations, freed in a scattered order, through bent_malloc
 // and bent_free against the C library's malloc and free taken under the same

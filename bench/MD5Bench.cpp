@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "elem/bent/MD5.h"
+#include "elem/bent/data/MD5.h"
 
 #ifdef TANDREL_HAVE_OPENSSL
 #include <openssl/evp.h>

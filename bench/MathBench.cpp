@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "elem/bent/Mat4f.h"
-#include "elem/bent/Quat4f.h"
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/math/Mat4f.h"
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
 
 // The per-frame math of every thing, bone and particle: matrix products,
 // point transforms and normalisation, each over a batch of 1024.

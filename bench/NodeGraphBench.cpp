@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "elem/bent/Allocator.h"
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/Heap.h"
-#include "elem/bent/Scheduler.h"
-#include "elem/mud/Node.h"
-#include "elem/mud/NodeGraph.h"
-#include "elem/mud/RegisterNodeType.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/memory/Allocator.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/nodes/Node.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/RegisterNodeType.h"
 
 // One frame of a graph of 5,000 nodes joined by 10,000 connections in
 // which every node changes, against a bare loop over the same nodes'

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elem/bent/gamecube/Hardware.h"
-#include "elem/mud/ResourceFile.h"
+#include "elem/mud/resource/ResourceFile.h"
 #include "reswrite/ResourceWriter.h"
 
 // Loading a 16 MiB resource file with 100,000 relocation records, against

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "elem/bent/Scheduler.h"
+#include "elem/bent/core/Scheduler.h"
 
 // One frame of 10,000 self-rescheduling tasks over the 32 buckets, against
 // a bare loop of the same task bodies.

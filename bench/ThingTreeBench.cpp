@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "elem/bent/Intersect.h"
-#include "elem/bent/Scheduler.h"
-#include "elem/bent/StackMem.h"
-#include "elem/mud/Map.h"
-#include "elem/mud/MovingSphereCollisionData.h"
-#include "elem/mud/Sim.h"
-#include "elem/mud/SimCollisionResult.h"
-#include "elem/mud/ThingCleaner.h"
-#include "elem/mud/ThingTree.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/geometry/Intersect.h"
+#include "elem/bent/memory/StackMem.h"
+#include "elem/mud/world/Map.h"
+#include "elem/mud/world/MovingSphereCollisionData.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "reswrite/CollisionWriter.h"
 

@@ -1,9 +1,9 @@
 # One static library per layer, from every source file of its folder.
 # A layer's sources may hold the global operator new/delete in
-# src/elem/bent/GlobalNew.cpp; that file is kept out of the library and
+# src/elem/bent/memory/GlobalNew.cpp; that file is kept out of the library and
 # given its own object target so only the game and the tests that test
 # it replace the C library's operators.
-set(TANDREL_GLOBAL_NEW ${CMAKE_SOURCE_DIR}/src/elem/bent/GlobalNew.cpp)
+set(TANDREL_GLOBAL_NEW ${CMAKE_SOURCE_DIR}/src/elem/bent/memory/GlobalNew.cpp)
 
 function(tandrel_engine_flags target)
 endfunction()

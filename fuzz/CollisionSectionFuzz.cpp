@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "elem/bent/DualMat4f.h"
-#include "elem/bent/StackMem.h"
+#include "elem/bent/math/DualMat4f.h"
+#include "elem/bent/memory/StackMem.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "reswrite/CollisionWriter.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/ExpEval.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/eval/ExpEval.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "elem/bent/gamecube/Hardware.h"
-#include "elem/mud/ResourceFile.h"
+#include "elem/mud/resource/ResourceFile.h"
 #include "elem/resdata/IndexResource.h"
 #include "reswrite/ResourceWriter.h"
 

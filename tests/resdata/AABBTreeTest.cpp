@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "elem/bent/StackMem.h"
+#include "elem/bent/memory/StackMem.h"
 
 namespace {
 

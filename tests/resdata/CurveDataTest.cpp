@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/DieTrap.h"
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 #include "platform/os/Host.h"
 
 namespace {

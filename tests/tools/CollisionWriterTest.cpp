@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 #include "support/DieTrap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 
 using reswrite::Blob;
 using reswrite::Layout;

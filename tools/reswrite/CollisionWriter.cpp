@@ -6,7 +6,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 
 namespace reswrite {
 

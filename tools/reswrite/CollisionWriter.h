@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/math/Vec3f.h"
 #include "reswrite/ResourceWriter.h"
 
 // Collision sections ("tern"): triangle meshes under an axis-aligned box

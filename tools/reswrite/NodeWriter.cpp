@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 
 namespace reswrite {
 

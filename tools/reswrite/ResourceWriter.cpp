@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 
 namespace reswrite {
 

@@ -1,6 +1,6 @@
 #include "elem/resdata/AABBTree.h"
 
-#include "elem/bent/DualBoundingBox.h"
+#include "elem/bent/geometry/DualBoundingBox.h"
 
 namespace twig {
 

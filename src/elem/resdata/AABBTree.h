@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/BoundingBox.h"
-#include "elem/bent/OrientedBoundingBox.h"
-#include "elem/bent/StackArray.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/geometry/OrientedBoundingBox.h"
+#include "elem/bent/memory/StackArray.h"
 
 namespace twig {
 

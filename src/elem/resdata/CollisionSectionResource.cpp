@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "elem/bent/Die.h"
-#include "elem/bent/Intersect.h"
-#include "elem/bent/Vec2f.h"
+#include "elem/bent/core/Die.h"
+#include "elem/bent/geometry/Intersect.h"
+#include "elem/bent/math/Vec2f.h"
 
 namespace twig {
 

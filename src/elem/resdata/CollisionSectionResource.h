@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/BoundingBox.h"
-#include "elem/bent/DualMat4f.h"
-#include "elem/bent/OrientedBoundingBox.h"
-#include "elem/bent/StackArray.h"
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/geometry/OrientedBoundingBox.h"
+#include "elem/bent/math/DualMat4f.h"
+#include "elem/bent/math/Vec3f.h"
+#include "elem/bent/memory/StackArray.h"
 #include "elem/resdata/AABBTree.h"
 #include "elem/resdata/TwigCollisionResult.h"
 

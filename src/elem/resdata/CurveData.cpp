@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "elem/bent/Heap.h"
+#include "elem/bent/memory/Heap.h"
 
 namespace twig {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 
 namespace twig {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "elem/bent/BigEndian.h"
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/math/Vec3f.h"
 #include "elem/resdata/CellSet.h"
 
 namespace twig {

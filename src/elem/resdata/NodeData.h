@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "elem/bent/BigEndian.h"
+#include "elem/bent/data/BigEndian.h"
 #include "elem/resdata/CurveData.h"
 
 namespace twig {

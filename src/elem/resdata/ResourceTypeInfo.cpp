@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 
 namespace twig {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "elem/bent/CollisionResult.h"
+#include "elem/bent/geometry/CollisionResult.h"
 #include "elem/resdata/GroundType.h"
 
 namespace twig {

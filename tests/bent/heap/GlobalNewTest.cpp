@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "elem/bent/Heap.h"
-#include "elem/bent/Scheduler.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/memory/Heap.h"
 #include "support/DieTrap.h"
 
 namespace {

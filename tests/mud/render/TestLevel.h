@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/math/Vec3f.h"
 #include "reswrite/ResourceWriter.h"
 
 // Level ("levl") bytes for the graph's tests: cells and portals only.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "elem/bent/Scheduler.h"
-#include "elem/bent/Vec2f.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/math/Vec2f.h"
 
 namespace bent {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "elem/bent/Circular.h"
-#include "elem/bent/Die.h"
-#include "elem/bent/Heap.h"
-#include "elem/bent/Scheduler.h"
+#include "elem/bent/core/Circular.h"
+#include "elem/bent/core/Die.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/memory/Heap.h"
 #include "platform/dvd/DVD.h"
 
 namespace bent {

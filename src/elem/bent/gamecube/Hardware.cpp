@@ -1,6 +1,6 @@
 #include "elem/bent/gamecube/Hardware.h"
 
-#include "elem/bent/Scheduler.h"
+#include "elem/bent/core/Scheduler.h"
 #include "platform/ai/AI.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vi/VI.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-#include "elem/bent/Heap.h"
+#include "elem/bent/memory/Heap.h"
 
 namespace bent {
 

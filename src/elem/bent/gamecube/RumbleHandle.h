@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/math/Vec3f.h"
 
 namespace bent {
 

@@ -1,6 +1,6 @@
 #include "elem/mud/render/Cell.h"
 
-#include "elem/bent/FString.h"
+#include "elem/bent/data/FString.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Portal.h"
 #include "elem/mud/render/Renderable.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "elem/bent/BooTree.h"
-#include "elem/bent/Circular.h"
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/core/Circular.h"
+#include "elem/bent/geometry/BooTree.h"
+#include "elem/bent/math/Vec3f.h"
 
 namespace twig {
 class CellData;

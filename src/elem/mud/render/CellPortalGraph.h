@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "elem/bent/Circular.h"
+#include "elem/bent/core/Circular.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/render/Portal.h"
 #include "elem/resdata/CellSet.h"

@@ -1,6 +1,6 @@
 #include "elem/mud/render/Portal.h"
 
-#include "elem/bent/Die.h"
+#include "elem/bent/core/Die.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/resdata/LevelResource.h"
 

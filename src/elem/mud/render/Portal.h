@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "elem/bent/BoundingBox.h"
-#include "elem/bent/Color4f.h"
-#include "elem/bent/Plane4f.h"
-#include "elem/bent/Vec3f.h"
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/bent/math/Plane4f.h"
+#include "elem/bent/math/Vec3f.h"
 #include "elem/mud/render/Renderable.h"
 
 namespace twig {

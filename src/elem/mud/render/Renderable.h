@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "elem/bent/BoundingBox.h"
+#include "elem/bent/geometry/BoundingBox.h"
 
 namespace rancid {
 class Light;

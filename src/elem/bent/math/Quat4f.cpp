@@ -1,0 +1,177 @@
+#include "elem/bent/math/Quat4f.h"
+
+#include <cmath>
+
+namespace bent {
+
+namespace {
+
+constexpr int kNextAxis[3] = {1, 2, 0};
+constexpr int kPrevAxis[3] = {2, 0, 1};
+
+constexpr float kPi = 3.1415927f;
+
+}  // namespace
+
+namespace {
+
+// The rotation of rows whose common scale is 1/g; the pivot compares the
+// unscaled diagonal, since one scale keeps the order.
+void fromScaledRows(Quat4f& q, const float (&m)[4][4], float g) {
+    float trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace * g > 0.0f) {
+        float r = fastSqrt(trace * g + 1.0f);
+        float s = 0.5f * g / r;
+        q.w = 0.5f * r;
+        q.x = (m[1][2] - m[2][1]) * s;
+        q.y = (m[2][0] - m[0][2]) * s;
+        q.z = (m[0][1] - m[1][0]) * s;
+        return;
+    }
+    int i = 0;
+    if (m[1][1] > m[0][0]) i = 1;
+    if (m[2][2] > m[i][i]) i = 2;
+    int j = kNextAxis[i];
+    int k = kNextAxis[j];
+    float r = fastSqrt((m[i][i] - m[j][j] - m[k][k]) * g + 1.0f);
+    float s = 0.5f * g / r;
+    q[i] = 0.5f * r;
+    q[j] = (m[i][j] + m[j][i]) * s;
+    q[k] = (m[i][k] + m[k][i]) * s;
+    q.w = (m[j][k] - m[k][j]) * s;
+}
+
+}  // namespace
+
+void Quat4f::setFromMatrix(const Mat4f& mat) { fromScaledRows(*this, mat.m, 1.0f); }
+
+void Quat4f::setFromMatrixUScale(const Mat4f& mat) {
+    fromScaledRows(*this, mat.m, 1.0f / fastSqrt(mat.getRow(0).lengthSquared()));
+}
+
+void Quat4f::toMatrix3(Mat4f* out) const {
+    float(&m)[4][4] = out->m;
+    float x2 = x + x, y2 = y + y, z2 = z + z;
+    float xx = x * x2, yy = y * y2, zz = z * z2;
+    float xy = x * y2, xz = x * z2, yz = y * z2;
+    float wx = w * x2, wy = w * y2, wz = w * z2;
+    m[0][0] = 1.0f - (yy + zz);
+    m[0][1] = xy + wz;
+    m[0][2] = xz - wy;
+    m[1][0] = xy - wz;
+    m[1][1] = 1.0f - (xx + zz);
+    m[1][2] = yz + wx;
+    m[2][0] = xz + wy;
+    m[2][1] = yz - wx;
+    m[2][2] = 1.0f - (xx + yy);
+}
+
+void Quat4f::toMatrix4(Mat4f* m) const { toMatrix4(Vec3f(0.0f, 0.0f, 0.0f), m); }
+
+void Quat4f::toMatrix4(const Vec3f& t, Mat4f* m) const {
+    toMatrix3(m);
+    m->m[0][3] = 0.0f;
+    m->m[1][3] = 0.0f;
+    m->m[2][3] = 0.0f;
+    m->m[3][0] = t.x;
+    m->m[3][1] = t.y;
+    m->m[3][2] = t.z;
+    m->m[3][3] = 1.0f;
+}
+
+void Quat4f::transform(const Vec3f& v, Vec3f* out) const {
+    Mat4f m;
+    toMatrix3(&m);
+    m.transformVector(v, out);
+}
+
+Vec3f Quat4f::transformAxis(int axis) const {
+    const Quat4f& q = *this;
+    int p = kPrevAxis[axis];
+    int n = kNextAxis[axis];
+    Vec3f r;
+    r[axis] = 1.0f - 2.0f * (q[p] * q[p] + q[n] * q[n]);
+    r[n] = 2.0f * (q[p] * w + q[n] * q[axis]);
+    r[p] = 2.0f * (q[p] * q[axis] - q[n] * w);
+    return r;
+}
+
+float approx_acosf(float x) {
+    if (x >= 1.0f) return 0.0f;
+    if (x <= -1.0f) return kPi;
+    float t = std::fabs(x) * fastRecipSqrt(1.0f - x * x);
+    float u = (t - 1.0f) / (t + 1.0f);
+    float v = u * u;
+    float poly = 0.99999934f +
+                 v * (-0.33329856f +
+                      v * (0.19946536f +
+                           v * (-0.13908534f +
+                                v * (0.09642004f + v * (-0.055909887f +
+                                                        v * (0.021861229f + v * -0.004054058f))))));
+    float atanT = 0.7853982f + u * poly;
+    return 1.5707964f - std::copysign(1.0f, x) * atanT;
+}
+
+Quat4f Quat4f::powf(float t) const {
+    const float twoPi = kPi - (-kPi);
+    float angle = 2.0f * approx_acosf(w);
+    angle = std::fmod(angle + kPi, twoPi);
+    if (angle < 0.0f) angle += twoPi;
+    angle -= kPi;
+    float a = t * angle;
+    float n2 = x * x + y * y + z * z;
+    if (std::fabs(n2 * a) < 1.1754944e-38f) return Quat4f();
+    float h = a * 0.5f;
+    float k = std::sin(h) * fastRecipSqrt(n2);
+    return Quat4f(x * k, y * k, z * k, std::cos(h));
+}
+
+Quat4f lerp(float t, const Quat4f& a, const Quat4f& b) {
+    Quat4f bb = dot(a, b) >= 0.0f ? b : -b;
+    Quat4f r(a.x + t * (bb.x - a.x), a.y + t * (bb.y - a.y), a.z + t * (bb.z - a.z),
+             a.w + t * (bb.w - a.w));
+    float k = fastRecipSqrt(dot(r, r));
+    if (r.w < 0.0f) k = -k;
+    return Quat4f(r.x * k, r.y * k, r.z * k, r.w * k);
+}
+
+Quat4f slerp(float t, const Quat4f& a, const Quat4f& b) {
+    float d = dot(a, b);
+    Quat4f aa = a;
+    if (d < 0.0f) {
+        aa = -a;
+        d = -d;
+    }
+    if (d > 1.0f) d = 1.0f;
+    float s = fastSqrt(1.0f - d * d);
+    float theta = std::acos(d);
+    if (s < 0.001f) return b;
+    float ka = std::sin((1.0f - t) * theta) / s;
+    float kb = std::sin(t * theta) / s;
+    return Quat4f(aa.x * ka + b.x * kb, aa.y * ka + b.y * kb, aa.z * ka + b.z * kb,
+                  aa.w * ka + b.w * kb);
+}
+
+Quat4f xlerp(float t, const Quat4f& a, const Quat4f& b, int axis) {
+    Vec3f u = a.transformAxis(axis);
+    Vec3f v = b.transformAxis(axis);
+    u.normalize();
+    v.normalize();
+    Vec3f h = u + v;
+    h.normalize();
+    float g = dot(u, h);
+    if (g == 0.0f) {
+        // Opposite directions: swing about any perpendicular.
+        h = orthogonalVector(u);
+        h.normalize();
+    }
+    Vec3f c = cross(u, h);
+    Quat4f sw(c.x, c.y, c.z, g);
+    Quat4f p = a * sw;
+    float p2 = dot(p, p);
+    Quat4f pInv(-p.x / p2, -p.y / p2, -p.z / p2, p.w / p2);
+    Quat4f tw = b * pInv;
+    return tw.powf(t) * a * sw.powf(t);
+}
+
+}  // namespace bent

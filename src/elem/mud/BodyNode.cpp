@@ -1,7 +1,0 @@
-#include "elem/mud/BodyNode.h"
-
-namespace mud {
-
-BodyNode* BodyNode::isBodyNode() { return this; }
-
-}  // namespace mud

@@ -1,7 +1,0 @@
-#include "elem/mud/EffectGraph.h"
-
-namespace mud {
-
-EffectGraph::~EffectGraph() {}
-
-}  // namespace mud

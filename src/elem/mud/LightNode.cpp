@@ -1,9 +1,0 @@
-#include "elem/mud/LightNode.h"
-
-namespace mud {
-
-LightNode* LightNode::isLightNode() { return this; }
-void ProjectorNode::updateNode(unsigned) {}
-void ShaderNode::updateNode(unsigned) {}
-
-}  // namespace mud

@@ -1,7 +1,0 @@
-#include "elem/mud/LuaScriptNode.h"
-
-namespace mud {
-
-void LuaScriptNode::updateNode(unsigned) {}
-
-}  // namespace mud

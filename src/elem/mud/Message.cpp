@@ -1,9 +1,0 @@
-#include "elem/mud/Message.h"
-
-namespace mud {
-
-MessageHandler::~MessageHandler() = default;
-
-EffectGraph* MessageHandler::getContainingEffect() { return nullptr; }
-
-}  // namespace mud

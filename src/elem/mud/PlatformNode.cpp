@@ -1,8 +1,0 @@
-#include "elem/mud/PlatformNode.h"
-
-namespace mud {
-
-PlatformNode* PlatformNode::isPlatformNode() { return this; }
-void PlatformNode::updateNode(unsigned) {}
-
-}  // namespace mud

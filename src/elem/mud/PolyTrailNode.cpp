@@ -1,8 +1,0 @@
-#include "elem/mud/PolyTrailNode.h"
-
-namespace mud {
-
-void PolyTrailNode::updateNode(unsigned) {}
-void LightningNode::updateNode(unsigned) {}
-
-}  // namespace mud

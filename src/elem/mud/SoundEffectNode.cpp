@@ -1,7 +1,0 @@
-#include "elem/mud/SoundEffectNode.h"
-
-namespace mud {
-
-void AudioBusManipulatorNode::updateNode(unsigned) {}
-
-}  // namespace mud

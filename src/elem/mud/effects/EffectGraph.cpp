@@ -1,0 +1,7 @@
+#include "elem/mud/effects/EffectGraph.h"
+
+namespace mud {
+
+EffectGraph::~EffectGraph() {}
+
+}  // namespace mud

@@ -1,0 +1,7 @@
+#include "elem/mud/nodes/LuaScriptNode.h"
+
+namespace mud {
+
+void LuaScriptNode::updateNode(unsigned) {}
+
+}  // namespace mud

@@ -1,0 +1,7 @@
+#include "elem/mud/nodes/SoundEffectNode.h"
+
+namespace mud {
+
+void AudioBusManipulatorNode::updateNode(unsigned) {}
+
+}  // namespace mud

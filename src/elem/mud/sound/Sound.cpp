@@ -1,0 +1,9 @@
+#include "elem/mud/sound/Sound.h"
+
+#include "elem/bent/gamecube/Hardware.h"
+
+namespace mud {
+
+void releaseAllSoundsInRange(void*, int) { bent::waitForNextFrame(); }
+
+}  // namespace mud

@@ -1,0 +1,9 @@
+#include "elem/mud/world/Message.h"
+
+namespace mud {
+
+MessageHandler::~MessageHandler() = default;
+
+EffectGraph* MessageHandler::getContainingEffect() { return nullptr; }
+
+}  // namespace mud

@@ -1,0 +1,192 @@
+#include "elem/mud/resource/TDResourceManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "elem/bent/data/BigEndian.h"
+#include "elem/bent/gamecube/Hardware.h"
+#include "elem/bent/memory/PackablePool.h"
+#include "elem/mud/resource/FindResource.h"
+#include "elem/resdata/IndexResource.h"
+#include "platform/dvd/DVD.h"
+#include "reswrite/ResourceWriter.h"
+#include "support/DieTrap.h"
+#include "support/DiscFolder.h"
+
+using reswrite::Blob;
+using reswrite::ResourceFileWriter;
+using reswrite::tag;
+
+namespace {
+
+// The untyped search of the caches.
+void* find(const char* name, uint32_t t) {
+    return mud::findResource(name, t, static_cast<mud::ResourcePool*>(nullptr));
+}
+
+uint32_t firstWord(void* data) { return data != nullptr ? bent::loadBE32(data) : 0; }
+
+bool inPool(int cache, void* p) {
+    void* base = nullptr;
+    unsigned size = 0;
+    tandrel::getResourceManager()->caches[cache].pool->getBackingStore(base, size);
+    auto a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(base);
+    return a >= b && a < b + size;
+}
+
+class ResourceCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { tandrel::initResourceManager(); }
+    void TearDown() override { tandrel::shutdownResourceManager(); }
+
+    // A file holding one resource of the tag whose first word is value.
+    void writeOne(const std::string& file, const std::string& name, uint32_t t, uint32_t value) {
+        ResourceFileWriter w;
+        Blob b;
+        b.put32(value);
+        w.addResource(name, t, b);
+        disc.write(file, w.build());
+    }
+
+    DiscFolder disc;
+};
+
+constexpr uint32_t kBody = tag("body");
+
+}  // namespace
+
+TEST_F(ResourceCacheTest, FilesAreHeldOnceAndReclaimedLazily) {
+    writeOne("level.res", "hero", kBody, 1);
+    writeOne("other.res", "x", tag("raw "), 2);
+    writeOne("start.res", "s", tag("raw "), 3);
+    EXPECT_EQ(tandrel::getResFileStatus("level.res"), mud::RESFILE_STATUS_FAILED);  // never loaded
+
+    tandrel::loadResFile("level.res", 1, 0);
+    EXPECT_TRUE(tandrel::isResFileActive("level.res"));
+    void* hero = find("hero", kBody);
+    EXPECT_TRUE(inPool(1, hero));
+    tandrel::unloadResFile("level.res");
+    EXPECT_FALSE(tandrel::isResFileActive("level.res"));
+    // Unused: kept in memory but no longer searched.
+    EXPECT_EQ(find("hero", kBody), nullptr);
+    EXPECT_NE(tandrel::findResourceFile("level.res"), nullptr);
+
+    // The same name in capitals, asked of cache 2, takes the cache-1 file back
+    // without reading the disc.
+    host::dvdClearReadLog();
+    tandrel::loadResFile("LEVEL.RES", 2, 0);
+    EXPECT_EQ(host::dvdReadCount(), 0);
+    EXPECT_TRUE(tandrel::isResFileActive("level.res"));
+    EXPECT_TRUE(tandrel::getResourceManager()->caches[2].files.empty());
+
+    // A preload of a held name does nothing, even when it is unused.
+    tandrel::unloadResFile("level.res");
+    tandrel::preloadResFile("level.res", 1, 0);
+    EXPECT_FALSE(tandrel::isResFileActive("level.res"));
+    // The next load into cache 1 reclaims the unused file.
+    tandrel::loadResFile("other.res", 1, 0);
+    EXPECT_EQ(tandrel::findResourceFile("level.res"), nullptr);
+
+    // Cache 0 frees at once.
+    tandrel::loadResFile("start.res", 0, 0);
+    EXPECT_TRUE(tandrel::isResFileActive("start.res"));
+    tandrel::unloadResFile("start.res");
+    EXPECT_EQ(tandrel::findResourceFile("start.res"), nullptr);
+    EXPECT_FALSE(tandrel::isDiskBusy());
+}
+
+TEST_F(ResourceCacheTest, LookupOrderAndRestrictions) {
+    writeOne("level.res", "hero", kBody, 1);
+    writeOne("player.res", "hero", kBody, 2);
+    writeOne("script.res", "font", tag("raw "), 3);
+    tandrel::loadResFile("player.res", 2, 0);
+    tandrel::loadResFile("level.res", 1, 0);
+    tandrel::loadResFile("script.res", 3, 0);
+    // The level cache is searched before the player cache.
+    EXPECT_EQ(firstWord(find("hero", kBody)), 1u);
+    EXPECT_EQ(find("hero", tag("surf")), nullptr);
+    EXPECT_EQ(find("", kBody), nullptr);
+    EXPECT_EQ(find(nullptr, kBody), nullptr);
+
+    mud::ResourceFile* player = tandrel::findResourceFile("player.res");
+    mud::ResourceFile* restricted = player;
+    EXPECT_EQ(firstWord(tandrel::findResource(&restricted, "hero", kBody)), 2u);
+    mud::ResourceFile* script = tandrel::findResourceFile("script.res");
+    restricted = script;
+    EXPECT_EQ(tandrel::findResource(&restricted, "hero", kBody), nullptr);
+    mud::ResourceFile* found = nullptr;
+    EXPECT_NE(tandrel::findResource(&found, "font", tag("raw ")), nullptr);
+    EXPECT_EQ(found, script);
+    EXPECT_EQ(tandrel::getResourceFileIndex("script.res"), script->getIndex());
+}
+
+TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
+    writeOne("a.res", "a", tag("raw "), 10);
+    writeOne("b.res", "b", tag("raw "), 11);
+    writeOne("c.res", "c", tag("raw "), 12);
+    writeOne("menu.res", "m", tag("raw "), 13);
+    for (const char* f : {"a.res", "b.res", "c.res"}) tandrel::loadResFile(f, 2, 0);
+    EXPECT_TRUE(tandrel::suspendCache(2));
+    EXPECT_EQ(find("a", tag("raw ")), nullptr);
+    tandrel::loadResFile("menu.res", 2, mud::RESFILE_NO_RANGE);
+    void* m = find("m", tag("raw "));
+    EXPECT_EQ(firstWord(m), 13u);
+    EXPECT_TRUE(inPool(2, m));  // from the temporary heap over the pool's memory
+
+    EXPECT_TRUE(tandrel::resumeCache(2));
+    EXPECT_EQ(tandrel::findResourceFile("menu.res"), nullptr);
+    const auto& files = tandrel::getResourceManager()->caches[2].files;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_STREQ(files[0]->name, "a.res");
+    EXPECT_STREQ(files[2]->name, "c.res");
+    for (const char* r : {"a", "b", "c"}) EXPECT_NE(find(r, tag("raw ")), nullptr) << r;
+    EXPECT_EQ(firstWord(find("c", tag("raw "))), 12u);
+}
+
+TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
+    writeOne("a.res", "a", tag("raw "), 1);
+    writeOne("b.res", "b", tag("raw "), 2);
+    tandrel::loadResFile("a.res", 2, 0);
+    tandrel::loadResFile("b.res", 2, 0);
+    tandrel::suspendCache(2);
+    disc.remove("a.res");
+    tandrel::resumeCache(2);
+    EXPECT_EQ(tandrel::findResourceFile("a.res"), nullptr);
+    EXPECT_EQ(tandrel::getResFileStatus("a.res"), mud::RESFILE_STATUS_FAILED);
+    EXPECT_TRUE(tandrel::isResFileActive("b.res"));
+    EXPECT_EQ(find("a", tag("raw ")), nullptr);
+}
+
+TEST_F(ResourceCacheTest, LentCacheRefusesLoadsUntilReturned) {
+    writeOne("movie.res", "x", tag("raw "), 1);
+    tandrel::loadResFile("movie.res", 1, 0);
+    bent::PackablePool* pool = tandrel::borrowFreePool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(tandrel::findResourceFile("movie.res"), nullptr);
+    writeOne("level.res", "y", tag("raw "), 2);
+    auto msg = catchDie([] { tandrel::loadResFile("level.res", 1, 0); });
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_NE(msg->find("lent"), std::string::npos);
+    tandrel::returnFreePool(pool);
+    tandrel::loadResFile("level.res", 1, 0);
+    EXPECT_TRUE(tandrel::isResFileActive("level.res"));
+}
+
+TEST_F(ResourceCacheTest, MetaInfoNamesTheFileToLoad) {
+    ResourceFileWriter list;
+    list.addResource("bodies", tag("minf"),
+                     reswrite::makeMetaInfo({{"chars/ogre.res", {{"ogre", kBody}}}}));
+    disc.write("list.res", list.build());
+    writeOne("chars/ogre.res", "ogre", kBody, 77);
+    tandrel::loadResFile("list.res", 0, 0);
+    EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ghost", "bodies"), nullptr);
+    twig::BodyResource* ogre = tandrel::findOrLoadResource<twig::BodyResource>("ogre", "bodies");
+    EXPECT_EQ(firstWord(ogre), 77u);
+    EXPECT_TRUE(tandrel::isResFileActive("chars/ogre.res"));
+    EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ogre", "nolist"), ogre);
+}
