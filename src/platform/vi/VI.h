@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/gx/GXRenderMode.h"
+
 // Host stand-in for the console's video interface.
 
 // 59.94 Hz: one retrace every VI_RETRACE_DEN / VI_RETRACE_NUM seconds.
@@ -26,3 +28,19 @@ void* VIGetCurrentFrameBuffer();
 void VIFlush();
 void VISetBlack(bool black);
 bool VIIsBlack();
+
+// Television formats VIGetTvFormat reports.
+enum VITVFormat : uint32_t {
+    VI_NTSC = 0,
+    VI_PAL = 1,
+    VI_MPAL = 2,
+    VI_DEBUG = 3,
+    VI_DEBUG_PAL = 4,
+    VI_EURGB60 = 5,
+};
+
+VITVFormat VIGetTvFormat();
+// 1 when a digital (component) cable is attached, so progressive scan works.
+uint32_t VIGetDTVStatus();
+// Takes effect at the retrace after the next VIFlush, as the next buffer does.
+void VIConfigure(const GXRenderModeObj* mode);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Between the vertex pipeline and the rasteriser: triangles in window
+// coordinates after transform, lighting, texture coordinate generation,
+// clipping and culling. Lines and points reach the rasteriser as triangles.
+namespace gx {
+
+struct RasterVertex {
+    float x, y;           // embedded-frame-buffer pixels, y down, pixel centres at +0.5
+    float z;              // depth in 0..1 after the viewport's depth range (0xFFFFFF = 1)
+    float invW;           // 1 / clip w (1 for orthographic projection)
+    float eyeZ;           // eye-space z, for fog
+    uint8_t color[2][4];  // colour channels 0 and 1 after lighting, RGBA
+    float tex[8][3];      // generated coordinates s, t, q (divided per pixel)
+};
+
+// Draws one triangle with the pixel state in effect; numColors and
+// numTexCoords say how many channels and coordinates the vertices carry.
+void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                    int numColors, int numTexCoords);
+
+// Waits until every triangle submitted so far is in the frame buffer
+// (GXDrawDone, copies and host reads call it).
+void rasterFinish();
+
+}  // namespace gx
