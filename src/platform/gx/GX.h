@@ -11,7 +11,6 @@
 // sets, a software rasteriser drawing into the embedded frame buffer (colour
 // and 24-bit depth) and the copies out of it. Drawing is deterministic.
 
-
 struct GXFifoObj {
     void* base;
     uint32_t size;
