@@ -61,6 +61,33 @@ inline float planeDist(uint32_t plane, const float c[4]) {
     }
 }
 
+// A cut point lies on its plane exactly, whatever the rounding of the cut.
+inline void snapToPlane(uint32_t plane, float c[4]) {
+    switch (plane) {
+        case kLeft:
+            c[0] = -kGuardBand * c[3];
+            break;
+        case kRight:
+            c[0] = kGuardBand * c[3];
+            break;
+        case kBottom:
+            c[1] = -kGuardBand * c[3];
+            break;
+        case kTop:
+            c[1] = kGuardBand * c[3];
+            break;
+        case kNear:
+            c[2] = -c[3];
+            break;
+        case kFar:
+            c[2] = 0.0f;
+            break;
+        default:
+            if (c[3] < kMinW) c[3] = kMinW;
+            break;
+    }
+}
+
 inline void project(const float c[4], RasterVertex& rv) {
     const GeometryState& g = geo();
     float iw = 1.0f / c[3];
@@ -152,7 +179,11 @@ int clipPolygon(ClipVert* in, int n, ClipVert* tmp, uint32_t mask, ClipVert** re
             float da = planeDist(plane, a.clip);
             float db = planeDist(plane, b.clip);
             if (da >= 0.0f) dst[m++] = a;
-            if ((da >= 0.0f) != (db >= 0.0f)) lerp(a, b, da / (da - db), dst[m++], nc, nt);
+            if ((da >= 0.0f) != (db >= 0.0f)) {
+                ClipVert& o = dst[m++];
+                lerp(a, b, da / (da - db), o, nc, nt);
+                snapToPlane(plane, o.clip);
+            }
         }
         n = m;
         ClipVert* t = src;

@@ -48,6 +48,14 @@ public:
         GXSetNumTexGens(0);
     }
 
+    // As simpleSetup, but positions (x, y) land on window pixels (x, y) of a
+    // 64x64 viewport and eye z 0..-1 on depth 0..1.
+    static void pixelSetup() {
+        simpleSetup();
+        const float p[7] = {GX_ORTHOGRAPHIC, 2.0f / 64, -1.0f, -2.0f / 64, 1.0f, -1.0f, -1.0f};
+        GXSetProjectionv(p);
+    }
+
 private:
     static void sink(const gx::RasterVertex& a, const gx::RasterVertex& b,
                      const gx::RasterVertex& c, int numColors, int numTexCoords) {
