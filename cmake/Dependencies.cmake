@@ -11,3 +11,13 @@ if(NOT TARGET Lua::Lua51)
 endif()
 
 find_package(Threads REQUIRED)
+
+# PNG pictures (libspng) and the DXT1 block encoder for compressed textures
+# (stb_dxt); neither ships a CMake package.
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::SPNG)
+  pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+endif()
+if(NOT TARGET PkgConfig::STB)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
