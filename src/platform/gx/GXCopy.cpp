@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gx/GXCopy.h"
+
 #include "platform/gx/Efb.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
@@ -11,12 +13,10 @@
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
 
-// Copies out of the embedded frame buffer. Both copies read the source
-// through the vertical filter: the line above weighs vfilter[0] + [1], the
-// line itself [2] + [3] + [4], the line below [5] + [6], in 64ths (the
-// sample pattern only matters for anti-aliased frames, which are not kept).
-// Lines beyond the source rectangle repeat its edge where the copy clamp
-// says so and come from the frame buffer otherwise.
+// Both copies read the source through the vertical filter: the line above weighs vfilter[0] + [1],
+// the line itself [2] + [3] + [4], the line below [5] + [6], in 64ths (the sample pattern only
+// matters for anti-aliased frames, which are not kept). Lines beyond the source rectangle repeat
+// its edge where the copy clamp says so and come from the frame buffer otherwise.
 namespace gx {
 
 namespace {
@@ -108,6 +108,58 @@ std::vector<uint32_t>& scratch() {
 }
 
 }  // namespace
+
+const uint32_t* texCopyTexels(int* width, int* height) {
+    rasterFinish();
+    const PixelState& s = pixelState();
+    Rect r = clipRect(s.texSrc);
+    uint32_t fmt = s.texFormat;
+    bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
+    bool luma = fmt == GX_TF_I4 || fmt == GX_TF_I8 || fmt == GX_TF_IA4 || fmt == GX_TF_IA8;
+    int box = s.texMipmap ? 2 : 1;
+    int w = r.w > 0 ? r.w / box : 0, h = r.h > 0 ? r.h / box : 0;
+    *width = w;
+    *height = h;
+    std::vector<uint32_t>& buf = scratch();
+    uint32_t* out = buf.data();
+    uint32_t* lineA = out + static_cast<size_t>(w) * h;  // room after the texels
+    static std::vector<uint32_t> lineB(kEfbWidth);
+    for (int y = 0; y < h; ++y) {
+        for (int dy = 0; dy < box; ++dy) {
+            int sy = r.y + y * box + dy;
+            uint32_t* dst = dy == 0 ? lineA : lineB.data();
+            if (depth)
+                std::memcpy(dst, efbDepthBuffer() + sy * kEfbWidth + r.x, sizeof(uint32_t) * r.w);
+            else
+                filteredLine(s, r, sy, dst);
+        }
+        for (int x = 0; x < w; ++x) {
+            uint32_t v;
+            if (box == 1) {
+                v = lineA[x];
+            } else if (depth) {
+                uint64_t sum =
+                    uint64_t(lineA[2 * x]) + lineA[2 * x + 1] + lineB[2 * x] + lineB[2 * x + 1];
+                v = static_cast<uint32_t>((sum + 2) >> 2);
+            } else {
+                v = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    uint32_t sum = ((lineA[2 * x] >> sh) & 255) + ((lineA[2 * x + 1] >> sh) & 255) +
+                                   ((lineB[2 * x] >> sh) & 255) + ((lineB[2 * x + 1] >> sh) & 255);
+                    v |= ((sum + 2) >> 2) << sh;
+                }
+            }
+            if (depth) {
+                v = packColor((v >> 16) & 255, (v >> 8) & 255, v & 255, 255);
+            } else if (luma) {
+                uint32_t yv = xfb::lumaOf(v & 255, (v >> 8) & 255, (v >> 16) & 255);
+                v = packColor(yv, yv, yv, v >> 24);
+            }
+            out[static_cast<size_t>(y) * w + x] = v;
+        }
+    }
+    return out;
+}
 
 }  // namespace gx
 
@@ -228,63 +280,14 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t m
     s.texMipmap = mipmap != 0;
 }
 
-// Colour formats take the frame's RGBA; the intensity formats its luma (as
-// the display copy computes it); the depth formats the 24-bit depth as
-// r = bits 16..23, g = bits 8..15, b = bits 0..7. With mipmap the source is
-// halved by a 2 x 2 box filter first.
 void GXCopyTex(void* dest, uint8_t clear) {
     logCall("GXCopyTex", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dest)), clear});
     gx::rasterFinish();
     const gx::PixelState& s = pixelState();
-    gx::Rect r = gx::clipRect(s.texSrc);
-    uint32_t fmt = s.texFormat;
-    bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
-    bool luma = fmt == GX_TF_I4 || fmt == GX_TF_I8 || fmt == GX_TF_IA4 || fmt == GX_TF_IA8;
-    if (dest && r.w > 0 && r.h > 0) {
-        int box = s.texMipmap ? 2 : 1;
-        int w = r.w / box, h = r.h / box;
-        std::vector<uint32_t>& buf = gx::scratch();
-        uint32_t* out = buf.data();
-        uint32_t* lineA = out + static_cast<size_t>(w) * h;  // room after the output
-        static std::vector<uint32_t> lineB(gx::kEfbWidth);
-        for (int y = 0; y < h; ++y) {
-            for (int dy = 0; dy < box; ++dy) {
-                int sy = r.y + y * box + dy;
-                uint32_t* dst = dy == 0 ? lineA : lineB.data();
-                if (depth) {
-                    std::memcpy(dst, gx::efbDepthBuffer() + sy * gx::kEfbWidth + r.x,
-                                sizeof(uint32_t) * r.w);
-                } else {
-                    gx::filteredLine(s, r, sy, dst);
-                }
-            }
-            for (int x = 0; x < w; ++x) {
-                uint32_t v;
-                if (box == 1) {
-                    v = lineA[x];
-                } else if (depth) {
-                    uint64_t sum =
-                        uint64_t(lineA[2 * x]) + lineA[2 * x + 1] + lineB[2 * x] + lineB[2 * x + 1];
-                    v = static_cast<uint32_t>((sum + 2) >> 2);
-                } else {
-                    v = 0;
-                    for (int sh = 0; sh < 32; sh += 8) {
-                        uint32_t sum =
-                            ((lineA[2 * x] >> sh) & 255) + ((lineA[2 * x + 1] >> sh) & 255) +
-                            ((lineB[2 * x] >> sh) & 255) + ((lineB[2 * x + 1] >> sh) & 255);
-                        v |= ((sum + 2) >> 2) << sh;
-                    }
-                }
-                if (depth) {
-                    v = gx::packColor((v >> 16) & 255, (v >> 8) & 255, v & 255, 255);
-                } else if (luma) {
-                    uint32_t yv = xfb::lumaOf(v & 255, (v >> 8) & 255, (v >> 16) & 255);
-                    v = gx::packColor(yv, yv, yv, v >> 24);
-                }
-                out[static_cast<size_t>(y) * w + x] = v;
-            }
-        }
-        gx::encodeTexels(out, w, h, fmt, dest);
+    if (dest) {
+        int w = 0, h = 0;
+        const uint32_t* texels = gx::texCopyTexels(&w, &h);
+        if (w > 0 && h > 0) gx::encodeTexels(texels, w, h, s.texFormat, dest);
     }
-    if (clear) gx::clearRect(s, r);
+    if (clear) gx::clearRect(s, gx::clipRect(s.texSrc));
 }
