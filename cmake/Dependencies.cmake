@@ -11,3 +11,8 @@ if(NOT TARGET Lua::Lua51)
 endif()
 
 find_package(Threads REQUIRED)
+
+# The video interface's window and input (SDL2) and its frame files (libspng).
+find_package(SDL2 CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)

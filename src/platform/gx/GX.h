@@ -11,9 +11,6 @@
 // sets, a software rasteriser drawing into the embedded frame buffer (colour
 // and 24-bit depth) and the copies out of it. Drawing is deterministic.
 
-typedef float Mtx[3][4];
-typedef float (*MtxPtr)[4];
-
 struct GXFifoObj {
     void* base;
     uint32_t size;
