@@ -313,10 +313,34 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          load + "premature EOF while reading header\n"},
         {"data past the end",
          patched([](auto& b, auto&) { bent::storeBE32(&b[0x0C], 0x7FFF0000); }),
-         load + "data section outside the file\n"},
+         load + "premature EOF while reading resources\n"},
         {"meta past the end",
          patched([](auto& b, auto&) { bent::storeBE32(&b[0x1C], 0x10000000); }),
-         load + "meta data outside the file\n"},
+         load + "premature EOF while reading meta data\n"},
+        {"cut inside the data",
+         patched([](auto& b, const Layout& l) { b.resize(l.dataOffset + l.dataSize - 1); }),
+         load + "premature EOF while reading resources\n"},
+        {"cut inside the aux data",
+         [] {
+             ResourceFileWriter w;
+             w.addResource("r", tag("raw "), words({0}));
+             Blob sound;
+             sound.putZeros(3000);
+             w.addAuxResource("a", tag("sdta"), sound);
+             Layout l;
+             std::vector<uint8_t> b = w.build(&l);
+             // The meta data moves before the aux section, which the end cuts.
+             std::copy(b.begin() + l.metaOffset, b.begin() + l.metaOffset + l.metaSize,
+                       b.begin() + l.auxOffset);
+             bent::storeBE32(&b[0x1C], l.auxOffset);
+             bent::storeBE32(&b[0x10], l.auxOffset + 2048);
+             b.resize(l.auxOffset + 2048 + 1000);
+             return b;
+         },
+         load + "premature EOF while reading aux data\n"},
+        {"cut inside the meta data",
+         patched([](auto& b, const Layout& l) { b.resize(l.metaOffset + l.metaSize - 1); }),
+         load + "premature EOF while reading meta data\n"},
         {"type table", patched([](auto& b, auto&) { bent::storeBE32(&b[0x24], 600); }),
          load + "bad type table\n"},
         {"record outside", patched([](auto& b, const Layout& l) {
@@ -334,6 +358,39 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          "Can't handle relative fixups into the auxiliary section."},
         {"fixup outside", basic([](auto& w, int r) { w.rawFixup(r, 0x80000000u | 0x100u); }),
          load + "fixup outside its resource\n"},
+        {"absolute value past the data",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({0, 0x00100000}));
+             w.rawFixup(r, 0x80000000u | 4u);
+             return w.build();
+         },
+         "Absolute fixup points outside its section."},
+        {"absolute value past the aux data",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({64, 0}));
+             w.addAuxResource("a", tag("sdta"), words({1, 2, 3, 4}));
+             w.rawFixup(r, 0x80000001u);
+             return w.build();
+         },
+         "Absolute fixup points outside its section."},
+        {"fixup slot in the index",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({0, 0, 0}));
+             // Offset 8 of the index is its first entry's name pointer.
+             w.rawFixup(r, 0x80000000u | 8u);
+             Layout l;
+             std::vector<uint8_t> b = w.build(&l);
+             // The index's record takes over r's fixup array.
+             uint8_t* records = static_cast<uint8_t*>(bent::loadSelfRel(&b[l.metaOffset + 4]));
+             uint8_t* index = records + 20;
+             bent::storeBE32(index + 12, 1);
+             bent::storeSelfRel(index + 16, bent::loadSelfRel(records + 16));
+             return b;
+         },
+         load + "index name outside the data section\n"},
         {"aux fixups",
          [] {
              ResourceFileWriter w;
@@ -351,5 +408,47 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
     disc.write("fine.res", w.build());
     mud::ResourceFile* f = mud::ResourceFile::open("fine.res", 0, true);
     EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
+    f->close();
+}
+
+TEST_F(ResourceFileTest, DumpStatsReportsEachFileAndTheTotalsByType) {
+    const uint32_t kStat = tag("zdmp");
+    ResourceFileWriter w;
+    w.addResource("a", kStat, words({1, 2, 3}));
+    w.addResource("b", kStat, words({4}));
+    Blob sound;
+    sound.putZeros(100);
+    w.addAuxResource("s", kStat, sound);
+    disc.write("stats.res", w.build());
+    mud::ResourceFile* f = mud::ResourceFile::open("stats.res", 0, true);
+    ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
+    mud::ResourceUsageInfo u;
+    f->getResourceUsage(&u);
+
+    std::string path = ::testing::TempDir() + "dumpstats_" + std::to_string(getpid()) + ".log";
+    std::remove(path.c_str());
+    setenv("TANDREL_LOG", path.c_str(), 1);
+    mud::ResourceFile::dumpStats();
+    f->suspend();
+    mud::ResourceFile::dumpStats();
+    unsetenv("TANDREL_LOG");
+    std::string log;
+    if (FILE* in = std::fopen(path.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, in) != nullptr) log += buf;
+        std::fclose(in);
+    }
+    std::remove(path.c_str());
+
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "  \"stats.res\": loaded, data area %u bytes, audio 100 bytes, 3 data "
+                  "resources (%u bytes), 1 aux resources (100 bytes)\n",
+                  u.dataAreaBytes, u.dataResourceBytes);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find("  'zdmp': 2 data (16 bytes), 1 aux (100 bytes)\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("total: data area"), std::string::npos) << log;
+    EXPECT_NE(log.find("  \"stats.res\": suspended\n"), std::string::npos) << log;
     f->close();
 }
