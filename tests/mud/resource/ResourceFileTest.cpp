@@ -452,3 +452,45 @@ TEST_F(ResourceFileTest, DumpStatsReportsEachFileAndTheTotalsByType) {
     EXPECT_NE(log.find("  \"stats.res\": suspended\n"), std::string::npos) << log;
     f->close();
 }
+
+TEST_F(ResourceFileTest, AFileSuspendedWhileQueuedLoadsAfreshWhenResumed) {
+    ResourceFileWriter w;
+    w.addResource("x", tag("raw "), words({1, 2}));
+    Blob sound;
+    sound.putZeros(500);
+    w.addAuxResource("s", tag("sdta"), sound);
+    disc.write("first.res", w.build());
+    disc.write("queued.res", w.build());
+    HookLog raws(tag("raw "));
+    mud::ResourceFile* first = mud::ResourceFile::open("first.res", 0, false);
+    mud::ResourceFile* queued = mud::ResourceFile::open("queued.res", 0, false);
+    queued->suspend();
+    mud::ResourceFile::waitForLoad(first);
+    ASSERT_EQ(first->getStatus(), mud::RESFILE_STATUS_LOADED);
+    EXPECT_EQ(queued->getStatus(), mud::RESFILE_STATUS_LOADING);  // never started
+    ASSERT_TRUE(queued->resume());
+    // Nothing was kept to reload into: memory, range, audio and hooks as
+    // for a first load.
+    ASSERT_NE(queued->getIndex(), nullptr);
+    EXPECT_EQ(queued->getMonitoredMemoryRange()->state, bent::MonitoredMemoryRange::ACTIVE);
+    mud::ResourceUsageInfo usage;
+    queued->getResourceUsage(&usage);
+    EXPECT_EQ(usage.audioBytes, 500u);
+    EXPECT_EQ(raws.loads.size(), 2u);
+    first->close();
+    queued->close();
+}
+
+TEST_F(ResourceFileTest, ResettingTheLoaderEndsLoadsInFlightWithoutRunningTheirSteps) {
+    ResourceFileWriter w;
+    w.addResource("x", tag("raw "), words({3}));
+    disc.write("a.res", w.build());
+    disc.write("b.res", w.build());
+    mud::ResourceFile::open("a.res", 0, false);  // its header read is queued
+    mud::ResourceFile::open("b.res", 0, false);
+    auto msg = catchDie([] { mud::ResourceFile::resetLoader(); });
+    EXPECT_FALSE(msg) << *msg;
+    mud::ResourceFile* f = mud::ResourceFile::open("b.res", 0, true);
+    EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
+    f->close();
+}

@@ -252,8 +252,23 @@ TEST_F(ResourceCacheTest, SuspendingACacheWhileItsFileLoadsKeepsEveryRecordWithI
     EXPECT_EQ(firstWord(find("m", tag("raw "))), 33u);
     // A preload into the lent memory, still in flight at the resume.
     writeOne("late.res", "l", tag("raw "), 34);
+    host::dvdClearReadLog();
     tandrel::preloadResFile("late.res", 2, mud::RESFILE_NO_RANGE);
+    // Its header is read and its data read, into the temporary heap, in
+    // flight.
+    for (int i = 0; i < 20 && host::dvdReadCount() < 2; ++i) bent::waitForNextFrame();
+    ASSERT_EQ(host::dvdReadCount(), 2);
+    ASSERT_EQ(tandrel::getResFileStatus("late.res"), mud::RESFILE_STATUS_LOADING);
+    // The cover opens with that read in flight and closes some frames on.
+    static int errorFrames;
+    errorFrames = 0;
+    mud::registerSynchronousErrorCallback([] {
+        if (++errorFrames == 3) host::dvdSetDriveStatus(DVD_STATE_END);
+    });
+    host::dvdSetDriveStatus(DVD_STATE_COVER_OPEN);
     tandrel::resumeCache(2);
+    mud::registerSynchronousErrorCallback(nullptr);
+    EXPECT_EQ(errorFrames, 3);
     EXPECT_EQ(tandrel::findResourceFile("menu.res"), nullptr);
     EXPECT_EQ(tandrel::findResourceFile("late.res"), nullptr);
     const auto& files = tandrel::getResourceManager()->caches[2].files;
