@@ -348,6 +348,15 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
              bent::storeBE32(rec + 8, 0x01000000);
          }),
          load + "resource outside its section\n"},
+        {"index data off its resource", patched([](auto& b, const Layout& l) {
+             uint8_t* entry = &b[l.dataOffset + l.indexOffset + 8];
+             bent::storeBE32(entry + 8, bent::loadBE32(entry + 8) + 4);
+         }),
+         load + "index entry names no resource of its type\n"},
+        {"index tag not its resource's", patched([](auto& b, const Layout& l) {
+             bent::storeBE32(&b[l.dataOffset + l.indexOffset + 8 + 4], tag("minf"));
+         }),
+         load + "index entry names no resource of its type\n"},
         {"type version", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 1, 64); }),
          "Mismatched resource versions for 'raw ' in \"bad.res\": expected 0 but found 1"},
         {"type alignment", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 0, 32); }),

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "elem/bent/core/Circular.h"
 #include "elem/bent/core/Die.h"
@@ -524,6 +525,30 @@ void ResourceFileImp::validateResources() {
     if (const char* fault = twig::IndexResource::validate(index_.get(), data, h->dataSize()))
         fatalError(fault);
     const twig::ResourceFileMetaData* md = twig::ResourceFileMetaData::at(meta_.get());
+    // Lookups reach resources through the index, load hooks and the checks
+    // below through the records: every entry with data must name a record
+    // of its tag at its place.
+    const twig::IndexResource* index = twig::IndexResource::at(index_.get());
+    if (index->getCount() != 0) {
+        bent::ScopedCurrentHeap none(-2);
+        std::vector<uint64_t> places;
+        places.reserve(md->count());
+        for (uint32_t i = 0; i < md->count(); ++i) {
+            const uint8_t* r = md->records() + twig::ResourceFileMetaData::kRecordSize * i;
+            if (twig::ResourceFileMetaData::recordIsAux(r)) continue;
+            places.push_back(uint64_t{twig::ResourceFileMetaData::recordLocation(r)} << 32 |
+                             twig::ResourceFileMetaData::recordTag(r));
+        }
+        std::sort(places.begin(), places.end());
+        for (uint32_t i = 0; i < index->getCount(); ++i) {
+            const twig::IndexResource::Entry* e = index->getEntry(i);
+            const uint8_t* at = static_cast<const uint8_t*>(e->getData());
+            if (at == nullptr) continue;
+            uint64_t place = uint64_t{static_cast<uint32_t>(at - data)} << 32 | e->getTag();
+            if (!std::binary_search(places.begin(), places.end(), place))
+                fatalError("index entry names no resource of its type");
+        }
+    }
     for (uint32_t i = 0; i < md->count(); ++i) {
         const uint8_t* r = md->records() + twig::ResourceFileMetaData::kRecordSize * i;
         if (twig::ResourceFileMetaData::recordTag(r) != kMetaInfoTag ||
