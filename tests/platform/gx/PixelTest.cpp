@@ -68,7 +68,7 @@ TEST(Depth, CompareFunctionsAndUpdate) {
             gxtest::quad(0, 0, 4, 4, c.z, packColor(255, 0, 0, 255));
             EXPECT_EQ(gx::efbColor(1, 1) != kBlack, c.drawn) << c.func << " " << c.z;
             uint32_t want =
-                c.drawn && update ? static_cast<uint32_t>(c.z * 16777215.0f + 0.5f) : stored;
+                c.drawn && update ? static_cast<uint32_t>(c.z * 16777215.0 + 0.5) : stored;
             EXPECT_EQ(gx::efbDepth(1, 1), want) << c.func << " " << c.z << " " << int(update);
         }
     // Compare off: no test and no update.
