@@ -545,6 +545,8 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     b.n = 0;
     std::memset(b.tev.ras[2], 0, sizeof(b.tev.ras[2]));
     const int64_t step = kSub;
+    const uint32_t* depthBuffer = efbDepthBuffer();
+    const uint32_t* colorBuffer = efbColorBuffer();
     for (int by = y0 & ~7; by < y1; by += 8) {
         for (int bx = x0 & ~7; bx < x1; bx += 8) {
             // Edge values at the block's corner pixel centres.
@@ -564,6 +566,12 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
             if (outside) continue;
             int cx0 = std::max(bx, x0), cx1 = std::min(bx + 8, x1);
             int cy0 = std::max(by, y0), cy1 = std::min(by + 8, y1);
+            // The frame buffer is larger than the cache: ask for the block's
+            // lines together rather than one miss at a time.
+            for (int y = cy0; y < cy1; ++y) {
+                __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
+                __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
+            }
             if (full) {
                 for (int y = cy0; y < cy1; ++y)
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
