@@ -242,13 +242,13 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     }
     t.xr = static_cast<float>(x[0]);
     t.yr = static_cast<float>(y[0]);
-    double det = static_cast<double>(area) / (kSub * kSub);
+    double invDet = static_cast<double>(kSub * kSub) / static_cast<double>(area);
     double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
     auto plane = [&](double a0, double a1, double a2, double* out) {
         double d1 = a1 - a0, d2 = a2 - a0;
         out[0] = a0;
-        out[1] = (d1 * e2y - d2 * e1y) / det;
-        out[2] = (d2 * e1x - d1 * e2x) / det;
+        out[1] = (d1 * e2y - d2 * e1y) * invDet;
+        out[2] = (d2 * e1x - d1 * e2x) * invDet;
     };
     double p[3];
     plane(v[0]->z, v[1]->z, v[2]->z, p);
