@@ -67,8 +67,11 @@ const TexUnit& texUnit(int map);
 void invalidateTexMemory(const void* start, uint32_t bytes);
 
 // One filtered sample at texture coordinates (s, t) (1.0 = the texture's
-// width/height) and level of detail lod (log2 of texels per pixel). Safe on
-// any thread; an invalid unit samples 0.
+// width/height) and level of detail lod (log2 of texels per pixel of level
+// 0). lod + bias <= 0 magnifies (level 0, the mag filter); otherwise the
+// min filter reads the levels the LOD, clamped to [minLod, maxLod], selects
+// (mip near rounds to the nearest level). Safe on any thread; an invalid
+// unit samples 0.
 inline uint32_t sampleTexture(const TexUnit& unit, float s, float t, float lod);
 
 // Writes width x height pixels (packed as above) into texture memory at dst
@@ -150,12 +153,13 @@ inline uint32_t filter(const TexUnit& u, const TexLevel& l, float s, float t, bo
 
 inline uint32_t sampleTexture(const TexUnit& unit, float s, float t, float lod) {
     if (unit.numLevels <= 0) return 0;
+    // Magnification is decided before the clamp to the LOD range.
     float l = lod + unit.lodBias;
-    if (!(l >= unit.minLod)) l = unit.minLod;
-    if (l > unit.maxLod) l = unit.maxLod;
     if (!(l > 0.0f)) {
         return texdetail::filter(unit, unit.levels[0], s, t, unit.magFilter != GX_NEAR);
     }
+    if (l < unit.minLod) l = unit.minLod;
+    if (l > unit.maxLod) l = unit.maxLod;
     uint32_t f = unit.minFilter;
     bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
     if (f == GX_NEAR || f == GX_LINEAR || unit.numLevels == 1) {
