@@ -1,11 +1,13 @@
 #include "platform/vi/VI.h"
 
+#include <strings.h>
 #include <time.h>
 
-#include <atomic>
+#include <cstdio>
 
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
+#include "platform/vi/FrameOutput.h"
 
 namespace {
 
@@ -15,12 +17,26 @@ uint32_t s_retrace = 0;
 uint32_t s_swapRetrace = 0;
 bool s_swapPending = false;
 
+// What the video interface holds in three steps: set since the last flush,
+// flushed and waiting for the next retrace, and shown.
+struct Pending {
+    bool frameBufferSet = false;
+    void* frameBuffer = nullptr;
+    bool modeSet = false;
+    GXRenderModeObj mode{};
+    bool blackSet = false;
+    bool black = false;
+};
+
+Pending s_set;
+Pending s_flushed;
+
 void* s_nextFrameBuffer = nullptr;
 void* s_currentFrameBuffer = nullptr;
-bool s_frameBufferSet = false;
-bool s_blackPending = false;
-bool s_black = false;
-bool s_blackSet = false;
+bool s_modeShown = false;
+GXRenderModeObj s_shownMode{};
+bool s_flushedBlack = false;
+bool s_shownBlack = false;
 
 void sleepUntil(int64_t ticks) {
     for (;;) {
@@ -30,6 +46,32 @@ void sleepUntil(int64_t ticks) {
         timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         nanosleep(&ts, nullptr);
     }
+}
+
+bool sameMode(const GXRenderModeObj& a, const GXRenderModeObj& b) {
+    return __builtin_memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Applies what the last flush committed; true when the picture changed.
+bool latchFlushed() {
+    bool changed = false;
+    if (s_flushed.frameBufferSet) {
+        // A swap shows a new frame even at the same address.
+        s_currentFrameBuffer = s_flushed.frameBuffer;
+        changed = true;
+    }
+    if (s_flushed.modeSet) {
+        const GXRenderModeObj& before = host::viShownMode();
+        changed = changed || !sameMode(before, s_flushed.mode);
+        s_shownMode = s_flushed.mode;
+        s_modeShown = true;
+    }
+    if (s_flushed.blackSet) {
+        changed = changed || s_shownBlack != s_flushed.black;
+        s_shownBlack = s_flushed.black;
+    }
+    s_flushed = Pending{};
+    return changed;
 }
 
 }  // namespace
@@ -50,6 +92,11 @@ void VIWaitForRetrace() {
         } else {
             host::setVirtualTime(host::retraceTime(s_retrace));
         }
+        vi::FrameOutput& out = vi::FrameOutput::instance();
+        if (latchFlushed()) {
+            out.show(s_retrace, s_currentFrameBuffer, host::viShownMode(), s_shownBlack);
+        }
+        out.poll();
         host::runRetracePumps(s_retrace);
     }
 }
@@ -58,28 +105,72 @@ uint32_t VIGetRetraceCount() { return s_retrace; }
 
 void VISetNextFrameBuffer(void* frameBuffer) {
     s_nextFrameBuffer = frameBuffer;
-    s_frameBufferSet = true;
+    s_set.frameBuffer = frameBuffer;
+    s_set.frameBufferSet = true;
 }
 
 void* VIGetNextFrameBuffer() { return s_nextFrameBuffer; }
 void* VIGetCurrentFrameBuffer() { return s_currentFrameBuffer; }
 
 void VIFlush() {
-    if (s_frameBufferSet) {
-        s_currentFrameBuffer = s_nextFrameBuffer;
-        s_frameBufferSet = false;
+    if (s_set.frameBufferSet) {
+        s_flushed.frameBufferSet = true;
+        s_flushed.frameBuffer = s_set.frameBuffer;
         s_swapRetrace = s_retrace;
         s_swapPending = true;
     }
-    if (s_blackSet) {
-        s_black = s_blackPending;
-        s_blackSet = false;
+    if (s_set.modeSet) {
+        s_flushed.modeSet = true;
+        s_flushed.mode = s_set.mode;
     }
+    if (s_set.blackSet) {
+        s_flushed.blackSet = true;
+        s_flushed.black = s_set.black;
+        s_flushedBlack = s_set.black;
+    }
+    s_set = Pending{};
 }
 
 void VISetBlack(bool black) {
-    s_blackPending = black;
-    s_blackSet = true;
+    s_set.black = black;
+    s_set.blackSet = true;
 }
 
-bool VIIsBlack() { return s_black; }
+bool VIIsBlack() { return s_flushedBlack; }
+
+VITVFormat VIGetTvFormat() {
+    const char* name = host::setting("TV");
+    if (name == nullptr) return VI_NTSC;
+    static const struct {
+        const char* name;
+        VITVFormat format;
+    } kFormats[] = {{"NTSC", VI_NTSC}, {"PAL", VI_PAL}, {"MPAL", VI_MPAL}, {"EURGB60", VI_EURGB60}};
+    for (const auto& f : kFormats) {
+        if (strcasecmp(name, f.name) == 0) return f.format;
+    }
+    char msg[160];
+    std::snprintf(msg, sizeof msg,
+                  "TANDREL_TV: unknown television format \"%.40s\" (NTSC, PAL, MPAL or EURGB60)",
+                  name);
+    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, msg);
+}
+
+uint32_t VIGetDTVStatus() { return host::settingInt("PROGRESSIVE", 0) == 1 ? 1 : 0; }
+
+void VIConfigure(const GXRenderModeObj* mode) {
+    if (mode == nullptr) return;
+    // The registers take the values now; the caller may change its object.
+    s_set.mode = *mode;
+    s_set.modeSet = true;
+}
+
+namespace host {
+
+const GXRenderModeObj& viShownMode() {
+    if (s_modeShown) return s_shownMode;
+    return VIGetTvFormat() == VI_PAL ? GXPal528IntDf : GXNtsc480IntDf;
+}
+
+bool viShownBlack() { return s_shownBlack; }
+
+}  // namespace host

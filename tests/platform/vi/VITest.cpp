@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/os/Host.h"
+#include "support/DieTrap.h"
 
 namespace {
 
@@ -59,4 +62,97 @@ TEST(VIBlack, TakesEffectAtFlush) {
     VISetBlack(false);
     VIFlush();
     EXPECT_FALSE(VIIsBlack());
+}
+
+namespace {
+
+// Starts from a shown, non-black picture with nothing waiting.
+void settle() {
+    VISetBlack(false);
+    VIFlush();
+    VIWaitForRetrace();
+}
+
+}  // namespace
+
+TEST(VIRetrace, BufferAndConfigurationShowFromTheRetraceAfterFlush) {
+    static uint8_t fbA[16], fbB[16];
+    settle();
+    VISetNextFrameBuffer(fbA);
+    VIConfigure(&GXNtsc480IntDf);
+    VIFlush();
+    VIWaitForRetrace();
+    ASSERT_EQ(VIGetCurrentFrameBuffer(), fbA);
+
+    // Set but not flushed: retraces keep showing the old picture.
+    GXRenderModeObj mode = GXPal528IntDf;
+    VISetNextFrameBuffer(fbB);
+    VIConfigure(&mode);
+    mode.fbWidth = 320;  // the call took the values, not the object
+    VIWaitForRetrace();
+    EXPECT_EQ(VIGetCurrentFrameBuffer(), fbA);
+    EXPECT_EQ(host::viShownMode().viTVmode, VI_TVMODE_NTSC_INT);
+    EXPECT_EQ(VIGetNextFrameBuffer(), fbB);
+
+    // Flushed: still the old picture until the retrace.
+    VIFlush();
+    EXPECT_EQ(VIGetCurrentFrameBuffer(), fbA);
+    EXPECT_EQ(host::viShownMode().viTVmode, VI_TVMODE_NTSC_INT);
+    EXPECT_EQ(waitRetraces(), 2u);  // the swap's pacing is unchanged
+    EXPECT_EQ(VIGetCurrentFrameBuffer(), fbB);
+    EXPECT_EQ(host::viShownMode().viTVmode, VI_TVMODE_PAL_INT);
+    EXPECT_EQ(host::viShownMode().fbWidth, 640);
+
+    // Black follows the same steps.
+    VISetBlack(true);
+    VIWaitForRetrace();
+    EXPECT_FALSE(host::viShownBlack());
+    VIFlush();
+    EXPECT_FALSE(host::viShownBlack());
+    VIWaitForRetrace();
+    EXPECT_TRUE(host::viShownBlack());
+    settle();
+    EXPECT_FALSE(host::viShownBlack());
+    VIConfigure(&GXNtsc480IntDf);
+    VIFlush();
+    VIWaitForRetrace();
+}
+
+TEST(VISettings, TelevisionFormatAndCableFromTheEnvironment) {
+    const struct {
+        const char* tv;
+        VITVFormat format;
+    } formats[] = {{nullptr, VI_NTSC},
+                   {"NTSC", VI_NTSC},
+                   {"PAL", VI_PAL},
+                   {"mpal", VI_MPAL},
+                   {"EuRgb60", VI_EURGB60}};
+    for (const auto& c : formats) {
+        if (c.tv != nullptr) {
+            setenv("TANDREL_TV", c.tv, 1);
+        } else {
+            unsetenv("TANDREL_TV");
+        }
+        EXPECT_EQ(VIGetTvFormat(), c.format) << (c.tv ? c.tv : "unset");
+    }
+    setenv("TANDREL_TV", "SECAM", 1);
+    auto msg = catchDie([] { VIGetTvFormat(); });
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_NE(msg->find("TANDREL_TV"), std::string::npos);
+    EXPECT_NE(msg->find("SECAM"), std::string::npos);
+    unsetenv("TANDREL_TV");
+
+    const struct {
+        const char* value;
+        uint32_t status;
+    } cables[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"yes", 0}};
+    for (const auto& c : cables) {
+        if (c.value != nullptr) {
+            setenv("TANDREL_PROGRESSIVE", c.value, 1);
+        } else {
+            unsetenv("TANDREL_PROGRESSIVE");
+        }
+        EXPECT_EQ(VIGetDTVStatus(), c.status) << (c.value ? c.value : "unset");
+    }
+    unsetenv("TANDREL_PROGRESSIVE");
 }
