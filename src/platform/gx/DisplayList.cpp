@@ -27,10 +27,12 @@ bool isPrimitive(uint32_t cmd) {
 }  // namespace
 
 bool runDisplayList(const uint8_t* list, uint32_t bytes) {
+    invalidateVertexCache();
     uint32_t pos = 0;
     while (pos < bytes) {
         uint8_t cmd = list[pos];
         if (cmd == kDlNop || cmd == kDlInvalidateVtxCache) {
+            if (cmd == kDlInvalidateVtxCache) invalidateVertexCache();
             ++pos;
             continue;
         }

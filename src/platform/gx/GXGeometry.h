@@ -126,5 +126,7 @@ uint32_t vertexSize(uint32_t fmt);
 void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts);
 void vertexBytes(const uint8_t* data, uint32_t bytes);
 void endPrimitive();
+// Forgets transformed vertices kept for reuse (arrays or state may change).
+void invalidateVertexCache();
 
 }  // namespace gx
