@@ -27,26 +27,27 @@ inline uint8_t toByte(float v) {
     return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
 }
 
-// One light's scale for a channel (attenuation times diffuse term).
+// One light's scale for a channel (attenuation times diffuse term). The
+// dot products with the unnormalised light vector run beside the square
+// root, which keeps the chain short.
 float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const float n[3]) {
-    float l[3] = {L.pos[0] - p[0], L.pos[1] - p[1], L.pos[2] - p[2]};
-    float d2 = dot3(l, l);
-    float d = std::sqrt(d2);
-    if (d > 0.0f) {
-        float id = 1.0f / d;
-        l[0] *= id, l[1] *= id, l[2] *= id;
-    }
-    float nl = dot3(n, l);
+    const float l[3] = {L.pos[0] - p[0], L.pos[1] - p[1], L.pos[2] - p[2]};
+    const float d2 = dot3(l, l);
+    const float nlRaw = dot3(n, l);
+    const float ldRaw = dot3(l, L.dir);
+    const float id = d2 > 0.0f ? 1.0f / std::sqrt(d2) : 0.0f;
+    const float nl = nlRaw * id;
     float attn = 1.0f;
     if (c.attnFn == GX_AF_SPOT) {
-        float cs = dot3(l, L.dir);
-        if (cs < 0.0f) cs = 0.0f;
+        const float d = d2 * id;
+        float cs = ldRaw * id;
+        cs = cs < 0.0f ? 0.0f : cs;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * d + L.k[2] * d2;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
     } else if (c.attnFn == GX_AF_SPEC) {
         float cs = nl >= 0.0f ? dot3(n, L.dir) : 0.0f;
-        if (cs < 0.0f) cs = 0.0f;
+        cs = cs < 0.0f ? 0.0f : cs;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
@@ -68,16 +69,17 @@ void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int
     }
     const GeometryState& g = geo();
     float acc[4] = {amb[0], amb[1], amb[2], amb[3]};
-    for (int i = 0; i < 8; ++i) {
-        if (!(c.lightMask & (1u << i))) continue;
-        const HwLight& L = g.light[i];
+    for (uint32_t mask = c.lightMask; mask; mask &= mask - 1) {
+        const HwLight& L = g.light[__builtin_ctz(mask)];
         float s = lightScale(L, c, p, n);
-        for (int k = k0; k < k1; ++k) acc[k] += L.color[k] * s;
+        for (int k = 0; k < 4; ++k) acc[k] += L.color[k] * s;
     }
-    for (int k = k0; k < k1; ++k) {
+    uint8_t res[4];
+    for (int k = 0; k < 4; ++k) {
         float a = acc[k] < 0.0f ? 0.0f : acc[k] > 255.0f ? 255.0f : acc[k];
-        out[k] = toByte(mat[k] * a * (1.0f / 255.0f));
+        res[k] = toByte(mat[k] * a * (1.0f / 255.0f));
     }
+    for (int k = k0; k < k1; ++k) out[k] = res[k];
 }
 
 void source(uint8_t src, const float reg[4], const uint8_t vtx[4], float out[4]) {
@@ -162,8 +164,15 @@ void lightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3
         source(cc.ambSrc, g.ambColor[i], in.color[i], amb);
         source(ac.matSrc, g.matColor[i], in.color[i], matA);
         source(ac.ambSrc, g.ambColor[i], in.color[i], ambA);
-        lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
-        lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+        if (cc.enable == ac.enable && cc.lightMask == ac.lightMask && cc.diffFn == ac.diffFn &&
+            cc.attnFn == ac.attnFn) {
+            // Colour and alpha see the same lights: one pass for both.
+            mat[3] = matA[3], amb[3] = ambA[3];
+            lightChannel(cc, mat, amb, 0, 4, eyePos, eyeNrm, out[i]);
+        } else {
+            lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
+            lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+        }
     }
 }
 

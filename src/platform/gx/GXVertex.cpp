@@ -58,6 +58,9 @@ struct Primitive {
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
+    uint64_t digest = kDigestSeed;
+    bool digestPending = false;
     VertexOut slot[4];
 };
 
@@ -169,8 +172,19 @@ inline uint32_t dataBytes(uint32_t attr, const AttrFmt& f) {
 }
 
 void readVec(const uint8_t* p, const Step& s, int n, float* out) {
-    uint32_t b = compBytes(s.type);
-    for (int i = 0; i < n; ++i) out[i] = readComp(p + i * b, s.type, s.scale);
+    switch (s.type) {
+        case GX_F32:
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + 4 * i, GX_F32, 1.0f);
+            break;
+        case GX_S16:
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + 2 * i, GX_S16, s.scale);
+            break;
+        default: {
+            uint32_t b = compBytes(s.type);
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + i * b, s.type, s.scale);
+            break;
+        }
+    }
 }
 
 // Where indexed data sits; null when no array is set.
@@ -353,7 +367,8 @@ inline void put(const uint8_t* data, uint32_t n) {
         data += take;
         n -= take;
         if (pr.fill == pr.vsize) {
-            hashData(pr.buf, pr.vsize);
+            pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
+            pr.digestPending = true;
             assemble(pr.buf);
             pr.fill = 0;
         }
@@ -439,6 +454,18 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
 }
 
+namespace {
+
+// Immediate-mode vertex data reaches the frame hash once per primitive.
+void flushDigest() {
+    Primitive& pr = s_prim;
+    if (pr.digestPending) hashData(&pr.digest, sizeof pr.digest);
+    pr.digest = kDigestSeed;
+    pr.digestPending = false;
+}
+
+}  // namespace
+
 void invalidateVertexCache() {
     if (++s_cache.stamp == 0) {
         for (CacheEntry& e : s_cache.entries) e.stamp = 0;
@@ -521,12 +548,14 @@ void GXInvalidateVtxCache() {
 }
 
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t numVerts) {
+    flushDigest();
     logCall("GXBegin", {type, fmt, numVerts});
     invalidateVertexCache();
     beginPrimitive(type, fmt, numVerts);
 }
 
 void GXEnd() {
+    flushDigest();
     logCall("GXEnd", {});
     endPrimitive();
 }
