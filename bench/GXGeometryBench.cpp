@@ -55,8 +55,8 @@ void setup(bool indexed) {
     GXInitLightPos(&l, 0, 5, 0);
     GXInitLightDir(&l, 0, -1, 0);
     GXInitLightColor(&l, {255, 255, 255, 255});
-    GXInitLightSpot(&l, 80.0f, 2);
-    GXInitLightDistAttn(&l, 10.0f, 0.5f, 1);
+    GXInitLightSpot(&l, 80.0f, GX_SP_COS);
+    GXInitLightDistAttn(&l, 10.0f, 0.5f, GX_DA_GENTLE);
     GXLoadLightObjImm(&l, GX_LIGHT0);
     GXSetNumTexGens(1);
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);

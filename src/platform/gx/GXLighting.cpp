@@ -230,30 +230,30 @@ void GXInitLightAttnK(GXLightObj* light, float k0, float k1, float k2) {
     light->k0 = k0, light->k1 = k1, light->k2 = k2;
 }
 
-// Spot shapes (GXSpotFn): 0 off, 1 flat, 2 cos, 3 cos^2, 4 sharp, 5 ring1,
-// 6 ring2; each reaches 0 at the cutoff angle (degrees, 0 < cutoff <= 90).
+// Spot shapes reach 0 at the cutoff angle (degrees, 0 < cutoff <= 90;
+// anything else is no spot).
 void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn) {
-    if (cutoff <= 0.0f || cutoff > 90.0f) spotFn = 0;
+    if (!(cutoff > 0.0f) || cutoff > 90.0f) spotFn = GX_SP_OFF;
     float cr = std::cos(cutoff * 3.14159265358979f / 180.0f);
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
     float d = (1.0f - cr) * (1.0f - cr);
     switch (spotFn) {
-        case 1:
+        case GX_SP_FLAT:
             a0 = -1000.0f * cr, a1 = 1000.0f, a2 = 0.0f;
             break;
-        case 2:
+        case GX_SP_COS:
             a0 = -cr / (1.0f - cr), a1 = 1.0f / (1.0f - cr), a2 = 0.0f;
             break;
-        case 3:
+        case GX_SP_COS2:
             a0 = 0.0f, a1 = -cr / (1.0f - cr), a2 = 1.0f / (1.0f - cr);
             break;
-        case 4:
+        case GX_SP_SHARP:
             a0 = cr * (cr - 2.0f) / d, a1 = 2.0f / d, a2 = -1.0f / d;
             break;
-        case 5:
+        case GX_SP_RING1:
             a0 = -4.0f * cr / d, a1 = 4.0f * (1.0f + cr) / d, a2 = -4.0f / d;
             break;
-        case 6:
+        case GX_SP_RING2:
             a0 = 1.0f - 2.0f * cr * cr / d, a1 = 4.0f * cr / d, a2 = -2.0f / d;
             break;
         default:
@@ -262,22 +262,23 @@ void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn) {
     GXInitLightAttnA(light, a0, a1, a2);
 }
 
-// Distance shapes (GXDistAttnFn): 0 off, 1 gentle, 2 medium, 3 steep; the
-// light has refBrightness (0 < b < 1) at refDistance (> 0).
+// The light has refBrightness (0 < b < 1) at refDistance (> 0); other
+// values give no distance attenuation.
 void GXInitLightDistAttn(GXLightObj* light, float refDistance, float refBrightness,
                          uint32_t distFn) {
-    if (!(refDistance > 0.0f) || !(refBrightness > 0.0f) || !(refBrightness < 1.0f)) distFn = 0;
+    if (!(refDistance > 0.0f) || !(refBrightness > 0.0f) || !(refBrightness < 1.0f))
+        distFn = GX_DA_OFF;
     float k0 = 1.0f, k1 = 0.0f, k2 = 0.0f;
     float r = (1.0f - refBrightness) / refBrightness;
     switch (distFn) {
-        case 1:
+        case GX_DA_GENTLE:
             k1 = r / refDistance;
             break;
-        case 2:
+        case GX_DA_MEDIUM:
             k1 = 0.5f * r / refDistance;
             k2 = 0.5f * r / (refDistance * refDistance);
             break;
-        case 3:
+        case GX_DA_STEEP:
             k2 = r / (refDistance * refDistance);
             break;
         default:

@@ -387,6 +387,19 @@ void GXSetCurrentMtx(uint32_t id) {
     geo().currentPosMtx = id <= 61 ? id : 0;
 }
 
+namespace {
+
+void setProjection(const float* values) {
+    GeometryState& g = geo();
+    g.projType = values[0] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
+    for (int i = 0; i < 6; ++i) g.proj[i] = values[i + 1];
+}
+
+}  // namespace
+
+// Only the six terms GX uses are kept: perspective x' = p0 x + p1 z,
+// y' = p2 y + p3 z, w = -z; orthographic x' = p0 x + p1, y' = p2 y + p3,
+// w = 1; both z' = p4 z + p5.
 void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
     float v[7];
     v[0] = static_cast<float>(type);
@@ -401,7 +414,9 @@ void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
         v[2] = mtx[0][3];
         v[4] = mtx[1][3];
     }
-    GXSetProjectionv(v);
+    logCall("GXSetProjection", {type, floatBits(v[1]), floatBits(v[2]), floatBits(v[3]),
+                                floatBits(v[4]), floatBits(v[5]), floatBits(v[6])});
+    setProjection(v);
 }
 
 void GXSetProjectionv(const float* values) {
@@ -409,9 +424,7 @@ void GXSetProjectionv(const float* values) {
     logCall("GXSetProjectionv",
             {type, floatBits(values[1]), floatBits(values[2]), floatBits(values[3]),
              floatBits(values[4]), floatBits(values[5]), floatBits(values[6])});
-    GeometryState& g = geo();
-    g.projType = type;
-    for (int i = 0; i < 6; ++i) g.proj[i] = values[i + 1];
+    setProjection(values);
 }
 
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ) {
