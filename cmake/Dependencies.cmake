@@ -15,4 +15,6 @@ find_package(Threads REQUIRED)
 # The video interface's window and input (SDL2) and its frame files (libspng).
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+if(NOT TARGET PkgConfig::SPNG)
+  pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+endif()
