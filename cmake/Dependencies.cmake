@@ -12,9 +12,14 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# The video interface's window and input (SDL2) and its frame files (libspng).
+# The video interface's window and input (SDL2); PNG pictures and frame
+# files (libspng) and the DXT1 block encoder for compressed textures
+# (stb_dxt), which ship no CMake package.
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 if(NOT TARGET PkgConfig::SPNG)
   pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+endif()
+if(NOT TARGET PkgConfig::STB)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()

@@ -11,9 +11,6 @@
 // sets, a software rasteriser drawing into the embedded frame buffer (colour
 // and 24-bit depth) and the copies out of it. Drawing is deterministic.
 
-typedef float Mtx[3][4];
-typedef float (*MtxPtr)[4];
-
 struct GXFifoObj {
     void* base;
     uint32_t size;
@@ -539,6 +536,10 @@ void GXSetZCompLoc(uint8_t beforeTex);
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor srcFactor, GXBlendFactor dstFactor,
                     GXLogicOp op);
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);
+// Front faces are those whose vertices run clockwise on screen, with window
+// y pointing down (as the console draws them); GX_CULL_BACK drops the
+// counter-clockwise ones. Zero-area triangles are never drawn. Lines and
+// points are not culled.
 void GXSetCullMode(GXCullMode mode);
 void GXSetClipMode(GXClipMode mode);
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);

@@ -1,14 +1,754 @@
 #include "platform/gx/Raster.h"
 
-#include "platform/gx/GX.h"
-#include "platform/gx/GXInternal.h"
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "platform/gx/Efb.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/PixelState.h"
+#include "platform/gx/RasterThreads.h"
+#include "platform/gx/Tev.h"
+#include "platform/gx/TextureUnit.h"
+#include "platform/os/Host.h"
+
+// Triangles are snapped to 1/16 pixel and covered by exact integer edge
+// functions with the top-left rule, in 8 x 8 blocks aligned to the frame.
+// Covered pixels of a triangle are gathered into batches of up to 64 and
+// shaded together (depth, perspective-correct attributes, combiner, alpha
+// compare, fog, blending). Every value of a pixel depends only on the
+// triangle, the state and the pixel's position, so tiles on several threads
+// give the same pixels as one thread.
 namespace gx {
 
-void initPixelState() {}
+namespace {
 
-void rasterTriangle(const RasterVertex&, const RasterVertex&, const RasterVertex&, int, int) {}
+constexpr int kSubBits = 4;
+constexpr int kSub = 1 << kSubBits;
+constexpr float kGuard = 262144.0f;  // vertices are clamped to +/- this many pixels
+constexpr int kTile = 64;
+constexpr int kTilesX = (kEfbWidth + kTile - 1) / kTile;
+constexpr int kTilesY = (kEfbHeight + kTile - 1) / kTile;
+constexpr int kTiles = kTilesX * kTilesY;
+constexpr int kMaxTris = 16384;
+constexpr int kMaxStates = 512;
+constexpr int kPlanes = 1 + 8 + 24;  // 1/w, two colours, eight coordinates
 
-void rasterFinish() {}
+struct DrawState {
+    PixelState ps;
+    TevStage stages[GX_MAX_TEVSTAGE];
+    TexUnit tex[GX_MAX_TEXMAP];
+    uint32_t texMask;    // maps the stages read
+    uint32_t coordMask;  // coordinates the stages read
+    int clip[4];         // x0, y0, x1, y1 (exclusive)
+    bool rgba6;
+    bool alphaTest;
+    bool earlyZ, lateZ;
+    int fogFn;  // 0 none, else the fog type's low three bits
+    bool fogOrtho;
+    float fogStart, fogInvRange, fogNear, fogFar;
+    int fogColor[3];
+    uint32_t serial;
+};
+
+struct TriSetup {
+    int state;
+    int x0, y0, x1, y1;
+    int64_t ea[3], eb[3], ec[3];
+    float xr, yr;
+    double z0, zdx, zdy;
+    int numColors, numTex;
+    float plane[kPlanes][3];  // value at the reference point, d/dx, d/dy
+};
+
+// Fog factors in 256ths for t = 0..256, per function.
+struct FogTables {
+    int16_t f[8][257];
+    FogTables() {
+        std::memset(f, 0, sizeof(f));
+        for (int i = 0; i <= 256; ++i) {
+            double t = i / 256.0;
+            f[2][i] = static_cast<int16_t>(std::floor(t * 256.0 + 0.5));
+            f[4][i] = static_cast<int16_t>(std::floor((1.0 - std::exp2(-8.0 * t)) * 256.0 + 0.5));
+            f[5][i] =
+                static_cast<int16_t>(std::floor((1.0 - std::exp2(-8.0 * t * t)) * 256.0 + 0.5));
+            f[6][i] = static_cast<int16_t>(std::floor(std::exp2(-8.0 * (1.0 - t)) * 256.0 + 0.5));
+            f[7][i] = static_cast<int16_t>(
+                std::floor(std::exp2(-8.0 * (1.0 - t) * (1.0 - t)) * 256.0 + 0.5));
+        }
+        // The reverse functions reach the fog colour at the end of the range.
+        f[6][256] = f[7][256] = 256;
+    }
+};
+const FogTables& fogTables() {
+    static const FogTables t;
+    return t;
+}
+
+// log2 from the float's bits and a cubic for the mantissa: deterministic
+// and close enough for choosing mip levels.
+inline float log2Approx(float x) {
+    if (!(x > 1e-30f)) return -100.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    int e = static_cast<int>((bits >> 23) & 255) - 127;
+    bits = (bits & 0x7FFFFFu) | 0x3F800000u;
+    float m;
+    std::memcpy(&m, &bits, 4);
+    float p =
+        -1.7417939f + (2.8212026f + (-1.4699568f + (0.44717955f - 0.056570851f * m) * m) * m) * m;
+    return static_cast<float>(e) + p;
+}
+
+inline bool compare(uint32_t func, uint32_t a, uint32_t b) {
+    switch (func) {
+        case GX_NEVER:
+            return false;
+        case GX_LESS:
+            return a < b;
+        case GX_EQUAL:
+            return a == b;
+        case GX_LEQUAL:
+            return a <= b;
+        case GX_GREATER:
+            return a > b;
+        case GX_NEQUAL:
+            return a != b;
+        case GX_GEQUAL:
+            return a >= b;
+        default:
+            return true;
+    }
+}
+
+inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+void compileState(DrawState& ds) {
+    const PixelState& ps = pixelState();
+    std::memcpy(&ds.ps, &ps, sizeof(PixelState));
+    ds.serial = ps.serial;
+    ds.texMask = 0;
+    ds.coordMask = 0;
+    for (int i = 0; i < ps.numStages; ++i) {
+        ds.stages[i] = compileTevStage(ps, i);
+        if (ds.stages[i].texMap >= 0) ds.texMask |= 1u << ds.stages[i].texMap;
+        if (ds.stages[i].texCoord >= 0) ds.coordMask |= 1u << ds.stages[i].texCoord;
+    }
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) {
+        if (ds.texMask & (1u << m))
+            std::memcpy(&ds.tex[m], &texUnit(m), sizeof(TexUnit));
+        else
+            std::memset(&ds.tex[m], 0, sizeof(TexUnit));
+    }
+    int64_t x0 = ps.scissor[0], y0 = ps.scissor[1];
+    int64_t x1 = x0 + ps.scissor[2], y1 = y0 + ps.scissor[3];
+    ds.clip[0] = static_cast<int>(x0 < kEfbWidth ? x0 : kEfbWidth);
+    ds.clip[1] = static_cast<int>(y0 < kEfbHeight ? y0 : kEfbHeight);
+    ds.clip[2] = static_cast<int>(x1 < kEfbWidth ? x1 : kEfbWidth);
+    ds.clip[3] = static_cast<int>(y1 < kEfbHeight ? y1 : kEfbHeight);
+    ds.rgba6 = ps.pixelFormat == GX_PF_RGBA6_Z24;
+    auto always = [](uint32_t comp, uint32_t) { return comp == GX_ALWAYS; };
+    bool pass0 = always(ps.alphaComp0, ps.alphaRef0), pass1 = always(ps.alphaComp1, ps.alphaRef1);
+    ds.alphaTest = !((ps.alphaOp == GX_AOP_AND && pass0 && pass1) ||
+                     (ps.alphaOp == GX_AOP_OR && (pass0 || pass1)));
+    ds.earlyZ = ps.zEnable && ps.zBeforeTex;
+    ds.lateZ = ps.zEnable && !ps.zBeforeTex;
+    uint32_t fn = ps.fogType & 7;
+    ds.fogFn = (fn == 2 || fn >= 4) ? static_cast<int>(fn) : 0;
+    ds.fogOrtho = (ps.fogType & 8) != 0;
+    // A range that is empty or reversed, or a degenerate projection, is no fog.
+    float range = ps.fogEnd - ps.fogStart;
+    if (!(range > 0.0f) || !(ps.fogFar > ps.fogNear) || (!ds.fogOrtho && !(ps.fogNear > 0.0f)))
+        ds.fogFn = 0;
+    ds.fogStart = ps.fogStart;
+    ds.fogInvRange = ds.fogFn ? 1.0f / range : 0.0f;
+    ds.fogNear = ps.fogNear;
+    ds.fogFar = ps.fogFar;
+    ds.fogColor[0] = ps.fogColor.r;
+    ds.fogColor[1] = ps.fogColor.g;
+    ds.fogColor[2] = ps.fogColor.b;
+}
+
+bool sameTextures(const DrawState& ds) {
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m)
+        if ((ds.texMask & (1u << m)) && std::memcmp(&ds.tex[m], &texUnit(m), sizeof(TexUnit)) != 0)
+            return false;
+    return true;
+}
+
+inline int64_t snap(float v) {
+    if (v < -kGuard) v = -kGuard;
+    if (v > kGuard) v = kGuard;
+    return static_cast<int64_t>(std::floor(v * kSub + 0.5f));
+}
+
+// Fills the triangle's setup; false when it covers nothing.
+bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
+                   int numColors, int numTex, const DrawState& ds, TriSetup& t) {
+    const RasterVertex* v[3] = {&va, &vb, &vc};
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z) ||
+            !std::isfinite(v[i]->invW))
+            return false;
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = snap(v[i]->x);
+        Y[i] = snap(v[i]->y);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    int64_t minX = std::min(X[0], std::min(X[1], X[2])),
+            maxX = std::max(X[0], std::max(X[1], X[2]));
+    int64_t minY = std::min(Y[0], std::min(Y[1], Y[2])),
+            maxY = std::max(Y[0], std::max(Y[1], Y[2]));
+    // Pixels whose centres (16 px + 8) lie in the box.
+    int64_t px0 = (minX - kSub / 2 + kSub - 1) >> kSubBits,
+            px1 = ((maxX - kSub / 2) >> kSubBits) + 1;
+    int64_t py0 = (minY - kSub / 2 + kSub - 1) >> kSubBits,
+            py1 = ((maxY - kSub / 2) >> kSubBits) + 1;
+    t.x0 = static_cast<int>(std::max<int64_t>(px0, ds.clip[0]));
+    t.y0 = static_cast<int>(std::max<int64_t>(py0, ds.clip[1]));
+    t.x1 = static_cast<int>(std::min<int64_t>(px1, ds.clip[2]));
+    t.y1 = static_cast<int>(std::min<int64_t>(py1, ds.clip[3]));
+    if (t.x0 >= t.x1 || t.y0 >= t.y1) return false;
+    for (int e = 0; e < 3; ++e) {
+        int i = e, j = (e + 1) % 3;
+        int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        t.ea[e] = -dy;
+        t.eb[e] = dx;
+        t.ec[e] = dy * X[i] - dx * Y[i];
+        // Top-left rule: pixels exactly on a right or bottom edge are left out.
+        bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        if (!topLeft) t.ec[e] -= 1;
+    }
+    numColors = numColors < 0 ? 0 : numColors > 2 ? 2 : numColors;
+    numTex = numTex < 0 ? 0 : numTex > 8 ? 8 : numTex;
+    t.numColors = numColors;
+    t.numTex = numTex;
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = static_cast<double>(X[i]) / kSub;
+        y[i] = static_cast<double>(Y[i]) / kSub;
+    }
+    t.xr = static_cast<float>(x[0]);
+    t.yr = static_cast<float>(y[0]);
+    double det = static_cast<double>(area) / (kSub * kSub);
+    double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
+    auto plane = [&](double a0, double a1, double a2, double* out) {
+        double d1 = a1 - a0, d2 = a2 - a0;
+        out[0] = a0;
+        out[1] = (d1 * e2y - d2 * e1y) / det;
+        out[2] = (d2 * e1x - d1 * e2x) / det;
+    };
+    double p[3];
+    plane(v[0]->z, v[1]->z, v[2]->z, p);
+    t.z0 = p[0];
+    t.zdx = p[1];
+    t.zdy = p[2];
+    double w[3];
+    for (int i = 0; i < 3; ++i) w[i] = v[i]->invW;
+    int k = 0;
+    auto put = [&](double a0, double a1, double a2) {
+        plane(a0, a1, a2, p);
+        t.plane[k][0] = static_cast<float>(p[0]);
+        t.plane[k][1] = static_cast<float>(p[1]);
+        t.plane[k][2] = static_cast<float>(p[2]);
+        ++k;
+    };
+    put(w[0], w[1], w[2]);
+    for (int c = 0; c < numColors; ++c)
+        for (int ch = 0; ch < 4; ++ch)
+            put(v[0]->color[c][ch] * w[0], v[1]->color[c][ch] * w[1], v[2]->color[c][ch] * w[2]);
+    for (int tc = 0; tc < numTex; ++tc)
+        for (int ch = 0; ch < 3; ++ch)
+            put(v[0]->tex[tc][ch] * w[0], v[1]->tex[tc][ch] * w[1], v[2]->tex[tc][ch] * w[2]);
+    return true;
+}
+
+// Pixels of one triangle waiting to be shaded.
+struct alignas(16) Batch {
+    int n;
+    int16_t x[kTevLanes], y[kTevLanes];
+    uint32_t z[kTevLanes];
+    float fx[kTevLanes], fy[kTevLanes];
+    float rw[kTevLanes];
+    float coord[GX_MAX_TEXCOORD][6][kTevLanes];  // u, v, du/dx, du/dy, dv/dx, dv/dy
+    float lod[kTevLanes];
+    TevBatch tev;
+};
+
+inline float evalPlane(const float* p, float fx, float fy) { return p[0] + p[1] * fx + p[2] * fy; }
+
+void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
+    int lanes = b.tev.lanes;
+    const TexUnit& unit = ds.tex[st.texMap];
+    if (!unit.valid || st.texCoord < 0 || st.texCoord >= t.numTex) {
+        for (int c = 0; c < 4; ++c) std::memset(b.tev.tex[c], 0, sizeof(int16_t) * lanes);
+        return;
+    }
+    const float(*cd)[kTevLanes] = b.coord[st.texCoord];
+    float w = static_cast<float>(unit.levels[0].width),
+          h = static_cast<float>(unit.levels[0].height);
+    for (int i = 0; i < b.n; ++i) {
+        float ux = cd[2][i] * w, uy = cd[3][i] * w, vx = cd[4][i] * h, vy = cd[5][i] * h;
+        float lx = ux * ux + vx * vx, ly = uy * uy + vy * vy;
+        float lod = 0.5f * log2Approx(lx > ly ? lx : ly);
+        uint32_t texel = sampleTexture(unit, cd[0][i], cd[1][i], lod);
+        b.tev.tex[0][i] = static_cast<int16_t>(texel & 255);
+        b.tev.tex[1][i] = static_cast<int16_t>((texel >> 8) & 255);
+        b.tev.tex[2][i] = static_cast<int16_t>((texel >> 16) & 255);
+        b.tev.tex[3][i] = static_cast<int16_t>(texel >> 24);
+    }
+    for (int i = b.n; i < lanes; ++i)
+        for (int c = 0; c < 4; ++c) b.tev.tex[c][i] = 0;
+}
+
+inline uint32_t blendFactor(uint32_t factor, bool source, const int* s, const int* d, int ch) {
+    switch (factor) {
+        case GX_BL_ZERO:
+            return 0;
+        case GX_BL_ONE:
+            return 255;
+        case GX_BL_SRCCLR:
+            return static_cast<uint32_t>(source ? d[ch] : s[ch]);  // DSTCLR as source
+        case GX_BL_INVSRCCLR:
+            return static_cast<uint32_t>(255 - (source ? d[ch] : s[ch]));
+        case GX_BL_SRCALPHA:
+            return static_cast<uint32_t>(s[3]);
+        case GX_BL_INVSRCALPHA:
+            return static_cast<uint32_t>(255 - s[3]);
+        case GX_BL_DSTALPHA:
+            return static_cast<uint32_t>(d[3]);
+        default:
+            return static_cast<uint32_t>(255 - d[3]);
+    }
+}
+
+inline int logicOp(uint32_t op, int s, int d) {
+    switch (op) {
+        case GX_LO_CLEAR:
+            return 0;
+        case GX_LO_AND:
+            return s & d;
+        case GX_LO_REVAND:
+            return s & ~d;
+        case GX_LO_COPY:
+            return s;
+        case GX_LO_INVAND:
+            return ~s & d;
+        case GX_LO_NOOP:
+            return d;
+        case GX_LO_XOR:
+            return s ^ d;
+        case GX_LO_OR:
+            return s | d;
+        case GX_LO_NOR:
+            return ~(s | d);
+        case GX_LO_EQUIV:
+            return ~(s ^ d);
+        case GX_LO_INV:
+            return ~d;
+        case GX_LO_REVOR:
+            return s | ~d;
+        case GX_LO_INVCOPY:
+            return ~s;
+        case GX_LO_INVOR:
+            return ~s | d;
+        case GX_LO_NAND:
+            return ~(s & d);
+        default:
+            return 255;
+    }
+}
+
+void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
+    int n = b.n;
+    int lanes = (n + 7) & ~7;
+    for (int i = n; i < lanes; ++i) {
+        b.x[i] = b.x[n - 1];
+        b.y[i] = b.y[n - 1];
+        b.z[i] = b.z[n - 1];
+        b.fx[i] = b.fx[n - 1];
+        b.fy[i] = b.fy[n - 1];
+    }
+    b.tev.lanes = lanes;
+    const PixelState& ps = ds.ps;
+
+    for (int i = 0; i < lanes; ++i) {
+        float w = evalPlane(t.plane[0], b.fx[i], b.fy[i]);
+        if (!(w > 1e-20f)) w = 1e-20f;
+        b.rw[i] = 1.0f / w;
+    }
+    int k = 1;
+    for (int c = 0; c < 2; ++c) {
+        for (int ch = 0; ch < 4; ++ch) {
+            int16_t* out = b.tev.ras[c][ch];
+            if (c >= t.numColors) {
+                std::memset(out, 0, sizeof(int16_t) * lanes);
+                continue;
+            }
+            const float* p = t.plane[k++];
+            for (int i = 0; i < lanes; ++i) {
+                float v = evalPlane(p, b.fx[i], b.fy[i]) * b.rw[i];
+                v = v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v;
+                out[i] = static_cast<int16_t>(v + 0.5f);
+            }
+        }
+    }
+    for (int tc = 0; tc < t.numTex; ++tc) {
+        const float* S = t.plane[k++];
+        const float* T = t.plane[k++];
+        const float* Q = t.plane[k++];
+        if (!(ds.coordMask & (1u << tc))) continue;
+        float(*cd)[kTevLanes] = b.coord[tc];
+        for (int i = 0; i < lanes; ++i) {
+            float fx = b.fx[i], fy = b.fy[i];
+            float s = evalPlane(S, fx, fy), tt = evalPlane(T, fx, fy), q = evalPlane(Q, fx, fy);
+            if (!(std::fabs(q) > 1e-20f)) q = q < 0.0f ? -1e-20f : 1e-20f;
+            float rq = 1.0f / q;
+            float u = s * rq, v = tt * rq;
+            cd[0][i] = u;
+            cd[1][i] = v;
+            cd[2][i] = (S[1] - u * Q[1]) * rq;
+            cd[3][i] = (S[2] - u * Q[2]) * rq;
+            cd[4][i] = (T[1] - v * Q[1]) * rq;
+            cd[5][i] = (T[2] - v * Q[2]) * rq;
+        }
+    }
+
+    tevBegin(ps, b.tev);
+    for (int s = 0; s < ps.numStages; ++s) {
+        const TevStage& st = ds.stages[s];
+        if (st.texMap >= 0) sampleStage(st, ds, t, b);
+        tevRunStage(st, b.tev);
+    }
+
+    uint32_t* color = efbColorBuffer();
+    uint32_t* depth = efbDepthBuffer();
+    const int16_t(*out)[kTevLanes] = b.tev.regs[0];
+    const FogTables& fog = fogTables();
+    for (int i = 0; i < n; ++i) {
+        int s[4] = {clamp255(out[0][i]), clamp255(out[1][i]), clamp255(out[2][i]),
+                    clamp255(out[3][i])};
+        if (ds.alphaTest) {
+            bool a0 = compare(ps.alphaComp0, static_cast<uint32_t>(s[3]), ps.alphaRef0);
+            bool a1 = compare(ps.alphaComp1, static_cast<uint32_t>(s[3]), ps.alphaRef1);
+            bool pass;
+            switch (ps.alphaOp) {
+                case GX_AOP_AND:
+                    pass = a0 && a1;
+                    break;
+                case GX_AOP_OR:
+                    pass = a0 || a1;
+                    break;
+                case GX_AOP_XOR:
+                    pass = a0 != a1;
+                    break;
+                default:
+                    pass = a0 == a1;
+                    break;
+            }
+            if (!pass) continue;
+        }
+        int idx = b.y[i] * kEfbWidth + b.x[i];
+        if (ds.lateZ) {
+            if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
+            if (ps.zUpdate) depth[idx] = b.z[i];
+        }
+        if (ds.fogFn) {
+            float d = static_cast<float>(b.z[i]) * (1.0f / 16777215.0f);
+            float ze = ds.fogOrtho
+                           ? ds.fogNear + d * (ds.fogFar - ds.fogNear)
+                           : ds.fogNear * ds.fogFar / (ds.fogFar - d * (ds.fogFar - ds.fogNear));
+            float ft = (ze - ds.fogStart) * ds.fogInvRange;
+            ft = ft < 0.0f ? 0.0f : ft > 1.0f ? 1.0f : ft;
+            int f = fog.f[ds.fogFn][static_cast<int>(ft * 256.0f + 0.5f)];
+            for (int ch = 0; ch < 3; ++ch)
+                s[ch] = (s[ch] * (256 - f) + ds.fogColor[ch] * f + 128) >> 8;
+        }
+        uint32_t dst = color[idx];
+        int d[4] = {static_cast<int>(dst & 255), static_cast<int>((dst >> 8) & 255),
+                    static_cast<int>((dst >> 16) & 255), static_cast<int>(dst >> 24)};
+        int o[4];
+        switch (ps.blendType) {
+            case GX_BM_BLEND:
+                for (int ch = 0; ch < 4; ++ch) {
+                    uint32_t sf = blendFactor(ps.blendSrc, true, s, d, ch);
+                    uint32_t df = blendFactor(ps.blendDst, false, s, d, ch);
+                    sf += sf >> 7;
+                    df += df >> 7;
+                    uint32_t v =
+                        (static_cast<uint32_t>(s[ch]) * sf + static_cast<uint32_t>(d[ch]) * df) >>
+                        8;
+                    o[ch] = v > 255 ? 255 : static_cast<int>(v);
+                }
+                break;
+            case GX_BM_SUBTRACT:
+                for (int ch = 0; ch < 4; ++ch) o[ch] = d[ch] - s[ch] < 0 ? 0 : d[ch] - s[ch];
+                break;
+            case GX_BM_LOGIC:
+                for (int ch = 0; ch < 4; ++ch) o[ch] = logicOp(ps.logicOp, s[ch], d[ch]) & 255;
+                break;
+            default:
+                for (int ch = 0; ch < 4; ++ch) o[ch] = s[ch];
+                break;
+        }
+        if (ps.dstAlphaEnable) o[3] = ps.dstAlpha;
+        if (!ps.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        if (!ps.alphaUpdate) o[3] = d[3];
+        color[idx] =
+            efbQuantize(packColor(static_cast<uint32_t>(o[0]), static_cast<uint32_t>(o[1]),
+                                  static_cast<uint32_t>(o[2]), static_cast<uint32_t>(o[3])),
+                        ds.rgba6);
+    }
+    b.n = 0;
+}
+
+// Gathers the pixel (x, y) into the batch, after the early depth test.
+inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x, int y) {
+    float fx = static_cast<float>(x) + 0.5f - t.xr, fy = static_cast<float>(y) + 0.5f - t.yr;
+    double z = t.z0 + t.zdx * static_cast<double>(fx) + t.zdy * static_cast<double>(fy);
+    double zs = z * 16777215.0 + 0.5;
+    uint32_t z24 = zs <= 0.0 ? 0u : zs >= 16777215.0 ? 0xFFFFFFu : static_cast<uint32_t>(zs);
+    if (ds.earlyZ) {
+        uint32_t* depth = efbDepthBuffer() + y * kEfbWidth + x;
+        if (!compare(ds.ps.zFunc, z24, *depth)) return;
+        if (ds.ps.zUpdate) *depth = z24;
+    }
+    int i = b.n++;
+    b.x[i] = static_cast<int16_t>(x);
+    b.y[i] = static_cast<int16_t>(y);
+    b.z[i] = z24;
+    b.fx[i] = fx;
+    b.fy[i] = fy;
+    if (b.n == kTevLanes) shadeBatch(ds, t, b);
+}
+
+// Draws the part of the triangle inside [x0, x1) x [y0, y1).
+void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, t.x0);
+    y0 = std::max(y0, t.y0);
+    x1 = std::min(x1, t.x1);
+    y1 = std::min(y1, t.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    Batch b;
+    b.n = 0;
+    std::memset(b.tev.ras[2], 0, sizeof(b.tev.ras[2]));
+    const int64_t step = kSub;
+    for (int by = y0 & ~7; by < y1; by += 8) {
+        for (int bx = x0 & ~7; bx < x1; bx += 8) {
+            // Edge values at the block's corner pixel centres.
+            int64_t sx = static_cast<int64_t>(bx) * kSub + kSub / 2;
+            int64_t sy = static_cast<int64_t>(by) * kSub + kSub / 2;
+            bool outside = false, full = true;
+            int64_t e0[3];
+            for (int e = 0; e < 3; ++e) {
+                int64_t c00 = t.ea[e] * sx + t.eb[e] * sy + t.ec[e];
+                int64_t dx = t.ea[e] * 7 * step, dy = t.eb[e] * 7 * step;
+                int64_t mn = c00 + std::min<int64_t>(dx, 0) + std::min<int64_t>(dy, 0);
+                int64_t mx = c00 + std::max<int64_t>(dx, 0) + std::max<int64_t>(dy, 0);
+                if (mx < 0) outside = true;
+                if (mn < 0) full = false;
+                e0[e] = c00;
+            }
+            if (outside) continue;
+            int cx0 = std::max(bx, x0), cx1 = std::min(bx + 8, x1);
+            int cy0 = std::max(by, y0), cy1 = std::min(by + 8, y1);
+            if (full) {
+                for (int y = cy0; y < cy1; ++y)
+                    for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
+                continue;
+            }
+            for (int y = cy0; y < cy1; ++y) {
+                int64_t r[3];
+                for (int e = 0; e < 3; ++e)
+                    r[e] = e0[e] + t.eb[e] * step * (y - by) + t.ea[e] * step * (cx0 - bx);
+                for (int x = cx0; x < cx1; ++x) {
+                    if ((r[0] | r[1] | r[2]) >= 0) gatherPixel(ds, t, b, x, y);
+                    for (int e = 0; e < 3; ++e) r[e] += t.ea[e] * step;
+                }
+            }
+        }
+    }
+    if (b.n) shadeBatch(ds, t, b);
+}
+
+// The triangles and states of the frame in flight, and the threads.
+struct Raster {
+    int threads = 0;
+    std::vector<DrawState> states;
+    std::vector<TriSetup> tris;
+    std::vector<uint32_t> bins;  // kTiles x kMaxTris
+    int binCount[kTiles] = {};
+    int numStates = 0, numTris = 0;
+    int current = -1;
+    int usedTiles[kTiles];
+    int numUsedTiles = 0;
+
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable start, done;
+    uint64_t generation = 0;
+    int pending = 0;
+    bool quit = false;
+    std::atomic<int> nextTile{0};
+
+    ~Raster() { stopWorkers(); }
+
+    void runTiles() {
+        for (;;) {
+            int k = nextTile.fetch_add(1);
+            if (k >= numUsedTiles) return;
+            int tile = usedTiles[k];
+            int tx = (tile % kTilesX) * kTile, ty = (tile / kTilesX) * kTile;
+            const uint32_t* bin = &bins[static_cast<size_t>(tile) * kMaxTris];
+            for (int i = 0; i < binCount[tile]; ++i) {
+                const TriSetup& t = tris[bin[i]];
+                drawTriangle(states[t.state], t, tx, ty, tx + kTile, ty + kTile);
+            }
+        }
+    }
+
+    void workerLoop() {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                start.wait(lock, [&] { return quit || generation != seen; });
+                if (quit) return;
+                seen = generation;
+            }
+            runTiles();
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--pending == 0) done.notify_one();
+        }
+    }
+
+    void stopWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        start.notify_all();
+        for (std::thread& w : workers) w.join();
+        workers.clear();
+        quit = false;
+    }
+
+    void configure(int n) {
+        flush();
+        stopWorkers();
+        threads = n;
+        if (n > 1) {
+            states.resize(kMaxStates);
+            tris.resize(kMaxTris);
+            bins.resize(static_cast<size_t>(kTiles) * kMaxTris);
+            for (int i = 1; i < n; ++i) workers.emplace_back([this] { workerLoop(); });
+        } else {
+            states.resize(1);
+            tris.resize(1);
+            bins.clear();
+            bins.shrink_to_fit();
+        }
+        numStates = numTris = 0;
+        current = -1;
+    }
+
+    void flush() {
+        if (numTris > 0) {
+            numUsedTiles = 0;
+            for (int i = 0; i < kTiles; ++i)
+                if (binCount[i]) usedTiles[numUsedTiles++] = i;
+            nextTile.store(0);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                pending = static_cast<int>(workers.size());
+                ++generation;
+            }
+            start.notify_all();
+            runTiles();
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return pending == 0; });
+            for (int i = 0; i < numUsedTiles; ++i) binCount[usedTiles[i]] = 0;
+        }
+        numTris = 0;
+        numStates = 0;
+        current = -1;
+    }
+
+    int stateFor() {
+        if (current >= 0) {
+            const DrawState& ds = states[current];
+            if (ds.serial == pixelState().serial && sameTextures(ds)) return current;
+        }
+        if (threads <= 1) {
+            compileState(states[0]);
+            return current = 0;
+        }
+        if (numStates == kMaxStates) flush();
+        compileState(states[numStates]);
+        return current = numStates++;
+    }
+};
+
+Raster& raster() {
+    static Raster r;
+    if (r.threads == 0) {
+        long n = host::settingInt("RASTER_THREADS", 1);
+        r.configure(n < 1 ? 1 : n > 16 ? 16 : static_cast<int>(n));
+    }
+    return r;
+}
+
+}  // namespace
+
+int rasterThreads() { return raster().threads; }
+
+void setRasterThreads(int threads) {
+    threads = threads < 1 ? 1 : threads > 16 ? 16 : threads;
+    Raster& r = raster();
+    if (threads != r.threads) r.configure(threads);
+}
+
+void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                    int numColors, int numTexCoords) {
+    Raster& r = raster();
+    int si = r.stateFor();
+    const DrawState& ds = r.states[si];
+    if (r.threads <= 1) {
+        TriSetup& t = r.tris[0];
+        if (setupTriangle(a, b, c, numColors, numTexCoords, ds, t))
+            drawTriangle(ds, t, 0, 0, kEfbWidth, kEfbHeight);
+        return;
+    }
+    if (r.numTris == kMaxTris) {
+        r.flush();
+        si = r.stateFor();
+    }
+    TriSetup& t = r.tris[r.numTris];
+    if (!setupTriangle(a, b, c, numColors, numTexCoords, r.states[si], t)) return;
+    t.state = si;
+    uint32_t index = static_cast<uint32_t>(r.numTris++);
+    for (int ty = t.y0 / kTile; ty <= (t.y1 - 1) / kTile; ++ty)
+        for (int tx = t.x0 / kTile; tx <= (t.x1 - 1) / kTile; ++tx) {
+            int tile = ty * kTilesX + tx;
+            r.bins[static_cast<size_t>(tile) * kMaxTris + r.binCount[tile]++] = index;
+        }
+}
+
+void rasterFinish() {
+    Raster& r = raster();
+    if (r.threads > 1) r.flush();
+}
 
 }  // namespace gx

@@ -115,3 +115,23 @@ void setVirtualTime(int64_t ticks) { s_virtualTime.store(ticks); }
 int64_t virtualTime() { return s_virtualTime.load(); }
 
 }  // namespace host
+
+namespace host {
+
+namespace {
+constexpr int kMaxExitHooks = 16;
+ExitHook s_exitHooks[kMaxExitHooks];
+int s_exitHookCount = 0;
+}  // namespace
+
+void addExitHook(ExitHook hook) {
+    if (s_exitHookCount < kMaxExitHooks) s_exitHooks[s_exitHookCount++] = hook;
+}
+
+void exitProgram(int status) {
+    while (s_exitHookCount > 0) s_exitHooks[--s_exitHookCount]();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace host

@@ -39,4 +39,12 @@ int64_t retraceTime(uint32_t retrace);
 // Sets the virtual clock (headless mode only).
 void setVirtualTime(int64_t ticks);
 
+// Ends the program with the status: the exit hooks run (newest first, so
+// output files are complete), standard streams are flushed, and the process
+// ends without running static destructors, whose objects may live in main
+// memory that is being torn down.
+using ExitHook = void (*)();
+void addExitHook(ExitHook hook);
+[[noreturn]] void exitProgram(int status);
+
 }  // namespace host

@@ -1,7 +1,15 @@
 #include "platform/os/OSReset.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/os/Host.h"
 #include "platform/os/InputScript.h"
+#include "platform/os/OSSram.h"
 
 namespace {
 
@@ -74,3 +82,37 @@ void setResetButton(bool down) {
 }
 
 }  // namespace host
+
+uint32_t OSGetResetCode() {
+    const char* v = host::setting("RESET_CODE");
+    return v != nullptr ? static_cast<uint32_t>(std::strtoul(v, nullptr, 0)) : 0;
+}
+
+void OSResetSystem(int reset, uint32_t resetCode, bool) {
+    if (!host::realTime()) host::exitProgram(0);
+
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x",
+                  reset == OS_RESET_RESTART ? OS_RESETCODE_RESTART | resetCode : 0u);
+    setenv("TANDREL_RESET_CODE", code, 1);
+    setenv("TANDREL_PROGRESSIVE_MODE", OSGetProgressiveMode() ? "1" : "0", 1);
+
+    // The same command line again, read back from the process itself.
+    std::string all;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+        std::fclose(f);
+    }
+    std::vector<char*> argv;
+    for (size_t i = 0; i < all.size(); i += std::string(all.c_str() + i).size() + 1) {
+        argv.push_back(&all[i]);
+    }
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    if (argv.size() > 1) execv("/proc/self/exe", argv.data());
+    // Without a new image there is nothing to restart into.
+    std::fprintf(stderr, "host: restart failed\n");
+    host::exitProgram(0);
+}

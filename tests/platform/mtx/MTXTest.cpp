@@ -64,3 +64,66 @@ TEST(MTXTest, IdentityTransposeAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Column vector (x, y, z, 1) through a projection; returns clip z / w.
+float depthOf(const Mtx44 m, float z) {
+    float cz = m[2][2] * z + m[2][3];
+    float cw = m[3][2] * z + m[3][3];
+    return cz / cw;
+}
+
+TEST(MTXTest, ProjectionsMapNearToMinusOneAndFarToZero) {
+    Mtx44 frustum, persp, ortho;
+    C_MTXFrustum(frustum, 1.0f, -1.0f, -1.5f, 1.5f, 2.0f, 50.0f);
+    C_MTXPerspective(persp, 60.0f, 1.5f, 2.0f, 50.0f);
+    C_MTXOrtho(ortho, 0.0f, 480.0f, 0.0f, 640.0f, 1.0f, 10000.0f);
+    for (const Mtx44* m : {&frustum, &persp}) {
+        EXPECT_NEAR(depthOf(*m, -2.0f), -1.0f, 1e-6f);
+        EXPECT_NEAR(depthOf(*m, -50.0f), 0.0f, 1e-6f);
+    }
+    EXPECT_NEAR(depthOf(ortho, -1.0f), -1.0f, 1e-6f);
+    EXPECT_NEAR(depthOf(ortho, -10000.0f), 0.0f, 1e-6f);
+    // The ortho box's corners reach the clip edges: top-left (0, 0) -> (-1, 1).
+    EXPECT_FLOAT_EQ(ortho[0][3], -1.0f);
+    EXPECT_FLOAT_EQ(ortho[1][3], 1.0f);
+    EXPECT_FLOAT_EQ(ortho[1][1] * 480.0f + ortho[1][3], -1.0f);
+    // 60 degrees vertically: cot(30) = sqrt(3).
+    EXPECT_NEAR(persp[1][1], 1.7320508f, 1e-6f);
+    EXPECT_NEAR(persp[0][0], 1.7320508f / 1.5f, 1e-6f);
+}
+
+TEST(MTXTest, AffineInverseConcatAndTranspose) {
+    Mtx m = {{0.0f, -2.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 4.0f, 7.0f}};
+    Mtx inv, prod;
+    ASSERT_EQ(PSMTXInverse(m, inv), 1u);
+    PSMTXConcat(m, inv, prod);
+    Mtx id;
+    PSMTXIdentity(id);
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(prod[i][c], id[i][c], 1e-6f) << i << "," << c;
+    }
+    // In place gives the same.
+    Mtx self;
+    PSMTXCopy(m, self);
+    ASSERT_EQ(PSMTXInverse(self, self), 1u);
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(self[i][c], inv[i][c]);
+    }
+
+    Mtx singular = {{1.0f, 2.0f, 3.0f, 1.0f}, {2.0f, 4.0f, 6.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    Mtx untouched;
+    PSMTXCopy(id, untouched);
+    EXPECT_EQ(PSMTXInverse(singular, untouched), 0u);
+    EXPECT_FLOAT_EQ(untouched[0][0], 1.0f);
+
+    Mtx t;
+    PSMTXTranspose(m, t);
+    EXPECT_FLOAT_EQ(t[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(t[1][0], -2.0f);
+    EXPECT_FLOAT_EQ(t[0][3], 0.0f);
+    EXPECT_FLOAT_EQ(t[2][3], 0.0f);
+}
+
+}  // namespace

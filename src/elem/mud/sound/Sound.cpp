@@ -6,4 +6,8 @@ namespace mud {
 
 void releaseAllSoundsInRange(void*, int) { bent::waitForNextFrame(); }
 
+void stopAllSounds(bool) {}
+void pauseAllSounds() {}
+void resumeAllSounds() {}
+
 }  // namespace mud

@@ -1,0 +1,51 @@
+#pragma once
+
+struct lua_State;
+
+namespace mud {
+
+// A handle on one Lua table of g_LuaState, with typed reads of named fields
+// and array elements, each with a default for a missing or ill-typed value.
+// Every operation leaves the Lua stack as it found it. Without a Lua state
+// every read gives its default.
+class ConfigTable {
+public:
+    ConfigTable();  // the globals table
+    explicit ConfigTable(const char* path);
+    ConfigTable(const ConfigTable& parent, const char* path);
+    ConfigTable(lua_State* L, int locked);
+    ~ConfigTable();
+    ConfigTable(const ConfigTable&) = delete;
+    ConfigTable& operator=(const ConfigTable&) = delete;
+
+    void findGlobals();
+    bool findTable(const char* path);
+    bool findSubTable(const char* path);
+    void makeTable(const char* name);
+
+    bool getBool(const char* key, bool def) const;
+    float getFloat(const char* key, float def) const;
+    // A number reads as its "%.8g" text. The text stays valid for as long as
+    // the state lives (numbers' texts are kept by the state; strings are the
+    // table's own and live while it holds them).
+    const char* getString(const char* key, const char* def) const;
+    void* getUserdata(const char* key, void* def) const;
+
+    int getElementCount() const;
+    int getElementType(int i) const;
+    float getElementAsFloat(int i, float def) const;
+    const char* getElementAsString(int i, const char* def) const;
+    bool getElementAsBool(int i, bool def) const;
+
+    void setFloat(const char* key, float value) const;
+    void setUserdata(const char* key, void* value) const;
+
+    enum { NO_REFERENCE = -2 };
+    int reference;
+
+private:
+    void release();
+    bool pushTable() const;
+};
+
+}  // namespace mud

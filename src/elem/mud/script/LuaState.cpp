@@ -1,0 +1,3 @@
+#include "elem/mud/script/LuaState.h"
+
+lua_State* g_LuaState = nullptr;

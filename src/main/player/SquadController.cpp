@@ -1,0 +1,23 @@
+#include "main/player/SquadController.h"
+
+namespace game {
+
+namespace {
+SquadController* s_live = nullptr;
+}  // namespace
+
+SquadController::SquadController() : activeIndex(2), members{} { s_live = this; }
+
+SquadController::~SquadController() {
+    if (s_live == this) s_live = nullptr;
+}
+
+SquadController* SquadController::getController() { return s_live; }
+
+Critter* SquadController::getPlayer(int index) const {
+    return index >= 0 && index < kMembers ? members[index] : nullptr;
+}
+
+bool SquadController::isPlayerValid(int index) const { return getPlayer(index) != nullptr; }
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "main/ui/InGame_HUD.h"
+
+#include "main/shell/Globals.h"
+
+namespace game {
+
+namespace {
+InGame_HUD* s_hud = nullptr;
+}  // namespace
+
+void InGame_HUD::make_Hud() {
+    if (s_hud == nullptr) s_hud = new InGame_HUD();
+}
+
+void InGame_HUD::delete_Hud() {
+    delete s_hud;
+    s_hud = nullptr;
+}
+
+InGame_HUD* InGame_HUD::getGlobalInGameHUD() { return s_hud; }
+
+void InGame_HUD::updateHearts() {
+    heartsHealth = globals.getGroupHealth();
+    heartsMaximum = globals.maxHealth;
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace game {
+
+// The in-game heads-up display. What the shell needs of it so far: whether
+// there is one, and refreshing its health hearts from the globals.
+class InGame_HUD {
+public:
+    static void make_Hud();
+    static void delete_Hud();
+    // Null while there is none.
+    static InGame_HUD* getGlobalInGameHUD();
+
+    void updateHearts();
+
+    // The health and maximum the hearts show.
+    float heartsHealth = 0.0f;
+    float heartsMaximum = 0.0f;
+};
+
+}  // namespace game

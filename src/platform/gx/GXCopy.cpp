@@ -1,0 +1,293 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gx/GXCopy.h"
+
+#include "platform/gx/Efb.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/gx/PixelState.h"
+#include "platform/gx/Raster.h"
+#include "platform/gx/TextureUnit.h"
+#include "platform/vi/Xfb.h"
+
+// Both copies read the source through the vertical filter: the line above weighs vfilter[0] + [1],
+// the line itself [2] + [3] + [4], the line below [5] + [6], in 64ths (the sample pattern only
+// matters for anti-aliased frames, which are not kept). Lines beyond the source rectangle repeat
+// its edge where the copy clamp says so and come from the frame buffer otherwise.
+namespace gx {
+
+namespace {
+
+struct Rect {
+    int x, y, w, h;
+};
+
+Rect clipRect(const uint16_t* r) {
+    Rect c{r[0], r[1], r[2], r[3]};
+    if (c.x > kEfbWidth) c.x = kEfbWidth;
+    if (c.y > kEfbHeight) c.y = kEfbHeight;
+    if (c.x + c.w > kEfbWidth) c.w = kEfbWidth - c.x;
+    if (c.y + c.h > kEfbHeight) c.h = kEfbHeight - c.y;
+    return c;
+}
+
+// One line of the source through the vertical filter, as RGBA words.
+void filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
+    const uint32_t* efb = efbColorBuffer();
+    int up = s.vfilter[0] + s.vfilter[1];
+    int mid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
+    int down = s.vfilter[5] + s.vfilter[6];
+    const uint32_t* line = efb + y * kEfbWidth + r.x;
+    if (up == 0 && down == 0 && mid == 64) {
+        std::memcpy(out, line, sizeof(uint32_t) * r.w);
+        return;
+    }
+    int ya = y - 1, yb = y + 1;
+    if (ya < r.y && (s.copyClamp & GX_CLAMP_TOP)) ya = r.y;
+    if (yb >= r.y + r.h && (s.copyClamp & GX_CLAMP_BOTTOM)) yb = r.y + r.h - 1;
+    ya = ya < 0 ? 0 : ya;
+    yb = yb >= kEfbHeight ? kEfbHeight - 1 : yb;
+    const uint32_t* above = efb + ya * kEfbWidth + r.x;
+    const uint32_t* below = efb + yb * kEfbWidth + r.x;
+    for (int x = 0; x < r.w; ++x) {
+        uint32_t v = line[x] & 0xFF000000u;
+        for (int sh = 0; sh < 24; sh += 8) {
+            int c = (up * static_cast<int>((above[x] >> sh) & 255) +
+                     mid * static_cast<int>((line[x] >> sh) & 255) +
+                     down * static_cast<int>((below[x] >> sh) & 255)) >>
+                    6;
+            v |= static_cast<uint32_t>(c > 255 ? 255 : c) << sh;
+        }
+        out[x] = v;
+    }
+}
+
+void clearRect(const PixelState& s, const Rect& r) {
+    uint32_t c =
+        efbQuantize(packColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
+                    s.pixelFormat == GX_PF_RGBA6_Z24);
+    uint32_t z = s.clearZ & 0xFFFFFFu;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* cl = efbColorBuffer() + y * kEfbWidth + r.x;
+        uint32_t* zl = efbDepthBuffer() + y * kEfbWidth + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            cl[x] = c;
+            zl[x] = z;
+        }
+    }
+}
+
+uint32_t lines(uint32_t efbHeight, uint32_t scale) {
+    if (efbHeight == 0) return 0;
+    return (efbHeight - 1) * 256 / scale + 1;
+}
+
+uint32_t scaleOf(float yScale) {
+    if (!(yScale > 0.0f)) return 256;
+    float k = 256.0f / yScale + 0.5f;
+    return k < 1.0f ? 1 : k > 1024.0f ? 1024 : static_cast<uint32_t>(k);
+}
+
+struct Gamma {
+    uint8_t table[3][256];
+    Gamma() {
+        const double g[3] = {1.0, 1.7, 2.2};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 256; ++i)
+                table[k][i] =
+                    static_cast<uint8_t>(std::floor(255.0 * std::pow(i / 255.0, 1.0 / g[k]) + 0.5));
+    }
+};
+
+std::vector<uint32_t>& scratch() {
+    static std::vector<uint32_t> s(static_cast<size_t>(kEfbWidth) * (kEfbHeight + 1));
+    return s;
+}
+
+}  // namespace
+
+const uint32_t* texCopyTexels(int* width, int* height) {
+    rasterFinish();
+    const PixelState& s = pixelState();
+    Rect r = clipRect(s.texSrc);
+    uint32_t fmt = s.texFormat;
+    bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
+    bool luma = fmt == GX_TF_I4 || fmt == GX_TF_I8 || fmt == GX_TF_IA4 || fmt == GX_TF_IA8;
+    int box = s.texMipmap ? 2 : 1;
+    int w = r.w > 0 ? r.w / box : 0, h = r.h > 0 ? r.h / box : 0;
+    *width = w;
+    *height = h;
+    std::vector<uint32_t>& buf = scratch();
+    uint32_t* out = buf.data();
+    uint32_t* lineA = out + static_cast<size_t>(w) * h;  // room after the texels
+    static std::vector<uint32_t> lineB(kEfbWidth);
+    for (int y = 0; y < h; ++y) {
+        for (int dy = 0; dy < box; ++dy) {
+            int sy = r.y + y * box + dy;
+            uint32_t* dst = dy == 0 ? lineA : lineB.data();
+            if (depth)
+                std::memcpy(dst, efbDepthBuffer() + sy * kEfbWidth + r.x, sizeof(uint32_t) * r.w);
+            else
+                filteredLine(s, r, sy, dst);
+        }
+        for (int x = 0; x < w; ++x) {
+            uint32_t v;
+            if (box == 1) {
+                v = lineA[x];
+            } else if (depth) {
+                uint64_t sum =
+                    uint64_t(lineA[2 * x]) + lineA[2 * x + 1] + lineB[2 * x] + lineB[2 * x + 1];
+                v = static_cast<uint32_t>((sum + 2) >> 2);
+            } else {
+                v = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    uint32_t sum = ((lineA[2 * x] >> sh) & 255) + ((lineA[2 * x + 1] >> sh) & 255) +
+                                   ((lineB[2 * x] >> sh) & 255) + ((lineB[2 * x + 1] >> sh) & 255);
+                    v |= ((sum + 2) >> 2) << sh;
+                }
+            }
+            if (depth) {
+                v = packColor((v >> 16) & 255, (v >> 8) & 255, v & 255, 255);
+            } else if (luma) {
+                uint32_t yv = xfb::lumaOf(v & 255, (v >> 8) & 255, (v >> 16) & 255);
+                v = packColor(yv, yv, yv, v >> 24);
+            }
+            out[static_cast<size_t>(y) * w + x] = v;
+        }
+    }
+    return out;
+}
+
+}  // namespace gx
+
+using gx::logCall;
+using gx::pixelState;
+
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    logCall("GXSetDispCopySrc", {left, top, width, height});
+    uint16_t* r = pixelState().dispSrc;
+    r[0] = left;
+    r[1] = top;
+    r[2] = width;
+    r[3] = height;
+}
+
+void GXSetDispCopyDst(uint16_t width, uint16_t height) {
+    logCall("GXSetDispCopyDst", {width, height});
+    pixelState().dispDstWidth = width;
+    pixelState().dispDstHeight = height;
+}
+
+float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
+    if (efbHeight <= 1 || xfbHeight <= 1) return 1.0f;
+    uint32_t k = 256u * efbHeight / xfbHeight + 2;
+    if (k > 1024) k = 1024;
+    for (; k > 1; --k)
+        if (gx::lines(efbHeight, k) >= xfbHeight) break;
+    return 256.0f / static_cast<float>(k);
+}
+
+uint32_t GXSetDispCopyYScale(float yScale) {
+    logCall("GXSetDispCopyYScale", {gx::floatBits(yScale)});
+    gx::PixelState& s = pixelState();
+    s.yScaleInt = gx::scaleOf(yScale);
+    return gx::lines(s.dispSrc[3], s.yScaleInt);
+}
+
+uint16_t GXGetNumXfbLines(uint16_t efbHeight, float yScale) {
+    return static_cast<uint16_t>(gx::lines(efbHeight, gx::scaleOf(yScale)));
+}
+
+// Frames are progressive on the host; the field mode is recorded only.
+void GXSetDispCopyFrame2Field(uint32_t mode) { logCall("GXSetDispCopyFrame2Field", {mode}); }
+
+void GXSetDispCopyGamma(GXGamma gamma) {
+    logCall("GXSetDispCopyGamma", {gamma});
+    pixelState().gamma = gamma <= GX_GM_2_2 ? gamma : GX_GM_1_0;
+}
+
+void GXSetCopyFilter(uint8_t aa, const uint8_t samplePattern[12][2], uint8_t vf,
+                     const uint8_t vfilter[7]) {
+    static const uint8_t kNone[7] = {0, 0, 21, 22, 21, 0, 0};
+    const uint8_t* f = vf && vfilter ? vfilter : kNone;
+    logCall("GXSetCopyFilter", {aa, vf, f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+    if (samplePattern) gx::hashData(samplePattern, 24);
+    std::memcpy(pixelState().vfilter, f, 7);
+}
+
+void GXSetCopyClear(GXColor clearColor, uint32_t clearZ) {
+    logCall("GXSetCopyClear", {uint32_t(clearColor.r) | uint32_t(clearColor.g) << 8 |
+                                   uint32_t(clearColor.b) << 16 | uint32_t(clearColor.a) << 24,
+                               clearZ});
+    pixelState().clearColor = clearColor;
+    pixelState().clearZ = clearZ & 0xFFFFFFu;
+}
+
+void GXSetCopyClamp(GXFBClamp clamp) {
+    logCall("GXSetCopyClamp", {clamp});
+    pixelState().copyClamp = clamp & 3u;
+}
+
+void GXCopyDisp(void* dest, uint8_t clear) {
+    logCall("GXCopyDisp", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dest)), clear});
+    gx::rasterFinish();
+    const gx::PixelState& s = pixelState();
+    gx::Rect r = gx::clipRect(s.dispSrc);
+    if (dest && r.w > 0 && r.h > 0) {
+        static const gx::Gamma gamma;
+        const uint8_t* g = gamma.table[s.gamma];
+        int width = r.w < s.dispDstWidth ? r.w : s.dispDstWidth;
+        width &= ~1;
+        uint32_t* line = gx::scratch().data();
+        uint8_t* out = static_cast<uint8_t*>(dest);
+        uint32_t n = gx::lines(static_cast<uint32_t>(r.h), s.yScaleInt);
+        for (uint32_t j = 0; j < n; ++j) {
+            uint32_t sy = (j * s.yScaleInt) >> 8;
+            if (sy >= static_cast<uint32_t>(r.h)) sy = static_cast<uint32_t>(r.h - 1);
+            gx::filteredLine(s, r, r.y + static_cast<int>(sy), line);
+            uint8_t* o = out + static_cast<size_t>(j) * s.dispDstWidth * 2;
+            for (int x = 0; x < width; x += 2) {
+                uint8_t p0[3] = {g[line[x] & 255], g[(line[x] >> 8) & 255],
+                                 g[(line[x] >> 16) & 255]};
+                uint8_t p1[3] = {g[line[x + 1] & 255], g[(line[x + 1] >> 8) & 255],
+                                 g[(line[x + 1] >> 16) & 255]};
+                xfb::encodePair(p0, p1, o + x * 2);
+            }
+        }
+    }
+    if (clear) gx::clearRect(s, r);
+    gx::endFrameLog();
+}
+
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    logCall("GXSetTexCopySrc", {left, top, width, height});
+    uint16_t* r = pixelState().texSrc;
+    r[0] = left;
+    r[1] = top;
+    r[2] = width;
+    r[3] = height;
+}
+
+void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap) {
+    logCall("GXSetTexCopyDst", {width, height, format, mipmap});
+    gx::PixelState& s = pixelState();
+    s.texDstWidth = width;
+    s.texDstHeight = height;
+    s.texFormat = format;
+    s.texMipmap = mipmap != 0;
+}
+
+void GXCopyTex(void* dest, uint8_t clear) {
+    logCall("GXCopyTex", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dest)), clear});
+    gx::rasterFinish();
+    const gx::PixelState& s = pixelState();
+    if (dest) {
+        int w = 0, h = 0;
+        const uint32_t* texels = gx::texCopyTexels(&w, &h);
+        if (w > 0 && h > 0) gx::encodeTexels(texels, w, h, s.texFormat, dest);
+    }
+    if (clear) gx::clearRect(s, gx::clipRect(s.texSrc));
+}

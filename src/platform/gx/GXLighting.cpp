@@ -1,0 +1,289 @@
+#include <cmath>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/gx/GXGeometry.h"
+
+// The colour channels: material times the clamped sum of ambient and the
+// enabled lights, in eye space. Per light:
+//   diffuse  none 1, sign n.l, clamp max(0, n.l)   (l: unit vector to the light)
+//   spot     max(0, a0 + a1 c + a2 c^2) / (k0 + k1 d + k2 d^2),
+//            c = max(0, l.dir) (dir points from the lit surface towards the
+//            light, as GXInitLightDir stores it), d = distance to the light
+//   specular the same polynomials in c = max(0, n.dir) where n.l >= 0, else 0
+//            (dir: the half-angle vector)
+// A denominator that is not positive lights nothing. The sum is clamped to
+// 0..255 per component and the result is mat * sum / 255 rounded.
+namespace gx {
+
+namespace {
+
+inline float dot3(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline uint8_t toByte(float v) {
+    v += 0.5f;
+    return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
+}
+
+// One light's scale for a channel (attenuation times diffuse term).
+float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const float n[3]) {
+    float l[3] = {L.pos[0] - p[0], L.pos[1] - p[1], L.pos[2] - p[2]};
+    float d2 = dot3(l, l);
+    float d = std::sqrt(d2);
+    if (d > 0.0f) {
+        float id = 1.0f / d;
+        l[0] *= id, l[1] *= id, l[2] *= id;
+    }
+    float nl = dot3(n, l);
+    float attn = 1.0f;
+    if (c.attnFn == GX_AF_SPOT) {
+        float cs = dot3(l, L.dir);
+        if (cs < 0.0f) cs = 0.0f;
+        float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        float den = L.k[0] + L.k[1] * d + L.k[2] * d2;
+        attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
+    } else if (c.attnFn == GX_AF_SPEC) {
+        float cs = nl >= 0.0f ? dot3(n, L.dir) : 0.0f;
+        if (cs < 0.0f) cs = 0.0f;
+        float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        float den = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
+        attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
+    }
+    float diff = 1.0f;
+    if (c.diffFn == GX_DF_SIGN)
+        diff = nl;
+    else if (c.diffFn == GX_DF_CLAMP)
+        diff = nl > 0.0f ? nl : 0.0f;
+    return attn * diff;
+}
+
+// Lights components [k0, k1) of one channel into out.
+void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int k0, int k1,
+                  const float p[3], const float n[3], uint8_t out[4]) {
+    if (!c.enable) {
+        for (int k = k0; k < k1; ++k) out[k] = toByte(mat[k]);
+        return;
+    }
+    const GeometryState& g = geo();
+    float acc[4] = {amb[0], amb[1], amb[2], amb[3]};
+    for (int i = 0; i < 8; ++i) {
+        if (!(c.lightMask & (1u << i))) continue;
+        const HwLight& L = g.light[i];
+        float s = lightScale(L, c, p, n);
+        for (int k = k0; k < k1; ++k) acc[k] += L.color[k] * s;
+    }
+    for (int k = k0; k < k1; ++k) {
+        float a = acc[k] < 0.0f ? 0.0f : acc[k] > 255.0f ? 255.0f : acc[k];
+        out[k] = toByte(mat[k] * a * (1.0f / 255.0f));
+    }
+}
+
+void source(uint8_t src, const float reg[4], const uint8_t vtx[4], float out[4]) {
+    for (int k = 0; k < 4; ++k) out[k] = src == GX_SRC_VTX ? vtx[k] : reg[k];
+}
+
+inline void toFloat(GXColor c, float out[4]) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+
+void setChan(GXChannelID chan, uint8_t enable, GXColorSrc ambSrc, GXColorSrc matSrc,
+             uint32_t lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn) {
+    ChanCtrl c;
+    c.enable = enable != 0;
+    c.ambSrc = static_cast<uint8_t>(ambSrc);
+    c.matSrc = static_cast<uint8_t>(matSrc);
+    c.lightMask = static_cast<uint8_t>(lightMask);
+    c.diffFn = static_cast<uint8_t>(diffFn);
+    c.attnFn = static_cast<uint8_t>(attnFn);
+    GeometryState& g = geo();
+    switch (chan) {
+        case GX_COLOR0:
+        case GX_COLOR1:
+        case GX_ALPHA0:
+        case GX_ALPHA1:
+            g.chan[chan] = c;
+            break;
+        case GX_COLOR0A0:
+            g.chan[0] = g.chan[2] = c;
+            break;
+        case GX_COLOR1A1:
+            g.chan[1] = g.chan[3] = c;
+            break;
+        default:
+            break;
+    }
+}
+
+// Which colour registers a channel id writes: bit 0 colour, bit 1 alpha.
+void setChanColor(float (*regs)[4], GXChannelID chan, GXColor color) {
+    float c[4];
+    toFloat(color, c);
+    int i;
+    int parts;
+    switch (chan) {
+        case GX_COLOR0:
+            i = 0, parts = 1;
+            break;
+        case GX_COLOR1:
+            i = 1, parts = 1;
+            break;
+        case GX_ALPHA0:
+            i = 0, parts = 2;
+            break;
+        case GX_ALPHA1:
+            i = 1, parts = 2;
+            break;
+        case GX_COLOR0A0:
+            i = 0, parts = 3;
+            break;
+        case GX_COLOR1A1:
+            i = 1, parts = 3;
+            break;
+        default:
+            return;
+    }
+    if (parts & 1) regs[i][0] = c[0], regs[i][1] = c[1], regs[i][2] = c[2];
+    if (parts & 2) regs[i][3] = c[3];
+}
+
+}  // namespace
+
+void lightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3],
+                 uint8_t out[2][4]) {
+    const GeometryState& g = geo();
+    int n = g.numChans < 2 ? g.numChans : 2;
+    for (int i = 0; i < n; ++i) {
+        const ChanCtrl& cc = g.chan[i];
+        const ChanCtrl& ac = g.chan[2 + i];
+        float mat[4], amb[4], matA[4], ambA[4];
+        source(cc.matSrc, g.matColor[i], in.color[i], mat);
+        source(cc.ambSrc, g.ambColor[i], in.color[i], amb);
+        source(ac.matSrc, g.matColor[i], in.color[i], matA);
+        source(ac.ambSrc, g.ambColor[i], in.color[i], ambA);
+        lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
+        lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+    }
+}
+
+}  // namespace gx
+
+using namespace gx;
+
+void GXSetNumChans(uint8_t num) {
+    logCall("GXSetNumChans", {num});
+    geo().numChans = num < 2 ? num : 2;
+}
+
+void GXSetChanCtrl(GXChannelID chan, uint8_t enable, GXColorSrc ambSrc, GXColorSrc matSrc,
+                   uint32_t lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn) {
+    logCall("GXSetChanCtrl", {chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn});
+    setChan(chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn);
+}
+
+void GXSetChanMatColor(GXChannelID chan, GXColor color) {
+    logCall("GXSetChanMatColor",
+            {chan, static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a)});
+    setChanColor(geo().matColor, chan, color);
+}
+
+void GXSetChanAmbColor(GXChannelID chan, GXColor color) {
+    logCall("GXSetChanAmbColor",
+            {chan, static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a)});
+    setChanColor(geo().ambColor, chan, color);
+}
+
+// Light objects are plain memory the caller fills; only the load records.
+void GXInitLightColor(GXLightObj* light, GXColor color) { light->color = color; }
+
+void GXInitLightPos(GXLightObj* light, float x, float y, float z) {
+    light->pos[0] = x, light->pos[1] = y, light->pos[2] = z;
+}
+
+// A spot light's direction is given as where it shines; the surface sees
+// the opposite.
+void GXInitLightDir(GXLightObj* light, float nx, float ny, float nz) {
+    light->dir[0] = -nx, light->dir[1] = -ny, light->dir[2] = -nz;
+}
+
+void GXInitLightAttn(GXLightObj* light, float a0, float a1, float a2, float k0, float k1,
+                     float k2) {
+    GXInitLightAttnA(light, a0, a1, a2);
+    GXInitLightAttnK(light, k0, k1, k2);
+}
+
+void GXInitLightAttnA(GXLightObj* light, float a0, float a1, float a2) {
+    light->a0 = a0, light->a1 = a1, light->a2 = a2;
+}
+
+void GXInitLightAttnK(GXLightObj* light, float k0, float k1, float k2) {
+    light->k0 = k0, light->k1 = k1, light->k2 = k2;
+}
+
+// Spot shapes (GXSpotFn): 0 off, 1 flat, 2 cos, 3 cos^2, 4 sharp, 5 ring1,
+// 6 ring2; each reaches 0 at the cutoff angle (degrees, 0 < cutoff <= 90).
+void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn) {
+    if (cutoff <= 0.0f || cutoff > 90.0f) spotFn = 0;
+    float cr = std::cos(cutoff * 3.14159265358979f / 180.0f);
+    float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+    float d = (1.0f - cr) * (1.0f - cr);
+    switch (spotFn) {
+        case 1:
+            a0 = -1000.0f * cr, a1 = 1000.0f, a2 = 0.0f;
+            break;
+        case 2:
+            a0 = -cr / (1.0f - cr), a1 = 1.0f / (1.0f - cr), a2 = 0.0f;
+            break;
+        case 3:
+            a0 = 0.0f, a1 = -cr / (1.0f - cr), a2 = 1.0f / (1.0f - cr);
+            break;
+        case 4:
+            a0 = cr * (cr - 2.0f) / d, a1 = 2.0f / d, a2 = -1.0f / d;
+            break;
+        case 5:
+            a0 = -4.0f * cr / d, a1 = 4.0f * (1.0f + cr) / d, a2 = -4.0f / d;
+            break;
+        case 6:
+            a0 = 1.0f - 2.0f * cr * cr / d, a1 = 4.0f * cr / d, a2 = -2.0f / d;
+            break;
+        default:
+            break;
+    }
+    GXInitLightAttnA(light, a0, a1, a2);
+}
+
+// Distance shapes (GXDistAttnFn): 0 off, 1 gentle, 2 medium, 3 steep; the
+// light has refBrightness (0 < b < 1) at refDistance (> 0).
+void GXInitLightDistAttn(GXLightObj* light, float refDistance, float refBrightness,
+                         uint32_t distFn) {
+    if (!(refDistance > 0.0f) || !(refBrightness > 0.0f) || !(refBrightness < 1.0f)) distFn = 0;
+    float k0 = 1.0f, k1 = 0.0f, k2 = 0.0f;
+    float r = (1.0f - refBrightness) / refBrightness;
+    switch (distFn) {
+        case 1:
+            k1 = r / refDistance;
+            break;
+        case 2:
+            k1 = 0.5f * r / refDistance;
+            k2 = 0.5f * r / (refDistance * refDistance);
+            break;
+        case 3:
+            k2 = r / (refDistance * refDistance);
+            break;
+        default:
+            break;
+    }
+    GXInitLightAttnK(light, k0, k1, k2);
+}
+
+void GXLoadLightObjImm(const GXLightObj* light, GXLightID id) {
+    logCall("GXLoadLightObjImm", {id});
+    hashData(light, sizeof(GXLightObj));
+    if (id == 0 || id >= GX_MAX_LIGHT) return;
+    HwLight& L = geo().light[__builtin_ctz(id)];
+    for (int k = 0; k < 3; ++k) L.pos[k] = light->pos[k], L.dir[k] = light->dir[k];
+    L.a[0] = light->a0, L.a[1] = light->a1, L.a[2] = light->a2;
+    L.k[0] = light->k0, L.k[1] = light->k1, L.k[2] = light->k2;
+    toFloat(light->color, L.color);
+}

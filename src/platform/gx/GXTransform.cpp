@@ -1,0 +1,456 @@
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/gx/GXGeometry.h"
+#include "platform/gx/Raster.h"
+
+// Matrices, projection and viewport; clipping in clip space, culling, and
+// lines and points widened into triangles.
+namespace gx {
+
+namespace {
+
+TriangleSink s_sink = nullptr;
+
+enum : uint32_t {
+    kLeft = 1,
+    kRight = 2,
+    kBottom = 4,
+    kTop = 8,
+    kNear = 16,
+    kFar = 32,
+    kBehind = 64,
+};
+constexpr float kMinW = 1e-6f;
+constexpr int kMaxClipVerts = 16;
+
+inline uint32_t outcode(const float c[4], bool clipDepth) {
+    float gw = kGuardBand * c[3];
+    uint32_t oc = 0;
+    if (c[0] < -gw) oc |= kLeft;
+    if (c[0] > gw) oc |= kRight;
+    if (c[1] < -gw) oc |= kBottom;
+    if (c[1] > gw) oc |= kTop;
+    if (clipDepth) {
+        if (c[2] < -c[3]) oc |= kNear;
+        if (c[2] > 0.0f) oc |= kFar;
+    }
+    if (c[3] < kMinW) oc |= kBehind;
+    return oc;
+}
+
+inline float planeDist(uint32_t plane, const float c[4]) {
+    float gw = kGuardBand * c[3];
+    switch (plane) {
+        case kLeft:
+            return c[0] + gw;
+        case kRight:
+            return gw - c[0];
+        case kBottom:
+            return c[1] + gw;
+        case kTop:
+            return gw - c[1];
+        case kNear:
+            return c[2] + c[3];
+        case kFar:
+            return -c[2];
+        default:
+            return c[3] - kMinW;
+    }
+}
+
+// A cut point lies on its plane exactly, whatever the rounding of the cut.
+inline void snapToPlane(uint32_t plane, float c[4]) {
+    switch (plane) {
+        case kLeft:
+            c[0] = -kGuardBand * c[3];
+            break;
+        case kRight:
+            c[0] = kGuardBand * c[3];
+            break;
+        case kBottom:
+            c[1] = -kGuardBand * c[3];
+            break;
+        case kTop:
+            c[1] = kGuardBand * c[3];
+            break;
+        case kNear:
+            c[2] = -c[3];
+            break;
+        case kFar:
+            c[2] = 0.0f;
+            break;
+        default:
+            if (c[3] < kMinW) c[3] = kMinW;
+            break;
+    }
+}
+
+inline void project(const float c[4], RasterVertex& rv) {
+    const GeometryState& g = geo();
+    float iw = 1.0f / c[3];
+    rv.x = g.vpLeft + g.vpWidth * 0.5f * (1.0f + c[0] * iw);
+    rv.y = g.vpTop + g.vpHeight * 0.5f * (1.0f - c[1] * iw);
+    rv.z = g.vpNear + (c[2] * iw + 1.0f) * (g.vpFar - g.vpNear);
+    rv.invW = iw;
+}
+
+inline float area(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+// Clockwise on screen (y down) is front: positive area.
+inline bool culled(float a) {
+    if (!(a != 0.0f)) return true;
+    switch (geo().cullMode) {
+        case GX_CULL_FRONT:
+            return a > 0.0f;
+        case GX_CULL_BACK:
+            return a < 0.0f;
+        case GX_CULL_ALL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline void emit(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    const GeometryState& g = geo();
+    if (s_sink)
+        s_sink(a, b, c, g.numChans, g.numTexGens);
+    else
+        rasterTriangle(a, b, c, g.numChans, g.numTexGens);
+}
+
+// A vertex being clipped: clip coordinates and every attribute, linear in
+// clip space.
+struct ClipVert {
+    float clip[4];
+    float eyeZ;
+    float color[2][4];
+    float tex[8][3];
+};
+
+void toClip(const VertexOut& v, ClipVert& c, int nc, int nt) {
+    std::memcpy(c.clip, v.clip, sizeof c.clip);
+    c.eyeZ = v.rv.eyeZ;
+    for (int i = 0; i < nc; ++i)
+        for (int k = 0; k < 4; ++k) c.color[i][k] = v.rv.color[i][k];
+    for (int i = 0; i < nt; ++i)
+        for (int k = 0; k < 3; ++k) c.tex[i][k] = v.rv.tex[i][k];
+}
+
+void lerp(const ClipVert& a, const ClipVert& b, float t, ClipVert& o, int nc, int nt) {
+    for (int k = 0; k < 4; ++k) o.clip[k] = a.clip[k] + (b.clip[k] - a.clip[k]) * t;
+    o.eyeZ = a.eyeZ + (b.eyeZ - a.eyeZ) * t;
+    for (int i = 0; i < nc; ++i)
+        for (int k = 0; k < 4; ++k)
+            o.color[i][k] = a.color[i][k] + (b.color[i][k] - a.color[i][k]) * t;
+    for (int i = 0; i < nt; ++i)
+        for (int k = 0; k < 3; ++k) o.tex[i][k] = a.tex[i][k] + (b.tex[i][k] - a.tex[i][k]) * t;
+}
+
+void toRaster(const ClipVert& c, RasterVertex& rv, int nc, int nt) {
+    project(c.clip, rv);
+    rv.eyeZ = c.eyeZ;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 4; ++k) {
+            float v = i < nc ? c.color[i][k] + 0.5f : 0.0f;
+            rv.color[i][k] = static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
+        }
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) rv.tex[i][k] = i < nt ? c.tex[i][k] : 0.0f;
+}
+
+// Sutherland-Hodgman against each plane in mask; returns the vertex count.
+int clipPolygon(ClipVert* in, int n, ClipVert* tmp, uint32_t mask, ClipVert** result, int nc,
+                int nt) {
+    ClipVert* src = in;
+    ClipVert* dst = tmp;
+    static const uint32_t kOrder[] = {kNear, kFar, kBehind, kLeft, kRight, kBottom, kTop};
+    for (uint32_t plane : kOrder) {
+        if (!(mask & plane)) continue;
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVert& a = src[i];
+            const ClipVert& b = src[(i + 1) % n];
+            float da = planeDist(plane, a.clip);
+            float db = planeDist(plane, b.clip);
+            if (da >= 0.0f) dst[m++] = a;
+            if ((da >= 0.0f) != (db >= 0.0f)) {
+                ClipVert& o = dst[m++];
+                lerp(a, b, da / (da - db), o, nc, nt);
+                snapToPlane(plane, o.clip);
+            }
+        }
+        n = m;
+        ClipVert* t = src;
+        src = dst;
+        dst = t;
+        if (n < 3) break;
+    }
+    *result = src;
+    return n;
+}
+
+}  // namespace
+
+void setTriangleSink(TriangleSink sink) { s_sink = sink; }
+
+void transformVertex(const VertexIn& in, VertexOut& out) {
+    const GeometryState& g = geo();
+    uint32_t pn = in.pnMtx <= 61 ? in.pnMtx : 0;
+    const float(*m)[4] = &g.posMem[pn];
+    float e[3];
+    for (int r = 0; r < 3; ++r)
+        e[r] = m[r][0] * in.pos[0] + m[r][1] * in.pos[1] + m[r][2] * in.pos[2] + m[r][3];
+    const float* p = g.proj;
+    float* c = out.clip;
+    if (g.projType == GX_PERSPECTIVE) {
+        c[0] = p[0] * e[0] + p[1] * e[2];
+        c[1] = p[2] * e[1] + p[3] * e[2];
+        c[2] = p[4] * e[2] + p[5];
+        c[3] = -e[2];
+    } else {
+        c[0] = p[0] * e[0] + p[1];
+        c[1] = p[2] * e[1] + p[3];
+        c[2] = p[4] * e[2] + p[5];
+        c[3] = 1.0f;
+    }
+    RasterVertex& rv = out.rv;
+    out.outcode = outcode(c, g.clipMode == GX_CLIP_ENABLE);
+    if (out.outcode == 0) project(c, rv);
+    rv.eyeZ = e[2];
+    if (g.numChans > 0) {
+        float n[3] = {0.0f, 0.0f, 0.0f};
+        if (g.chan[0].enable || g.chan[1].enable || g.chan[2].enable || g.chan[3].enable) {
+            const float(*nm)[3] = g.nrmMem[pn / 3];
+            for (int r = 0; r < 3; ++r)
+                n[r] = nm[r][0] * in.nrm[0] + nm[r][1] * in.nrm[1] + nm[r][2] * in.nrm[2];
+            float len2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+            if (len2 > 0.0f) {
+                float il = 1.0f / std::sqrt(len2);
+                n[0] *= il, n[1] *= il, n[2] *= il;
+            }
+        }
+        lightVertex(in, e, n, rv.color);
+    }
+    if (g.numTexGens > 0) genTexCoords(in, rv.color, rv.tex);
+}
+
+void drawTriangle(const VertexOut& a, const VertexOut& b, const VertexOut& c) {
+    if ((a.outcode | b.outcode | c.outcode) == 0) {
+        if (!culled(area(a.rv, b.rv, c.rv))) emit(a.rv, b.rv, c.rv);
+        return;
+    }
+    if (a.outcode & b.outcode & c.outcode) return;
+    const GeometryState& g = geo();
+    int nc = g.numChans, nt = g.numTexGens;
+    ClipVert bufA[kMaxClipVerts], bufB[kMaxClipVerts];
+    toClip(a, bufA[0], nc, nt);
+    toClip(b, bufA[1], nc, nt);
+    toClip(c, bufA[2], nc, nt);
+    ClipVert* poly;
+    int n = clipPolygon(bufA, 3, bufB, a.outcode | b.outcode | c.outcode, &poly, nc, nt);
+    if (n < 3) return;
+    RasterVertex rv[kMaxClipVerts];
+    for (int i = 0; i < n; ++i) toRaster(poly[i], rv[i], nc, nt);
+    float sum = 0.0f;
+    for (int i = 1; i + 1 < n; ++i) sum += area(rv[0], rv[i], rv[i + 1]);
+    if (culled(sum)) return;
+    for (int i = 1; i + 1 < n; ++i) emit(rv[0], rv[i], rv[i + 1]);
+}
+
+namespace {
+
+// A quad as two front-facing (clockwise) triangles.
+void emitQuad(RasterVertex q[4]) {
+    if (area(q[0], q[1], q[2]) < 0.0f) {
+        RasterVertex t = q[1];
+        q[1] = q[3];
+        q[3] = t;
+    }
+    emit(q[0], q[1], q[2]);
+    emit(q[0], q[2], q[3]);
+}
+
+}  // namespace
+
+void drawLine(const VertexOut& a, const VertexOut& b) {
+    const GeometryState& g = geo();
+    if (g.lineWidth == 0 || (a.outcode & b.outcode)) return;
+    int nc = g.numChans, nt = g.numTexGens;
+    RasterVertex ra = a.rv, rb = b.rv;
+    uint32_t mask = a.outcode | b.outcode;
+    if (mask) {
+        ClipVert ca, cb, oa, ob;
+        toClip(a, ca, nc, nt);
+        toClip(b, cb, nc, nt);
+        float t0 = 0.0f, t1 = 1.0f;
+        for (uint32_t plane = 1; plane <= kBehind; plane <<= 1) {
+            if (!(mask & plane)) continue;
+            float da = planeDist(plane, ca.clip), db = planeDist(plane, cb.clip);
+            if (da < 0.0f && db < 0.0f) return;
+            float t = da / (da - db);
+            if (da < 0.0f && t > t0) t0 = t;
+            if (db < 0.0f && t < t1) t1 = t;
+        }
+        if (t0 >= t1) return;
+        lerp(ca, cb, t0, oa, nc, nt);
+        lerp(ca, cb, t1, ob, nc, nt);
+        toRaster(oa, ra, nc, nt);
+        toRaster(ob, rb, nc, nt);
+    }
+    // Widened across its minor axis, as the console draws lines.
+    float h = g.lineWidth / 12.0f;
+    float dx = rb.x - ra.x, dy = rb.y - ra.y;
+    float ox = 0.0f, oy = 0.0f;
+    if (std::fabs(dx) >= std::fabs(dy))
+        oy = h;
+    else
+        ox = h;
+    RasterVertex q[4] = {ra, rb, rb, ra};
+    q[0].x -= ox, q[0].y -= oy;
+    q[1].x -= ox, q[1].y -= oy;
+    q[2].x += ox, q[2].y += oy;
+    q[3].x += ox, q[3].y += oy;
+    emitQuad(q);
+}
+
+void drawPoint(const VertexOut& a) {
+    const GeometryState& g = geo();
+    if (g.pointSize == 0 || a.outcode) return;
+    float h = g.pointSize / 12.0f;
+    RasterVertex q[4] = {a.rv, a.rv, a.rv, a.rv};
+    q[0].x -= h, q[0].y -= h;
+    q[1].x += h, q[1].y -= h;
+    q[2].x += h, q[2].y += h;
+    q[3].x -= h, q[3].y += h;
+    emitQuad(q);
+}
+
+}  // namespace gx
+
+using namespace gx;
+
+namespace {
+
+void loadRows(float (*dst)[4], const Mtx m, int rows) {
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < 4; ++k) dst[r][k] = m[r][k];
+}
+
+}  // namespace
+
+void GXLoadPosMtxImm(const Mtx mtx, uint32_t id) {
+    logCall("GXLoadPosMtxImm", {id});
+    hashData(mtx, sizeof(Mtx));
+    if (id > 61) return;
+    loadRows(&geo().posMem[id], mtx, 3);
+}
+
+void GXLoadNrmMtxImm(const Mtx mtx, uint32_t id) {
+    logCall("GXLoadNrmMtxImm", {id});
+    hashData(mtx, sizeof(Mtx));
+    if (id > 29) return;
+    float(*n)[3] = geo().nrmMem[id / 3];
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) n[r][k] = mtx[r][k];
+}
+
+void GXLoadTexMtxImm(const Mtx mtx, uint32_t id, GXTexMtxType type) {
+    logCall("GXLoadTexMtxImm", {id, type});
+    int rows = type == GX_MTX2x4 ? 2 : 3;
+    hashData(mtx, sizeof(float) * 4 * rows);
+    GeometryState& g = geo();
+    if (id >= GX_PTTEXMTX0) {
+        uint32_t r = id - GX_PTTEXMTX0;
+        if (r + rows > 64) return;
+        loadRows(&g.postMem[r], mtx, rows);
+        if (r + rows > GX_PTIDENTITY - GX_PTTEXMTX0) g.postIdentity = false;
+    } else {
+        if (id + rows > 64) return;
+        loadRows(&g.posMem[id], mtx, rows);
+    }
+}
+
+void GXSetCurrentMtx(uint32_t id) {
+    logCall("GXSetCurrentMtx", {id});
+    geo().currentPosMtx = id <= 61 ? id : 0;
+}
+
+void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
+    float v[7];
+    v[0] = static_cast<float>(type);
+    v[1] = mtx[0][0];
+    v[3] = mtx[1][1];
+    v[5] = mtx[2][2];
+    v[6] = mtx[2][3];
+    if (type == GX_PERSPECTIVE) {
+        v[2] = mtx[0][2];
+        v[4] = mtx[1][2];
+    } else {
+        v[2] = mtx[0][3];
+        v[4] = mtx[1][3];
+    }
+    GXSetProjectionv(v);
+}
+
+void GXSetProjectionv(const float* values) {
+    uint32_t type = values[0] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
+    logCall("GXSetProjectionv",
+            {type, floatBits(values[1]), floatBits(values[2]), floatBits(values[3]),
+             floatBits(values[4]), floatBits(values[5]), floatBits(values[6])});
+    GeometryState& g = geo();
+    g.projType = type;
+    for (int i = 0; i < 6; ++i) g.proj[i] = values[i + 1];
+}
+
+void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ) {
+    logCall("GXSetViewport", {floatBits(left), floatBits(top), floatBits(width), floatBits(height),
+                              floatBits(nearZ), floatBits(farZ)});
+    GeometryState& g = geo();
+    g.vpLeft = left;
+    g.vpTop = top;
+    g.vpWidth = width;
+    g.vpHeight = height;
+    g.vpNear = nearZ;
+    g.vpFar = farZ;
+}
+
+void GXSetViewportJitter(float left, float top, float width, float height, float nearZ, float farZ,
+                         uint32_t field) {
+    logCall("GXSetViewportJitter", {floatBits(left), floatBits(top), floatBits(width),
+                                    floatBits(height), floatBits(nearZ), floatBits(farZ), field});
+    // The even field's lines sit half a line higher.
+    if (field == 0) top -= 0.5f;
+    GeometryState& g = geo();
+    g.vpLeft = left;
+    g.vpTop = top;
+    g.vpWidth = width;
+    g.vpHeight = height;
+    g.vpNear = nearZ;
+    g.vpFar = farZ;
+}
+
+void GXSetCullMode(GXCullMode mode) {
+    logCall("GXSetCullMode", {mode});
+    geo().cullMode = mode;
+}
+
+void GXSetClipMode(GXClipMode mode) {
+    logCall("GXSetClipMode", {mode});
+    geo().clipMode = mode;
+}
+
+void GXSetLineWidth(uint8_t width, uint32_t texOffsets) {
+    logCall("GXSetLineWidth", {width, texOffsets});
+    geo().lineWidth = width;
+}
+
+void GXSetPointSize(uint8_t size, uint32_t texOffsets) {
+    logCall("GXSetPointSize", {size, texOffsets});
+    geo().pointSize = size;
+}

@@ -1,0 +1,543 @@
+#include <cstring>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/gx/GXGeometry.h"
+
+// Vertex descriptors, attribute formats and arrays, and the assembly of
+// primitives from the vertex byte stream. Immediate-mode calls write their
+// values big-endian into the stream exactly as display lists carry them, so
+// both paths decode the same bytes.
+namespace gx {
+
+namespace {
+
+// Matrix indices 9, position 12, normal/binormal/tangent 36, colours 8,
+// coordinates 64.
+constexpr uint32_t kMaxVertexBytes = 160;
+
+enum StepKind : uint8_t { kDirect, kIndex8, kIndex16 };
+
+struct Step {
+    uint8_t attr;
+    uint8_t kind;
+    uint8_t cnt, type;
+    float scale;
+    const uint8_t* base;
+    uint32_t stride;
+};
+
+struct Primitive {
+    bool active = false;
+    uint32_t type = 0, fmt = 0;
+    uint32_t numVerts = 0, received = 0;
+    uint32_t vsize = 0;
+    uint8_t buf[kMaxVertexBytes];
+    uint32_t fill = 0;
+    Step steps[GX_VA_TEX7 + 1];
+    int numSteps = 0;
+    VertexOut slot[4];
+};
+
+Primitive s_prim;
+
+inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint32_t be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+inline uint32_t compBytes(uint32_t type) {
+    switch (type) {
+        case GX_U8:
+        case GX_S8:
+            return 1;
+        case GX_U16:
+        case GX_S16:
+            return 2;
+        default:
+            return 4;
+    }
+}
+
+inline float readComp(const uint8_t* p, uint32_t type, float scale) {
+    switch (type) {
+        case GX_U8:
+            return p[0] * scale;
+        case GX_S8:
+            return static_cast<int8_t>(p[0]) * scale;
+        case GX_U16:
+            return be16(p) * scale;
+        case GX_S16:
+            return static_cast<int16_t>(be16(p)) * scale;
+        default: {
+            uint32_t u = be32(p);
+            float f;
+            std::memcpy(&f, &u, 4);
+            return f;
+        }
+    }
+}
+
+inline uint32_t colorBytes(uint32_t type) {
+    switch (type) {
+        case GX_RGB565:
+        case GX_RGBA4:
+            return 2;
+        case GX_RGB8:
+        case GX_RGBA6:
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+inline uint8_t expand4(uint32_t v) { return static_cast<uint8_t>(v << 4 | v); }
+inline uint8_t expand5(uint32_t v) { return static_cast<uint8_t>(v << 3 | v >> 2); }
+inline uint8_t expand6(uint32_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); }
+
+inline void readColor(const uint8_t* p, uint32_t type, uint8_t c[4]) {
+    switch (type) {
+        case GX_RGB565: {
+            uint32_t v = be16(p);
+            c[0] = expand5(v >> 11);
+            c[1] = expand6((v >> 5) & 63);
+            c[2] = expand5(v & 31);
+            c[3] = 255;
+            break;
+        }
+        case GX_RGB8:
+            c[0] = p[0], c[1] = p[1], c[2] = p[2], c[3] = 255;
+            break;
+        case GX_RGBX8:
+            c[0] = p[0], c[1] = p[1], c[2] = p[2], c[3] = 255;
+            break;
+        case GX_RGBA4: {
+            uint32_t v = be16(p);
+            c[0] = expand4(v >> 12);
+            c[1] = expand4((v >> 8) & 15);
+            c[2] = expand4((v >> 4) & 15);
+            c[3] = expand4(v & 15);
+            break;
+        }
+        case GX_RGBA6: {
+            uint32_t v = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+            c[0] = expand6(v >> 18);
+            c[1] = expand6((v >> 12) & 63);
+            c[2] = expand6((v >> 6) & 63);
+            c[3] = expand6(v & 63);
+            break;
+        }
+        default:
+            c[0] = p[0], c[1] = p[1], c[2] = p[2], c[3] = p[3];
+            break;
+    }
+}
+
+inline uint32_t compCount(uint32_t attr, uint32_t cnt) {
+    if (attr == GX_VA_POS) return cnt == GX_POS_XY ? 2 : 3;
+    if (attr == GX_VA_NRM) return cnt == GX_NRM_XYZ ? 3 : 9;
+    return cnt == GX_TEX_S ? 1 : 2;
+}
+
+// Bytes the attribute's data takes where it is stored (vertex or array).
+inline uint32_t dataBytes(uint32_t attr, const AttrFmt& f) {
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return colorBytes(f.type);
+    return compCount(attr, f.cnt) * compBytes(f.type);
+}
+
+void readVec(const uint8_t* p, const Step& s, int n, float* out) {
+    uint32_t b = compBytes(s.type);
+    for (int i = 0; i < n; ++i) out[i] = readComp(p + i * b, s.type, s.scale);
+}
+
+// Where indexed data sits; null when no array is set.
+inline const uint8_t* element(const Step& s, uint32_t index) {
+    return s.base ? s.base + static_cast<size_t>(index) * s.stride : nullptr;
+}
+
+void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
+    switch (s.attr) {
+        case GX_VA_POS: {
+            if (!src) break;
+            readVec(src, s, s.cnt == GX_POS_XY ? 2 : 3, in.pos);
+            break;
+        }
+        case GX_VA_NRM: {
+            if (!src) break;
+            readVec(src, s, 3, in.nrm);
+            if (s.cnt != GX_NRM_XYZ) {
+                uint32_t b = compBytes(s.type);
+                readVec(src + 3 * b, s, 3, in.binrm);
+                readVec(src + 6 * b, s, 3, in.tangent);
+            }
+            break;
+        }
+        case GX_VA_CLR0:
+        case GX_VA_CLR1:
+            if (src) readColor(src, s.type, in.color[s.attr - GX_VA_CLR0]);
+            break;
+        default: {
+            if (!src) break;
+            int t = s.attr - GX_VA_TEX0;
+            readVec(src, s, s.cnt == GX_TEX_S ? 1 : 2, in.tex[t]);
+            break;
+        }
+    }
+}
+
+void decodeVertex(const uint8_t* p, VertexIn& in) {
+    const GeometryState& g = geo();
+    in.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
+    for (int i = 0; i < 8; ++i) in.hasTexMtx[i] = false;
+    in.pos[0] = in.pos[1] = in.pos[2] = 0.0f;
+    in.nrm[0] = in.nrm[1] = 0.0f, in.nrm[2] = 1.0f;
+    for (int c = 0; c < 2; ++c) std::memset(in.color[c], 255, 4);
+    for (int t = 0; t < 8; ++t) in.tex[t][0] = in.tex[t][1] = 0.0f;
+    const Primitive& pr = s_prim;
+    for (int i = 0; i < pr.numSteps; ++i) {
+        const Step& s = pr.steps[i];
+        if (s.attr <= GX_VA_TEX7MTXIDX) {
+            if (s.attr == GX_VA_PNMTXIDX) {
+                in.pnMtx = *p;
+            } else {
+                in.texMtx[s.attr - 1] = *p;
+                in.hasTexMtx[s.attr - 1] = true;
+            }
+            p += 1;
+            continue;
+        }
+        if (s.kind == kDirect) {
+            readAttr(s, p, in);
+            p += dataBytes(s.attr, geo().fmt[pr.fmt][s.attr]);
+            continue;
+        }
+        bool nbt3 = s.attr == GX_VA_NRM && s.cnt == GX_NRM_NBT3;
+        int n = nbt3 ? 3 : 1;
+        uint32_t idx[3];
+        for (int k = 0; k < n; ++k) {
+            idx[k] = s.kind == kIndex8 ? p[0] : be16(p);
+            p += s.kind == kIndex8 ? 1 : 2;
+        }
+        if (!nbt3) {
+            readAttr(s, element(s, idx[0]), in);
+            continue;
+        }
+        // Normal, binormal and tangent each by their own index.
+        uint32_t b = compBytes(s.type);
+        const uint8_t* e0 = element(s, idx[0]);
+        const uint8_t* e1 = element(s, idx[1]);
+        const uint8_t* e2 = element(s, idx[2]);
+        if (e0) readVec(e0, s, 3, in.nrm);
+        if (e1) readVec(e1 + 3 * b, s, 3, in.binrm);
+        if (e2) readVec(e2 + 6 * b, s, 3, in.tangent);
+    }
+}
+
+void assemble(const uint8_t* data) {
+    Primitive& pr = s_prim;
+    uint32_t i = pr.received++;
+    if (i >= pr.numVerts) return;
+    VertexIn in;
+    decodeVertex(data, in);
+    VertexOut* v = pr.slot;
+    switch (pr.type) {
+        case GX_TRIANGLES:
+            transformVertex(in, v[i % 3]);
+            if (i % 3 == 2) drawTriangle(v[0], v[1], v[2]);
+            break;
+        case GX_QUADS:
+            transformVertex(in, v[i % 4]);
+            if (i % 4 == 3) {
+                drawTriangle(v[0], v[1], v[2]);
+                drawTriangle(v[0], v[2], v[3]);
+            }
+            break;
+        case GX_TRIANGLESTRIP: {
+            VertexOut& cur = v[i % 3];
+            transformVertex(in, cur);
+            // Every other triangle swaps its first two vertices so the whole
+            // strip keeps the first triangle's winding.
+            if (i >= 2) {
+                const VertexOut& a = v[(i - 2) % 3];
+                const VertexOut& b = v[(i - 1) % 3];
+                if (i % 2 == 0)
+                    drawTriangle(a, b, cur);
+                else
+                    drawTriangle(b, a, cur);
+            }
+            break;
+        }
+        case GX_TRIANGLEFAN: {
+            VertexOut& cur = i == 0 ? v[0] : v[1 + (i - 1) % 2];
+            transformVertex(in, cur);
+            if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], cur);
+            break;
+        }
+        case GX_LINES:
+            transformVertex(in, v[i % 2]);
+            if (i % 2 == 1) drawLine(v[0], v[1]);
+            break;
+        case GX_LINESTRIP:
+            transformVertex(in, v[i % 2]);
+            if (i >= 1) drawLine(v[(i - 1) % 2], v[i % 2]);
+            break;
+        case GX_POINTS:
+            transformVertex(in, v[0]);
+            drawPoint(v[0]);
+            break;
+        default:
+            break;
+    }
+}
+
+inline void put(const uint8_t* data, uint32_t n) {
+    Primitive& pr = s_prim;
+    if (!pr.active || pr.vsize == 0) return;
+    while (n > 0) {
+        uint32_t take = pr.vsize - pr.fill;
+        if (take > n) take = n;
+        std::memcpy(pr.buf + pr.fill, data, take);
+        pr.fill += take;
+        data += take;
+        n -= take;
+        if (pr.fill == pr.vsize) {
+            hashData(pr.buf, pr.vsize);
+            assemble(pr.buf);
+            pr.fill = 0;
+        }
+    }
+}
+
+inline void put8(uint8_t v) { put(&v, 1); }
+inline void put16(uint16_t v) {
+    uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    put(b, 2);
+}
+inline void putF(const float* f, int n) {
+    uint8_t b[12];
+    for (int i = 0; i < n; ++i) {
+        uint32_t u;
+        std::memcpy(&u, &f[i], 4);
+        b[i * 4] = static_cast<uint8_t>(u >> 24);
+        b[i * 4 + 1] = static_cast<uint8_t>(u >> 16);
+        b[i * 4 + 2] = static_cast<uint8_t>(u >> 8);
+        b[i * 4 + 3] = static_cast<uint8_t>(u);
+    }
+    put(b, 4 * n);
+}
+inline void put16s(const uint16_t* v, int n) {
+    uint8_t b[6];
+    for (int i = 0; i < n; ++i) {
+        b[i * 2] = static_cast<uint8_t>(v[i] >> 8);
+        b[i * 2 + 1] = static_cast<uint8_t>(v[i]);
+    }
+    put(b, 2 * n);
+}
+inline void put8s(const uint8_t* v, int n) { put(v, n); }
+
+}  // namespace
+
+uint32_t vertexSize(uint32_t fmt) {
+    const GeometryState& g = geo();
+    uint32_t size = 0;
+    for (uint32_t a = 0; a <= GX_VA_TEX7; ++a) {
+        uint32_t t = g.desc[a];
+        if (t == GX_NONE) continue;
+        if (a <= GX_VA_TEX7MTXIDX) {
+            size += 1;
+            continue;
+        }
+        const AttrFmt& f = g.fmt[fmt][a];
+        if (t == GX_DIRECT) {
+            size += dataBytes(a, f);
+        } else {
+            uint32_t n = (a == GX_VA_NRM && f.cnt == GX_NRM_NBT3) ? 3 : 1;
+            size += n * (t == GX_INDEX8 ? 1 : 2);
+        }
+    }
+    return size;
+}
+
+void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
+    Primitive& pr = s_prim;
+    const GeometryState& g = geo();
+    pr.active = true;
+    pr.type = type;
+    pr.fmt = fmt & 7;
+    pr.numVerts = numVerts;
+    pr.received = 0;
+    pr.fill = 0;
+    pr.numSteps = 0;
+    for (uint32_t a = 0; a <= GX_VA_TEX7; ++a) {
+        uint32_t t = g.desc[a];
+        if (t == GX_NONE) continue;
+        const AttrFmt& f = g.fmt[pr.fmt][a];
+        Step& s = pr.steps[pr.numSteps++];
+        s.attr = static_cast<uint8_t>(a);
+        s.kind = t == GX_DIRECT ? kDirect : t == GX_INDEX8 ? kIndex8 : kIndex16;
+        s.cnt = f.cnt;
+        s.type = f.type;
+        s.scale = f.scale;
+        s.base = g.arrayBase[a];
+        s.stride = g.arrayStride[a];
+    }
+    pr.vsize = vertexSize(pr.fmt);
+}
+
+void vertexBytes(const uint8_t* data, uint32_t bytes) {
+    // Display lists: the list's bytes are hashed once by the caller.
+    Primitive& pr = s_prim;
+    if (!pr.active || pr.vsize == 0) return;
+    for (uint32_t off = 0; off + pr.vsize <= bytes; off += pr.vsize) assemble(data + off);
+}
+
+void endPrimitive() { s_prim.active = false; }
+
+}  // namespace gx
+
+using namespace gx;
+
+void GXClearVtxDesc() {
+    logCall("GXClearVtxDesc", {});
+    GeometryState& g = geo();
+    std::memset(g.desc, GX_NONE, sizeof g.desc);
+    g.desc[GX_VA_POS] = GX_DIRECT;
+}
+
+void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
+    logCall("GXSetVtxDesc", {attr, type});
+    if (attr <= GX_VA_TEX7 && type <= GX_INDEX16) {
+        // Matrix indices are always direct bytes.
+        if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
+        geo().desc[attr] = static_cast<uint8_t>(type);
+    }
+}
+
+void GXSetVtxDescv(const GXVtxDescList* list) {
+    int n = 0;
+    while (list[n].attr != GX_VA_NULL) ++n;
+    logCall("GXSetVtxDescv", {static_cast<uint32_t>(n)});
+    hashData(list, sizeof(GXVtxDescList) * n);
+    for (int i = 0; i < n; ++i) {
+        GXAttr attr = list[i].attr;
+        GXAttrType type = list[i].type;
+        if (attr <= GX_VA_TEX7 && type <= GX_INDEX16) {
+            if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
+            geo().desc[attr] = static_cast<uint8_t>(type);
+        }
+    }
+}
+
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac) {
+    logCall("GXSetVtxAttrFmt", {fmt, attr, cnt, type, frac});
+    if (fmt >= GX_MAX_VTXFMT || attr < GX_VA_POS || attr > GX_VA_TEX7) return;
+    AttrFmt& f = geo().fmt[fmt][attr];
+    f.cnt = static_cast<uint8_t>(cnt);
+    f.type = static_cast<uint8_t>(type);
+    f.frac = frac & 31;
+    if (attr == GX_VA_NRM) {
+        // Normals have a fixed point: 6 fraction bits in 8-bit, 14 in 16-bit.
+        f.scale = compBytes(type) == 1 ? 1.0f / 64 : compBytes(type) == 2 ? 1.0f / 16384 : 1.0f;
+    } else {
+        f.scale = 1.0f / static_cast<float>(1u << f.frac);
+    }
+}
+
+void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
+    logCall("GXSetArray", {attr, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), stride});
+    if (attr < GX_VA_POS || attr > GX_VA_TEX7) return;
+    geo().arrayBase[attr] = static_cast<const uint8_t*>(base);
+    geo().arrayStride[attr] = stride;
+}
+
+void GXInvalidateVtxCache() { logCall("GXInvalidateVtxCache", {}); }
+
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t numVerts) {
+    logCall("GXBegin", {type, fmt, numVerts});
+    beginPrimitive(type, fmt, numVerts);
+}
+
+void GXEnd() {
+    logCall("GXEnd", {});
+    endPrimitive();
+}
+
+void GXMatrixIndex1u8(uint8_t index) { put8(index); }
+
+void GXPosition3f32(float x, float y, float z) {
+    float v[3] = {x, y, z};
+    putF(v, 3);
+}
+void GXPosition2f32(float x, float y) {
+    float v[2] = {x, y};
+    putF(v, 2);
+}
+void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
+    uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
+    put16s(v, 3);
+}
+void GXPosition2s16(int16_t x, int16_t y) {
+    uint16_t v[2] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+    put16s(v, 2);
+}
+void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) {
+    uint16_t v[3] = {x, y, z};
+    put16s(v, 3);
+}
+void GXPosition3s8(int8_t x, int8_t y, int8_t z) {
+    uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
+    put8s(v, 3);
+}
+void GXPosition1x16(uint16_t index) { put16(index); }
+void GXPosition1x8(uint8_t index) { put8(index); }
+
+void GXNormal3f32(float x, float y, float z) {
+    float v[3] = {x, y, z};
+    putF(v, 3);
+}
+void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
+    uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
+    put16s(v, 3);
+}
+void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
+    uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
+    put8s(v, 3);
+}
+void GXNormal1x16(uint16_t index) { put16(index); }
+void GXNormal1x8(uint8_t index) { put8(index); }
+
+void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t v[4] = {r, g, b, a};
+    put8s(v, 4);
+}
+void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
+    uint8_t v[3] = {r, g, b};
+    put8s(v, 3);
+}
+void GXColor1u32(uint32_t rgba) {
+    uint8_t v[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
+                    static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+    put8s(v, 4);
+}
+void GXColor1x16(uint16_t index) { put16(index); }
+void GXColor1x8(uint8_t index) { put8(index); }
+
+void GXTexCoord2f32(float s, float t) {
+    float v[2] = {s, t};
+    putF(v, 2);
+}
+void GXTexCoord2s16(int16_t s, int16_t t) {
+    uint16_t v[2] = {static_cast<uint16_t>(s), static_cast<uint16_t>(t)};
+    put16s(v, 2);
+}
+void GXTexCoord2u16(uint16_t s, uint16_t t) {
+    uint16_t v[2] = {s, t};
+    put16s(v, 2);
+}
+void GXTexCoord2s8(int8_t s, int8_t t) {
+    uint8_t v[2] = {static_cast<uint8_t>(s), static_cast<uint8_t>(t)};
+    put8s(v, 2);
+}
+void GXTexCoord1x16(uint16_t index) { put16(index); }
+void GXTexCoord1x8(uint8_t index) { put8(index); }

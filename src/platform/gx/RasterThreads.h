@@ -1,0 +1,13 @@
+#pragma once
+
+// Threads the rasteriser draws with. One thread draws each triangle as it
+// arrives; more bin triangles into 64 x 64 tiles that the threads take in
+// turn, each tile's triangles in order, so every pixel comes out as with
+// one thread. The default comes from TANDREL_RASTER_THREADS (1 when unset).
+namespace gx {
+
+int rasterThreads();
+// Finishes what is in flight and switches (clamped to 1..16).
+void setRasterThreads(int threads);
+
+}  // namespace gx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gx/PixelState.h"
+
+// The texture combiner over a batch of pixels, one stage at a time, in the
+// console's integer arithmetic: inputs a, b and c are the low 8 bits of
+// their sources, d and the registers are signed 11-bit, and
+//   out = ((d + bias) << s) +/- ((a * (256 - c') + b * c') << s + round) >> 8
+// with c' = c + (c >> 7), s the scale's shift, round 128 (127 when
+// subtracting, 0 when halving), then halved for DIVIDE_2 and clamped to
+// 0..255 with clamp, else to -1024..1023. The compare ops give d + (a ? b : c)
+// per their channel grouping (alpha's non-A8 compares use the colour inputs).
+namespace gx {
+
+constexpr int kTevLanes = 64;
+
+typedef int16_t TevVec __attribute__((vector_size(16)));
+
+// One stage as the combiner runs it: the stage's settings with its konstant
+// values, rasterised channel and swaps resolved.
+struct TevStage {
+    uint8_t colorIn[4], alphaIn[4];
+    uint8_t colorOp, colorBias, colorScale, colorClamp, colorOut;
+    uint8_t alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
+    int16_t konst[4];    // r, g, b from the colour selection, a from the alpha one
+    uint8_t rasChannel;  // 0 or 1, 2 for zero
+    uint8_t rasSwap[4];  // source channel of each output channel
+    uint8_t texSwap[4];
+    int8_t texCoord;  // -1 for none
+    int8_t texMap;    // -1 for none
+};
+
+TevStage compileTevStage(const PixelState& s, int stage);
+
+// Channels of a batch of pixels, structure of arrays; lanes is a multiple
+// of 8, lanes past the pixels hold copies of defined values.
+struct alignas(16) TevBatch {
+    int16_t ras[3][4][kTevLanes];  // channel 0, channel 1, zero
+    int16_t tex[4][kTevLanes];     // the stage's texel
+    int16_t regs[4][4][kTevLanes];
+    int16_t konst[4][kTevLanes];
+    int lanes;
+};
+
+// Registers start as the state's register values.
+void tevBegin(const PixelState& s, TevBatch& b);
+void tevRunStage(const TevStage& st, TevBatch& b);
+
+}  // namespace gx

@@ -1,0 +1,207 @@
+#include "platform/gx/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "GXTestSupport.h"
+#include "platform/gx/Efb.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/gx/RasterThreads.h"
+
+namespace {
+
+using gx::packColor;
+using gxtest::quad;
+using gxtest::vertex;
+
+// Counts how often each pixel of a w x h corner is drawn, by adding 1 per
+// draw with a blend of one and one.
+std::vector<int> coverCount(int w, int h) {
+    std::vector<int> n(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) n[y * w + x] = gx::efbColor(x, y) & 255;
+    return n;
+}
+
+void additive() {
+    gxtest::resetPass();
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) gx::efbPokeColor(x, y, packColor(0, 0, 0, 255));
+}
+
+TEST(Raster, FlatTriangleCoversPixelsWhoseCentresAreInside) {
+    gxtest::resetPass();
+    uint32_t red = packColor(255, 0, 0, 255);
+    // Right triangle with legs along pixel boundaries: centre (x + .5, y + .5)
+    // is inside when x + y + 1 < 8, on the diagonal when x + y + 1 == 8.
+    gx::rasterTriangle(vertex(0, 0, 0, red), vertex(8, 0, 0, red), vertex(0, 8, 0, red), 1, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool in = x + y + 1 < 8;
+            EXPECT_EQ(gx::efbColor(x, y), in ? red : packColor(0, 0, 0, 255)) << x << "," << y;
+        }
+}
+
+TEST(Raster, SharedEdgesDrawEachPixelOnce) {
+    additive();
+    uint32_t one = packColor(1, 1, 1, 1);
+    // A fan around an interior point with edges through pixel centres, in
+    // both windings, and a square split along its diagonal.
+    const float cx = 12.5f, cy = 10.5f;
+    const float ring[][2] = {{2.5f, 2.5f}, {20.5f, 1.5f}, {24.5f, 18.5f}, {6.5f, 22.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const float* p = ring[i];
+        const float* q = ring[(i + 1) % 4];
+        if (i % 2)
+            gx::rasterTriangle(vertex(cx, cy, 0, one), vertex(p[0], p[1], 0, one),
+                               vertex(q[0], q[1], 0, one), 1, 0);
+        else
+            gx::rasterTriangle(vertex(cx, cy, 0, one), vertex(q[0], q[1], 0, one),
+                               vertex(p[0], p[1], 0, one), 1, 0);
+    }
+    std::vector<int> n = coverCount(32, 32);
+    int covered = 0;
+    for (int v : n) {
+        EXPECT_LE(v, 1);
+        covered += v;
+    }
+    // The quadrilateral's area, up to its boundary pixels.
+    EXPECT_NEAR(covered, 346, 12);
+}
+
+TEST(Raster, TopLeftRuleOnAxisAlignedSquare) {
+    additive();
+    uint32_t one = packColor(1, 1, 1, 1);
+    // Edges exactly on pixel centres: left and top rows are in, right and
+    // bottom out, so [2, 6) x [3, 7) is drawn once.
+    quad(2.5f, 3.5f, 6.5f, 7.5f, 0, one);
+    std::vector<int> n = coverCount(32, 32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(n[y * 32 + x], (x >= 2 && x < 6 && y >= 3 && y < 7) ? 1 : 0) << x << "," << y;
+}
+
+TEST(Raster, GouraudInterpolatesPerChannel) {
+    gxtest::resetPass();
+    // A horizontal ramp: red 0 at x = 0 to 255 at x = 255; green the reverse.
+    gx::RasterVertex a = vertex(0, 0, 0, packColor(0, 255, 0, 255));
+    gx::RasterVertex b = vertex(256, 0, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex c = vertex(256, 4, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex d = vertex(0, 4, 0, packColor(0, 255, 0, 255));
+    // Colours are at the vertices, x = 0 and 256: pixel x samples x + .5.
+    gx::rasterTriangle(a, b, c, 1, 0);
+    gx::rasterTriangle(a, c, d, 1, 0);
+    for (int x : {0, 1, 63, 128, 200, 255}) {
+        uint32_t p = gx::efbColor(x, 2);
+        int want = static_cast<int>((x + 0.5f) / 256.0f * 255.0f + 0.5f);
+        EXPECT_NEAR(int(p & 255), want, 1) << x;
+        EXPECT_EQ(int(p & 255) + int((p >> 8) & 255), 255) << x;
+    }
+}
+
+TEST(Raster, PerspectiveCorrectColour) {
+    gxtest::resetPass();
+    // Far end at w = 4: the screen midpoint lies a fifth of the way in eye
+    // space ((1/2 * 1/4) / (1/2 + 1/2 * 1/4)), so red there is 255 / 5.
+    gx::RasterVertex a = vertex(0, 0, 0, packColor(0, 0, 0, 255));
+    gx::RasterVertex b = vertex(100, 0, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex c = vertex(100, 2, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex d = vertex(0, 2, 0, packColor(0, 0, 0, 255));
+    b.invW = c.invW = 0.25f;
+    gx::rasterTriangle(a, b, c, 1, 0);
+    gx::rasterTriangle(a, c, d, 1, 0);
+    float t = 50.0f / 100.0f;
+    float want = 255.0f * (t * 0.25f) / ((1 - t) + t * 0.25f);
+    EXPECT_NEAR(int(gx::efbColor(49, 0) & 255) + int(gx::efbColor(50, 0) & 255), 2 * want, 4);
+}
+
+TEST(Raster, ScissorLimitsDrawing) {
+    gxtest::resetPass();
+    GXSetScissor(4, 5, 3, 2);
+    uint32_t left, top, width, height;
+    GXGetScissor(&left, &top, &width, &height);
+    EXPECT_EQ(left, 4u);
+    EXPECT_EQ(top, 5u);
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(height, 2u);
+    uint32_t white = packColor(255, 255, 255, 255);
+    quad(0, 0, 16, 16, 0, white);
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (gx::efbColor(x, y) == white) {
+                ++drawn;
+                EXPECT_TRUE(x >= 4 && x < 7 && y >= 5 && y < 7) << x << "," << y;
+            }
+    EXPECT_EQ(drawn, 6);
+}
+
+TEST(Raster, DegenerateAndNonFiniteTrianglesDrawNothing) {
+    gxtest::resetPass();
+    uint32_t white = packColor(255, 255, 255, 255);
+    gx::rasterTriangle(vertex(0, 0, 0, white), vertex(10, 10, 0, white), vertex(20, 20, 0, white),
+                       1, 0);
+    gx::RasterVertex nan = vertex(0, 0, 0, white);
+    nan.x = std::numeric_limits<float>::quiet_NaN();
+    gx::rasterTriangle(nan, vertex(10, 0, 0, white), vertex(0, 10, 0, white), 1, 0);
+    // Far outside the guard band: clamped, still drawn where it covers.
+    gx::rasterTriangle(vertex(-1e9f, -1e9f, 0, white), vertex(1e9f, -1e9f, 0, white),
+                       vertex(0, 1e9f, 0, white), 1, 0);
+    EXPECT_EQ(gx::efbColor(320, 200), white);
+    gxtest::resetPass();
+    gx::rasterTriangle(vertex(0, 0, 0, white), vertex(10, 10, 0, white), vertex(20, 20, 0, white),
+                       1, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) EXPECT_NE(gx::efbColor(x, y), white);
+}
+
+// A busy frame drawn with one and with four threads.
+std::vector<uint32_t> busyFrame(int threads) {
+    gx::setRasterThreads(threads);
+    gxtest::resetPass();
+    GXSetZMode(1, GX_LEQUAL, 1);
+    uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        if (i == 1000) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        if (i == 2000) GXSetZMode(1, GX_GREATER, 0);
+        float x = static_cast<float>(rnd() % 700) - 30, y = static_cast<float>(rnd() % 560) - 16;
+        gx::RasterVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = vertex(x + static_cast<float>(rnd() % 4000) / 100.0f,
+                          y + static_cast<float>(rnd() % 4000) / 100.0f,
+                          static_cast<float>(rnd() % 1000) / 1000.0f, rnd() | 0x80000000u);
+            v[k].invW = 0.5f + static_cast<float>(rnd() % 100) / 100.0f;
+        }
+        gx::rasterTriangle(v[0], v[1], v[2], 1, 0);
+    }
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x) {
+            frame.push_back(gx::efbColor(x, y));
+            frame.push_back(gx::efbDepth(x, y));
+        }
+    gx::setRasterThreads(1);
+    return frame;
+}
+
+TEST(Raster, FourThreadsDrawTheSamePixelsAsOne) {
+    std::vector<uint32_t> one = busyFrame(1);
+    std::vector<uint32_t> four = busyFrame(4);
+    ASSERT_EQ(one.size(), four.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < one.size(); ++i) differ += one[i] != four[i];
+    EXPECT_EQ(differ, 0u);
+    size_t drawn = 0;
+    for (size_t i = 0; i < one.size(); i += 2) drawn += one[i] != packColor(0, 0, 0, 255);
+    EXPECT_GT(drawn, one.size() / 8);  // over a quarter of the pixels
+}
+
+}  // namespace
