@@ -26,13 +26,9 @@
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 
-#if __has_include("platform/gx/RasterThreads.h") && \
-                  __has_include("platform/gx/Efb.h") && __has_include("platform/gx/GXGeometry.h")
-#define TANDREL_BENCH_GX 1
 #include "platform/gx/Efb.h"
 #include "platform/gx/RasterThreads.h"
 #include "platform/gx/TextureUnit.h"
-#endif
 
 #if TANDREL_HAVE_EGL
 #define GL_GLEXT_PROTOTYPES 1
@@ -227,14 +223,14 @@ void pinTo(int count) {
     sched_setaffinity(0, sizeof set, &set);
 }
 
-double msPerFrame(void (*frame)(void*), void* ctx, int frames) {
+[[maybe_unused]] double msPerFrame(void (*frame)(void*), void* ctx, int frames) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame(ctx);
     auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
 }
 
-double median(std::vector<double> v) {
+[[maybe_unused]] double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -305,7 +301,7 @@ void main() {
     vec4 t0 = texture(tex0, vUv0);
     vec3 c = clamp(t0.rgb * vColor.rgb, 0.0, 1.0);
     float a = clamp(t0.a * vColor.a, 0.0, 1.0);
-    c = clamp((c * texture(tex1, vUv1).rgb + stage1Add) * 2.0, 0.0, 1.0);
+    c = clamp(c * texture(tex1, vUv1).rgb + stage1Add, 0.0, 1.0);
     outColor = vec4(c, a);
 }
 )";
@@ -562,8 +558,6 @@ void GlRenderer::readTriangleIds(std::vector<uint32_t>* ids) {
 
 #endif  // TANDREL_HAVE_EGL
 
-#if TANDREL_BENCH_GX
-
 // The reference frame through our graphics layer.
 class GxRenderer {
 public:
@@ -705,11 +699,11 @@ void GxRenderer::setStages(int stages) {
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-    // Stage 1: times texture 1, plus register 0, twice.
+    // Stage 1: times texture 1, plus register 0.
     GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
     GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_C0);
     GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, 1, GX_TEVPREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetTevColor(GX_TEVREG0, GXColor{kStage1Add[0], kStage1Add[1], kStage1Add[2], 0});
     // Further stages add and take away a konstant in turn: general stages
@@ -769,8 +763,6 @@ void GxRenderer::drawAndRead(Image* out) {
     GXDrawDone();
 }
 
-#endif  // TANDREL_BENCH_GX
-
 struct Comparison {
     double withinTwo = 0;   // share of pixels, percent
     double offOnEdges = 0;  // of the others, percent on a triangle edge
@@ -814,11 +806,9 @@ Comparison compare(const Image& a, const Image& b, const std::vector<uint32_t>& 
 
 }  // namespace
 
-#if TANDREL_BENCH_GX
-
 namespace {
 
-void gxFrame(void* r) { static_cast<GxRenderer*>(r)->frame(); }
+[[maybe_unused]] void gxFrame(void* r) { static_cast<GxRenderer*>(r)->frame(); }
 
 // Four raster threads, then back to one on the benchmark's core.
 template <class F>
@@ -832,13 +822,11 @@ void withFourThreads(F&& f) {
 
 }  // namespace
 
-#endif
-
-#if TANDREL_BENCH_GX && TANDREL_HAVE_EGL
+#if TANDREL_HAVE_EGL
 
 namespace {
 
-void glFrame(void* r) { static_cast<GlRenderer*>(r)->frame(); }
+[[maybe_unused]] void glFrame(void* r) { static_cast<GlRenderer*>(r)->frame(); }
 
 struct Setup {
     GlRenderer gl;
@@ -865,7 +853,11 @@ Setup& setup() {
 struct Check {
     Comparison cmp;
     bool threadsIdentical = false;
-    bool passed() const { return cmp.withinTwo >= 98.0 && threadsIdentical; }
+    // At least 98% within 2 levels, nearly all the rest on edges (sub-pixel
+    // snapping differs), and every pixel as one thread draws it.
+    bool passed() const {
+        return cmp.withinTwo >= 98.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
+    }
 };
 
 Check runCheck(Setup& s) {
@@ -894,7 +886,7 @@ Check runCheck(Setup& s) {
 #ifdef TANDREL_RASTER_CHECK
 
 int main() {
-#if TANDREL_BENCH_GX && TANDREL_HAVE_EGL
+#if TANDREL_HAVE_EGL
     Setup& s = setup();
     if (!s.ok) {
         std::printf("skipped: %s\n", s.why.c_str());
@@ -902,7 +894,7 @@ int main() {
     }
     return runCheck(s).passed() ? 0 : 1;
 #else
-    std::printf("skipped: no EGL or no rasteriser\n");
+    std::printf("skipped: built without EGL\n");
     return 77;
 #endif
 }
@@ -910,8 +902,6 @@ int main() {
 #else  // the benchmark
 
 namespace {
-
-#if TANDREL_BENCH_GX
 
 void BM_RasterReferenceFrame(benchmark::State& state) {
 #if TANDREL_HAVE_EGL
@@ -963,8 +953,6 @@ void BM_RasterReferenceFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RasterReferenceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-#endif  // TANDREL_BENCH_GX
 
 }  // namespace
 
