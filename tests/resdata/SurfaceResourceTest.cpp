@@ -29,8 +29,8 @@ reswrite::Picture picture(int w, int h, uint32_t seed) {
 class Loaded {
 public:
     explicit Loaded(const std::vector<uint8_t>& bytes) : size_(bytes.size()) {
-        mem_ = static_cast<uint8_t*>(
-            bent::bent_aligned_malloc(128, static_cast<unsigned>(size_ + 1), -2, __FILE__, __LINE__));
+        mem_ = static_cast<uint8_t*>(bent::bent_aligned_malloc(
+            128, static_cast<unsigned>(size_ + 1), -2, __FILE__, __LINE__));
         std::memcpy(mem_, bytes.data(), size_);
     }
     ~Loaded() { bent::bent_aligned_free(mem_); }
@@ -103,18 +103,22 @@ TEST(SurfaceResource, EachBadFieldIsAClearFatalError) {
         {"frame count is 0", [](uint8_t* b, size_t*) { b[0x09] = 0; }},
         {"image multiplier is 0", [](uint8_t* b, size_t*) { b[0x0A] = 0; }},
         {"mip count is 0", [](uint8_t* b, size_t*) { b[0x0B] = 0; }},
-        {"width or height outside 1 to 1024", [](uint8_t* b, size_t*) { bent::storeBE16(b + 0x0C, 0); }},
-        {"width or height outside 1 to 1024", [](uint8_t* b, size_t*) { bent::storeBE16(b + 0x0E, 1025); }},
+        {"width or height outside 1 to 1024",
+         [](uint8_t* b, size_t*) { bent::storeBE16(b + 0x0C, 0); }},
+        {"width or height outside 1 to 1024",
+         [](uint8_t* b, size_t*) { bent::storeBE16(b + 0x0E, 1025); }},
         {"more mip levels than the size has", [](uint8_t* b, size_t*) { b[0x0B] = 6; }},
         {"image table cut short", [](uint8_t* b, size_t*) { b[0x09] = 200; }},
         {"unknown encoding", [](uint8_t* b, size_t*) { b[0x08] = 5; }},
         {"unknown encoding", [](uint8_t* b, size_t*) { b[0x08] = twig::SURF_C8; }},
         {"frame without a base image", [](uint8_t* b, size_t*) { put32(b + 0x14 + 4 * 2, 1); }},
-        {"image data outside the surface", [](uint8_t* b, size_t*) { put32(b + 0x14, 0x7FFFFFF0); }},
+        {"image data outside the surface",
+         [](uint8_t* b, size_t*) { put32(b + 0x14, 0x7FFFFFF0); }},
         {"image data outside the surface", [](uint8_t* b, size_t*) { put32(b + 0x14, -0x20); }},
         {"image data outside the surface",
          [](uint8_t*, size_t* n) { *n -= 8; }},  // the last frame's mip level
-        {"image reference outside the surface", [](uint8_t* b, size_t*) { put32(b + 0x18, 0x100000); }},
+        {"image reference outside the surface",
+         [](uint8_t* b, size_t*) { put32(b + 0x18, 0x100000); }},
     };
     for (const Fault& f : plain) {
         SCOPED_TRACE(f.message);
@@ -125,7 +129,8 @@ TEST(SurfaceResource, EachBadFieldIsAClearFatalError) {
                   std::string("Bad surface: ") + f.message + ".");
     }
     const Fault paletted[] = {
-        {"palette record outside the surface", [](uint8_t* b, size_t*) { put32(b + 0x10, 0x40000); }},
+        {"palette record outside the surface",
+         [](uint8_t* b, size_t*) { put32(b + 0x10, 0x40000); }},
         {"palette without entries", [](uint8_t* b, size_t*) { put32(paletteRecord(b), 1); }},
         {"palette entry count is 0",
          [](uint8_t* b, size_t*) { bent::storeBE16(paletteRecord(b) + 4, 0); }},
