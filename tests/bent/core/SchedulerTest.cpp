@@ -191,6 +191,44 @@ TEST_F(SchedulerTest, RingAndFarListPlacement) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"ring@65", "past@65", "far@66"}));
 }
 
+TEST_F(SchedulerTest, TasksLeavingARingSlotBeforeItsFrameAreNotRun) {
+    // One frame's slot holds runs of three buckets, made and scheduled in
+    // creation order; tasks leave it (the last of a run among them) and may
+    // come back before the frame runs.
+    struct Case {
+        std::vector<int> leave;     // indexes into the tasks below
+        std::vector<int> comeBack;  // scheduled again after leaving
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {"a0@2", "a1@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{2}, {}, {"a0@2", "a1@2", "b0@2", "b1@2", "c0@2"}},
+        {{1}, {}, {"a0@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{0, 1, 2}, {}, {"b0@2", "b1@2", "c0@2"}},
+        {{4, 5}, {}, {"a0@2", "a1@2", "a2@2", "b0@2"}},
+        {{2, 3, 4}, {}, {"a0@2", "a1@2", "c0@2"}},
+        {{5, 0}, {}, {"a1@2", "a2@2", "b0@2", "b1@2"}},
+        // Back at the tail, behind the next bucket's run.
+        {{2}, {2}, {"a0@2", "a1@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{4, 2}, {4}, {"a0@2", "a1@2", "b0@2", "b1@2", "c0@2"}},
+    };
+    for (const Case& c : cases) {
+        Scheduler sched;
+        g_log.clear();
+        LogTask a0(&sched, 1, "a0"), a1(&sched, 1, "a1"), a2(&sched, 1, "a2");
+        LogTask b0(&sched, 4, "b0"), b1(&sched, 4, "b1"), c0(&sched, 9, "c0");
+        LogTask* tasks[] = {&a0, &a1, &a2, &b0, &b1, &c0};
+        for (LogTask* t : tasks) t->scheduleNextFrame();
+        for (int i : c.leave) tasks[i]->unschedule();
+        for (int i : c.comeBack) tasks[i]->scheduleNextFrame();
+        runOne(sched);
+        EXPECT_TRUE(g_log.empty());
+        runOne(sched);
+        EXPECT_EQ(g_log, c.expected) << "case " << (&c - cases);
+        for (LogTask* t : tasks) EXPECT_FALSE(t->isScheduled());
+    }
+}
+
 TEST_F(SchedulerTest, TaskWaitingInBucketsRunsOnlyWhenARingSlotHasWork) {
     LogTask waiting(&s, 3, "w"), trigger(&s, 0, "t");
     waiting.scheduleAt(0);
