@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -14,6 +16,16 @@
 // ring's links costs by itself.
 
 namespace {
+
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock, duration>;
+    static time_point now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
+    }
+};
 
 constexpr int kThreads = 1000;
 
@@ -60,7 +72,9 @@ BENCHMARK_TEMPLATE(passes, BareLoop)->Name("Dispatcher/BareVirtualLoop1k");
 void BM_DispatcherVsBare(benchmark::State& state) {
     Dispatching disp;
     BareLoop bare;
-    using Clock = std::chrono::steady_clock;
+    // The thread's processor time: on a shared machine, time spent
+    // preempted falls on neither side.
+    using Clock = ThreadClock;
     Clock::duration dispTime{}, bareTime{};
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();

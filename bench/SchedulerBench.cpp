@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,16 @@
 // keyed by due frame, bucket and serial, rescheduling the same 10,000 tasks.
 
 namespace {
+
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock, duration>;
+    static time_point now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
+    }
+};
 
 constexpr int kTasks = 10000;
 
@@ -120,7 +132,9 @@ void BM_SchedulerVsBareAndHeap(benchmark::State& state) {
     SchedulerFrame sched;
     BareLoop bare;
     HeapTimerQueue heap;
-    using Clock = std::chrono::steady_clock;
+    // The thread's processor time: on a shared machine, time spent
+    // preempted falls on neither side.
+    using Clock = ThreadClock;
     Clock::duration schedTime{}, bareTime{}, heapTime{};
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
