@@ -4,7 +4,31 @@
 
 #include "elem/bent/data/BitPacker.h"
 #include "elem/bent/memory/Allocator.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
+#include "elem/resdata/ResourceTypeInfo.h"
+
+namespace {
+
+// Node data is checked once, as its file loads, against the size of its
+// resource record; builds then trust it. The hook lives here so that every
+// program that builds graphs links it.
+class NodeGraphLoadHook : public mud::ResourceLoadHookBase {
+public:
+    NodeGraphLoadHook() : ResourceLoadHookBase(twig::makeTag('n', 'o', 'd', 'e')) {}
+
+    void onLoad(void* data, int size) override {
+        size_t n = size < 0 ? 0 : static_cast<size_t>(size);
+        mud::NodeResourceCheck::validate(data, n);
+        mud::NodeResourceCheck::noteLoaded(data, n);
+    }
+    void onUnload(void* data, int) override { mud::NodeResourceCheck::noteUnloaded(data); }
+};
+
+NodeGraphLoadHook s_nodeGraphLoadHook;
+
+}  // namespace
 
 namespace mud {
 
