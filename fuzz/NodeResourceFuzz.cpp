@@ -110,9 +110,8 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         // sequencer with branches, a latch and game-state names, saved
         // nodes, globals and a debug name.
         reswrite::NodeGraphDesc d;
-        d.nodes.push_back(node("transform", "root",
-                               {1, 0, 0, 0, 0, 0, 0, 1, 1, 1},
-                               reswrite::transformData(-1)));
+        d.nodes.push_back(
+            node("transform", "root", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, reswrite::transformData(-1)));
         d.nodes.push_back(node("locator", "spot", {1, 2, 3, 4}, reswrite::locatorData(0, {1, 2})));
         ConnectionDesc c;
         c.sourceAttr = 1;
@@ -122,13 +121,9 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         c.curve.postInfinity = 1;
         c.curve.keys = {{0, 0, 1, 1}, {1, 2, 1, 1}};
         d.nodes[1].connections.push_back(c);
-        DataBlock code;
-        const uint8_t blob[] = {1, 1, 1, 1, 0x3F, 0x80, 0, 0, 3, 0, 5, 0, 11, 7, 0,
-                                5,  0, 6, 0, 0};
-        code.bytes(blob, sizeof blob);
-        DataBlock expr;
-        expr.u32(0).ptr(code);
-        NodeDesc e = node("expression", "count", {0, 0}, expr);
+        NodeDesc e = node("expression", "count", {0, 0},
+                          reswrite::expressionData(
+                              {1, 1, 1, 1, 0x3F, 0x80, 0, 0, 3, 0, 5, 0, 11, 7, 0, 5, 0, 6, 0, 0}));
         e.customNumeric = {"in", "out"};
         d.nodes.push_back(e);
         DataBlock branches1, branches2, table, seq;
@@ -136,8 +131,7 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         branches2.u8(1).u8(0);
         table.ptr(branches1).ptr(branches2);
         seq.s32(2).ptr(table);
-        d.nodes.push_back(node("sequencer", "seq",
-                               {1, 1, 1, 0, 0, 1, 0, 2, 0, 1, 2, 4}, seq));
+        d.nodes.push_back(node("sequencer", "seq", {1, 1, 1, 0, 0, 1, 0, 2, 0, 1, 2, 4}, seq));
         DataBlock latch;
         latch.str("fuzz latch");
         d.nodes.push_back(node("latch", "latch", {0, 0, 0}, latch));
@@ -163,10 +157,10 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
     {
         // Two transforms under one another and a damper woken by a link.
         reswrite::NodeGraphDesc d;
-        d.nodes.push_back(node("transform", "a", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1},
-                               reswrite::transformData(-1)));
-        d.nodes.push_back(node("joint", "b", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1},
-                               reswrite::transformData(0)));
+        d.nodes.push_back(
+            node("transform", "a", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, reswrite::transformData(-1)));
+        d.nodes.push_back(
+            node("joint", "b", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, reswrite::transformData(0)));
         ConnectionDesc wake;
         wake.sourceAttr = 0xFF;
         wake.destNode = 2;

@@ -1,5 +1,6 @@
 #include "elem/resdata/NodeData.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace twig {
@@ -157,8 +158,12 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
                     k, i, destAttr, dest, destCount);
             int64_t curve;
             if (b.target(conn + 4, &curve)) {
-                if (const char* why = CurveData::findFault(b, curve))
-                    return resourceFault("connection %u of node %u: %s", k, i, why);
+                if (const char* why = CurveData::findFault(b, curve)) {
+                    // The text lives in the buffer the next fault writes.
+                    char curveFault[160];
+                    std::snprintf(curveFault, sizeof curveFault, "%s", why);
+                    return resourceFault("connection %u of node %u: %s", k, i, curveFault);
+                }
             }
         }
     }

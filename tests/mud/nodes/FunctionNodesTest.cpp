@@ -115,12 +115,8 @@ std::vector<uint8_t> code(uint8_t constants, uint8_t variables, uint8_t inputs, 
 // offset 28 (unused unless given), the pointer to the byte code at 32.
 reswrite::NodeDesc expression(const std::vector<uint8_t>& blob, std::vector<std::string> names,
                               uint32_t unread = 0) {
-    reswrite::DataBlock bytes;
-    bytes.bytes(blob.data(), blob.size());
-    reswrite::DataBlock data;
-    data.u32(unread).ptr(bytes);
-    reswrite::NodeDesc n =
-        node("expression", "e", std::vector<float>(names.size(), 0.0f), {}, data);
+    reswrite::NodeDesc n = node("expression", "e", std::vector<float>(names.size(), 0.0f), {},
+                                reswrite::expressionData(blob, unread));
     n.customNumeric = names;
     return n;
 }

@@ -421,6 +421,18 @@ TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
         s.nodes[1] =
             node("transform", "t", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1));
     });
+    add("parents of each other", [](NodeGraphDesc& s) {
+        for (int i = 0; i < 2; ++i)
+            s.nodes[i] = node("transform", "t", std::vector<float>(10, 0.0f), {},
+                              reswrite::transformData(1 - i));
+    });
+    add("a loop above the node", [](NodeGraphDesc& s) {
+        s.nodes[0] = node("locator", "l", {1, 0, 0, 0}, {}, reswrite::locatorData(1, {}));
+        s.nodes[1] =
+            node("transform", "t", std::vector<float>(10, 0.0f), {}, reswrite::transformData(2));
+        s.nodes.push_back(
+            node("transform", "u", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1)));
+    });
     for (const Case& c : cases) {
         GraphHarness h;
         EXPECT_FALSE(h.build(c.desc)) << c.what;
@@ -436,6 +448,22 @@ TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
     ok.nodes[0].connections = {link(0xFF, 1, 5), link(5, 1, 5)};
     ok.saveable = {0, 1};
     EXPECT_TRUE(good.build(ok));
+}
+
+TEST(NodeGraphBuildTest, ParentLoopFailsWithAMessageAndLookupsReturn) {
+    NodeGraphDesc desc;
+    desc.nodes.push_back(
+        node("transform", "a", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1)));
+    desc.nodes.push_back(
+        node("transform", "b", std::vector<float>(10, 0.0f), {}, reswrite::transformData(0)));
+    nodetest::DebugCapture log;
+    GraphHarness h;
+    EXPECT_FALSE(h.build(desc));
+    EXPECT_NE(log.text().find("\"a\": its chain of parents comes back to a node on it"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(h.graph->getShapeNodeByName("a"), nullptr);
+    EXPECT_EQ(h.graph->getShapeNodeByName("b"), nullptr);
 }
 
 TEST(NodeGraphBuildTest, EveryAllocationFailureIsClean) {
