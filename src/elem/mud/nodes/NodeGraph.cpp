@@ -33,6 +33,13 @@ NodeGraphLoadHook s_nodeGraphLoadHook;
 namespace mud {
 
 const int NodeGraph::s_maxNodeGraphs = 500;
+
+namespace {
+
+// Floats of one graph's attribute block, far beyond any real graph.
+constexpr uint64_t kMaxAttributes = 1u << 26;
+
+}  // namespace
 int NodeGraph::s_totalNodeGraphs = 0;
 
 NodeGraph::NodeGraph(bent::Scheduler* scheduler, int bucket)
@@ -71,8 +78,12 @@ bool NodeGraph::init(const twig::NodeGraphResource* res, bent::BitUnpacker* stat
 
     unsigned n = res->getNodeCount();
     unsigned words = (n + 31) / 32;
-    unsigned attributeTotal = 0;
-    for (unsigned i = 0; i < n; ++i) attributeTotal += res->getNode(i)->getAttributeCount();
+    // Records may share their bytes, so the sum is not bounded by the
+    // resource's size: a block no allocator could supply fails the build.
+    uint64_t total = 0;
+    for (unsigned i = 0; i < n; ++i) total += res->getNode(i)->getAttributeCount();
+    if (total > kMaxAttributes) return false;
+    unsigned attributeTotal = static_cast<unsigned>(total);
     if (n > 0) {
         nodesBegin = bent::allocArray<Node*>(*allocator, n);
         if (nodesBegin == nullptr) return false;
