@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
+#include "elem/bent/data/BigEndian.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/nodes/LocatorNode.h"
@@ -464,6 +465,29 @@ TEST(NodeGraphBuildTest, ParentLoopFailsWithAMessageAndLookupsReturn) {
         << log.text();
     EXPECT_EQ(h.graph->getShapeNodeByName("a"), nullptr);
     EXPECT_EQ(h.graph->getShapeNodeByName("b"), nullptr);
+}
+
+TEST(NodeGraphBuildTest, RecordsSharingTheirBytesCannotOverflowTheAttributeBlock) {
+    // One record of 65535 attributes named by 17000 table entries: the
+    // block would need more than 2^32 bytes although the resource is small.
+    NodeGraphDesc one;
+    one.nodes.push_back(probe("wide"));
+    one.nodes[0].values.assign(0xFFFF, 0.0f);
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(one).bytes;
+    const twig::NodeGraphResource* res = twig::NodeGraphResource::at(bytes.data());
+    size_t record = res->getNode(0)->bytes() - bytes.data();
+    const unsigned n = 17000;
+    size_t table = bytes.size();
+    bytes.resize(table + 4 * n);
+    for (unsigned i = 0; i < n; ++i)
+        bent::storeBE32(bytes.data() + table + 4 * i,
+                        static_cast<uint32_t>(record - (table + 4 * i)));
+    bent::storeBE32(bytes.data(), n);
+    bent::storeBE32(bytes.data() + 4, static_cast<uint32_t>(table - 4));
+    GraphHarness h;
+    mud::NodeGraph graph(&h.scheduler, 4);
+    EXPECT_FALSE(graph.init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                            nullptr, &h.allocator));
 }
 
 TEST(NodeGraphBuildTest, EveryAllocationFailureIsClean) {
