@@ -73,7 +73,7 @@ namespace {
 
 const char* customFault(const ResourceBounds& b, int64_t custom, unsigned index,
                         unsigned attributes) {
-    if (!b.inside(custom, NodeData::kCustomAttrsSize))
+    if (!b.read(custom, NodeData::kCustomAttrsSize))
         return resourceFault("the custom attributes of node %u lie outside the resource", index);
     unsigned numeric = bent::loadBE16(b.at(custom + 8));
     unsigned strings = bent::loadBE16(b.at(custom + 10));
@@ -82,7 +82,7 @@ const char* customFault(const ResourceBounds& b, int64_t custom, unsigned index,
                              attributes);
     int64_t table;
     if (numeric > 0) {
-        if (!b.target(custom, &table) || !b.inside(table, 4 * int64_t{numeric}))
+        if (!b.target(custom, &table) || !b.read(table, 4 * int64_t{numeric}))
             return resourceFault("the custom names of node %u run outside the resource", index);
         for (unsigned k = 0; k < numeric; ++k)
             if (!b.textAt(table + 4 * k))
@@ -90,7 +90,7 @@ const char* customFault(const ResourceBounds& b, int64_t custom, unsigned index,
                                      index);
     }
     if (strings > 0) {
-        if (!b.target(custom + 4, &table) || !b.inside(table, 8 * int64_t{strings}))
+        if (!b.target(custom + 4, &table) || !b.read(table, 8 * int64_t{strings}))
             return resourceFault("the custom strings of node %u run outside the resource", index);
         for (unsigned k = 0; k < 2 * strings; ++k)
             if (!b.textAt(table + 4 * k))
@@ -103,13 +103,17 @@ const char* customFault(const ResourceBounds& b, int64_t custom, unsigned index,
 }  // namespace
 
 const char* NodeGraphResource::findFault(const void* data, size_t size) {
-    if (size < kHeaderSize)
-        return resourceFault("%u bytes are too few for the header", unsigned(size));
-    ResourceBounds b(data, size);
-    const NodeGraphResource* res = at(data);
+    return findFault(ResourceBounds(data, size));
+}
+
+const char* NodeGraphResource::findFault(const ResourceBounds& b) {
+    if (b.size() < kHeaderSize)
+        return resourceFault("%u bytes are too few for the header", unsigned(b.size()));
+    b.read(0, kHeaderSize);
+    const NodeGraphResource* res = at(b.at(0));
     const uint32_t n = res->getNodeCount();
     int64_t nodes = 0;
-    if (n > 0 && (!b.target(4, &nodes) || !b.inside(nodes, 4 * int64_t{n})))
+    if (n > 0 && (!b.target(4, &nodes) || !b.read(nodes, 4 * int64_t{n})))
         return resourceFault("the table of %u nodes runs outside the resource", n);
 
     // Headers first: connections name other nodes' attribute counts.
@@ -117,11 +121,12 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
         int64_t rec;
         if (!b.target(nodes + 4 * i, &rec) || !b.inside(rec, NodeData::kHeaderSize))
             return resourceFault("node %u lies outside the resource", i);
+        b.read(rec + 4, NodeData::kHeaderSize - 4);
         if (!b.textAt(rec)) return resourceFault("the type name of node %u lies outside", i);
         if (!b.textAt(rec + 4)) return resourceFault("the name of node %u lies outside", i);
         unsigned a = bent::loadBE16(b.at(rec + 20));
         int64_t values;
-        if (a > 0 && (!b.target(rec + 8, &values) || !b.inside(values, 4 * int64_t{a})))
+        if (a > 0 && (!b.target(rec + 8, &values) || !b.read(values, 4 * int64_t{a})))
             return resourceFault("the %u starting values of node %u run outside the resource", a,
                                  i);
         int64_t custom;
@@ -136,7 +141,7 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
         unsigned c = bent::loadBE16(b.at(rec + 22));
         int64_t conns = 0;
         if (c > 0 &&
-            (!b.target(rec + 16, &conns) || !b.inside(conns, int64_t{NodeConnection::kSize} * c)))
+            (!b.target(rec + 16, &conns) || !b.read(conns, int64_t{NodeConnection::kSize} * c)))
             return resourceFault("the %u connections of node %u run outside the resource", c, i);
         for (unsigned k = 0; k < c; ++k) {
             int64_t conn = conns + int64_t{NodeConnection::kSize} * k;
@@ -170,7 +175,7 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
 
     const uint32_t s = res->getSaveableCount();
     int64_t saveable;
-    if (s > 0 && (!b.target(16, &saveable) || !b.inside(saveable, 4 * int64_t{s})))
+    if (s > 0 && (!b.target(16, &saveable) || !b.read(saveable, 4 * int64_t{s})))
         return resourceFault("the table of %u saveable nodes runs outside the resource", s);
     for (uint32_t i = 0; i < s; ++i) {
         uint32_t index = bent::loadBE32(b.at(saveable + 4 * i));
@@ -178,7 +183,7 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
     }
     const uint32_t g = res->getGlobalCount();
     int64_t globals;
-    if (g > 0 && (!b.target(24, &globals) || !b.inside(globals, 8 * int64_t{g})))
+    if (g > 0 && (!b.target(24, &globals) || !b.read(globals, 8 * int64_t{g})))
         return resourceFault("the table of %u global nodes runs outside the resource", g);
     for (uint32_t i = 0; i < g; ++i) {
         uint32_t index = bent::loadBE32(b.at(globals + 8 * i));
@@ -187,7 +192,7 @@ const char* NodeGraphResource::findFault(const void* data, size_t size) {
             return resourceFault("the name of global entry %u lies outside the resource", i);
     }
     int64_t debug;
-    if (b.target(28, &debug) && (!b.inside(debug, 4) || !b.textOrNull(debug)))
+    if (b.target(28, &debug) && (!b.read(debug, 4) || !b.textOrNull(debug)))
         return resourceFault("the debug record lies outside the resource");
     return nullptr;
 }

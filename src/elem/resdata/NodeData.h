@@ -138,6 +138,9 @@ public:
     // a node or attribute that exists. Null when sound, else what is wrong.
     // The type data after the header is checked by the types' owners.
     static const char* findFault(const void* data, size_t size);
+    // The same over bounds that may mark what the checks read. A record's
+    // type word (written by the program) is not marked.
+    static const char* findFault(const ResourceBounds& bounds);
 
 protected:
     NodeGraphResource() = default;

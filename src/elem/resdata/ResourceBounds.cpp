@@ -1,5 +1,6 @@
 #include "elem/resdata/ResourceBounds.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,23 @@ bool ResourceBounds::target(int64_t field, int64_t* out) const {
     return true;
 }
 
+void ResourceBounds::mark(int64_t offset, int64_t length) const {
+    if (m_map == nullptr) return;
+    std::fill(m_map->begin() + offset, m_map->begin() + offset + length, uint8_t{1});
+}
+
+bool ResourceBounds::read(int64_t offset, int64_t length) const {
+    if (!inside(offset, length)) return false;
+    mark(offset, length);
+    return true;
+}
+
 bool ResourceBounds::text(int64_t offset) const {
     if (!inside(offset, 1)) return false;
-    return std::memchr(m_base + offset, 0, static_cast<size_t>(m_size - offset)) != nullptr;
+    const void* end = std::memchr(m_base + offset, 0, static_cast<size_t>(m_size - offset));
+    if (end == nullptr) return false;
+    mark(offset, static_cast<const uint8_t*>(end) - (m_base + offset) + 1);
+    return true;
 }
 
 bool ResourceBounds::textOrNull(int64_t field) const {

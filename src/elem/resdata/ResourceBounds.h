@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace twig {
 
@@ -20,6 +21,13 @@ public:
     bool inside(int64_t offset, int64_t length) const {
         return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;
     }
+    // While a map (one byte per resource byte) is given, read() and the text
+    // checks mark the bytes they cover, so that a check can learn whether
+    // bytes the program writes overlap bytes it reads.
+    void setReadMap(std::vector<uint8_t>* map) { m_map = map; }
+    bool wasRead(int64_t offset) const { return m_map != nullptr && (*m_map)[offset] != 0; }
+    // inside(), and the bytes are marked as read.
+    bool read(int64_t offset, int64_t length) const;
     // The target of the self-relative pointer at field (which must lie
     // inside); false for null.
     bool target(int64_t field, int64_t* out) const;
@@ -31,8 +39,11 @@ public:
     bool textAt(int64_t field) const;
 
 private:
+    void mark(int64_t offset, int64_t length) const;
+
     const uint8_t* m_base;
     int64_t m_size;
+    std::vector<uint8_t>* m_map = nullptr;
 };
 
 // printf into one static buffer: the text of the last fault found.

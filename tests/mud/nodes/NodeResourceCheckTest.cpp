@@ -138,6 +138,13 @@ TEST(NodeResourceCheckTest, EveryFieldThatDrivesAReadIsCheckedAtLoad) {
         {"value name of node 4", [](Layout& l) { l.pointOut(l.record(4) + 28); }},
         {"value name 3 of node 5", [](Layout& l) { l.pointOut(l.record(5) + 28 + 12); }},
         {"too few for the header", [](Layout& l) { l.bytes.resize(20); }},
+        // The build writes each record's type word: a name read from one
+        // would change under it.
+        {"type word of node 1 overlaps data that is read",
+         [](Layout& l) {
+             size_t field = l.record(0) + 4;
+             l.set32(field, static_cast<uint32_t>(l.record(1) - field));
+         }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = reswrite::makeNodeGraph(fullGraph()).bytes;

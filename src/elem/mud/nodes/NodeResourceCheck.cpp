@@ -1,5 +1,6 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,7 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
     if (!b.inside(rec, need))
         return resourceFault("the %u bytes of node %u (\"%s\") run outside the resource", need, i,
                              type);
+    b.read(rec + 4, need - 4);
 
     if (isA(schema, "dag")) {
         int32_t parent = bent::loadBES32(b.at(rec + DagNode::kParentIndexOffset));
@@ -73,13 +75,13 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
         uint32_t cells = bent::loadBE32(b.at(rec + LocatorNode::kCellCountOffset));
         int64_t list;
         if (b.target(rec + LocatorNode::kCellListOffset, &list) &&
-            !b.inside(list, 2 * int64_t{cells}))
+            !b.read(list, 2 * int64_t{cells}))
             return resourceFault("the %u cells of node %u run outside the resource", cells, i);
     }
     if (expression) {
         int64_t code;
         if (b.target(rec + ExpressionNode::kCodeOffset, &code)) {
-            if (!b.inside(code, 4) || !b.inside(code, 4 + 4 * int64_t{b.at(code)[0]}))
+            if (!b.inside(code, 4) || !b.read(code, 4 + 4 * int64_t{b.at(code)[0]}))
                 return resourceFault("the byte code of node %u runs outside the resource", i);
         }
     }
@@ -93,7 +95,7 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
         if (segments > room) segments = room;
         int64_t table;
         if (segments > 0 && b.target(rec + SequencerNode::kBranchesOffset, &table)) {
-            if (!b.inside(table, 4 * segments))
+            if (!b.read(table, 4 * segments))
                 return resourceFault("the branch table of node %u runs outside the resource", i);
             for (int64_t k = 0; k < segments; ++k)
                 if (!b.textOrNull(table + 4 * k))
@@ -116,13 +118,30 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
 }  // namespace
 
 const char* NodeResourceCheck::findFault(const void* data, size_t size) {
-    if (const char* why = twig::NodeGraphResource::findFault(data, size)) return why;
+    // The build writes each record's type word, so no byte that any check
+    // reads may lie in one: the map marks what the checks read.
+    std::vector<uint8_t> readMap(size, 0);
     ResourceBounds b(data, size);
+    b.setReadMap(&readMap);
+    if (const char* why = twig::NodeGraphResource::findFault(b)) return why;
     const twig::NodeGraphResource* res = twig::NodeGraphResource::at(data);
     uint32_t n = res->getNodeCount();
+    std::vector<int64_t> typeWords(n);
     for (uint32_t i = 0; i < n; ++i) {
         int64_t rec = b.offsetOf(res->getNode(i));
         if (const char* why = typeDataFault(b, rec, i, n)) return why;
+        typeWords[i] = rec;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 4; ++k)
+            if (b.wasRead(typeWords[i] + k))
+                return resourceFault("the type word of node %u overlaps data that is read", i);
+    }
+    // Records may share their start, but no type word may cut another.
+    std::sort(typeWords.begin(), typeWords.end());
+    for (size_t i = 1; i < typeWords.size(); ++i) {
+        int64_t gap = typeWords[i] - typeWords[i - 1];
+        if (gap > 0 && gap < 4) return resourceFault("two type words overlap");
     }
     return nullptr;
 }
