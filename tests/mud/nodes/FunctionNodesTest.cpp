@@ -149,6 +149,23 @@ TEST(ExpressionNodeTest, InputsOutputsAndVariables) {
     }
 }
 
+TEST(ExpressionNodeTest, CodeInNoLoadedResourceIsNotRun) {
+    // out = 1, in bytes that were never loaded as a resource: nothing tells
+    // how far the code may reach.
+    std::vector<uint8_t> blob =
+        code(1, 0, 0, 1, {1.0f}, {op(Op::LOAD_CONST), 0, op(Op::STORE_OUTPUT), 0, op(Op::END)});
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(one(expression(blob, {"out"}))).bytes;
+    DebugCapture log;
+    GraphHarness h;
+    mud::NodeGraph graph(&h.scheduler, 4);
+    ASSERT_TRUE(graph.init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                           nullptr, &h.allocator));
+    graph.updateNodegraph();
+    EXPECT_EQ(graph.getNode(0)->attributes[0], 0.0f);
+    EXPECT_NE(log.text().find("\"e\": its byte code lies in no loaded resource"), std::string::npos)
+        << log.text();
+}
+
 TEST(ExpressionNodeTest, InstructionLimitIsReportedOnceNamingTheNode) {
     // out = 1, then a jump to itself: the limit stops it after the store.
     std::vector<uint8_t> spin = code(1, 0, 0, 1, {1.0f},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -96,7 +97,19 @@ reswrite::ConnectionDesc link(unsigned sourceAttr, unsigned destNode, unsigned d
     return c;
 }
 
-DebugCapture::DebugCapture() : m_path(testing::TempDir() + "node_debug_output.log") {
+namespace {
+
+// A fresh name for every capture: the debug output reopens its file only
+// when the setting names another.
+std::string capturePath() {
+    static int s_count = 0;
+    return testing::TempDir() + "node_debug_output" + std::to_string(getpid()) + "_" +
+           std::to_string(++s_count) + ".log";
+}
+
+}  // namespace
+
+DebugCapture::DebugCapture() : m_path(capturePath()) {
     std::remove(m_path.c_str());
     setenv("TANDREL_LOG", m_path.c_str(), 1);
 }

@@ -27,6 +27,11 @@ bool ExpressionNode::init(const NodeParams* params) {
     if (!Node::init(params)) return false;
     const unsigned char* code = getCode();
     m_codeSize = getCodeSize();
+    // The code has no length of its own; without its resource's end there
+    // is nothing that bounds it.
+    if (code != nullptr && m_codeSize == 0)
+        bent::dbg_dprintf("Expression node \"%s\": its byte code lies in no loaded resource.\n",
+                          name());
     // A blob too short for its header has nothing to evaluate.
     int v = code != nullptr && m_codeSize >= 4 ? bent::expVariableCount(code) : 0;
     if (v > 0) {
