@@ -167,7 +167,7 @@ TEST(NodeResourceCheckTest, EveryFieldThatDrivesAReadIsCheckedAtLoad) {
 
 TEST(NodeResourceCheckTest, ALoadedResourceBoundsItsExpressionsAndIsForgottenAtUnload) {
     std::vector<uint8_t> bytes = reswrite::makeNodeGraph(fullGraph()).bytes;
-    // Cut short: the last byte of the resource is not the resource's.
+    // A sound resource loads, and the reach of its code is kept.
     ASSERT_FALSE(load(bytes, bytes.size()));
     const uint8_t* code = static_cast<const uint8_t*>(
         Layout(bytes).res()->getNode(2)->loadRel(mud::ExpressionNode::kCodeOffset));
