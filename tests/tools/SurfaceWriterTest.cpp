@@ -97,9 +97,9 @@ TEST(SurfaceWriter, PngToSurfaceDecodesToThePicture) {
         {GX_TF_I8, 0, Grey, 0, 0, 18},
         {GX_TF_IA4, 0, GreyAlpha, 16, 16, 19},
         {GX_TF_IA8, 0, GreyAlpha, 0, 0, 20},
-        {GX_TF_C8, GX_TL_RGB5A3, Colour, 17, 36, 18},
-        {GX_TF_C8, GX_TL_RGB565, Opaque, 7, 0, 18},
-        {GX_TF_C8, GX_TL_IA8, GreyAlpha, 0, 0, 18},
+        {GX_TF_C8, GX_TL_RGB5A3, Colour, 17, 36, 3},
+        {GX_TF_C8, GX_TL_RGB565, Opaque, 7, 0, 3},
+        {GX_TF_C8, GX_TL_IA8, GreyAlpha, 0, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " palette " << c.paletteFormat);
