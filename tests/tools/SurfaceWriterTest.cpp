@@ -240,6 +240,26 @@ TEST(SurfaceWriter, PalettesCutManyColoursDownTo256) {
     EXPECT_LE(worst, 24);
 }
 
+TEST(SurfaceWriter, FourBitPalettesHoldSixteenColoursExactly) {
+    Picture p;
+    p.width = 9;
+    p.height = 9;
+    for (int i = 0; i < 81; ++i) p.rgba.push_back(rgba((i % 16) * 17, 255 - (i % 16) * 17, 0, 255));
+    reswrite::PalettedTexels t = reswrite::makePalettedTexels({{p}}, GX_TF_C4, GX_TL_RGB565);
+    ASSERT_EQ(t.entries, 16);
+    ASSERT_EQ(t.texels.size(), gx::texLevelBytes(9, 9, GX_TF_C4));
+    std::vector<uint8_t> pal(t.palette);
+    pal.resize(16384 * 2);
+    std::vector<uint32_t> out(81);
+    gx::decodeTexels(t.texels.data(), 9, 9, GX_TF_C4, pal.data(), GX_TL_RGB565, out.data());
+    for (int i = 0; i < 81; ++i) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(std::abs(chan(out[i], k) - chan(p.rgba[i], k)), 7) << i;
+    }
+    // Sixteen colours, each kept apart.
+    EXPECT_EQ(std::set<uint32_t>(out.begin(), out.end()).size(), 16u);
+}
+
 TEST(SurfaceWriter, RefusesWhatASurfaceCannotHold) {
     std::string error;
     Picture p;
