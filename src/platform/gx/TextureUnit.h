@@ -58,11 +58,10 @@ struct TexUnit {
 // The unit of a map (GXTexMapID): with a mip min filter, levels 0 up to
 // ceil(maxLod) (at most the full chain) are decoded, otherwise level 0
 // alone. Textures must lie in main memory; others give an invalid unit.
-// Call it on the thread making the GX
-// calls; the reference changes with the next GXLoadTexObj, GXLoadTlut or
-// GXInvalidateTexAll, so keep a copy for deferred work. The texels stay
-// until GXInvalidateTexAll (which first calls rasterFinish) or
-// invalidateTexMemory.
+// Call it on the thread making the GX calls; the reference changes with the
+// next GXLoadTexObj, GXLoadTlut or GXInvalidateTexAll, so keep a copy for
+// deferred work. The texels stay until GXInvalidateTexAll (which first
+// calls rasterFinish) or invalidateTexMemory.
 const TexUnit& texUnit(int map);
 
 // Drops decoded textures whose memory overlaps [start, start + bytes)
