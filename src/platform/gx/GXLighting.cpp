@@ -27,6 +27,10 @@ inline uint8_t toByte(float v) {
     return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
 }
 
+// A cosine in 0..1; not-a-number (a direction never set) counts as 0, so
+// zero coefficients stay zero terms.
+inline float cosine(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
+
 // One light's scale for a channel (attenuation times diffuse term). The
 // dot products with the unnormalised light vector run beside the square
 // root, which keeps the chain short.
@@ -40,14 +44,12 @@ float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const fl
     float attn = 1.0f;
     if (c.attnFn == GX_AF_SPOT) {
         const float d = d2 * id;
-        float cs = ldRaw * id;
-        cs = cs < 0.0f ? 0.0f : cs;
+        const float cs = cosine(ldRaw * id);
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * d + L.k[2] * d2;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
     } else if (c.attnFn == GX_AF_SPEC) {
-        float cs = nl >= 0.0f ? dot3(n, L.dir) : 0.0f;
-        cs = cs < 0.0f ? 0.0f : cs;
+        const float cs = nl >= 0.0f ? cosine(dot3(n, L.dir)) : 0.0f;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;

@@ -487,7 +487,7 @@ void endPrimitive() { s_prim.active = false; }
 using namespace gx;
 
 void GXClearVtxDesc() {
-    logCall("GXClearVtxDesc", {});
+    logCallNoArgs("GXClearVtxDesc");
     GeometryState& g = geo();
     std::memset(g.desc, GX_NONE, sizeof g.desc);
     g.desc[GX_VA_POS] = GX_DIRECT;
@@ -543,7 +543,7 @@ void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
 }
 
 void GXInvalidateVtxCache() {
-    logCall("GXInvalidateVtxCache", {});
+    logCallNoArgs("GXInvalidateVtxCache");
     invalidateVertexCache();
 }
 
@@ -556,7 +556,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t numVerts) {
 
 void GXEnd() {
     flushDigest();
-    logCall("GXEnd", {});
+    logCallNoArgs("GXEnd");
     endPrimitive();
 }
 
