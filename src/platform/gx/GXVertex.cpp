@@ -31,7 +31,7 @@ struct Step {
 // Transformed vertices by their bytes, for indexed meshes whose vertices
 // repeat. Valid while the arrays and state cannot change: one GXBegin/GXEnd
 // or one display list.
-constexpr int kCacheEntries = 64;
+constexpr int kCacheEntries = 256;
 constexpr uint32_t kMaxCachedBytes = 32;
 
 struct CacheEntry {
@@ -459,6 +459,12 @@ namespace {
 // Immediate-mode vertex data reaches the frame hash once per primitive.
 void flushDigest() {
     Primitive& pr = s_prim;
+    // A vertex left incomplete counts too.
+    if (pr.active && pr.fill > 0) {
+        pr.digest = digestBytes(pr.digest, pr.buf, pr.fill);
+        pr.digestPending = true;
+        pr.fill = 0;
+    }
     if (pr.digestPending) hashData(&pr.digest, sizeof pr.digest);
     pr.digest = kDigestSeed;
     pr.digestPending = false;
