@@ -171,7 +171,7 @@ inline uint32_t dataBytes(uint32_t attr, const AttrFmt& f) {
     return compCount(attr, f.cnt) * compBytes(f.type);
 }
 
-void readVec(const uint8_t* p, const Step& s, int n, float* out) {
+inline void readVec(const uint8_t* p, const Step& s, int n, float* out) {
     switch (s.type) {
         case GX_F32:
             for (int i = 0; i < n; ++i) out[i] = readComp(p + 4 * i, GX_F32, 1.0f);
@@ -192,7 +192,7 @@ inline const uint8_t* element(const Step& s, uint32_t index) {
     return s.base ? s.base + static_cast<size_t>(index) * s.stride : nullptr;
 }
 
-void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
+inline void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
     switch (s.attr) {
         case GX_VA_POS: {
             if (!src) break;
