@@ -383,6 +383,11 @@ void assemble(const uint8_t* data) {
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
+    if (pr.fill + n < pr.vsize) {
+        std::memcpy(pr.buf + pr.fill, data, n);
+        pr.fill += n;
+        return;
+    }
     while (n > 0) {
         uint32_t take = pr.vsize - pr.fill;
         if (take > n) take = n;
