@@ -28,18 +28,15 @@ constexpr float kMinW = 1e-6f;
 constexpr int kMaxClipVerts = 16;
 
 inline uint32_t outcode(const float c[4], bool clipDepth) {
-    float gw = kGuardBand * c[3];
-    uint32_t oc = 0;
-    if (c[0] < -gw) oc |= kLeft;
-    if (c[0] > gw) oc |= kRight;
-    if (c[1] < -gw) oc |= kBottom;
-    if (c[1] > gw) oc |= kTop;
-    if (clipDepth) {
-        if (c[2] < -c[3]) oc |= kNear;
-        if (c[2] > 0.0f) oc |= kFar;
-    }
-    if (c[3] < kMinW) oc |= kBehind;
-    float sum = c[0] + c[1] + c[2] + c[3];
+    const float gw = kGuardBand * c[3];
+    uint32_t oc =
+        static_cast<uint32_t>(c[0] < -gw) * kLeft | static_cast<uint32_t>(c[0] > gw) * kRight |
+        static_cast<uint32_t>(c[1] < -gw) * kBottom | static_cast<uint32_t>(c[1] > gw) * kTop |
+        static_cast<uint32_t>(c[3] < kMinW) * kBehind;
+    if (clipDepth)
+        oc |=
+            static_cast<uint32_t>(c[2] < -c[3]) * kNear | static_cast<uint32_t>(c[2] > 0.0f) * kFar;
+    const float sum = c[0] + c[1] + c[2] + c[3];
     if (!(sum - sum == 0.0f)) oc |= kInvalid;
     return oc;
 }
