@@ -162,7 +162,7 @@ TEST(GXTransform, HugeTrianglesAreClippedToTheGuardBandAlongTheirOwnEdges) {
             float cx = (v.x - 50) / 50, cy = (50 - v.y) / 50;
             EXPECT_LE(cx + 2 * cy, 1000.0f + 1e-3f);
         }
-    // The screen is wholly inside it: the clipped pieces cover the whole
+    // The screen is wholly inside it: the clipped triangles cover the whole
     // guard band square, whose area is (2 * 50 * kGuardBand)^2.
     float area = 0;
     for (const CapturedTriangle& t : cap.tris()) {
