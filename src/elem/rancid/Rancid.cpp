@@ -280,7 +280,8 @@ void endScene(bool clearOnCopy) {
         const GXRenderModeObj& rm = rd.renderMode;
         GXShadow::setZMode(true, GX_LEQUAL, true);
         GXSetDispCopySrc(0, 0, rm.fbWidth, rm.efbHeight);
-        GXSetDispCopyDst(rm.fbWidth, rm.xfbHeight);
+        // The video interface reads lines of the stride (a multiple of 16).
+        GXSetDispCopyDst(static_cast<uint16_t>(rd.frameBufferStride), rm.xfbHeight);
         GXSetCopyClear(toColorBytes(s_mostRecentFirstClearColor), 0xFFFFFF);
         if (wouldClear) {
             s_endSceneClearColor = s_mostRecentFirstClearColor;
