@@ -7,7 +7,8 @@
 // Writes the command stream GXCallDisplayList reads (the encoding is in
 // platform/gx/DisplayList.h): a primitive command byte (primitive | vertex
 // format), a big-endian vertex count, then the vertices' attributes in
-// descriptor order, big-endian; NOP padding.
+// descriptor order, big-endian; NOP padding. Front faces run clockwise on
+// screen (see GXSetCullMode).
 namespace reswrite {
 
 class DisplayListWriter {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "elem/bent/data/BigEndian.h"
@@ -64,6 +65,12 @@ public:
     const ResourceInfo* findResource(unsigned int tag, const ResourceInfo* after) const;
     // Binary search of the file table by name.
     const FileInfo* findFile(const char* name) const;
+
+    // Checks, once at load, that the tables, names and file and resource
+    // pointers of the resource lie inside its size bytes, every name ends
+    // within them and every entry pointer names an entry of its table.
+    // Returns a message for the first fault, or null.
+    static const char* validate(const void* resource, size_t size);
 
 protected:
     MetaInfoResource() = default;

@@ -42,6 +42,8 @@ struct IoRecord {
 };
 
 constexpr int kIoRecords = 64;
+// Reads kept in the log: a game streams for hours, so only the latest.
+constexpr size_t kReadLogSize = 1024;
 
 struct Pending {
     uint64_t serial;
@@ -135,7 +137,9 @@ struct State {
     int32_t scripted = 0;
     bool failArmed = false;
     int32_t failState = DVD_STATE_FATAL_ERROR;
+    // Ring of the latest reads; logged counts every read since the clear.
     std::vector<host::DvdRead> log;
+    uint64_t logged = 0;
     host::InputCursor cursor;
     bool pumpAdded = false;
     bool ioChosen = false;
@@ -271,7 +275,7 @@ void DVDInit() {
     for (Entry& e : s.entries)
         if (e.fd >= 0) close(e.fd);
     s.entries.clear();
-    s.log.clear();
+    host::dvdClearReadLog();
     s.scripted = 0;
     s.failArmed = false;
     s.root.clear();
@@ -390,7 +394,12 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
     fileInfo->callback = callback;
     fileInfo->busy = true;
     s.pending.push_back(p);
-    s.log.push_back(host::DvdRead{fileInfo->entrynum, offset, length, addr});
+    const host::DvdRead read{fileInfo->entrynum, offset, length, addr};
+    if (s.log.size() < kReadLogSize)
+        s.log.push_back(read);
+    else
+        s.log[s.logged % kReadLogSize] = read;
+    ++s.logged;
     return true;
 }
 
@@ -418,15 +427,28 @@ void dvdFailNextRead(int32_t st) {
     s.failState = st;
 }
 
-int dvdReadCount() { return static_cast<int>(state().log.size()); }
+int dvdReadCount() {
+    uint64_t n = state().logged;
+    return n > INT32_MAX ? INT32_MAX : static_cast<int>(n);
+}
 
 DvdRead dvdRead(int index) {
     const State& s = state();
-    if (index < 0 || index >= static_cast<int>(s.log.size())) return DvdRead{-1, 0, 0, nullptr};
-    return s.log[index];
+    const uint64_t oldest = s.logged - s.log.size();
+    if (index < 0 || static_cast<uint64_t>(index) < oldest ||
+        static_cast<uint64_t>(index) >= s.logged)
+        return DvdRead{-1, 0, 0, nullptr};
+    return s.log[static_cast<uint64_t>(index) % kReadLogSize];
 }
 
-void dvdClearReadLog() { state().log.clear(); }
+void dvdClearReadLog() {
+    State& s = state();
+    s.log.clear();
+    s.log.shrink_to_fit();
+    s.logged = 0;
+}
+
+int dvdReadLogSize() { return static_cast<int>(kReadLogSize); }
 
 int dvdPendingReads() { return static_cast<int>(state().pending.size()); }
 

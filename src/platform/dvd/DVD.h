@@ -80,10 +80,13 @@ struct DvdRead {
     int32_t length;
     void* addr;
 };
-// Every read accepted since DVDInit or the last clear.
+// The reads accepted since DVDInit or the last clear, counted from 0. The
+// log keeps only the latest dvdReadLogSize() of them; dvdRead of an older
+// one, or of one never made, gives entrynum -1.
 int dvdReadCount();
 DvdRead dvdRead(int index);
 void dvdClearReadLog();
+int dvdReadLogSize();
 // Reads in flight.
 int dvdPendingReads();
 // Reads on an I/O thread (the default in real-time mode) or in the retrace.

@@ -27,10 +27,12 @@ bool isPrimitive(uint32_t cmd) {
 }  // namespace
 
 bool runDisplayList(const uint8_t* list, uint32_t bytes) {
+    invalidateVertexCache();
     uint32_t pos = 0;
     while (pos < bytes) {
         uint8_t cmd = list[pos];
         if (cmd == kDlNop || cmd == kDlInvalidateVtxCache) {
+            if (cmd == kDlInvalidateVtxCache) invalidateVertexCache();
             ++pos;
             continue;
         }
@@ -63,6 +65,7 @@ bool runDisplayList(const uint8_t* list, uint32_t bytes) {
 
 void GXCallDisplayList(const void* list, uint32_t bytes) {
     gx::logCall("GXCallDisplayList", {bytes});
-    gx::hashData(list, bytes);
+    uint64_t digest = gx::digestBytes(gx::kDigestSeed, static_cast<const uint8_t*>(list), bytes);
+    gx::hashData(&digest, sizeof digest);
     gx::runDisplayList(static_cast<const uint8_t*>(list), bytes);
 }

@@ -253,6 +253,16 @@ enum GXLightID : uint32_t {
 };
 
 enum GXDiffuseFn : uint32_t { GX_DF_NONE = 0, GX_DF_SIGN, GX_DF_CLAMP };
+enum GXSpotFn : uint32_t {
+    GX_SP_OFF = 0,
+    GX_SP_FLAT,
+    GX_SP_COS,
+    GX_SP_COS2,
+    GX_SP_SHARP,
+    GX_SP_RING1,
+    GX_SP_RING2,
+};
+enum GXDistAttnFn : uint32_t { GX_DA_OFF = 0, GX_DA_GENTLE, GX_DA_MEDIUM, GX_DA_STEEP };
 enum GXAttnFn : uint32_t { GX_AF_SPEC = 0, GX_AF_SPOT, GX_AF_NONE };
 
 // Texture environment (the combiner).
@@ -541,6 +551,9 @@ void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare co
 // counter-clockwise ones. Zero-area triangles are never drawn. Lines and
 // points are not culled.
 void GXSetCullMode(GXCullMode mode);
+// GX_CLIP_DISABLE turns off the near and far planes only (depth may then
+// leave 0..1); x and y are always clipped to a guard band around the
+// viewport, and nothing behind the eye is drawn.
 void GXSetClipMode(GXClipMode mode);
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);
 void GXSetDither(uint8_t dither);
@@ -609,6 +622,9 @@ void GXInitLightAttnK(GXLightObj* light, float k0, float k1, float k2);
 void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn);
 void GXInitLightDistAttn(GXLightObj* light, float refDistance, float refBrightness,
                          uint32_t distFn);
+// GXInitLightDir stores the direction negated (from the lit surface towards
+// the light), as the spot attenuation wants it; a specular light's dir is
+// its half-angle vector.
 void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
 
 // Texture coordinates and the combiner.

@@ -82,13 +82,13 @@ void clearRect(const PixelState& s, const Rect& r) {
 
 uint32_t lines(uint32_t efbHeight, uint32_t scale) {
     if (efbHeight == 0) return 0;
-    return (efbHeight - 1) * 256 / scale + 1;
+    return static_cast<uint32_t>((uint64_t(efbHeight) - 1) * 65536 / scale + 1);
 }
 
 uint32_t scaleOf(float yScale) {
-    if (!(yScale > 0.0f)) return 256;
-    float k = 256.0f / yScale + 0.5f;
-    return k < 1.0f ? 1 : k > 1024.0f ? 1024 : static_cast<uint32_t>(k);
+    if (!(yScale > 0.0f)) return 65536;
+    double k = 65536.0 / yScale + 0.5;
+    return k < 1.0 ? 1 : k > 262144.0 ? 262144 : static_cast<uint32_t>(k);
 }
 
 struct Gamma {
@@ -183,11 +183,11 @@ void GXSetDispCopyDst(uint16_t width, uint16_t height) {
 
 float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
     if (efbHeight <= 1 || xfbHeight <= 1) return 1.0f;
-    uint32_t k = 256u * efbHeight / xfbHeight + 2;
-    if (k > 1024) k = 1024;
+    // The largest step that still gives the lines asked for.
+    uint32_t k = static_cast<uint32_t>(65536u * (efbHeight - 1u) / (xfbHeight - 1u)) + 2;
     for (; k > 1; --k)
         if (gx::lines(efbHeight, k) >= xfbHeight) break;
-    return 256.0f / static_cast<float>(k);
+    return static_cast<float>(65536.0 / k);
 }
 
 uint32_t GXSetDispCopyYScale(float yScale) {
@@ -244,8 +244,9 @@ void GXCopyDisp(void* dest, uint8_t clear) {
         uint32_t* line = gx::scratch().data();
         uint8_t* out = static_cast<uint8_t*>(dest);
         uint32_t n = gx::lines(static_cast<uint32_t>(r.h), s.yScaleInt);
+        if (n > s.dispDstHeight) n = s.dispDstHeight;  // the buffer holds no more
         for (uint32_t j = 0; j < n; ++j) {
-            uint32_t sy = (j * s.yScaleInt) >> 8;
+            uint32_t sy = static_cast<uint32_t>((uint64_t(j) * s.yScaleInt) >> 16);
             if (sy >= static_cast<uint32_t>(r.h)) sy = static_cast<uint32_t>(r.h - 1);
             gx::filteredLine(s, r, r.y + static_cast<int>(sy), line);
             uint8_t* o = out + static_cast<size_t>(j) * s.dispDstWidth * 2;

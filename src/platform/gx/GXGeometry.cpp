@@ -7,9 +7,9 @@
 
 namespace gx {
 
-namespace {
+GeometryState g_geometry;
 
-GeometryState s_geo;
+namespace {
 
 void identityRows(float (*rows)[4]) {
     for (int r = 0; r < 3; ++r)
@@ -18,7 +18,20 @@ void identityRows(float (*rows)[4]) {
 
 }  // namespace
 
-GeometryState& geo() { return s_geo; }
+uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes) {
+    constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
+    uint32_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    uint64_t w = bytes;
+    for (; i < bytes; ++i) w = w << 8 | p[i];
+    h = (h ^ w) * kMul;
+    return h ^ h >> 32;
+}
 
 // The state GXInit leaves: position direct, every format f32 with RGBA8
 // colours, identity matrices with PNMTX0 current, an identity orthographic
@@ -27,7 +40,7 @@ GeometryState& geo() { return s_geo; }
 // white material, black ambient) and one coordinate from TEX0 through the
 // identity.
 void initGeometryState() {
-    GeometryState& g = s_geo;
+    GeometryState& g = g_geometry;
     std::memset(&g, 0, sizeof g);
     g.desc[GX_VA_POS] = GX_DIRECT;
     for (uint32_t f = 0; f < GX_MAX_VTXFMT; ++f) {
@@ -52,6 +65,7 @@ void initGeometryState() {
             for (int k = 0; k < 3; ++k) g.nrmMem[m][r][k] = r == k ? 1.0f : 0.0f;
     for (int m = 0; m + 3 <= 64; m += 3) identityRows(&g.postMem[m]);
     identityRows(&g.postMem[GX_PTIDENTITY - GX_PTTEXMTX0]);
+    g.texIdentity = true;
     g.postIdentity = true;
     g.currentPosMtx = GX_PNMTX0;
     g.projType = GX_ORTHOGRAPHIC;

@@ -65,6 +65,7 @@ struct GeometryState {
     float nrmMem[10][3][3];
     float postMem[64][4];
     uint32_t currentPosMtx;  // row of the current position matrix
+    bool texIdentity;        // GX_IDENTITY's rows still hold the identity
     bool postIdentity;       // GX_PTIDENTITY's rows still hold the identity
 
     uint32_t projType;
@@ -84,7 +85,12 @@ struct GeometryState {
     TexGen texGen[8];
 };
 
-GeometryState& geo();
+extern GeometryState g_geometry;
+inline GeometryState& geo() { return g_geometry; }
+
+// A fast 64-bit digest of vertex bytes; the frame hash takes the digest.
+uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes);
+constexpr uint64_t kDigestSeed = 0x9E3779B97F4A7C15ull;
 
 // Per-vertex work, in the order the pipeline runs it.
 struct VertexIn {
@@ -126,5 +132,7 @@ uint32_t vertexSize(uint32_t fmt);
 void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts);
 void vertexBytes(const uint8_t* data, uint32_t bytes);
 void endPrimitive();
+// Forgets transformed vertices kept for reuse (arrays or state may change).
+void invalidateVertexCache();
 
 }  // namespace gx

@@ -27,26 +27,27 @@ inline uint8_t toByte(float v) {
     return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
 }
 
-// One light's scale for a channel (attenuation times diffuse term).
+// One light's scale for a channel (attenuation times diffuse term). The
+// dot products with the unnormalised light vector run beside the square
+// root, which keeps the chain short.
 float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const float n[3]) {
-    float l[3] = {L.pos[0] - p[0], L.pos[1] - p[1], L.pos[2] - p[2]};
-    float d2 = dot3(l, l);
-    float d = std::sqrt(d2);
-    if (d > 0.0f) {
-        float id = 1.0f / d;
-        l[0] *= id, l[1] *= id, l[2] *= id;
-    }
-    float nl = dot3(n, l);
+    const float l[3] = {L.pos[0] - p[0], L.pos[1] - p[1], L.pos[2] - p[2]};
+    const float d2 = dot3(l, l);
+    const float nlRaw = dot3(n, l);
+    const float ldRaw = dot3(l, L.dir);
+    const float id = d2 > 0.0f ? 1.0f / std::sqrt(d2) : 0.0f;
+    const float nl = nlRaw * id;
     float attn = 1.0f;
     if (c.attnFn == GX_AF_SPOT) {
-        float cs = dot3(l, L.dir);
-        if (cs < 0.0f) cs = 0.0f;
+        const float d = d2 * id;
+        float cs = ldRaw * id;
+        cs = cs < 0.0f ? 0.0f : cs;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * d + L.k[2] * d2;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
     } else if (c.attnFn == GX_AF_SPEC) {
         float cs = nl >= 0.0f ? dot3(n, L.dir) : 0.0f;
-        if (cs < 0.0f) cs = 0.0f;
+        cs = cs < 0.0f ? 0.0f : cs;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
@@ -68,16 +69,17 @@ void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int
     }
     const GeometryState& g = geo();
     float acc[4] = {amb[0], amb[1], amb[2], amb[3]};
-    for (int i = 0; i < 8; ++i) {
-        if (!(c.lightMask & (1u << i))) continue;
-        const HwLight& L = g.light[i];
+    for (uint32_t mask = c.lightMask; mask; mask &= mask - 1) {
+        const HwLight& L = g.light[__builtin_ctz(mask)];
         float s = lightScale(L, c, p, n);
-        for (int k = k0; k < k1; ++k) acc[k] += L.color[k] * s;
+        for (int k = 0; k < 4; ++k) acc[k] += L.color[k] * s;
     }
-    for (int k = k0; k < k1; ++k) {
+    uint8_t res[4];
+    for (int k = 0; k < 4; ++k) {
         float a = acc[k] < 0.0f ? 0.0f : acc[k] > 255.0f ? 255.0f : acc[k];
-        out[k] = toByte(mat[k] * a * (1.0f / 255.0f));
+        res[k] = toByte(mat[k] * a * (1.0f / 255.0f));
     }
+    for (int k = k0; k < k1; ++k) out[k] = res[k];
 }
 
 void source(uint8_t src, const float reg[4], const uint8_t vtx[4], float out[4]) {
@@ -162,8 +164,15 @@ void lightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3
         source(cc.ambSrc, g.ambColor[i], in.color[i], amb);
         source(ac.matSrc, g.matColor[i], in.color[i], matA);
         source(ac.ambSrc, g.ambColor[i], in.color[i], ambA);
-        lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
-        lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+        if (cc.enable == ac.enable && cc.lightMask == ac.lightMask && cc.diffFn == ac.diffFn &&
+            cc.attnFn == ac.attnFn) {
+            // Colour and alpha see the same lights: one pass for both.
+            mat[3] = matA[3], amb[3] = ambA[3];
+            lightChannel(cc, mat, amb, 0, 4, eyePos, eyeNrm, out[i]);
+        } else {
+            lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
+            lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+        }
     }
 }
 
@@ -221,30 +230,30 @@ void GXInitLightAttnK(GXLightObj* light, float k0, float k1, float k2) {
     light->k0 = k0, light->k1 = k1, light->k2 = k2;
 }
 
-// Spot shapes (GXSpotFn): 0 off, 1 flat, 2 cos, 3 cos^2, 4 sharp, 5 ring1,
-// 6 ring2; each reaches 0 at the cutoff angle (degrees, 0 < cutoff <= 90).
+// Spot shapes reach 0 at the cutoff angle (degrees, 0 < cutoff <= 90;
+// anything else is no spot).
 void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn) {
-    if (cutoff <= 0.0f || cutoff > 90.0f) spotFn = 0;
+    if (!(cutoff > 0.0f) || cutoff > 90.0f) spotFn = GX_SP_OFF;
     float cr = std::cos(cutoff * 3.14159265358979f / 180.0f);
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
     float d = (1.0f - cr) * (1.0f - cr);
     switch (spotFn) {
-        case 1:
+        case GX_SP_FLAT:
             a0 = -1000.0f * cr, a1 = 1000.0f, a2 = 0.0f;
             break;
-        case 2:
+        case GX_SP_COS:
             a0 = -cr / (1.0f - cr), a1 = 1.0f / (1.0f - cr), a2 = 0.0f;
             break;
-        case 3:
+        case GX_SP_COS2:
             a0 = 0.0f, a1 = -cr / (1.0f - cr), a2 = 1.0f / (1.0f - cr);
             break;
-        case 4:
+        case GX_SP_SHARP:
             a0 = cr * (cr - 2.0f) / d, a1 = 2.0f / d, a2 = -1.0f / d;
             break;
-        case 5:
+        case GX_SP_RING1:
             a0 = -4.0f * cr / d, a1 = 4.0f * (1.0f + cr) / d, a2 = -4.0f / d;
             break;
-        case 6:
+        case GX_SP_RING2:
             a0 = 1.0f - 2.0f * cr * cr / d, a1 = 4.0f * cr / d, a2 = -2.0f / d;
             break;
         default:
@@ -253,22 +262,23 @@ void GXInitLightSpot(GXLightObj* light, float cutoff, uint32_t spotFn) {
     GXInitLightAttnA(light, a0, a1, a2);
 }
 
-// Distance shapes (GXDistAttnFn): 0 off, 1 gentle, 2 medium, 3 steep; the
-// light has refBrightness (0 < b < 1) at refDistance (> 0).
+// The light has refBrightness (0 < b < 1) at refDistance (> 0); other
+// values give no distance attenuation.
 void GXInitLightDistAttn(GXLightObj* light, float refDistance, float refBrightness,
                          uint32_t distFn) {
-    if (!(refDistance > 0.0f) || !(refBrightness > 0.0f) || !(refBrightness < 1.0f)) distFn = 0;
+    if (!(refDistance > 0.0f) || !(refBrightness > 0.0f) || !(refBrightness < 1.0f))
+        distFn = GX_DA_OFF;
     float k0 = 1.0f, k1 = 0.0f, k2 = 0.0f;
     float r = (1.0f - refBrightness) / refBrightness;
     switch (distFn) {
-        case 1:
+        case GX_DA_GENTLE:
             k1 = r / refDistance;
             break;
-        case 2:
+        case GX_DA_MEDIUM:
             k1 = 0.5f * r / refDistance;
             k2 = 0.5f * r / (refDistance * refDistance);
             break;
-        case 3:
+        case GX_DA_STEEP:
             k2 = r / (refDistance * refDistance);
             break;
         default:

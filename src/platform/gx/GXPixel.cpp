@@ -47,7 +47,7 @@ void initPixelState() {
     s.dispSrc[3] = 480;
     s.dispDstWidth = 640;
     s.dispDstHeight = 480;
-    s.yScaleInt = 256;
+    s.yScaleInt = 65536;
     s.gamma = GX_GM_1_0;
     static const uint8_t kNoFilter[7] = {0, 0, 21, 22, 21, 0, 0};
     std::memcpy(s.vfilter, kNoFilter, 7);

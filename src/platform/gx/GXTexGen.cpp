@@ -53,9 +53,13 @@ void genTexCoords(const VertexIn& in, const uint8_t lit[2][4], float out[8][3]) 
             uint32_t row = in.hasTexMtx[i] ? in.texMtx[i] : tg.mtx;
             int rows = tg.func == GX_TG_MTX2x4 ? 2 : 3;
             if (row + rows > 64) row = GX_IDENTITY;
-            const float(*m)[4] = &g.posMem[row];
-            for (int k = 0; k < rows; ++k)
-                r[k] = m[k][0] * c[0] + m[k][1] * c[1] + m[k][2] * c[2] + m[k][3] * c[3];
+            if (row == GX_IDENTITY && g.texIdentity) {
+                for (int k = 0; k < rows; ++k) r[k] = c[k];
+            } else {
+                const float(*m)[4] = &g.posMem[row];
+                for (int k = 0; k < rows; ++k)
+                    r[k] = m[k][0] * c[0] + m[k][1] * c[1] + m[k][2] * c[2] + m[k][3] * c[3];
+            }
             if (tg.normalize) {
                 float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
                 if (len2 > 0.0f) {

@@ -20,6 +20,9 @@ uint32_t addressOf(const void* p, const char* call) {
     return static_cast<uint32_t>(a);
 }
 
+// An empty initializer list would hand the log a null pointer.
+const uint32_t kNoArgs[1] = {0};
+
 float clampLod(float v) { return v < 0.0f ? 0.0f : (v > 10.0f ? 10.0f : v); }
 float clampBias(float v) { return v < -4.0f ? -4.0f : (v > 3.99f ? 3.99f : v); }
 
@@ -136,11 +139,11 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t tlutName) {
 }
 
 void GXInvalidateTexAll() {
-    gx::logCall("GXInvalidateTexAll", {});
+    gx::logCall("GXInvalidateTexAll", kNoArgs, 0);
     gx::TextureCache::invalidateAll();
 }
 
-void GXTexModeSync() { gx::logCall("GXTexModeSync", {}); }
+void GXTexModeSync() { gx::logCall("GXTexModeSync", kNoArgs, 0); }
 
 uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
                             uint8_t maxLod) {

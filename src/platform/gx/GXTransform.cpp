@@ -91,10 +91,10 @@ inline void snapToPlane(uint32_t plane, float c[4]) {
 inline void project(const float c[4], RasterVertex& rv) {
     const GeometryState& g = geo();
     float iw = 1.0f / c[3];
-    rv.x = g.vpLeft + g.vpWidth * 0.5f * (1.0f + c[0] * iw);
-    rv.y = g.vpTop + g.vpHeight * 0.5f * (1.0f - c[1] * iw);
-    rv.z = g.vpNear + (c[2] * iw + 1.0f) * (g.vpFar - g.vpNear);
-    rv.invW = iw;
+    float x = g.vpLeft + g.vpWidth * 0.5f * (1.0f + c[0] * iw);
+    float y = g.vpTop + g.vpHeight * 0.5f * (1.0f - c[1] * iw);
+    float z = g.vpNear + (c[2] * iw + 1.0f) * (g.vpFar - g.vpNear);
+    rv.x = x, rv.y = y, rv.z = z, rv.invW = iw;
 }
 
 inline float area(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -203,11 +203,12 @@ void transformVertex(const VertexIn& in, VertexOut& out) {
     const GeometryState& g = geo();
     uint32_t pn = in.pnMtx <= 61 ? in.pnMtx : 0;
     const float(*m)[4] = &g.posMem[pn];
+    // Locals throughout: stores into out could otherwise alias the state.
+    const float px = in.pos[0], py = in.pos[1], pz = in.pos[2];
     float e[3];
-    for (int r = 0; r < 3; ++r)
-        e[r] = m[r][0] * in.pos[0] + m[r][1] * in.pos[1] + m[r][2] * in.pos[2] + m[r][3];
+    for (int r = 0; r < 3; ++r) e[r] = m[r][0] * px + m[r][1] * py + m[r][2] * pz + m[r][3];
     const float* p = g.proj;
-    float* c = out.clip;
+    float c[4];
     if (g.projType == GX_PERSPECTIVE) {
         c[0] = p[0] * e[0] + p[1] * e[2];
         c[1] = p[2] * e[1] + p[3] * e[2];
@@ -219,16 +220,19 @@ void transformVertex(const VertexIn& in, VertexOut& out) {
         c[2] = p[4] * e[2] + p[5];
         c[3] = 1.0f;
     }
+    uint32_t oc = outcode(c, g.clipMode == GX_CLIP_ENABLE);
     RasterVertex& rv = out.rv;
-    out.outcode = outcode(c, g.clipMode == GX_CLIP_ENABLE);
-    if (out.outcode == 0) project(c, rv);
+    if (oc == 0) project(c, rv);
+    out.clip[0] = c[0], out.clip[1] = c[1], out.clip[2] = c[2], out.clip[3] = c[3];
+    out.outcode = oc;
     rv.eyeZ = e[2];
-    if (g.numChans > 0) {
+    int numChans = g.numChans, numTexGens = g.numTexGens;
+    if (numChans > 0) {
         float n[3] = {0.0f, 0.0f, 0.0f};
         if (g.chan[0].enable || g.chan[1].enable || g.chan[2].enable || g.chan[3].enable) {
             const float(*nm)[3] = g.nrmMem[pn / 3];
-            for (int r = 0; r < 3; ++r)
-                n[r] = nm[r][0] * in.nrm[0] + nm[r][1] * in.nrm[1] + nm[r][2] * in.nrm[2];
+            const float nx = in.nrm[0], ny = in.nrm[1], nz = in.nrm[2];
+            for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * nx + nm[r][1] * ny + nm[r][2] * nz;
             float len2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
             if (len2 > 0.0f) {
                 float il = 1.0f / std::sqrt(len2);
@@ -237,7 +241,7 @@ void transformVertex(const VertexIn& in, VertexOut& out) {
         }
         lightVertex(in, e, n, rv.color);
     }
-    if (g.numTexGens > 0) genTexCoords(in, rv.color, rv.tex);
+    if (numTexGens > 0) genTexCoords(in, rv.color, rv.tex);
 }
 
 void drawTriangle(const VertexOut& a, const VertexOut& b, const VertexOut& c) {
@@ -349,6 +353,7 @@ void GXLoadPosMtxImm(const Mtx mtx, uint32_t id) {
     hashData(mtx, sizeof(Mtx));
     if (id > 61) return;
     loadRows(&geo().posMem[id], mtx, 3);
+    if (id + 3 > GX_IDENTITY) geo().texIdentity = false;
 }
 
 void GXLoadNrmMtxImm(const Mtx mtx, uint32_t id) {
@@ -373,6 +378,7 @@ void GXLoadTexMtxImm(const Mtx mtx, uint32_t id, GXTexMtxType type) {
     } else {
         if (id + rows > 64) return;
         loadRows(&g.posMem[id], mtx, rows);
+        if (id + rows > GX_IDENTITY) g.texIdentity = false;
     }
 }
 
@@ -381,6 +387,19 @@ void GXSetCurrentMtx(uint32_t id) {
     geo().currentPosMtx = id <= 61 ? id : 0;
 }
 
+namespace {
+
+void setProjection(const float* values) {
+    GeometryState& g = geo();
+    g.projType = values[0] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
+    for (int i = 0; i < 6; ++i) g.proj[i] = values[i + 1];
+}
+
+}  // namespace
+
+// Only the six terms GX uses are kept: perspective x' = p0 x + p1 z,
+// y' = p2 y + p3 z, w = -z; orthographic x' = p0 x + p1, y' = p2 y + p3,
+// w = 1; both z' = p4 z + p5.
 void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
     float v[7];
     v[0] = static_cast<float>(type);
@@ -395,7 +414,9 @@ void GXSetProjection(const Mtx44 mtx, GXProjectionType type) {
         v[2] = mtx[0][3];
         v[4] = mtx[1][3];
     }
-    GXSetProjectionv(v);
+    logCall("GXSetProjection", {type, floatBits(v[1]), floatBits(v[2]), floatBits(v[3]),
+                                floatBits(v[4]), floatBits(v[5]), floatBits(v[6])});
+    setProjection(v);
 }
 
 void GXSetProjectionv(const float* values) {
@@ -403,9 +424,7 @@ void GXSetProjectionv(const float* values) {
     logCall("GXSetProjectionv",
             {type, floatBits(values[1]), floatBits(values[2]), floatBits(values[3]),
              floatBits(values[4]), floatBits(values[5]), floatBits(values[6])});
-    GeometryState& g = geo();
-    g.projType = type;
-    for (int i = 0; i < 6; ++i) g.proj[i] = values[i + 1];
+    setProjection(values);
 }
 
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ) {

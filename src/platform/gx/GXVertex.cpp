@@ -22,10 +22,31 @@ struct Step {
     uint8_t attr;
     uint8_t kind;
     uint8_t cnt, type;
+    uint8_t size;  // bytes in the vertex
     float scale;
     const uint8_t* base;
     uint32_t stride;
 };
+
+// Transformed vertices by their bytes, for indexed meshes whose vertices
+// repeat. Valid while the arrays and state cannot change: one GXBegin/GXEnd
+// or one display list.
+constexpr int kCacheEntries = 64;
+constexpr uint32_t kMaxCachedBytes = 32;
+
+struct CacheEntry {
+    uint32_t stamp;
+    uint32_t fmt;
+    uint8_t key[kMaxCachedBytes];
+    VertexOut out;
+};
+
+struct VertexCache {
+    uint32_t stamp = 1;  // entries of older stamps are empty
+    CacheEntry entries[kCacheEntries];
+};
+
+VertexCache s_cache;
 
 struct Primitive {
     bool active = false;
@@ -36,6 +57,10 @@ struct Primitive {
     uint32_t fill = 0;
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
+    bool cached = false;
+    // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
+    uint64_t digest = kDigestSeed;
+    bool digestPending = false;
     VertexOut slot[4];
 };
 
@@ -147,8 +172,19 @@ inline uint32_t dataBytes(uint32_t attr, const AttrFmt& f) {
 }
 
 void readVec(const uint8_t* p, const Step& s, int n, float* out) {
-    uint32_t b = compBytes(s.type);
-    for (int i = 0; i < n; ++i) out[i] = readComp(p + i * b, s.type, s.scale);
+    switch (s.type) {
+        case GX_F32:
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + 4 * i, GX_F32, 1.0f);
+            break;
+        case GX_S16:
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + 2 * i, GX_S16, s.scale);
+            break;
+        default: {
+            uint32_t b = compBytes(s.type);
+            for (int i = 0; i < n; ++i) out[i] = readComp(p + i * b, s.type, s.scale);
+            break;
+        }
+    }
 }
 
 // Where indexed data sits; null when no array is set.
@@ -209,7 +245,7 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
         }
         if (s.kind == kDirect) {
             readAttr(s, p, in);
-            p += dataBytes(s.attr, geo().fmt[pr.fmt][s.attr]);
+            p += s.size;
             continue;
         }
         bool nbt3 = s.attr == GX_VA_NRM && s.cnt == GX_NRM_NBT3;
@@ -234,20 +270,49 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
     }
 }
 
+inline uint32_t keyHash(const uint8_t* p, uint32_t n) {
+    uint32_t h = 2166136261u;
+    for (uint32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h ^ h >> 15;
+}
+
+// Decodes and transforms one vertex into out, or takes it from the cache.
+void processVertex(const uint8_t* data, VertexOut& out) {
+    Primitive& pr = s_prim;
+    if (pr.cached) {
+        CacheEntry& e = s_cache.entries[keyHash(data, pr.vsize) % kCacheEntries];
+        if (e.stamp == s_cache.stamp && e.fmt == pr.fmt &&
+            std::memcmp(e.key, data, pr.vsize) == 0) {
+            out = e.out;
+            return;
+        }
+        VertexIn in;
+        decodeVertex(data, in);
+        transformVertex(in, out);
+        e.stamp = s_cache.stamp;
+        e.fmt = pr.fmt;
+        std::memcpy(e.key, data, pr.vsize);
+        e.out = out;
+        return;
+    }
+    VertexIn in;
+    decodeVertex(data, in);
+    transformVertex(in, out);
+}
+
 void assemble(const uint8_t* data) {
     Primitive& pr = s_prim;
     uint32_t i = pr.received++;
     if (i >= pr.numVerts) return;
-    VertexIn in;
-    decodeVertex(data, in);
     VertexOut* v = pr.slot;
+    // Each vertex is transformed once, into the slot its primitive keeps it in.
     switch (pr.type) {
         case GX_TRIANGLES:
-            transformVertex(in, v[i % 3]);
+            processVertex(data, v[i % 3]);
             if (i % 3 == 2) drawTriangle(v[0], v[1], v[2]);
             break;
         case GX_QUADS:
-            transformVertex(in, v[i % 4]);
+            processVertex(data, v[i % 4]);
             if (i % 4 == 3) {
                 drawTriangle(v[0], v[1], v[2]);
                 drawTriangle(v[0], v[2], v[3]);
@@ -255,7 +320,7 @@ void assemble(const uint8_t* data) {
             break;
         case GX_TRIANGLESTRIP: {
             VertexOut& cur = v[i % 3];
-            transformVertex(in, cur);
+            processVertex(data, cur);
             // Every other triangle swaps its first two vertices so the whole
             // strip keeps the first triangle's winding.
             if (i >= 2) {
@@ -270,20 +335,20 @@ void assemble(const uint8_t* data) {
         }
         case GX_TRIANGLEFAN: {
             VertexOut& cur = i == 0 ? v[0] : v[1 + (i - 1) % 2];
-            transformVertex(in, cur);
+            processVertex(data, cur);
             if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], cur);
             break;
         }
         case GX_LINES:
-            transformVertex(in, v[i % 2]);
+            processVertex(data, v[i % 2]);
             if (i % 2 == 1) drawLine(v[0], v[1]);
             break;
         case GX_LINESTRIP:
-            transformVertex(in, v[i % 2]);
+            processVertex(data, v[i % 2]);
             if (i >= 1) drawLine(v[(i - 1) % 2], v[i % 2]);
             break;
         case GX_POINTS:
-            transformVertex(in, v[0]);
+            processVertex(data, v[0]);
             drawPoint(v[0]);
             break;
         default:
@@ -302,7 +367,8 @@ inline void put(const uint8_t* data, uint32_t n) {
         data += take;
         n -= take;
         if (pr.fill == pr.vsize) {
-            hashData(pr.buf, pr.vsize);
+            pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
+            pr.digestPending = true;
             assemble(pr.buf);
             pr.fill = 0;
         }
@@ -379,10 +445,32 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
         s.cnt = f.cnt;
         s.type = f.type;
         s.scale = f.scale;
+        s.size = static_cast<uint8_t>(a <= GX_VA_TEX7MTXIDX ? 1 : dataBytes(a, f));
         s.base = g.arrayBase[a];
         s.stride = g.arrayStride[a];
     }
     pr.vsize = vertexSize(pr.fmt);
+    // Only indexed positions make repeats likely enough to look them up.
+    pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
+}
+
+namespace {
+
+// Immediate-mode vertex data reaches the frame hash once per primitive.
+void flushDigest() {
+    Primitive& pr = s_prim;
+    if (pr.digestPending) hashData(&pr.digest, sizeof pr.digest);
+    pr.digest = kDigestSeed;
+    pr.digestPending = false;
+}
+
+}  // namespace
+
+void invalidateVertexCache() {
+    if (++s_cache.stamp == 0) {
+        for (CacheEntry& e : s_cache.entries) e.stamp = 0;
+        s_cache.stamp = 1;
+    }
 }
 
 void vertexBytes(const uint8_t* data, uint32_t bytes) {
@@ -407,6 +495,7 @@ void GXClearVtxDesc() {
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
     logCall("GXSetVtxDesc", {attr, type});
+    if (attr == GX_VA_NBT) attr = GX_VA_NRM;
     if (attr <= GX_VA_TEX7 && type <= GX_INDEX16) {
         // Matrix indices are always direct bytes.
         if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
@@ -420,7 +509,7 @@ void GXSetVtxDescv(const GXVtxDescList* list) {
     logCall("GXSetVtxDescv", {static_cast<uint32_t>(n)});
     hashData(list, sizeof(GXVtxDescList) * n);
     for (int i = 0; i < n; ++i) {
-        GXAttr attr = list[i].attr;
+        GXAttr attr = list[i].attr == GX_VA_NBT ? GX_VA_NRM : list[i].attr;
         GXAttrType type = list[i].type;
         if (attr <= GX_VA_TEX7 && type <= GX_INDEX16) {
             if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE) type = GX_DIRECT;
@@ -431,6 +520,7 @@ void GXSetVtxDescv(const GXVtxDescList* list) {
 
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac) {
     logCall("GXSetVtxAttrFmt", {fmt, attr, cnt, type, frac});
+    if (attr == GX_VA_NBT) attr = GX_VA_NRM;
     if (fmt >= GX_MAX_VTXFMT || attr < GX_VA_POS || attr > GX_VA_TEX7) return;
     AttrFmt& f = geo().fmt[fmt][attr];
     f.cnt = static_cast<uint8_t>(cnt);
@@ -446,19 +536,26 @@ void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, 
 
 void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
     logCall("GXSetArray", {attr, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base)), stride});
+    if (attr == GX_VA_NBT) attr = GX_VA_NRM;
     if (attr < GX_VA_POS || attr > GX_VA_TEX7) return;
     geo().arrayBase[attr] = static_cast<const uint8_t*>(base);
     geo().arrayStride[attr] = stride;
 }
 
-void GXInvalidateVtxCache() { logCall("GXInvalidateVtxCache", {}); }
+void GXInvalidateVtxCache() {
+    logCall("GXInvalidateVtxCache", {});
+    invalidateVertexCache();
+}
 
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t numVerts) {
+    flushDigest();
     logCall("GXBegin", {type, fmt, numVerts});
+    invalidateVertexCache();
     beginPrimitive(type, fmt, numVerts);
 }
 
 void GXEnd() {
+    flushDigest();
     logCall("GXEnd", {});
     endPrimitive();
 }

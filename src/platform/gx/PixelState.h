@@ -47,7 +47,7 @@ struct PixelState {
     uint32_t scissor[4];  // left, top, width, height
     // Copies.
     uint16_t dispSrc[4], dispDstWidth, dispDstHeight;
-    uint32_t yScaleInt;  // source lines per output line, in 256ths
+    uint32_t yScaleInt;  // source lines per output line, in 65536ths
     uint32_t gamma;
     uint8_t vfilter[7];
     GXColor clearColor;

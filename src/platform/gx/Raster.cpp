@@ -242,13 +242,13 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     }
     t.xr = static_cast<float>(x[0]);
     t.yr = static_cast<float>(y[0]);
-    double det = static_cast<double>(area) / (kSub * kSub);
+    double invDet = static_cast<double>(kSub * kSub) / static_cast<double>(area);
     double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
     auto plane = [&](double a0, double a1, double a2, double* out) {
         double d1 = a1 - a0, d2 = a2 - a0;
         out[0] = a0;
-        out[1] = (d1 * e2y - d2 * e1y) / det;
-        out[2] = (d2 * e1x - d1 * e2x) / det;
+        out[1] = (d1 * e2y - d2 * e1y) * invDet;
+        out[2] = (d2 * e1x - d1 * e2x) * invDet;
     };
     double p[3];
     plane(v[0]->z, v[1]->z, v[2]->z, p);
@@ -545,6 +545,8 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     b.n = 0;
     std::memset(b.tev.ras[2], 0, sizeof(b.tev.ras[2]));
     const int64_t step = kSub;
+    const uint32_t* depthBuffer = efbDepthBuffer();
+    const uint32_t* colorBuffer = efbColorBuffer();
     for (int by = y0 & ~7; by < y1; by += 8) {
         for (int bx = x0 & ~7; bx < x1; bx += 8) {
             // Edge values at the block's corner pixel centres.
@@ -564,6 +566,12 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
             if (outside) continue;
             int cx0 = std::max(bx, x0), cx1 = std::min(bx + 8, x1);
             int cy0 = std::max(by, y0), cy1 = std::min(by + 8, y1);
+            // The frame buffer is larger than the cache: ask for the block's
+            // lines together rather than one miss at a time.
+            for (int y = cy0; y < cy1; ++y) {
+                __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
+                __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
+            }
             if (full) {
                 for (int y = cy0; y < cy1; ++y)
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);

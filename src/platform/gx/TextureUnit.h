@@ -67,8 +67,11 @@ const TexUnit& texUnit(int map);
 void invalidateTexMemory(const void* start, uint32_t bytes);
 
 // One filtered sample at texture coordinates (s, t) (1.0 = the texture's
-// width/height) and level of detail lod (log2 of texels per pixel). Safe on
-// any thread; an invalid unit samples 0.
+// width/height) and level of detail lod (log2 of texels per pixel of level
+// 0). lod + bias <= 0 magnifies (level 0, the mag filter); otherwise the
+// min filter reads the levels the LOD, clamped to [minLod, maxLod], selects
+// (mip near rounds to the nearest level). Safe on any thread; an invalid
+// unit samples 0.
 inline uint32_t sampleTexture(const TexUnit& unit, float s, float t, float lod);
 
 // Writes width x height pixels (packed as above) into texture memory at dst
@@ -94,14 +97,20 @@ namespace texdetail {
 
 inline int wrap(int i, int n, uint32_t mode) {
     if (static_cast<unsigned>(i) < static_cast<unsigned>(n)) return i;
+    bool pow2 = (n & (n - 1)) == 0;
     if (mode == GX_REPEAT) {
+        if (pow2) return i & (n - 1);
         i %= n;
         return i < 0 ? i + n : i;
     }
     if (mode == GX_MIRROR) {
         int p = 2 * n;
-        i %= p;
-        if (i < 0) i += p;
+        if (pow2) {
+            i &= p - 1;
+        } else {
+            i %= p;
+            if (i < 0) i += p;
+        }
         return i < n ? i : p - 1 - i;
     }
     return i < 0 ? 0 : n - 1;
@@ -125,24 +134,43 @@ inline int fixed8(float v) {
     return i - (static_cast<float>(i) > x);
 }
 
-inline uint32_t nearest(const TexUnit& u, const TexLevel& l, float s, float t) {
+__attribute__((always_inline)) inline uint32_t nearest(const TexUnit& u, const TexLevel& l, float s,
+                                                       float t) {
     int x = wrap(fixed8(s * static_cast<float>(l.width)) >> 8, l.width, u.wrapS);
     int y = wrap(fixed8(t * static_cast<float>(l.height)) >> 8, l.height, u.wrapT);
     return l.texels[y * l.width + x];
 }
 
-inline uint32_t bilinear(const TexUnit& u, const TexLevel& l, float s, float t) {
+__attribute__((always_inline)) inline uint32_t bilinear(const TexUnit& u, const TexLevel& l,
+                                                        float s, float t) {
     int fx = fixed8(s * static_cast<float>(l.width)) - 128;
     int fy = fixed8(t * static_cast<float>(l.height)) - 128;
     int x0 = fx >> 8, y0 = fy >> 8;
-    int xa = wrap(x0, l.width, u.wrapS), xb = wrap(x0 + 1, l.width, u.wrapS);
-    const uint32_t* r0 = l.texels + wrap(y0, l.height, u.wrapT) * l.width;
-    const uint32_t* r1 = l.texels + wrap(y0 + 1, l.height, u.wrapT) * l.width;
+    int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
+    if (static_cast<unsigned>(x0) >= static_cast<unsigned>(l.width - 1)) {
+        xa = wrap(x0, l.width, u.wrapS);
+        xb = wrap(x0 + 1, l.width, u.wrapS);
+    }
+    if (static_cast<unsigned>(y0) >= static_cast<unsigned>(l.height - 1)) {
+        ya = wrap(y0, l.height, u.wrapT);
+        yb = wrap(y0 + 1, l.height, u.wrapT);
+    }
+    const uint32_t* r0 = l.texels + ya * l.width;
+    const uint32_t* r1 = l.texels + yb * l.width;
+    // Four weights summing to 256, so each 16-bit lane holds its sum.
     uint32_t ux = static_cast<uint32_t>(fx & 255), uy = static_cast<uint32_t>(fy & 255);
-    return lerp(lerp(r0[xa], r0[xb], ux), lerp(r1[xa], r1[xb], ux), uy);
+    uint32_t w11 = (ux * uy + 128) >> 8, w10 = ux - w11, w01 = uy - w11;
+    uint32_t w00 = 256 - ux - uy + w11;
+    const uint32_t m = 0x00FF00FFu;
+    uint32_t a = r0[xa], b = r0[xb], c = r1[xa], d = r1[xb];
+    uint32_t rb = (a & m) * w00 + (b & m) * w10 + (c & m) * w01 + (d & m) * w11 + 0x00800080u;
+    uint32_t ga = ((a >> 8) & m) * w00 + ((b >> 8) & m) * w10 + ((c >> 8) & m) * w01 +
+                  ((d >> 8) & m) * w11 + 0x00800080u;
+    return ((rb >> 8) & m) | (ga & ~m);
 }
 
-inline uint32_t filter(const TexUnit& u, const TexLevel& l, float s, float t, bool linear) {
+__attribute__((always_inline)) inline uint32_t filter(const TexUnit& u, const TexLevel& l, float s,
+                                                      float t, bool linear) {
     return linear ? bilinear(u, l, s, t) : nearest(u, l, s, t);
 }
 
@@ -150,25 +178,31 @@ inline uint32_t filter(const TexUnit& u, const TexLevel& l, float s, float t, bo
 
 inline uint32_t sampleTexture(const TexUnit& unit, float s, float t, float lod) {
     if (unit.numLevels <= 0) return 0;
+    // Magnification is decided before the clamp to the LOD range.
     float l = lod + unit.lodBias;
-    if (!(l >= unit.minLod)) l = unit.minLod;
-    if (l > unit.maxLod) l = unit.maxLod;
+    int k = 0;
+    uint32_t frac = 0;
+    bool linear;
     if (!(l > 0.0f)) {
-        return texdetail::filter(unit, unit.levels[0], s, t, unit.magFilter != GX_NEAR);
+        linear = unit.magFilter != GX_NEAR;
+    } else {
+        uint32_t f = unit.minFilter;
+        linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+        if (f >= GX_NEAR_MIP_NEAR && f <= GX_LIN_MIP_LIN) {
+            if (l < unit.minLod) l = unit.minLod;
+            if (l > unit.maxLod) l = unit.maxLod;
+            if (!(l >= 0.0f)) l = 0.0f;  // a range below 0 (or not a number)
+            if (l > 16.0f) l = 16.0f;
+            if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) {
+                k = static_cast<int>(l + 0.5f);
+            } else {
+                k = static_cast<int>(l);
+                frac = static_cast<uint32_t>((l - static_cast<float>(k)) * 256.0f);
+            }
+            int last = unit.numLevels - 1;
+            if (k >= last) k = last, frac = 0;
+        }
     }
-    uint32_t f = unit.minFilter;
-    bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
-    if (f == GX_NEAR || f == GX_LINEAR || unit.numLevels == 1) {
-        return texdetail::filter(unit, unit.levels[0], s, t, linear);
-    }
-    int last = unit.numLevels - 1;
-    if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) {
-        int k = static_cast<int>(l + 0.5f);
-        return texdetail::filter(unit, unit.levels[k < last ? k : last], s, t, linear);
-    }
-    int k = static_cast<int>(l);
-    if (k >= last) return texdetail::filter(unit, unit.levels[last], s, t, linear);
-    uint32_t frac = static_cast<uint32_t>((l - static_cast<float>(k)) * 256.0f);
     uint32_t a = texdetail::filter(unit, unit.levels[k], s, t, linear);
     if (frac == 0) return a;
     return texdetail::lerp(a, texdetail::filter(unit, unit.levels[k + 1], s, t, linear), frac);

@@ -15,6 +15,7 @@
 #include "platform/ai/AI.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/InputScript.h"
+#include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "support/DieTrap.h"
 
@@ -303,21 +304,66 @@ TEST_F(DiskTest, FatalReadLeavesTheFileWaitingAndSetsTheFlag) {
     disk::read(other, 300, s_buffer, 10, &r);
     runUntil(r, 1);
     EXPECT_EQ(r.results, std::vector<int>{0});
+    // Closing the file ends the read that waits on the failed drive.
+    close(slot);
+    EXPECT_EQ(r.results, (std::vector<int>{0, disk::kReadCancelled}));
 }
 
-TEST_F(DiskTest, CloseDropsQueuedReads) {
+TEST_F(DiskTest, CloseEndsQueuedReadsAsCancelledBeforeItsOwnCallback) {
     int slot = open("big.bin");
-    Recorder dropped;
-    disk::read(slot, 0, s_buffer, 100, &dropped);
-    disk::read(slot, 200, s_buffer, 100, &dropped);
-    close(slot);
+    Recorder log;
+    disk::read(slot, 0, s_buffer, 100, &log);
+    bent::waitForNextFrame();  // the first read is in flight now
+    disk::read(slot, 200, s_buffer, 100, &log);
+    disk::close(slot, &log);
+    slots.clear();
+    EXPECT_EQ(log.results, (std::vector<int>{disk::kReadCancelled, disk::kReadCancelled, 0}));
+    // Nothing of the old file is served to the next one in the slot.
     ASSERT_EQ(open("small.bin"), slot);
     Recorder r;
     disk::read(slot, 0, s_buffer + 1000, 300, &r);
     runUntil(r, 1);
     EXPECT_EQ(r.results, std::vector<int>{300});
-    EXPECT_TRUE(dropped.results.empty());
+    EXPECT_EQ(log.results.size(), 3u);
     EXPECT_TRUE(matches(s_buffer + 1000, 0, 300));
+}
+
+// Reopens a file from the callback of a read its close cancelled.
+struct Reopen : disk::Callback {
+    int result = 1;
+    int slot = -2;
+    void operator()(int r) override {
+        result = r;
+        Recorder opened;
+        disk::open("small.bin", &opened);
+        slot = opened.results.at(0);
+    }
+};
+
+TEST_F(DiskTest, ACancelledReadMayReopenIntoTheSlotBeingClosed) {
+    int slot = open("big.bin");
+    Reopen reopen;
+    disk::read(slot, 0, s_buffer, 100, &reopen);
+    close(slot);
+    EXPECT_EQ(reopen.result, disk::kReadCancelled);
+    ASSERT_EQ(reopen.slot, slot);
+    slots.push_back(slot);
+    Recorder r;
+    disk::read(slot, 0, s_buffer, 300, &r);
+    runUntil(r, 1);
+    EXPECT_EQ(r.results, std::vector<int>{300});
+}
+
+TEST_F(DiskTest, StagingBuffersLieInMainMemory) {
+    int slot = open("big.bin");
+    Recorder r;
+    disk::read(slot, 6, s_buffer, 100, &r);
+    runUntil(r, 1);
+    ASSERT_EQ(host::dvdReadCount(), 1);
+    auto staging = reinterpret_cast<uintptr_t>(host::dvdRead(0).addr);
+    EXPECT_EQ(staging % 32, 0u);
+    EXPECT_GE(staging, OS_ARENA_BASE);
+    EXPECT_LT(staging, reinterpret_cast<uintptr_t>(OSGetArenaHi()));
 }
 
 }  // namespace

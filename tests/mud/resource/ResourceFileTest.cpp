@@ -313,10 +313,34 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          load + "premature EOF while reading header\n"},
         {"data past the end",
          patched([](auto& b, auto&) { bent::storeBE32(&b[0x0C], 0x7FFF0000); }),
-         load + "data section outside the file\n"},
+         load + "premature EOF while reading resources\n"},
         {"meta past the end",
          patched([](auto& b, auto&) { bent::storeBE32(&b[0x1C], 0x10000000); }),
-         load + "meta data outside the file\n"},
+         load + "premature EOF while reading meta data\n"},
+        {"cut inside the data",
+         patched([](auto& b, const Layout& l) { b.resize(l.dataOffset + l.dataSize - 1); }),
+         load + "premature EOF while reading resources\n"},
+        {"cut inside the aux data",
+         [] {
+             ResourceFileWriter w;
+             w.addResource("r", tag("raw "), words({0}));
+             Blob sound;
+             sound.putZeros(3000);
+             w.addAuxResource("a", tag("sdta"), sound);
+             Layout l;
+             std::vector<uint8_t> b = w.build(&l);
+             // The meta data moves before the aux section, which the end cuts.
+             std::copy(b.begin() + l.metaOffset, b.begin() + l.metaOffset + l.metaSize,
+                       b.begin() + l.auxOffset);
+             bent::storeBE32(&b[0x1C], l.auxOffset);
+             bent::storeBE32(&b[0x10], l.auxOffset + 2048);
+             b.resize(l.auxOffset + 2048 + 1000);
+             return b;
+         },
+         load + "premature EOF while reading aux data\n"},
+        {"cut inside the meta data",
+         patched([](auto& b, const Layout& l) { b.resize(l.metaOffset + l.metaSize - 1); }),
+         load + "premature EOF while reading meta data\n"},
         {"type table", patched([](auto& b, auto&) { bent::storeBE32(&b[0x24], 600); }),
          load + "bad type table\n"},
         {"record outside", patched([](auto& b, const Layout& l) {
@@ -324,6 +348,15 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
              bent::storeBE32(rec + 8, 0x01000000);
          }),
          load + "resource outside its section\n"},
+        {"index data off its resource", patched([](auto& b, const Layout& l) {
+             uint8_t* entry = &b[l.dataOffset + l.indexOffset + 8];
+             bent::storeBE32(entry + 8, bent::loadBE32(entry + 8) + 4);
+         }),
+         load + "index entry names no resource of its type\n"},
+        {"index tag not its resource's", patched([](auto& b, const Layout& l) {
+             bent::storeBE32(&b[l.dataOffset + l.indexOffset + 8 + 4], tag("minf"));
+         }),
+         load + "index entry names no resource of its type\n"},
         {"type version", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 1, 64); }),
          "Mismatched resource versions for 'raw ' in \"bad.res\": expected 0 but found 1"},
         {"type alignment", basic([](auto& w, int) { w.setTypeDesc(tag("raw "), 0, 32); }),
@@ -334,6 +367,39 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
          "Can't handle relative fixups into the auxiliary section."},
         {"fixup outside", basic([](auto& w, int r) { w.rawFixup(r, 0x80000000u | 0x100u); }),
          load + "fixup outside its resource\n"},
+        {"absolute value past the data",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({0, 0x00100000}));
+             w.rawFixup(r, 0x80000000u | 4u);
+             return w.build();
+         },
+         "Absolute fixup points outside its section."},
+        {"absolute value past the aux data",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({64, 0}));
+             w.addAuxResource("a", tag("sdta"), words({1, 2, 3, 4}));
+             w.rawFixup(r, 0x80000001u);
+             return w.build();
+         },
+         "Absolute fixup points outside its section."},
+        {"fixup slot in the index",
+         [] {
+             ResourceFileWriter w;
+             int r = w.addResource("r", tag("raw "), words({0, 0, 0}));
+             // Offset 8 of the index is its first entry's name pointer.
+             w.rawFixup(r, 0x80000000u | 8u);
+             Layout l;
+             std::vector<uint8_t> b = w.build(&l);
+             // The index's record takes over r's fixup array.
+             uint8_t* records = static_cast<uint8_t*>(bent::loadSelfRel(&b[l.metaOffset + 4]));
+             uint8_t* index = records + 20;
+             bent::storeBE32(index + 12, 1);
+             bent::storeSelfRel(index + 16, bent::loadSelfRel(records + 16));
+             return b;
+         },
+         load + "index name outside the data section\n"},
         {"aux fixups",
          [] {
              ResourceFileWriter w;
@@ -350,6 +416,90 @@ TEST_F(ResourceFileTest, MalformedFilesEndWithTheirMessages) {
     w.addResource("r", tag("raw "), words({1}));
     disc.write("fine.res", w.build());
     mud::ResourceFile* f = mud::ResourceFile::open("fine.res", 0, true);
+    EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
+    f->close();
+}
+
+TEST_F(ResourceFileTest, DumpStatsReportsEachFileAndTheTotalsByType) {
+    const uint32_t kStat = tag("zdmp");
+    ResourceFileWriter w;
+    w.addResource("a", kStat, words({1, 2, 3}));
+    w.addResource("b", kStat, words({4}));
+    Blob sound;
+    sound.putZeros(100);
+    w.addAuxResource("s", kStat, sound);
+    disc.write("stats.res", w.build());
+    mud::ResourceFile* f = mud::ResourceFile::open("stats.res", 0, true);
+    ASSERT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
+    mud::ResourceUsageInfo u;
+    f->getResourceUsage(&u);
+
+    std::string path = ::testing::TempDir() + "dumpstats_" + std::to_string(getpid()) + ".log";
+    std::remove(path.c_str());
+    setenv("TANDREL_LOG", path.c_str(), 1);
+    mud::ResourceFile::dumpStats();
+    f->suspend();
+    mud::ResourceFile::dumpStats();
+    unsetenv("TANDREL_LOG");
+    std::string log;
+    if (FILE* in = std::fopen(path.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, in) != nullptr) log += buf;
+        std::fclose(in);
+    }
+    std::remove(path.c_str());
+
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "  \"stats.res\": loaded, data area %u bytes, audio 100 bytes, 3 data "
+                  "resources (%u bytes), 1 aux resources (100 bytes)\n",
+                  u.dataAreaBytes, u.dataResourceBytes);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find("  'zdmp': 2 data (16 bytes), 1 aux (100 bytes)\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("total: data area"), std::string::npos) << log;
+    EXPECT_NE(log.find("  \"stats.res\": suspended\n"), std::string::npos) << log;
+    f->close();
+}
+
+TEST_F(ResourceFileTest, AFileSuspendedWhileQueuedLoadsAfreshWhenResumed) {
+    ResourceFileWriter w;
+    w.addResource("x", tag("raw "), words({1, 2}));
+    Blob sound;
+    sound.putZeros(500);
+    w.addAuxResource("s", tag("sdta"), sound);
+    disc.write("first.res", w.build());
+    disc.write("queued.res", w.build());
+    HookLog raws(tag("raw "));
+    mud::ResourceFile* first = mud::ResourceFile::open("first.res", 0, false);
+    mud::ResourceFile* queued = mud::ResourceFile::open("queued.res", 0, false);
+    queued->suspend();
+    mud::ResourceFile::waitForLoad(first);
+    ASSERT_EQ(first->getStatus(), mud::RESFILE_STATUS_LOADED);
+    EXPECT_EQ(queued->getStatus(), mud::RESFILE_STATUS_LOADING);  // never started
+    ASSERT_TRUE(queued->resume());
+    // Nothing was kept to reload into: memory, range, audio and hooks as
+    // for a first load.
+    ASSERT_NE(queued->getIndex(), nullptr);
+    EXPECT_EQ(queued->getMonitoredMemoryRange()->state, bent::MonitoredMemoryRange::ACTIVE);
+    mud::ResourceUsageInfo usage;
+    queued->getResourceUsage(&usage);
+    EXPECT_EQ(usage.audioBytes, 500u);
+    EXPECT_EQ(raws.loads.size(), 2u);
+    first->close();
+    queued->close();
+}
+
+TEST_F(ResourceFileTest, ResettingTheLoaderEndsLoadsInFlightWithoutRunningTheirSteps) {
+    ResourceFileWriter w;
+    w.addResource("x", tag("raw "), words({3}));
+    disc.write("a.res", w.build());
+    disc.write("b.res", w.build());
+    mud::ResourceFile::open("a.res", 0, false);  // its header read is queued
+    mud::ResourceFile::open("b.res", 0, false);
+    auto msg = catchDie([] { mud::ResourceFile::resetLoader(); });
+    EXPECT_FALSE(msg) << *msg;
+    mud::ResourceFile* f = mud::ResourceFile::open("b.res", 0, true);
     EXPECT_EQ(f->getStatus(), mud::RESFILE_STATUS_LOADED);
     f->close();
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "elem/bent/data/BigEndian.h"
@@ -57,6 +61,34 @@ protected:
 };
 
 constexpr uint32_t kBody = tag("body");
+
+// Ends the process with a message when a wait that must return does not.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what) : what_(what), thread_([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+            std::fprintf(stderr, "%s never returned\n", what_);
+            std::_Exit(1);
+        }
+    }
+    const char* what_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -189,4 +221,67 @@ TEST_F(ResourceCacheTest, MetaInfoNamesTheFileToLoad) {
     EXPECT_EQ(firstWord(ogre), 77u);
     EXPECT_TRUE(tandrel::isResFileActive("chars/ogre.res"));
     EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ogre", "nolist"), ogre);
+}
+
+TEST_F(ResourceCacheTest, LoadingAFileStillBeingPreloadedWaitsForIt) {
+    writeOne("taunt.res", "taunt", tag("raw "), 21);
+    tandrel::preloadResFile("taunt.res", 0, 0);
+    mud::ResourceFile* preloaded = tandrel::findResourceFile("taunt.res");
+    ASSERT_NE(preloaded, nullptr);
+    ASSERT_EQ(preloaded->getStatus(), mud::RESFILE_STATUS_LOADING);
+    EXPECT_FALSE(tandrel::isResFileActive("taunt.res"));
+    {
+        Watchdog guard("loadResFile of a preloaded file");
+        tandrel::loadResFile("taunt.res", 0, 0);
+    }
+    EXPECT_EQ(tandrel::findResourceFile("taunt.res"), preloaded);  // taken up, not loaded again
+    EXPECT_EQ(preloaded->getStatus(), mud::RESFILE_STATUS_LOADED);
+    EXPECT_TRUE(tandrel::isResFileActive("taunt.res"));
+    EXPECT_EQ(firstWord(find("taunt", tag("raw "))), 21u);
+}
+
+TEST_F(ResourceCacheTest, SuspendingACacheWhileItsFileLoadsKeepsEveryRecordWithItsFile) {
+    writeOne("a.res", "a", tag("raw "), 31);
+    writeOne("b.res", "b", tag("raw "), 32);
+    writeOne("menu.res", "m", tag("raw "), 33);
+    tandrel::loadResFile("a.res", 2, 0);
+    tandrel::preloadResFile("b.res", 2, 0);
+    ASSERT_EQ(tandrel::getResFileStatus("b.res"), mud::RESFILE_STATUS_LOADING);
+    tandrel::suspendCache(2);
+    tandrel::loadResFile("menu.res", 2, mud::RESFILE_NO_RANGE);
+    EXPECT_EQ(firstWord(find("m", tag("raw "))), 33u);
+    // A preload into the lent memory, still in flight at the resume.
+    writeOne("late.res", "l", tag("raw "), 34);
+    host::dvdClearReadLog();
+    tandrel::preloadResFile("late.res", 2, mud::RESFILE_NO_RANGE);
+    // Its header is read and its data read, into the temporary heap, in
+    // flight.
+    for (int i = 0; i < 20 && host::dvdReadCount() < 2; ++i) bent::waitForNextFrame();
+    ASSERT_EQ(host::dvdReadCount(), 2);
+    ASSERT_EQ(tandrel::getResFileStatus("late.res"), mud::RESFILE_STATUS_LOADING);
+    // The cover opens with that read in flight and closes some frames on.
+    static int errorFrames;
+    errorFrames = 0;
+    mud::registerSynchronousErrorCallback([] {
+        if (++errorFrames == 3) host::dvdSetDriveStatus(DVD_STATE_END);
+    });
+    host::dvdSetDriveStatus(DVD_STATE_COVER_OPEN);
+    tandrel::resumeCache(2);
+    mud::registerSynchronousErrorCallback(nullptr);
+    EXPECT_EQ(errorFrames, 3);
+    EXPECT_EQ(tandrel::findResourceFile("menu.res"), nullptr);
+    EXPECT_EQ(tandrel::findResourceFile("late.res"), nullptr);
+    const auto& files = tandrel::getResourceManager()->caches[2].files;
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_STREQ(files[0]->name, "a.res");
+    EXPECT_STREQ(files[1]->name, "b.res");
+    for (tandrel::TDResourceFile* r : files)
+        EXPECT_EQ(r->file->getStatus(), mud::RESFILE_STATUS_LOADED) << r->name;
+    EXPECT_EQ(firstWord(find("a", tag("raw "))), 31u);
+    // The preload is still pending and is taken up by its load.
+    EXPECT_FALSE(tandrel::isResFileActive("b.res"));
+    tandrel::loadResFile("b.res", 2, 0);
+    EXPECT_TRUE(tandrel::isResFileActive("b.res"));
+    EXPECT_EQ(firstWord(find("b", tag("raw "))), 32u);
+    EXPECT_FALSE(tandrel::isDiskBusy());
 }

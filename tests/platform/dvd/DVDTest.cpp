@@ -272,3 +272,26 @@ TEST_F(DVDTest, IoThreadReadsAreHandedOverByTheRetrace) {
 }
 
 }  // namespace
+
+TEST_F(DVDTest, TheReadLogKeepsOnlyTheLatestReads) {
+    DVDFileInfo fi = openFile("startup.res");
+    const int size = host::dvdReadLogSize();
+    const int total = 3 * size + 5;
+    for (int i = 0; i < total; ++i) {
+        // The offset tells each read apart.
+        ASSERT_TRUE(DVDReadAsyncPrio(&fi, buffer, 32, 4 * (i % 250), onRead, 2));
+        VIWaitForRetrace();
+    }
+    EXPECT_EQ(host::dvdReadCount(), total);
+    EXPECT_EQ(host::dvdRead(total - size - 1).entrynum, -1);  // forgotten
+    EXPECT_EQ(host::dvdRead(total).entrynum, -1);             // not made yet
+    for (int i : {total - size, total - size / 2, total - 1}) {
+        host::DvdRead r = host::dvdRead(i);
+        EXPECT_EQ(r.entrynum, fi.entrynum) << i;
+        EXPECT_EQ(r.offset, 4 * (i % 250)) << i;
+    }
+    host::dvdClearReadLog();
+    EXPECT_EQ(host::dvdReadCount(), 0);
+    EXPECT_EQ(host::dvdRead(0).entrynum, -1);
+    DVDClose(&fi);
+}

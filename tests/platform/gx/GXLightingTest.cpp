@@ -93,8 +93,8 @@ TEST(GXLighting, SpotAndDistanceAttenuation) {
     GXInitLightPos(&l, 0, 0, 10);
     GXInitLightDir(&l, 0, 0, -1);
     GXInitLightColor(&l, {200, 100, 50, 250});
-    GXInitLightSpot(&l, 45.0f, 2);            // cos: 1 on the axis, 0 at 45 degrees
-    GXInitLightDistAttn(&l, 10.0f, 0.5f, 1);  // gentle: half at distance 10
+    GXInitLightSpot(&l, 45.0f, GX_SP_COS);               // cos: 1 on the axis, 0 at 45 degrees
+    GXInitLightDistAttn(&l, 10.0f, 0.5f, GX_DA_GENTLE);  // gentle: half at distance 10
     GXLoadLightObjImm(&l, GX_LIGHT0);
     // On the axis at distance 10: full spot, half by distance.
     Lit r = litVertex(0, 0, 0, 0, 0, 1);
@@ -119,8 +119,8 @@ TEST(GXLighting, SpotAndDistanceAttenuation) {
     r = litVertex(0, 0, 0, 0, 0, -1);
     EXPECT_EQ(r.c1[0], 0);
     // Steep distance attenuation: k2 only.
-    GXInitLightSpot(&l, 0.0f, 0);
-    GXInitLightDistAttn(&l, 5.0f, 0.25f, 3);
+    GXInitLightSpot(&l, 0.0f, GX_SP_OFF);
+    GXInitLightDistAttn(&l, 5.0f, 0.25f, GX_DA_STEEP);
     GXLoadLightObjImm(&l, GX_LIGHT0);
     r = litVertex(0, 0, 5, 0, 0, 1);  // distance 5: a quarter
     EXPECT_EQ(r.c0[0], 50);

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Texture memory must be main memory: take a block off the arena's top.
-uint8_t* arenaBlock() {
-    static uint8_t* block = [] {
-        char* hi = static_cast<char*>(OSGetArenaHi()) - (1 << 20);
-        OSSetArenaHi(hi);
-        return reinterpret_cast<uint8_t*>(hi);
-    }();
-    return block;
-}
-
 uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
@@ -33,8 +23,16 @@ protected:
     void SetUp() override {
         gx::initTextureState();
         gx::clearCallLog();
-        mem = arenaBlock();
+        // Texture memory must be main memory: a block off the arena's top,
+        // given back after the test.
+        hi = OSGetArenaHi();
+        mem = static_cast<uint8_t*>(hi) - (1 << 20);
+        OSSetArenaHi(mem);
         std::memset(mem, 0, 1 << 20);
+    }
+    void TearDown() override {
+        gx::initTextureState();
+        OSSetArenaHi(hi);
     }
     uint32_t texel(int map, int level, int x, int y) {
         const gx::TexUnit& u = gx::texUnit(map);
@@ -42,6 +40,7 @@ protected:
         return l.texels[y * l.width + x];
     }
     uint8_t* mem = nullptr;
+    void* hi = nullptr;
 };
 
 TEST_F(GXTexture, DecodesOnFirstUseAndKeepsTheCacheUntilInvalidated) {

@@ -308,3 +308,47 @@ TEST(GXPrimitive, LinesAndPointsBecomeQuadsOfTheirWidthInSixthsOfAPixel) {
     draw(GX_LINES, {10, 10, 30, 10});
     EXPECT_TRUE(cap.tris().empty());
 }
+
+TEST(GXVertexFormat, IndexedVerticesAreReusedWithinAPrimitiveAndReadAfreshAfterIt) {
+    GeometryCapture cap;
+    GeometryCapture::pixelSetup();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+    // Big-endian f32 positions (4, 4), (10, 4), (4, 10), (10, 10).
+    uint8_t pos[4][12] = {};
+    const float xy[4][2] = {{4, 4}, {10, 4}, {4, 10}, {10, 10}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) {
+            float f = k < 2 ? xy[i][k] : -0.5f;
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            for (int b = 0; b < 4; ++b) pos[i][4 * k + b] = static_cast<uint8_t>(u >> (24 - 8 * b));
+        }
+    uint8_t colors[2][4] = {{10, 20, 30, 40}, {50, 60, 70, 80}};
+    GXSetArray(GX_VA_POS, pos, 12);
+    GXSetArray(GX_VA_CLR0, colors, 4);
+    auto draw = [] {
+        const uint8_t idx[6][2] = {{0, 0}, {1, 1}, {2, 0}, {2, 0}, {1, 1}, {3, 1}};
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+        for (const auto& v : idx) {
+            GXPosition1x8(v[0]);
+            GXColor1x8(v[1]);
+        }
+        GXEnd();
+    };
+    draw();
+    ASSERT_EQ(cap.tris().size(), 2u);
+    const gx::RasterVertex& a = cap.tris()[0].v[2];
+    const gx::RasterVertex& b = cap.tris()[1].v[0];
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(cap.tris()[1].v[2].x, 10.0f);
+    EXPECT_EQ(cap.tris()[1].v[2].color[0][0], 50);
+    // Arrays may change between primitives.
+    colors[1][0] = 99;
+    pos[3][1] = 0x00;  // 10 -> 8
+    cap.tris().clear();
+    draw();
+    ASSERT_EQ(cap.tris().size(), 2u);
+    EXPECT_EQ(cap.tris()[1].v[2].x, 8.0f);
+    EXPECT_EQ(cap.tris()[1].v[2].color[0][0], 99);
+}

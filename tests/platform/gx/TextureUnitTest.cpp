@@ -115,7 +115,7 @@ TEST(TextureUnit, SelectsAndBlendsMipLevels) {
         {GX_NEAR_MIP_NEAR, GX_NEAR, 1.0f, 0, 10, 0.2f, 120},   // bias
         {GX_NEAR_MIP_NEAR, GX_NEAR, -2.0f, 0, 10, 1.9f, 240},  // bias into magnification
         {GX_NEAR_MIP_NEAR, GX_NEAR, 0, 0, 1.0f, 3.0f, 120},    // max LOD
-        {GX_NEAR_MIP_NEAR, GX_NEAR, 0, 2.0f, 2.0f, 0.0f, 0},   // min LOD
+        {GX_NEAR_MIP_NEAR, GX_NEAR, 0, 2.0f, 2.0f, 0.5f, 0},   // min LOD
         {GX_LIN_MIP_LIN, GX_NEAR, 0, 0, 0.5f, 4.0f, 180},      // max LOD between levels
     };
     for (const Case& c : cases) {

@@ -50,12 +50,24 @@ public:
     void updateTask() override;
 };
 
-alignas(32) uint8_t s_stagingBuffers[kMaxOpenFiles][kStagingBufferSize];
 FileSlot s_fileInfos[kMaxOpenFiles];
 Circular s_readRequestFreeList;
 ReaderTask s_readerTask;
 
 ReadRequest* firstRequest(FileSlot& s) { return static_cast<ReadRequest*>(s.requests.next); }
+
+// The four staging buffers, made together on the first open and kept for
+// the program's life. No heap is current for them: a heap may go away.
+void makeStagingBuffers() {
+    if (s_fileInfos[0].stagingBuffer != nullptr) return;
+    ScopedCurrentHeap none(-2);
+    for (FileSlot& s : s_fileInfos) {
+        s.stagingBuffer = static_cast<uint8_t*>(
+            bent_aligned_malloc(32, kStagingBufferSize, -1, __FILE__, __LINE__));
+        if (s.stagingBuffer == nullptr)
+            die("Out of memory -- allocation of %d bytes failed.", kStagingBufferSize);
+    }
+}
 
 FileSlot* slotOf(DVDFileInfo* info) {
     for (FileSlot& s : s_fileInfos)
@@ -194,13 +206,13 @@ void open(const char* path, Callback* callback) {
     int slot = 0;
     while (slot < kMaxOpenFiles && s_fileInfos[slot].inUse) ++slot;
     if (slot == kMaxOpenFiles) die("Too many open files.");
+    makeStagingBuffers();
     FileSlot& s = s_fileInfos[slot];
     if (!DVDFastOpen(entry, &s.info)) die("DVDFastOpen failed.");
     s.inUse = true;
     s.busy.store(false);
     s.bufferedOffset = -1;
     s.bufferedCount.store(0);
-    if (s.stagingBuffer == nullptr) s.stagingBuffer = s_stagingBuffers[slot];
     if (callback != nullptr) (*callback)(slot);
 }
 
@@ -237,8 +249,17 @@ void close(int slot, Callback* callback) {
     s.busy.store(false);
     s.bufferedOffset = -1;
     s.bufferedCount.store(0);
-    // Left queued, they would be served from the next file in this slot.
-    while (!s.requests.alone()) s_readRequestFreeList.insertPrev(s.requests.next);
+    // Every read still queued (the one in flight too, which the close drops)
+    // ends with its callback, cancelled. They leave the slot first: a
+    // callback may open a file, which can take this slot again.
+    Circular cancelled;
+    while (!s.requests.alone()) cancelled.insertPrev(s.requests.next);
+    while (!cancelled.alone()) {
+        ReadRequest* r = static_cast<ReadRequest*>(cancelled.next);
+        Callback* queued = r->callback;
+        s_readRequestFreeList.insertPrev(r);
+        if (queued != nullptr) (*queued)(kReadCancelled);
+    }
     if (callback != nullptr) (*callback)(0);
 }
 

@@ -30,6 +30,8 @@ enum DriveStatus {
 
 constexpr int kMaxOpenFiles = 4;
 constexpr int kStagingBufferSize = 16384;
+// The result of a queued read that its file's close cancelled.
+constexpr int kReadCancelled = -1;
 
 // Calls back before it returns: with the file's slot (0-3), or -1 when the
 // path is not on the disc.
@@ -40,7 +42,8 @@ void getLength(int slot, Callback* callback);
 // the file's end, 0 at or past it).
 void read(int slot, int offset, void* destination, int length, Callback* callback);
 void readUnaligned(int slot, int offset, void* destination, int length, Callback* callback);
-// Calls back with 0 at once. Reads still queued for the file are dropped.
+// Calls back with 0 at once. Reads still queued for the file end first,
+// each with its callback and kReadCancelled.
 void close(int slot, Callback* callback);
 DriveStatus getStatus();
 

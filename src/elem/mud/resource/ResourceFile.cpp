@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "elem/bent/core/Circular.h"
 #include "elem/bent/core/Die.h"
@@ -17,8 +18,10 @@
 #include "elem/mud/gamecube/AudioMemory.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/IndexResource.h"
+#include "elem/resdata/MetaInfoResource.h"
 #include "elem/resdata/ResourceFileHeader.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "platform/os/OS.h"
 
 namespace mud {
 
@@ -29,6 +32,7 @@ namespace {
 constexpr uint32_t kSector = 2048;
 constexpr uint32_t kAuxStagingSize = 0x10000;
 constexpr uint32_t kLuaTag = twig::makeTag('l', 'u', 'a', '!');
+constexpr uint32_t kMetaInfoTag = twig::makeTag('m', 'i', 'n', 'f');
 
 uint32_t alignUp(uint32_t v, uint32_t a) { return (v + a - 1) & ~(a - 1); }
 uint64_t alignUp64(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
@@ -85,6 +89,8 @@ struct QueueNode : bent::Circular {
 };
 
 bent::CircularList<QueueNode> s_pendingLoads;
+// Every file object alive, for the statistics.
+bent::CircularList<QueueNode> s_liveFiles;
 ResourceFileImp* s_activeLoad = nullptr;
 bool s_cancelLoad = false;
 
@@ -111,6 +117,8 @@ public:
           noRange_((flags & RESFILE_NO_RANGE) != 0),
           audioHigh_((flags & RESFILE_AUDIO_HIGH) != 0) {
         queue_.file = this;
+        live_.file = this;
+        s_liveFiles.pushBack(&live_);
         bent::strlcpy(name_, name, sizeof name_);
     }
 
@@ -129,6 +137,7 @@ public:
         }
         if (audioBlock_ != nullptr) gamecube::audioMemFree(audioBlock_);
         queue_.removeNode();
+        live_.removeNode();
     }
 
     int getStatus() override { return status_; }
@@ -176,9 +185,15 @@ public:
     void onCancel();
     void internalClose(CloseAction action);
     void checkHeader();
-    void validateLoaded();
+    void validateRecords();
+    void validateResources();
     void destroyAfterCloseStep(int) { delete this; }
+    bool abandoned() const { return abandoned_; }
+    bool suspended() const { return suspended_; }
     void abandon() {
+        // The close below ends this file's queued reads; their steps must
+        // not run.
+        abandoned_ = true;
         if (handle_ >= 0) {
             struct Ignore : bent::disk::Callback {
                 void operator()(int) override {}
@@ -193,6 +208,7 @@ private:
     void issueRead(int offset, void* dst, int length, Step step);
 
     QueueNode queue_;
+    QueueNode live_;
     char name_[260];
     bool permanent_;
     bool streaming_;
@@ -211,6 +227,9 @@ private:
     bool noRange_;
     bool audioHigh_;
     bool resuming_ = false;
+    // Loaded at least once: a reload keeps its data area, range and audio.
+    bool loadedOnce_ = false;
+    bool abandoned_ = false;
     uint32_t fileLength_ = 0;
 };
 
@@ -252,6 +271,7 @@ void RFLoadCallback::operator()(int result) {
     ResourceFileImp* f = file;
     ResourceFileImp::Step s = step;
     freeCallback(this);
+    if (f->abandoned()) return;
     if (s_cancelLoad) {
         s_cancelLoad = false;
         f->onCancel();
@@ -264,6 +284,7 @@ void RFCallback::operator()(int result) {
     ResourceFileImp* f = file;
     ResourceFileImp::Step s = step;
     freeCallback(this);
+    if (f->abandoned()) return;
     (f->*s)(result);
 }
 
@@ -335,11 +356,15 @@ void ResourceFileImp::checkHeader() {
     }
     if (h->typeCount() > twig::ResourceFileHeader::kMaxTypes) fatalError("bad type table");
     if (h->metaSize() < 8) fatalError("bad meta data size");
+    // A section cut short by the file's end fails as its read would, before
+    // its size drives an allocation.
     auto within = [this](uint64_t offset, uint64_t size) { return offset + size <= fileLength_; };
-    if (!within(h->dataOffset(), h->dataSize())) fatalError("data section outside the file");
-    if (h->auxSize() != 0 && !within(h->auxOffset(), h->auxSize()))
-        fatalError("aux data outside the file");
-    if (!within(h->metaOffset(), h->metaSize())) fatalError("meta data outside the file");
+    if (!within(h->dataOffset(), h->dataSize()))
+        fatalError("premature EOF while reading resources");
+    if (!streaming_ && h->auxSize() != 0 && !within(h->auxOffset(), h->auxSize()))
+        fatalError("premature EOF while reading aux data");
+    if (!within(h->metaOffset(), h->metaSize()))
+        fatalError("premature EOF while reading meta data");
     if (static_cast<uint64_t>(h->indexOffset()) + 8 > h->dataSize())
         fatalError("index resource outside the data section");
     // The data area must stay addressable by 32-bit sizes.
@@ -450,8 +475,9 @@ void ResourceFileImp::onMetaRead(int result) {
     onLoaded(0);
 }
 
-// Every record, fixup and index entry lies inside its section.
-void ResourceFileImp::validateLoaded() {
+// Every record and fixup slot lies inside its section. Relocation cannot
+// change the metadata, so this holds before it runs.
+void ResourceFileImp::validateRecords() {
     const twig::ResourceFileHeader* h = s_fileHeader;
     const uint8_t* meta = static_cast<const uint8_t*>(meta_.get());
     const uintptr_t metaStart = reinterpret_cast<uintptr_t>(meta);
@@ -489,19 +515,63 @@ void ResourceFileImp::validateLoaded() {
             }
         }
     }
-    if (const char* fault = twig::IndexResource::validate(index_.get(), data_.get(), h->dataSize()))
+}
+
+// The structures lookups follow: checked after relocation, which may have
+// written into them.
+void ResourceFileImp::validateResources() {
+    const twig::ResourceFileHeader* h = s_fileHeader;
+    const uint8_t* data = static_cast<const uint8_t*>(data_.get());
+    if (const char* fault = twig::IndexResource::validate(index_.get(), data, h->dataSize()))
         fatalError(fault);
+    const twig::ResourceFileMetaData* md = twig::ResourceFileMetaData::at(meta_.get());
+    // Lookups reach resources through the index, load hooks and the checks
+    // below through the records: every entry with data must name a record
+    // of its tag at its place.
+    const twig::IndexResource* index = twig::IndexResource::at(index_.get());
+    if (index->getCount() != 0) {
+        bent::ScopedCurrentHeap none(-2);
+        std::vector<uint64_t> places;
+        places.reserve(md->count());
+        for (uint32_t i = 0; i < md->count(); ++i) {
+            const uint8_t* r = md->records() + twig::ResourceFileMetaData::kRecordSize * i;
+            if (twig::ResourceFileMetaData::recordIsAux(r)) continue;
+            places.push_back(uint64_t{twig::ResourceFileMetaData::recordLocation(r)} << 32 |
+                             twig::ResourceFileMetaData::recordTag(r));
+        }
+        std::sort(places.begin(), places.end());
+        for (uint32_t i = 0; i < index->getCount(); ++i) {
+            const twig::IndexResource::Entry* e = index->getEntry(i);
+            const uint8_t* at = static_cast<const uint8_t*>(e->getData());
+            if (at == nullptr) continue;
+            uint64_t place = uint64_t{static_cast<uint32_t>(at - data)} << 32 | e->getTag();
+            if (!std::binary_search(places.begin(), places.end(), place))
+                fatalError("index entry names no resource of its type");
+        }
+    }
+    for (uint32_t i = 0; i < md->count(); ++i) {
+        const uint8_t* r = md->records() + twig::ResourceFileMetaData::kRecordSize * i;
+        if (twig::ResourceFileMetaData::recordTag(r) != kMetaInfoTag ||
+            twig::ResourceFileMetaData::recordIsAux(r))
+            continue;
+        if (const char* fault = twig::MetaInfoResource::validate(
+                data + twig::ResourceFileMetaData::recordLocation(r),
+                twig::ResourceFileMetaData::recordSize(r)))
+            fatalError(fault);
+    }
 }
 
 void ResourceFileImp::onLoaded(int) {
     status_ = RESFILE_STATUS_LOADED;
-    validateLoaded();
+    validateRecords();
     if (!resuming_) {
         if (range_ != nullptr) range_->activate();
         verifyAndSpecVersions(name_, s_fileHeader);
     }
     applyAbsoluteFixups(s_fileHeader, twig::ResourceFileMetaData::at(meta_.get()), data_.get(),
                         audioBlock_ != nullptr ? audioBlock_->address : 0);
+    validateResources();
+    loadedOnce_ = true;
     if (!resuming_) {
         const twig::ResourceFileMetaData* md = twig::ResourceFileMetaData::at(meta_.get());
         uint8_t* data = static_cast<uint8_t*>(data_.get());
@@ -572,7 +642,9 @@ void ResourceFileImp::internalClose(CloseAction action) {
 bool ResourceFileImp::resume() {
     if (!suspended_) return status_ == RESFILE_STATUS_LOADED;
     status_ = RESFILE_STATUS_LOADING;
-    resuming_ = true;
+    // A file that never loaded (it failed, or was suspended while queued)
+    // keeps nothing to reload into: it loads afresh.
+    resuming_ = loadedOnce_;
     queueAndStart();
     waitSynchronously();
     resuming_ = false;
@@ -684,9 +756,11 @@ void ResourceFile::verifyAndSpecVersions(const char* name, const twig::ResourceF
     }
 }
 
-void ResourceFile::applyAbsoluteFixups(const twig::ResourceFileHeader*,
+void ResourceFile::applyAbsoluteFixups(const twig::ResourceFileHeader* header,
                                        const twig::ResourceFileMetaData* meta, void* data,
                                        unsigned int auxAddress) {
+    const uint32_t dataSize = header->dataSize();
+    const uint32_t auxSize = header->auxSize();
     uint8_t* base = static_cast<uint8_t*>(data);
     const uintptr_t dataAddress = reinterpret_cast<uintptr_t>(data);
     for (uint32_t i = 0; i < meta->count(); ++i) {
@@ -710,6 +784,9 @@ void ResourceFile::applyAbsoluteFixups(const twig::ResourceFileHeader*,
             if ((word & 0x80000000u) != 0) {
                 if (target == 3) bent::die("Can't handle extern fixups yet.");
                 uint64_t value = bent::loadBE32(slot);
+                // The slot holds an offset into its target section.
+                if (value >= (target == 1 ? auxSize : dataSize))
+                    bent::die("Absolute fixup points outside its section.");
                 value += target == 1 ? auxAddress : dataAddress;
                 // Absolute slots hold 32-bit addresses.
                 if (value > 0xFFFFFFFFu) bent::die("Absolute fixup does not fit in 32 bits.");
@@ -753,7 +830,51 @@ void ResourceFile::compactAllocationPool() {
     if (allocationPool != nullptr) allocationPool->compactMovableBlocks();
 }
 
-void ResourceFile::dumpStats() {}
+void ResourceFile::waitForLoad(ResourceFile* file) {
+    auto* f = static_cast<ResourceFileImp*>(file);
+    if (f->getStatus() == RESFILE_STATUS_LOADING) f->waitSynchronously();
+}
+
+namespace {
+
+void reportUsage(const char* lead, const ResourceUsageInfo& u) {
+    OSReport(
+        "%sdata area %u bytes, audio %u bytes, %u data resources (%u bytes), %u aux "
+        "resources (%u bytes)\n",
+        lead, u.dataAreaBytes, u.audioBytes, u.dataResourceCount, u.dataResourceBytes,
+        u.auxResourceCount, u.auxResourceBytes);
+}
+
+}  // namespace
+
+// The usage of every file, then the totals by type, to the debug output.
+void ResourceFile::dumpStats() {
+    static const char* const kStatus[] = {"loading", "failed", "loaded"};
+    ResourceUsageInfo total, one;
+    total.reset();
+    OSReport("resource files: %d\n", s_liveFiles.size());
+    for (QueueNode* node : s_liveFiles) {
+        ResourceFileImp* f = node->file;
+        if (f->suspended()) {
+            OSReport("  \"%s\": suspended\n", f->getFilename());
+            continue;
+        }
+        f->getResourceUsage(&one);
+        char lead[300];
+        std::snprintf(lead, sizeof lead, "  \"%s\": %s, ", f->getFilename(),
+                      kStatus[f->getStatus()]);
+        reportUsage(lead, one);
+        total.merge(one);
+    }
+    reportUsage("total: ", total);
+    for (uint32_t i = 0; i < total.typeCount; ++i) {
+        const ResourceUsageInfo::TypeUsageInfo& t = total.types[i];
+        OSReport("  '%c%c%c%c': %u data (%u bytes), %u aux (%u bytes)\n",
+                 static_cast<char>(t.tag >> 24), static_cast<char>(t.tag >> 16),
+                 static_cast<char>(t.tag >> 8), static_cast<char>(t.tag), t.dataCount, t.dataBytes,
+                 t.auxCount, t.auxBytes);
+    }
+}
 
 void ResourceFile::convertPathsToISO9660(bool on) {
     bent::g_convertNativePathsToISO9660 = on ? 1 : 0;

@@ -78,6 +78,8 @@ public:
     // the callback gets the byte count, or below 1 on failure.
     virtual void readAuxData(int offset, void* dst, int size, bent::disk::Callback* cb) = 0;
     virtual void getResourceUsage(ResourceUsageInfo* info) = 0;
+    // Keeps the data area and closes the disc file. Suspending the load in
+    // progress cancels it instead, which destroys the file.
     virtual void suspend() = 0;
     // Reloads a suspended file synchronously. A reload that does not end
     // loaded closes (destroys) the file; the result says whether it lives.
@@ -94,6 +96,9 @@ public:
                                     const twig::ResourceFileMetaData* meta, void* data,
                                     unsigned int auxAddress);
 
+    // Waits, as a synchronous open does, while the file is loading.
+    static void waitForLoad(ResourceFile* file);
+
     // Forgets every load in flight and closes its disc file. Only for a
     // process that goes on after a fatal error it caught (tests, fuzzing).
     static void resetLoader();
@@ -103,6 +108,8 @@ public:
     static void createAllocationPool(int size, int blocks);
     static void destroyAllocationPool();
     static void compactAllocationPool();
+    // Reports the usage of every file and the totals by type through the
+    // debug output.
     static void dumpStats();
     static void convertPathsToISO9660(bool on);
 };

@@ -63,10 +63,12 @@ TDResourceFile* newRecord(const char* name) {
 }
 
 // Lets go of a file's memory (waiting while listeners hold on), closes it
-// and frees its record.
+// and frees its record. A load still in flight ends first: cancelled, it
+// would outlive the record and write into memory that may change hands.
 void unloadWait(TDResourceFile* record) {
     mud::ResourceFile* file = record->file;
     if (file != nullptr) {
+        mud::ResourceFile::waitForLoad(file);
         while (bent::MonitoredMemoryRange* range = file->getMonitoredMemoryRange()) {
             if (range->unload(bent::UNLOAD_FAST)) break;
             bent::Scheduler* system = bent::getSystemScheduler();
@@ -111,12 +113,12 @@ TDResourceFileCache& cacheAt(int cache) {
 }
 
 // Takes a found file up: waits for a load in flight, then marks it active
-// when it loaded.
+// when it loaded. The wait passes whole frames, retrace included: the disc
+// completes its reads there.
 void takeUp(TDResourceFile* record) {
     mud::ResourceFile* file = record->file;
-    bent::Scheduler* system = bent::getSystemScheduler();
     while (file->getStatus() == mud::RESFILE_STATUS_LOADING && bent::disk::getStatus() == 0)
-        system->runTo(system->currentFrame + 1, 1.0f);
+        bent::waitForNextFrame();
     record->pending = false;
     if (file->getStatus() == mud::RESFILE_STATUS_LOADED) record->active = true;
 }
@@ -304,6 +306,9 @@ bool suspendCache(int cacheIndex) {
     if (cache.pool == nullptr) bent::die("Resource cache %d has no pool to suspend.", cacheIndex);
     reserveRecords(cache.suspended, cache.suspended.size() + cache.files.size());
     for (TDResourceFile* r : cache.files) {
+        // Suspending a load in flight would cancel (destroy) the file, and its
+        // reads would land in the memory about to be lent out.
+        mud::ResourceFile::waitForLoad(r->file);
         r->file->suspend();
         appendRecord(cache.suspended, r);
     }

@@ -1,0 +1,160 @@
+#include "platform/gx/GXCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GXTestSupport.h"
+#include "platform/gx/Efb.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
+#include "platform/vi/Xfb.h"
+
+namespace {
+
+using gx::packColor;
+
+// Y of the pixel x of line y in a YUYV buffer of the given width.
+int lumaAt(const std::vector<uint8_t>& xfb, int width, int x, int y) {
+    return xfb[(static_cast<size_t>(y) * width + x) * 2];
+}
+
+TEST(CopyDisp, WritesYuvAndClearsWhenAsked) {
+    gxtest::resetPass();
+    gxtest::quad(0, 0, 8, 4, 0, packColor(255, 0, 0, 255));
+    gxtest::quad(8, 0, 16, 4, 0, packColor(0, 0, 255, 255));
+    GXSetDispCopySrc(0, 0, 16, 4);
+    GXSetDispCopyDst(16, 4);
+    GXSetCopyClear(GXColor{10, 20, 30, 255}, 0x123456);
+    std::vector<uint8_t> xfb(16 * 4 * 2);
+    gx::clearCallLog();
+    GXCopyDisp(xfb.data(), 1);
+    uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255}, want[4];
+    xfb::encodePair(red, red, want);
+    EXPECT_EQ(0, std::memcmp(&xfb[0], want, 4));
+    xfb::encodePair(blue, blue, want);
+    EXPECT_EQ(0, std::memcmp(&xfb[(3 * 16 + 14) * 2], want, 4));
+    // The source rectangle is cleared, colour and depth; the rest is not.
+    EXPECT_EQ(gx::efbColor(3, 3), packColor(10, 20, 30, 255));
+    EXPECT_EQ(gx::efbDepth(15, 0), 0x123456u);
+    EXPECT_EQ(gx::efbDepth(16, 0), 0xFFFFFFu);
+    // The copy ends the frame's log.
+    int n = 1;
+    gx::callLog(&n);
+    EXPECT_EQ(n, 0);
+    // Without clear the frame buffer stays.
+    gxtest::quad(0, 0, 16, 4, 0, packColor(1, 2, 3, 255));
+    GXCopyDisp(xfb.data(), 0);
+    EXPECT_EQ(gx::efbColor(3, 3), packColor(1, 2, 3, 255));
+}
+
+TEST(CopyDisp, GammaTables) {
+    struct Case {
+        GXGamma gamma;
+        int in, out;  // 255 * (in / 255)^(1 / gamma)
+    };
+    const Case cases[] = {{GX_GM_1_0, 64, 64}, {GX_GM_1_7, 64, 113},  {GX_GM_2_2, 64, 136},
+                          {GX_GM_2_2, 0, 0},   {GX_GM_2_2, 255, 255}, {GX_GM_1_7, 200, 221}};
+    for (const Case& c : cases) {
+        gxtest::resetPass();
+        uint32_t v = static_cast<uint32_t>(c.in);
+        gxtest::quad(0, 0, 2, 1, 0, packColor(v, v, v, 255));
+        GXSetDispCopySrc(0, 0, 2, 1);
+        GXSetDispCopyDst(2, 1);
+        GXSetDispCopyGamma(c.gamma);
+        std::vector<uint8_t> xfb(4);
+        GXCopyDisp(xfb.data(), 0);
+        EXPECT_EQ(lumaAt(xfb, 2, 0, 0), xfb::lumaOf(c.out, c.out, c.out)) << c.gamma << " " << c.in;
+    }
+}
+
+TEST(CopyDisp, VerticalFilterInSixtyFourthsWithClamp) {
+    gxtest::resetPass();
+    const uint32_t rows[4] = {0, 128, 255, 64};
+    for (int y = 0; y < 4; ++y) gxtest::quad(0, y, 2, y + 1, 0, packColor(rows[y], 0, 0, 255));
+    const uint8_t filter[7] = {8, 8, 10, 12, 10, 8, 8};  // 16 above, 32 here, 16 below
+    GXSetCopyFilter(0, nullptr, 1, filter);
+    GXSetDispCopySrc(0, 1, 2, 2);
+    GXSetDispCopyDst(2, 2);
+    struct Case {
+        GXFBClamp clamp;
+        int line0, line1;
+    };
+    // Line 1 of the frame: (16 * above + 32 * 128 + 16 * 255) >> 6.
+    const Case cases[] = {
+        {GX_CLAMP_NONE, (16 * 0 + 32 * 128 + 16 * 255) >> 6, (16 * 128 + 32 * 255 + 16 * 64) >> 6},
+        {static_cast<GXFBClamp>(GX_CLAMP_TOP | GX_CLAMP_BOTTOM),
+         (16 * 128 + 32 * 128 + 16 * 255) >> 6, (16 * 128 + 32 * 255 + 16 * 255) >> 6},
+    };
+    for (const Case& c : cases) {
+        GXSetCopyClamp(c.clamp);
+        std::vector<uint8_t> xfb(2 * 2 * 2);
+        GXCopyDisp(xfb.data(), 0);
+        EXPECT_EQ(lumaAt(xfb, 2, 0, 0), xfb::lumaOf(c.line0, 0, 0)) << c.clamp;
+        EXPECT_EQ(lumaAt(xfb, 2, 0, 1), xfb::lumaOf(c.line1, 0, 0)) << c.clamp;
+    }
+}
+
+TEST(CopyDisp, YScaleLineCounts) {
+    struct Case {
+        uint16_t efb, xfb;
+    };
+    const Case cases[] = {{480, 480}, {528, 574}, {240, 480}, {264, 528}, {480, 240}};
+    for (const Case& c : cases) {
+        float scale = GXGetYScaleFactor(c.efb, c.xfb);
+        EXPECT_EQ(GXGetNumXfbLines(c.efb, scale), c.xfb) << c.efb << " " << c.xfb;
+        GXSetDispCopySrc(0, 0, 640, c.efb);
+        EXPECT_EQ(GXSetDispCopyYScale(scale), c.xfb);
+    }
+    EXPECT_EQ(GXGetYScaleFactor(480, 480), 1.0f);
+    // Doubling repeats each source line.
+    gxtest::resetPass();
+    gxtest::quad(0, 0, 2, 1, 0, packColor(255, 255, 255, 255));
+    GXSetDispCopySrc(0, 0, 2, 2);
+    GXSetDispCopyDst(2, 4);
+    GXSetDispCopyYScale(GXGetYScaleFactor(2, 3));
+    std::vector<uint8_t> xfb(2 * 3 * 2);
+    GXCopyDisp(xfb.data(), 0);
+    EXPECT_EQ(lumaAt(xfb, 2, 0, 0), 235);
+    EXPECT_EQ(lumaAt(xfb, 2, 0, 1), 235);
+    EXPECT_EQ(lumaAt(xfb, 2, 0, 2), 16);
+}
+
+TEST(CopyTex, BoxFilterLumaAndDepth) {
+    gxtest::resetPass();
+    GXSetZMode(1, GX_ALWAYS, 1);
+    // A 4 x 2 patch: columns 0-1 red 100 / 201, columns 2-3 green 8.
+    gxtest::quad(0, 0, 1, 2, 0.25f, packColor(100, 0, 0, 255));
+    gxtest::quad(1, 0, 2, 2, 0.25f, packColor(201, 0, 0, 255));
+    gxtest::quad(2, 0, 4, 2, 0.5f, packColor(0, 8, 0, 255));
+    GXSetTexCopySrc(0, 0, 4, 2);
+    GXSetTexCopyDst(2, 1, GX_TF_RGBA8, 1);
+    int w = 0, h = 0;
+    const uint32_t* t = gx::texCopyTexels(&w, &h);
+    ASSERT_EQ(w, 2);
+    ASSERT_EQ(h, 1);
+    EXPECT_EQ(t[0], packColor((100 + 100 + 201 + 201 + 2) / 4, 0, 0, 255));
+    EXPECT_EQ(t[1], packColor(0, 8, 0, 255));
+    // Intensity formats take the luma.
+    GXSetTexCopyDst(4, 2, GX_TF_I8, 0);
+    t = gx::texCopyTexels(&w, &h);
+    ASSERT_EQ(w, 4);
+    uint32_t y = xfb::lumaOf(0, 8, 0);
+    EXPECT_EQ(t[3], packColor(y, y, y, 255));
+    // Depth formats carry the 24 bits in r, g, b.
+    GXSetTexCopyDst(4, 2, GX_TF_Z24X8, 0);
+    t = gx::texCopyTexels(&w, &h);
+    uint32_t z = gx::efbDepth(3, 1);
+    EXPECT_EQ(z, 0x800000u);
+    EXPECT_EQ(t[7], packColor(z >> 16, (z >> 8) & 255, z & 255, 255));
+    // The copy clears its source when asked.
+    GXSetCopyClear(GXColor{5, 6, 7, 255}, 0x10);
+    std::vector<uint8_t> dest(64);
+    GXCopyTex(dest.data(), 1);
+    EXPECT_EQ(gx::efbColor(3, 1), packColor(5, 6, 7, 255));
+    EXPECT_EQ(gx::efbDepth(0, 0), 0x10u);
+    EXPECT_EQ(gx::efbDepth(4, 0), 0xFFFFFFu);
+}
+
+}  // namespace
