@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gx/Efb.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/PixelState.h"
@@ -374,7 +378,7 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         const uint32_t* texels = l.texels;
         int mw = l.width - 1, mh = l.height - 1, width = l.width;
         F4 wf = splatF(static_cast<float>(l.width)), hf = splatF(static_cast<float>(l.height));
-        const uint32_t m = 0x00FF00FFu;
+        [[maybe_unused]] const uint32_t m = 0x00FF00FFu;
         for (int i = 0; i < lanes; i += 4) {
             I4 fx4 = fixed8x4(loadF(cd[0] + i) * wf) - 128;
             I4 fy4 = fixed8x4(loadF(cd[1] + i) * hf) - 128;
@@ -388,11 +392,36 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
                 uint32_t w11 = (ux * uy + 128) >> 8, w10 = ux - w11, w01 = uy - w11;
                 uint32_t w00 = 256 - ux - uy + w11;
                 uint32_t a = r0[xa], bb = r0[xb], c = r1[xa], d = r1[xb];
+#if defined(__SSE2__)
+                // The same sums per channel in 16-bit lanes (each stays
+                // below 65536 as the weights sum to 256).
+                __m128i zero = _mm_setzero_si128();
+                __m128i ab =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(bb))),
+                                      zero);
+                __m128i cd2 =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(d))),
+                                      zero);
+                __m128i wab = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)),
+                                                 _mm_set1_epi16(static_cast<short>(w10)));
+                __m128i wcd = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)),
+                                                 _mm_set1_epi16(static_cast<short>(w11)));
+                __m128i sum = _mm_add_epi16(_mm_mullo_epi16(ab, wab), _mm_mullo_epi16(cd2, wcd));
+                sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+                sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+                b.tev.tex[0][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 0));
+                b.tev.tex[1][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 1));
+                b.tev.tex[2][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 2));
+                b.tev.tex[3][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 3));
+#else
                 uint32_t rb =
                     (a & m) * w00 + (bb & m) * w10 + (c & m) * w01 + (d & m) * w11 + 0x00800080u;
                 uint32_t ga = ((a >> 8) & m) * w00 + ((bb >> 8) & m) * w10 + ((c >> 8) & m) * w01 +
                               ((d >> 8) & m) * w11 + 0x00800080u;
                 putTexel(b.tev, i + k, ((rb >> 8) & m) | (ga & ~m));
+#endif
             }
         }
         return;
@@ -778,13 +807,25 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
                 continue;
             }
+            // A row's coverage as bits, then its covered pixels in order.
+            int64_t s0 = t.ea[0] * step, s1 = t.ea[1] * step, s2 = t.ea[2] * step;
+            uint32_t rowMask = (1u << (cx1 - cx0)) - 1;
             for (int y = cy0; y < cy1; ++y) {
-                int64_t r[3];
-                for (int e = 0; e < 3; ++e)
-                    r[e] = e0[e] + t.eb[e] * step * (y - by) + t.ea[e] * step * (cx0 - bx);
-                for (int x = cx0; x < cx1; ++x) {
-                    if ((r[0] | r[1] | r[2]) >= 0) gatherPixel(ds, t, b, x, y);
-                    for (int e = 0; e < 3; ++e) r[e] += t.ea[e] * step;
+                int64_t r0 = e0[0] + t.eb[0] * step * (y - by) + s0 * (cx0 - bx);
+                int64_t r1 = e0[1] + t.eb[1] * step * (y - by) + s1 * (cx0 - bx);
+                int64_t r2 = e0[2] + t.eb[2] * step * (y - by) + s2 * (cx0 - bx);
+                uint32_t out = 0;
+                for (int k = 0; k < 8; ++k) {
+                    out |= static_cast<uint32_t>(static_cast<uint64_t>(r0 | r1 | r2) >> 63) << k;
+                    r0 += s0;
+                    r1 += s1;
+                    r2 += s2;
+                }
+                uint32_t bits = ~out & rowMask;
+                while (bits) {
+                    int k = __builtin_ctz(bits);
+                    bits &= bits - 1;
+                    gatherPixel(ds, t, b, cx0 + k, y);
                 }
             }
         }
