@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gx/Efb.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/PixelState.h"
@@ -42,9 +46,12 @@ struct DrawState {
     PixelState ps;
     TevStage stages[GX_MAX_TEVSTAGE];
     TexUnit tex[GX_MAX_TEXMAP];
-    uint32_t texMask;    // maps the stages read
-    uint32_t coordMask;  // coordinates the stages read
-    int clip[4];         // x0, y0, x1, y1 (exclusive)
+    uint32_t texMask;                // maps the stages read
+    uint32_t coordMask;              // coordinates the stages read
+    uint32_t lodCoordMask;           // coordinates whose derivatives a LOD needs
+    uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
+    bool fastWrite, blendAlpha;
+    int clip[4];  // x0, y0, x1, y1 (exclusive)
     bool rgba6;
     bool alphaTest;
     bool earlyZ, lateZ;
@@ -54,6 +61,25 @@ struct DrawState {
     int fogColor[3];
     uint32_t serial;
 };
+
+// How a map samples: with a level of detail, or on level 0 with one filter
+// when the LOD cannot change the result.
+constexpr uint8_t kTexGeneral = 0, kTexNearest = 1, kTexLinear = 2, kTexBilinearRepeat = 3;
+
+uint8_t texModeOf(const TexUnit& u) {
+    if (!u.valid || u.numLevels <= 0) return kTexGeneral;
+    uint32_t f = u.minFilter;
+    bool minLinear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    bool magLinear = u.magFilter != GX_NEAR;
+    bool mip = f >= GX_NEAR_MIP_NEAR && f <= GX_LIN_MIP_LIN;
+    if (minLinear != magLinear || (mip && u.numLevels > 1)) return kTexGeneral;
+    const TexLevel& l = u.levels[0];
+    bool pow2 = l.width > 0 && l.height > 0 && (l.width & (l.width - 1)) == 0 &&
+                (l.height & (l.height - 1)) == 0;
+    if (minLinear && pow2 && u.wrapS == GX_REPEAT && u.wrapT == GX_REPEAT)
+        return kTexBilinearRepeat;
+    return minLinear ? kTexLinear : kTexNearest;
+}
 
 struct TriSetup {
     int state;
@@ -144,6 +170,13 @@ void compileState(DrawState& ds) {
         else
             std::memset(&ds.tex[m], 0, sizeof(TexUnit));
     }
+    ds.lodCoordMask = 0;
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
+    for (int i = 0; i < ps.numStages; ++i) {
+        const TevStage& st = ds.stages[i];
+        if (st.texMap >= 0 && st.texCoord >= 0 && ds.texMode[st.texMap] == kTexGeneral)
+            ds.lodCoordMask |= 1u << st.texCoord;
+    }
     int64_t x0 = ps.scissor[0], y0 = ps.scissor[1];
     int64_t x1 = x0 + ps.scissor[2], y1 = y0 + ps.scissor[3];
     ds.clip[0] = static_cast<int>(x0 < kEfbWidth ? x0 : kEfbWidth);
@@ -171,6 +204,12 @@ void compileState(DrawState& ds) {
     ds.fogColor[0] = ps.fogColor.r;
     ds.fogColor[1] = ps.fogColor.g;
     ds.fogColor[2] = ps.fogColor.b;
+    ds.blendAlpha = ps.blendType == GX_BM_BLEND && ps.blendSrc == GX_BL_SRCALPHA &&
+                    ps.blendDst == GX_BL_INVSRCALPHA;
+    bool plain = ps.blendType != GX_BM_BLEND && ps.blendType != GX_BM_SUBTRACT &&
+                 ps.blendType != GX_BM_LOGIC;
+    ds.fastWrite =
+        !ds.alphaTest && !ds.lateZ && !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
 }
 
 bool sameTextures(const DrawState& ds) {
@@ -278,16 +317,51 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
 // Pixels of one triangle waiting to be shaded.
 struct alignas(16) Batch {
     int n;
-    int16_t x[kTevLanes], y[kTevLanes];
+    int32_t x[kTevLanes], y[kTevLanes], idx[kTevLanes];
     uint32_t z[kTevLanes];
     float fx[kTevLanes], fy[kTevLanes];
     float rw[kTevLanes];
     float coord[GX_MAX_TEXCOORD][6][kTevLanes];  // u, v, du/dx, du/dy, dv/dx, dv/dy
-    float lod[kTevLanes];
     TevBatch tev;
+    Batch() {
+        n = 0;
+        // Channel 2 is the zero channel; nothing writes it.
+        std::memset(tev.ras[2], 0, sizeof(tev.ras[2]));
+    }
 };
 
-inline float evalPlane(const float* p, float fx, float fy) { return p[0] + p[1] * fx + p[2] * fy; }
+// Four lanes at a time, in the same IEEE operations as one lane at a time,
+// so the results are the scalar ones.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline F4 loadF(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+inline void storeF(float* p, F4 v) { std::memcpy(p, &v, sizeof(v)); }
+inline F4 splatF(float v) { return F4{v, v, v, v}; }
+inline F4 selectF(I4 mask, F4 a, F4 b) { return (F4)(((I4)a & mask) | ((I4)b & ~mask)); }
+inline F4 evalPlane4(const float* p, F4 fx, F4 fy) {
+    return splatF(p[0]) + splatF(p[1]) * fx + splatF(p[2]) * fy;
+}
+
+// texdetail::fixed8 on four lanes.
+inline I4 fixed8x4(F4 v) {
+    F4 x = v * splatF(256.0f);
+    x = selectF(x >= splatF(-1.0e9f), x, splatF(-1.0e9f));
+    x = selectF(x <= splatF(1.0e9f), x, splatF(1.0e9f));
+    I4 i = __builtin_convertvector(x, I4);
+    return i + (I4)(__builtin_convertvector(i, F4) > x);
+}
+
+inline void putTexel(TevBatch& tb, int i, uint32_t texel) {
+    tb.tex[0][i] = static_cast<int16_t>(texel & 255);
+    tb.tex[1][i] = static_cast<int16_t>((texel >> 8) & 255);
+    tb.tex[2][i] = static_cast<int16_t>((texel >> 16) & 255);
+    tb.tex[3][i] = static_cast<int16_t>(texel >> 24);
+}
 
 void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
     int lanes = b.tev.lanes;
@@ -297,17 +371,76 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         return;
     }
     const float(*cd)[kTevLanes] = b.coord[st.texCoord];
+    int mode = ds.texMode[st.texMap];
+    if (mode == kTexBilinearRepeat) {
+        // sampleTexture's bilinear on level 0, both wraps by mask.
+        const TexLevel& l = unit.levels[0];
+        const uint32_t* texels = l.texels;
+        int mw = l.width - 1, mh = l.height - 1, width = l.width;
+        F4 wf = splatF(static_cast<float>(l.width)), hf = splatF(static_cast<float>(l.height));
+        [[maybe_unused]] const uint32_t m = 0x00FF00FFu;
+        for (int i = 0; i < lanes; i += 4) {
+            I4 fx4 = fixed8x4(loadF(cd[0] + i) * wf) - 128;
+            I4 fy4 = fixed8x4(loadF(cd[1] + i) * hf) - 128;
+            for (int k = 0; k < 4; ++k) {
+                int fx = fx4[k], fy = fy4[k];
+                int x0 = fx >> 8, y0 = fy >> 8;
+                int xa = x0 & mw, xb = (x0 + 1) & mw;
+                const uint32_t* r0 = texels + (y0 & mh) * width;
+                const uint32_t* r1 = texels + ((y0 + 1) & mh) * width;
+                uint32_t ux = static_cast<uint32_t>(fx & 255), uy = static_cast<uint32_t>(fy & 255);
+                uint32_t w11 = (ux * uy + 128) >> 8, w10 = ux - w11, w01 = uy - w11;
+                uint32_t w00 = 256 - ux - uy + w11;
+                uint32_t a = r0[xa], bb = r0[xb], c = r1[xa], d = r1[xb];
+#if defined(__SSE2__)
+                // The same sums per channel in 16-bit lanes (each stays
+                // below 65536 as the weights sum to 256).
+                __m128i zero = _mm_setzero_si128();
+                __m128i ab =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(bb))),
+                                      zero);
+                __m128i cd2 =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(d))),
+                                      zero);
+                __m128i wab = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)),
+                                                 _mm_set1_epi16(static_cast<short>(w10)));
+                __m128i wcd = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)),
+                                                 _mm_set1_epi16(static_cast<short>(w11)));
+                __m128i sum = _mm_add_epi16(_mm_mullo_epi16(ab, wab), _mm_mullo_epi16(cd2, wcd));
+                sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+                sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+                b.tev.tex[0][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 0));
+                b.tev.tex[1][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 1));
+                b.tev.tex[2][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 2));
+                b.tev.tex[3][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 3));
+#else
+                uint32_t rb =
+                    (a & m) * w00 + (bb & m) * w10 + (c & m) * w01 + (d & m) * w11 + 0x00800080u;
+                uint32_t ga = ((a >> 8) & m) * w00 + ((bb >> 8) & m) * w10 + ((c >> 8) & m) * w01 +
+                              ((d >> 8) & m) * w11 + 0x00800080u;
+                putTexel(b.tev, i + k, ((rb >> 8) & m) | (ga & ~m));
+#endif
+            }
+        }
+        return;
+    }
+    if (mode != kTexGeneral) {
+        // The level of detail picks nothing: level 0 with the one filter.
+        const TexLevel& l = unit.levels[0];
+        bool linear = mode == kTexLinear;
+        for (int i = 0; i < lanes; ++i)
+            putTexel(b.tev, i, texdetail::filter(unit, l, cd[0][i], cd[1][i], linear));
+        return;
+    }
     float w = static_cast<float>(unit.levels[0].width),
           h = static_cast<float>(unit.levels[0].height);
     for (int i = 0; i < b.n; ++i) {
         float ux = cd[2][i] * w, uy = cd[3][i] * w, vx = cd[4][i] * h, vy = cd[5][i] * h;
         float lx = ux * ux + vx * vx, ly = uy * uy + vy * vy;
         float lod = 0.5f * log2Approx(lx > ly ? lx : ly);
-        uint32_t texel = sampleTexture(unit, cd[0][i], cd[1][i], lod);
-        b.tev.tex[0][i] = static_cast<int16_t>(texel & 255);
-        b.tev.tex[1][i] = static_cast<int16_t>((texel >> 8) & 255);
-        b.tev.tex[2][i] = static_cast<int16_t>((texel >> 16) & 255);
-        b.tev.tex[3][i] = static_cast<int16_t>(texel >> 24);
+        putTexel(b.tev, i, sampleTexture(unit, cd[0][i], cd[1][i], lod));
     }
     for (int i = b.n; i < lanes; ++i)
         for (int c = 0; c < 4; ++c) b.tev.tex[c][i] = 0;
@@ -371,73 +504,14 @@ inline int logicOp(uint32_t op, int s, int d) {
     }
 }
 
-void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
-    int n = b.n;
-    int lanes = (n + 7) & ~7;
-    for (int i = n; i < lanes; ++i) {
-        b.x[i] = b.x[n - 1];
-        b.y[i] = b.y[n - 1];
-        b.z[i] = b.z[n - 1];
-        b.fx[i] = b.fx[n - 1];
-        b.fy[i] = b.fy[n - 1];
-    }
-    b.tev.lanes = lanes;
+// Every test and setting after the combiner, one pixel at a time.
+void writeGeneral(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
-
-    for (int i = 0; i < lanes; ++i) {
-        float w = evalPlane(t.plane[0], b.fx[i], b.fy[i]);
-        if (!(w > 1e-20f)) w = 1e-20f;
-        b.rw[i] = 1.0f / w;
-    }
-    int k = 1;
-    for (int c = 0; c < 2; ++c) {
-        for (int ch = 0; ch < 4; ++ch) {
-            int16_t* out = b.tev.ras[c][ch];
-            if (c >= t.numColors) {
-                std::memset(out, 0, sizeof(int16_t) * lanes);
-                continue;
-            }
-            const float* p = t.plane[k++];
-            for (int i = 0; i < lanes; ++i) {
-                float v = evalPlane(p, b.fx[i], b.fy[i]) * b.rw[i];
-                v = v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v;
-                out[i] = static_cast<int16_t>(v + 0.5f);
-            }
-        }
-    }
-    for (int tc = 0; tc < t.numTex; ++tc) {
-        const float* S = t.plane[k++];
-        const float* T = t.plane[k++];
-        const float* Q = t.plane[k++];
-        if (!(ds.coordMask & (1u << tc))) continue;
-        float(*cd)[kTevLanes] = b.coord[tc];
-        for (int i = 0; i < lanes; ++i) {
-            float fx = b.fx[i], fy = b.fy[i];
-            float s = evalPlane(S, fx, fy), tt = evalPlane(T, fx, fy), q = evalPlane(Q, fx, fy);
-            if (!(std::fabs(q) > 1e-20f)) q = q < 0.0f ? -1e-20f : 1e-20f;
-            float rq = 1.0f / q;
-            float u = s * rq, v = tt * rq;
-            cd[0][i] = u;
-            cd[1][i] = v;
-            cd[2][i] = (S[1] - u * Q[1]) * rq;
-            cd[3][i] = (S[2] - u * Q[2]) * rq;
-            cd[4][i] = (T[1] - v * Q[1]) * rq;
-            cd[5][i] = (T[2] - v * Q[2]) * rq;
-        }
-    }
-
-    tevBegin(ps, b.tev);
-    for (int s = 0; s < ps.numStages; ++s) {
-        const TevStage& st = ds.stages[s];
-        if (st.texMap >= 0) sampleStage(st, ds, t, b);
-        tevRunStage(st, b.tev);
-    }
-
     uint32_t* color = efbColorBuffer();
     uint32_t* depth = efbDepthBuffer();
     const int16_t(*out)[kTevLanes] = b.tev.regs[0];
     const FogTables& fog = fogTables();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < b.n; ++i) {
         int s[4] = {clamp255(out[0][i]), clamp255(out[1][i]), clamp255(out[2][i]),
                     clamp255(out[3][i])};
         if (ds.alphaTest) {
@@ -460,7 +534,7 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
             }
             if (!pass) continue;
         }
-        int idx = b.y[i] * kEfbWidth + b.x[i];
+        int idx = b.idx[i];
         if (ds.lateZ) {
             if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
             if (ps.zUpdate) depth[idx] = b.z[i];
@@ -511,39 +585,195 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
                                   static_cast<uint32_t>(o[2]), static_cast<uint32_t>(o[3])),
                         ds.rgba6);
     }
+}
+
+// The common case: no alpha test, fog or late depth, colour written, and
+// either no blending or source alpha over the frame buffer. The blend
+// factors a + (a >> 7) and their complement sum to 256, so two channels fit
+// a word at a time.
+void writeFast(const DrawState& ds, Batch& b) {
+    const PixelState& ps = ds.ps;
+    uint32_t* color = efbColorBuffer();
+    const int16_t(*out)[kTevLanes] = b.tev.regs[0];
+    const uint32_t m = 0x00FF00FFu;
+    uint32_t keep = ps.alphaUpdate ? 0u : 0xFF000000u;
+    uint32_t dstAlpha = static_cast<uint32_t>(ps.dstAlpha) << 24;
+    for (int i = 0; i < b.n; ++i) {
+        uint32_t src = packColor(
+            static_cast<uint32_t>(clamp255(out[0][i])), static_cast<uint32_t>(clamp255(out[1][i])),
+            static_cast<uint32_t>(clamp255(out[2][i])), static_cast<uint32_t>(clamp255(out[3][i])));
+        int idx = b.idx[i];
+        uint32_t dst = color[idx];
+        uint32_t o = src;
+        if (ds.blendAlpha) {
+            uint32_t a = src >> 24;
+            uint32_t sf = a + (a >> 7), df = 256 - sf;
+            uint32_t rb = (((src & m) * sf + (dst & m) * df) >> 8) & m;
+            uint32_t ga = (((src >> 8) & m) * sf + ((dst >> 8) & m) * df) & ~m;
+            o = rb | ga;
+        }
+        if (ps.dstAlphaEnable) o = (o & 0x00FFFFFFu) | dstAlpha;
+        o = (o & ~keep) | (dst & keep);
+        color[idx] = efbQuantize(o, ds.rgba6);
+    }
+}
+
+void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
+    int n = b.n;
+    int lanes = (n + 7) & ~7;
+    for (int i = n; i < lanes; ++i) {
+        b.x[i] = b.x[n - 1];
+        b.y[i] = b.y[n - 1];
+        b.idx[i] = b.idx[n - 1];
+        b.z[i] = b.z[n - 1];
+        b.fx[i] = b.fx[n - 1];
+        b.fy[i] = b.fy[n - 1];
+    }
+    b.tev.lanes = lanes;
+    const PixelState& ps = ds.ps;
+
+    for (int i = 0; i < lanes; i += 4) {
+        F4 w = evalPlane4(t.plane[0], loadF(b.fx + i), loadF(b.fy + i));
+        w = selectF(w > splatF(1e-20f), w, splatF(1e-20f));
+        storeF(b.rw + i, splatF(1.0f) / w);
+    }
+    int k = 1;
+    for (int c = 0; c < 2; ++c) {
+        for (int ch = 0; ch < 4; ++ch) {
+            int16_t* out = b.tev.ras[c][ch];
+            if (c >= t.numColors) {
+                std::memset(out, 0, sizeof(int16_t) * lanes);
+                continue;
+            }
+            const float* p = t.plane[k++];
+            for (int i = 0; i < lanes; i += 4) {
+                F4 v = evalPlane4(p, loadF(b.fx + i), loadF(b.fy + i)) * loadF(b.rw + i);
+                v = selectF(v < splatF(0.0f), splatF(0.0f), v);
+                v = selectF(v > splatF(255.0f), splatF(255.0f), v);
+                I4 q = __builtin_convertvector(v + splatF(0.5f), I4);
+                for (int j = 0; j < 4; ++j) out[i + j] = static_cast<int16_t>(q[j]);
+            }
+        }
+    }
+    for (int tc = 0; tc < t.numTex; ++tc) {
+        const float* S = t.plane[k++];
+        const float* T = t.plane[k++];
+        const float* Q = t.plane[k++];
+        if (!(ds.coordMask & (1u << tc))) continue;
+        bool deriv = (ds.lodCoordMask & (1u << tc)) != 0;
+        float(*cd)[kTevLanes] = b.coord[tc];
+        for (int i = 0; i < lanes; i += 4) {
+            F4 fx = loadF(b.fx + i), fy = loadF(b.fy + i);
+            F4 s = evalPlane4(S, fx, fy), tt = evalPlane4(T, fx, fy), q = evalPlane4(Q, fx, fy);
+            I4 big =
+                (F4)((I4)q & I4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}) > splatF(1e-20f);
+            q = selectF(big, q, selectF(q < splatF(0.0f), splatF(-1e-20f), splatF(1e-20f)));
+            F4 rq = splatF(1.0f) / q;
+            F4 u = s * rq, v = tt * rq;
+            storeF(cd[0] + i, u);
+            storeF(cd[1] + i, v);
+            if (deriv) {
+                storeF(cd[2] + i, (splatF(S[1]) - u * splatF(Q[1])) * rq);
+                storeF(cd[3] + i, (splatF(S[2]) - u * splatF(Q[2])) * rq);
+                storeF(cd[4] + i, (splatF(T[1]) - v * splatF(Q[1])) * rq);
+                storeF(cd[5] + i, (splatF(T[2]) - v * splatF(Q[2])) * rq);
+            }
+        }
+    }
+
+    tevBegin(ps, b.tev);
+    for (int s = 0; s < ps.numStages; ++s) {
+        const TevStage& st = ds.stages[s];
+        if (st.texMap >= 0) sampleStage(st, ds, t, b);
+        tevRunStage(st, b.tev);
+    }
+    if (ds.fastWrite)
+        writeFast(ds, b);
+    else
+        writeGeneral(ds, b);
+}
+
+template <class Cmp>
+int depthTest(Batch& b, bool update, Cmp cmp) {
+    uint32_t* depth = efbDepthBuffer();
+    int m = 0;
+    for (int i = 0; i < b.n; ++i) {
+        uint32_t z = b.z[i];
+        int idx = b.idx[i];
+        if (!cmp(z, depth[idx])) continue;
+        if (update) depth[idx] = z;
+        b.x[m] = b.x[i];
+        b.y[m] = b.y[i];
+        b.idx[m] = idx;
+        b.z[m] = z;
+        b.fx[m] = b.fx[i];
+        b.fy[m] = b.fy[i];
+        ++m;
+    }
+    return m;
+}
+
+// Depth, the early depth test and shading of the gathered pixels.
+void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
+    for (int i = 0; i < b.n; ++i) {
+        float fx = static_cast<float>(b.x[i]) + 0.5f - t.xr,
+              fy = static_cast<float>(b.y[i]) + 0.5f - t.yr;
+        double z = t.z0 + t.zdx * static_cast<double>(fx) + t.zdy * static_cast<double>(fy);
+        double zs = z * 16777215.0 + 0.5;
+        b.z[i] = zs <= 0.0 ? 0u : zs >= 16777215.0 ? 0xFFFFFFu : static_cast<uint32_t>(zs);
+        b.fx[i] = fx;
+        b.fy[i] = fy;
+        b.idx[i] = b.y[i] * kEfbWidth + b.x[i];
+    }
+    if (ds.earlyZ) {
+        bool u = ds.ps.zUpdate;
+        switch (ds.ps.zFunc) {
+            case GX_NEVER:
+                b.n = 0;
+                break;
+            case GX_LESS:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a < d; });
+                break;
+            case GX_EQUAL:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a == d; });
+                break;
+            case GX_LEQUAL:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a <= d; });
+                break;
+            case GX_GREATER:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a > d; });
+                break;
+            case GX_NEQUAL:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a != d; });
+                break;
+            case GX_GEQUAL:
+                b.n = depthTest(b, u, [](uint32_t a, uint32_t d) { return a >= d; });
+                break;
+            default:
+                b.n = depthTest(b, u, [](uint32_t, uint32_t) { return true; });
+                break;
+        }
+    }
+    if (b.n) shadeBatch(ds, t, b);
     b.n = 0;
 }
 
-// Gathers the pixel (x, y) into the batch, after the early depth test.
 inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x, int y) {
-    float fx = static_cast<float>(x) + 0.5f - t.xr, fy = static_cast<float>(y) + 0.5f - t.yr;
-    double z = t.z0 + t.zdx * static_cast<double>(fx) + t.zdy * static_cast<double>(fy);
-    double zs = z * 16777215.0 + 0.5;
-    uint32_t z24 = zs <= 0.0 ? 0u : zs >= 16777215.0 ? 0xFFFFFFu : static_cast<uint32_t>(zs);
-    if (ds.earlyZ) {
-        uint32_t* depth = efbDepthBuffer() + y * kEfbWidth + x;
-        if (!compare(ds.ps.zFunc, z24, *depth)) return;
-        if (ds.ps.zUpdate) *depth = z24;
-    }
     int i = b.n++;
-    b.x[i] = static_cast<int16_t>(x);
-    b.y[i] = static_cast<int16_t>(y);
-    b.z[i] = z24;
-    b.fx[i] = fx;
-    b.fy[i] = fy;
-    if (b.n == kTevLanes) shadeBatch(ds, t, b);
+    b.x[i] = x;
+    b.y[i] = y;
+    if (b.n == kTevLanes) processBatch(ds, t, b);
 }
 
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
-void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1) {
+void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
+                  Batch& b) {
     x0 = std::max(x0, t.x0);
     y0 = std::max(y0, t.y0);
     x1 = std::min(x1, t.x1);
     y1 = std::min(y1, t.y1);
     if (x0 >= x1 || y0 >= y1) return;
-    Batch b;
     b.n = 0;
-    std::memset(b.tev.ras[2], 0, sizeof(b.tev.ras[2]));
     const int64_t step = kSub;
     const uint32_t* depthBuffer = efbDepthBuffer();
     const uint32_t* colorBuffer = efbColorBuffer();
@@ -577,18 +807,30 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
                 continue;
             }
+            // A row's coverage as bits, then its covered pixels in order.
+            int64_t s0 = t.ea[0] * step, s1 = t.ea[1] * step, s2 = t.ea[2] * step;
+            uint32_t rowMask = (1u << (cx1 - cx0)) - 1;
             for (int y = cy0; y < cy1; ++y) {
-                int64_t r[3];
-                for (int e = 0; e < 3; ++e)
-                    r[e] = e0[e] + t.eb[e] * step * (y - by) + t.ea[e] * step * (cx0 - bx);
-                for (int x = cx0; x < cx1; ++x) {
-                    if ((r[0] | r[1] | r[2]) >= 0) gatherPixel(ds, t, b, x, y);
-                    for (int e = 0; e < 3; ++e) r[e] += t.ea[e] * step;
+                int64_t r0 = e0[0] + t.eb[0] * step * (y - by) + s0 * (cx0 - bx);
+                int64_t r1 = e0[1] + t.eb[1] * step * (y - by) + s1 * (cx0 - bx);
+                int64_t r2 = e0[2] + t.eb[2] * step * (y - by) + s2 * (cx0 - bx);
+                uint32_t out = 0;
+                for (int k = 0; k < 8; ++k) {
+                    out |= static_cast<uint32_t>(static_cast<uint64_t>(r0 | r1 | r2) >> 63) << k;
+                    r0 += s0;
+                    r1 += s1;
+                    r2 += s2;
+                }
+                uint32_t bits = ~out & rowMask;
+                while (bits) {
+                    int k = __builtin_ctz(bits);
+                    bits &= bits - 1;
+                    gatherPixel(ds, t, b, cx0 + k, y);
                 }
             }
         }
     }
-    if (b.n) shadeBatch(ds, t, b);
+    if (b.n) processBatch(ds, t, b);
 }
 
 // The triangles and states of the frame in flight, and the threads.
@@ -613,7 +855,9 @@ struct Raster {
 
     ~Raster() { stopWorkers(); }
 
-    void runTiles() {
+    Batch batch;  // the calling thread's
+
+    void runTiles(Batch& b) {
         for (;;) {
             int k = nextTile.fetch_add(1);
             if (k >= numUsedTiles) return;
@@ -622,13 +866,14 @@ struct Raster {
             const uint32_t* bin = &bins[static_cast<size_t>(tile) * kMaxTris];
             for (int i = 0; i < binCount[tile]; ++i) {
                 const TriSetup& t = tris[bin[i]];
-                drawTriangle(states[t.state], t, tx, ty, tx + kTile, ty + kTile);
+                drawTriangle(states[t.state], t, tx, ty, tx + kTile, ty + kTile, b);
             }
         }
     }
 
     void workerLoop() {
         uint64_t seen = 0;
+        Batch b;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -636,7 +881,7 @@ struct Raster {
                 if (quit) return;
                 seen = generation;
             }
-            runTiles();
+            runTiles(b);
             std::lock_guard<std::mutex> lock(mutex);
             if (--pending == 0) done.notify_one();
         }
@@ -684,7 +929,7 @@ struct Raster {
                 ++generation;
             }
             start.notify_all();
-            runTiles();
+            runTiles(batch);
             std::unique_lock<std::mutex> lock(mutex);
             done.wait(lock, [&] { return pending == 0; });
             for (int i = 0; i < numUsedTiles; ++i) binCount[usedTiles[i]] = 0;
@@ -736,7 +981,7 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     if (r.threads <= 1) {
         TriSetup& t = r.tris[0];
         if (setupTriangle(a, b, c, numColors, numTexCoords, ds, t))
-            drawTriangle(ds, t, 0, 0, kEfbWidth, kEfbHeight);
+            drawTriangle(ds, t, 0, 0, kEfbWidth, kEfbHeight, r.batch);
         return;
     }
     if (r.numTris == kMaxTris) {
