@@ -158,8 +158,8 @@ char* inflateScript(const char* data, uint32_t length, uint32_t* outLength, cons
         *error = "packed script claims an unpacked length over 4 MB";
         return nullptr;
     }
-    char* buffer = static_cast<char*>(
-        bent::bent_malloc(unpacked > 0 ? unpacked : 1, -1, __FILE__, __LINE__));
+    char* buffer =
+        static_cast<char*>(bent::bent_malloc(unpacked > 0 ? unpacked : 1, -1, __FILE__, __LINE__));
     if (buffer == nullptr) {
         *error = "no memory to unpack the script";
         return nullptr;
