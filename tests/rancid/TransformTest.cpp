@@ -13,7 +13,7 @@ using rancid_internals::g_viewFrustum;
 namespace {
 
 int projectionsSent() {
-    return gx::countCalls("GXSetProjection") + projectionsSent();
+    return gx::countCalls("GXSetProjection") + gx::countCalls("GXSetProjectionv");
 }
 
 void expectPlane(const bent::Plane4f& p, float a, float b, float c, float d) {
