@@ -12,6 +12,7 @@
 #include "elem/bent/memory/MemoryRange.h"
 #include "elem/rancid/GXShadow.h"
 #include "elem/rancid/GeometryBuffer.h"
+#include "elem/rancid/Glow.h"
 #include "elem/rancid/Light.h"
 #include "elem/rancid/ParticleDrawing.h"
 #include "elem/rancid/RegisteredDisplayOption.h"
@@ -20,6 +21,7 @@
 #include "elem/rancid/Transform.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "platform/gx/GX.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSCache.h"
 #include "platform/vi/VI.h"
 
@@ -195,6 +197,7 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
 
     GXShadow::invalidate();
     rancid_internals::createFrameSurfaces(options, s_allocatedFrameStride, s_allocatedFrameLines);
+    if (options.wantGlow) initGlowSurfaces();
 
     VIConfigure(&s_renderDisplay.renderMode);
     VIFlush();
@@ -456,6 +459,10 @@ void setColorWriteMask(ColorWriteMask mask) {
 const bent::Vec2f& getUpdateBufferSize() { return s_updateDisplayBufferSize; }
 const bent::Vec2f& getRenderBufferSize() { return s_renderDisplay.bufferSize; }
 bool appShouldQuit() { return false; }
+
+void verifyCallback(GXWarningLevel level, uint32_t id, const char* message) {
+    OSReport("GX warning %u (%u): %s\n", unsigned(level), unsigned(id), message);
+}
 
 bool setNextDisplay(const DisplayOptions& options) {
     if (s_initialized) {
