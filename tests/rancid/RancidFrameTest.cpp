@@ -8,6 +8,7 @@
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MemoryRange.h"
+#include "elem/rancid/GXShadow.h"
 #include "elem/rancid/Glow.h"
 #include "elem/rancid/Light.h"
 #include "elem/rancid/Rancid.h"
@@ -59,6 +60,10 @@ TEST(RancidStartUp, PreparesTheFrame) {
     EXPECT_EQ(twig::ResourceTypeInfo::findz(twig::makeTag('s', 'u', 'r', 'f'))->alignment, 128);
     EXPECT_EQ(getRenderBufferSize(), bent::Vec2f(640, 480));
     EXPECT_FALSE(appShouldQuit());
+    // The vertex formats and the depth mode went through the state cache.
+    EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT1][GX_VA_POS].frac, 11);
+    EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT3][GX_VA_TEX0].type, uint32_t(GX_S8));
+    EXPECT_EQ(GXShadow::sm_zModeFunc, int32_t(GX_LEQUAL));
 }
 
 // The frame surfaces the options ask for, sized from the largest frame.

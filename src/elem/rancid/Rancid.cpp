@@ -19,6 +19,7 @@
 #include "elem/rancid/RenderTarget.h"
 #include "elem/rancid/TexCoordGen.h"
 #include "elem/rancid/Transform.h"
+#include "elem/rancid/VertexFormats.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
@@ -208,6 +209,7 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
     GXInit(s_fifo, fifoSize);
     GXShadow::setZMode(true, GX_LEQUAL, true);
     GXShadow::setZCompLoc(true);
+    rancid_internals::initVertexFormats();
     rancid_internals::initGeometryBuffer();
     GXSetDispCopyGamma(rancid_internals::chooseGamma(gamma));
 
