@@ -8,6 +8,8 @@
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MemoryRange.h"
+#include "elem/rancid/GXShadow.h"
+#include "elem/rancid/Glow.h"
 #include "elem/rancid/Light.h"
 #include "elem/rancid/Rancid.h"
 #include "elem/rancid/RenderTarget.h"
@@ -58,6 +60,47 @@ TEST(RancidStartUp, PreparesTheFrame) {
     EXPECT_EQ(twig::ResourceTypeInfo::findz(twig::makeTag('s', 'u', 'r', 'f'))->alignment, 128);
     EXPECT_EQ(getRenderBufferSize(), bent::Vec2f(640, 480));
     EXPECT_FALSE(appShouldQuit());
+    // The vertex formats and the depth mode went through the state cache.
+    EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT1][GX_VA_POS].frac, 11);
+    EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT3][GX_VA_TEX0].type, uint32_t(GX_S8));
+    EXPECT_EQ(GXShadow::sm_zModeFunc, int32_t(GX_LEQUAL));
+}
+
+// The frame surfaces the options ask for, sized from the largest frame.
+TEST(RancidStartUp, FrameSurfaces) {
+    rancid_internals::clearPossibleDisplays();
+    registerPossibleDisplays480p(true, false, false);
+    DisplayOptions o;
+    ASSERT_TRUE(o.set(DisplayOptions::DISPLAY_NTSC));
+    o.wantOpaqueSurface = o.wantGlow = o.wantVideoSurface = 1;
+    initializeRancid(o, 1.0f);
+    ASSERT_NE(getVideoSurface(), nullptr);
+    EXPECT_EQ(getVideoSurface()->getWidth(), 256u);
+    twig::SurfaceResource* opaque = getOpaqueRenderedSurface();
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->getWidth(), 320u);
+    EXPECT_EQ(opaque->getHeight(), 240u);
+    const unsigned sizes[kGlowLevels][2] = {{320, 240}, {160, 120}, {80, 60}, {40, 30}, {20, 15}};
+    for (int i = 0; i < kGlowLevels; ++i) {
+        ASSERT_NE(getGlowSurface(i), nullptr);
+        EXPECT_EQ(getGlowSurface(i)->getWidth(), sizes[i][0]);
+        EXPECT_EQ(getGlowSurface(i)->getHeight(), sizes[i][1]);
+        EXPECT_NE(getGlowSurface(i)->getImage(0), nullptr);
+    }
+    EXPECT_EQ(getGlowColorBackupSurface()->getImage(0), getGlowAlphaBackupSurface()->getImage(0));
+    // The video surface is copied from the frame every endScene.
+    beginScene();
+    setViewport(0, 0, 640, 480);
+    firstClearViewport(bent::Color4f::WHITE, CLEAR_ALL);
+    gx::clearCallLog();
+    endScene(true);
+    uint32_t texel;
+    gx::decodeTexels(getVideoSurface()->getImage(0), 1, 1, GX_TF_RGB565, nullptr, 0, &texel);
+    EXPECT_EQ(texel, rgb(255, 255, 255));
+    destroyGlowSurfaces();
+    EXPECT_EQ(getGlowSurface(0), nullptr);
+    uninitializeRancid();
+    EXPECT_EQ(getOpaqueRenderedSurface(), nullptr);
 }
 
 // next (any time) -> update (next beginScene) -> render (the one after) ->

@@ -4,6 +4,8 @@
 
 namespace rancid {
 
+struct RegisteredDisplayOption;
+
 // One way of driving the television: video standard, frame size, letterbox
 // or anamorphic widescreen, pixel aspect and the frame surfaces to keep.
 // A plain value, filled from one of the built-in mode records.
@@ -65,7 +67,7 @@ struct DisplayOptions {
     // False, leaving the options unchanged, for types 9 and 10, the PSP
     // type, and DTV 480p without a digital cable. Surface flags stay.
     bool set(BasicDisplayType type);
-    bool set(const struct RegisteredDisplayOption& option);
+    bool set(const RegisteredDisplayOption& option);
     bool setLetterbox(bool on);
     bool setAnamorphic(bool on);
     // False, changing nothing, when a side exceeds the record's maximum or

@@ -12,14 +12,17 @@
 #include "elem/bent/memory/MemoryRange.h"
 #include "elem/rancid/GXShadow.h"
 #include "elem/rancid/GeometryBuffer.h"
+#include "elem/rancid/Glow.h"
 #include "elem/rancid/Light.h"
 #include "elem/rancid/ParticleDrawing.h"
 #include "elem/rancid/RegisteredDisplayOption.h"
 #include "elem/rancid/RenderTarget.h"
 #include "elem/rancid/TexCoordGen.h"
 #include "elem/rancid/Transform.h"
+#include "elem/rancid/VertexFormats.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "platform/gx/GX.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSCache.h"
 #include "platform/vi/VI.h"
 
@@ -195,6 +198,7 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
 
     GXShadow::invalidate();
     rancid_internals::createFrameSurfaces(options, s_allocatedFrameStride, s_allocatedFrameLines);
+    if (options.wantGlow) initGlowSurfaces();
 
     VIConfigure(&s_renderDisplay.renderMode);
     VIFlush();
@@ -205,6 +209,7 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
     GXInit(s_fifo, fifoSize);
     GXShadow::setZMode(true, GX_LEQUAL, true);
     GXShadow::setZCompLoc(true);
+    rancid_internals::initVertexFormats();
     rancid_internals::initGeometryBuffer();
     GXSetDispCopyGamma(rancid_internals::chooseGamma(gamma));
 
@@ -456,6 +461,10 @@ void setColorWriteMask(ColorWriteMask mask) {
 const bent::Vec2f& getUpdateBufferSize() { return s_updateDisplayBufferSize; }
 const bent::Vec2f& getRenderBufferSize() { return s_renderDisplay.bufferSize; }
 bool appShouldQuit() { return false; }
+
+void verifyCallback(GXWarningLevel level, uint32_t id, const char* message) {
+    OSReport("GX warning %u (%u): %s\n", unsigned(level), unsigned(id), message);
+}
 
 bool setNextDisplay(const DisplayOptions& options) {
     if (s_initialized) {

@@ -7,6 +7,7 @@
 #include "elem/bent/math/Vec4f.h"
 #include "elem/rancid/DisplayOptions.h"
 #include "elem/rancid/GamecubeDisplayOptions.h"
+#include "platform/gx/GX.h"
 #include "platform/gx/GXColor.h"
 
 // The graphics back end's core: start-up and shutdown, the frame between
@@ -74,6 +75,8 @@ void setColorWriteMask(ColorWriteMask mask);
 const bent::Vec2f& getUpdateBufferSize();
 const bent::Vec2f& getRenderBufferSize();
 bool appShouldQuit();
+// Reports the graphics library's verification warnings; nothing installs it.
+void verifyCallback(GXWarningLevel level, uint32_t id, const char* message);
 
 // False, changing nothing, when the options' frame would not fit the
 // external frame buffer (or the frame surfaces) allocated at start-up.
