@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "elem/bent/core/Die.h"
 
 namespace twig {
 
@@ -13,12 +12,6 @@ const char* LuaScriptResource::findFault(const void* record, size_t size) {
     if (start < kRecordSize || start > size) return "data offset outside the resource";
     if (r->getLength() > size - start) return "data length runs past the resource";
     return nullptr;
-}
-
-void LuaScriptResource::validate(const void* record, size_t size, const char* name) {
-    const char* fault = findFault(record, size);
-    if (fault != nullptr)
-        bent::die("Script resource \"%s\" is corrupt: %s.", name != nullptr ? name : "?", fault);
 }
 
 bool LuaScriptResource::isPacked(const char* data, uint32_t length) {

@@ -26,8 +26,6 @@ public:
     // Null when the record and its data lie inside size bytes, else what is
     // wrong. The data may sit anywhere after the offset field.
     static const char* findFault(const void* record, size_t size);
-    // Dies with the resource name and the fault.
-    static void validate(const void* record, size_t size, const char* name);
 
     uint32_t getLength() const { return bent::loadBE32(bytes()); }
     uint32_t getDataOffset() const { return bent::loadBE32(bytes() + 4); }
