@@ -31,9 +31,9 @@ class LuaScriptNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mud::initLua();
-        ASSERT_EQ(luaL_dostring(g_LuaState,
-                                "function import_parent(name) imported = name return _G end"),
-                  0);
+        ASSERT_EQ(
+            luaL_dostring(g_LuaState, "function import_parent(name) imported = name return _G end"),
+            0);
     }
     void TearDown() override {
         EXPECT_EQ(lua_gettop(g_LuaState), 0);
@@ -42,7 +42,8 @@ protected:
     }
     reswrite::NodeGraphDesc graph(const std::string& chunk) {
         reswrite::NodeGraphDesc desc;
-        reswrite::NodeDesc n = nodetest::node("luaScript", "door", {0, 3, 5}, {}, scriptData(chunk));
+        reswrite::NodeDesc n =
+            nodetest::node("luaScript", "door", {0, 3, 5}, {}, scriptData(chunk));
         n.customNumeric = {"run", "open"};
         n.customStrings = {{"key", "brass"}};
         desc.nodes.push_back(n);
@@ -50,7 +51,9 @@ protected:
         desc.debugName = "level";
         return desc;
     }
-    mud::LuaScriptNode& node() { return *static_cast<mud::LuaScriptNode*>(harness.graph->getNode(0)); }
+    mud::LuaScriptNode& node() {
+        return *static_cast<mud::LuaScriptNode*>(harness.graph->getNode(0));
+    }
     void setRun(float v) {
         node().setInputAttr(0, v);
         harness.pass();
@@ -58,7 +61,8 @@ protected:
     }
     std::string eval(const char* chunk) {
         EXPECT_EQ(luaL_dostring(g_LuaState, chunk), 0) << lua_tostring(g_LuaState, -1);
-        std::string out = lua_tostring(g_LuaState, -1) != nullptr ? lua_tostring(g_LuaState, -1) : "nil";
+        std::string out =
+            lua_tostring(g_LuaState, -1) != nullptr ? lua_tostring(g_LuaState, -1) : "nil";
         lua_settop(g_LuaState, 0);
         return out;
     }
@@ -137,7 +141,8 @@ TEST_F(LuaScriptNodeTest, BadScriptsAndEnvironmentsAreFatalWithTheirMessage) {
 
 TEST_F(LuaScriptNodeTest, ANodeWithoutAScriptStartsNothing) {
     reswrite::NodeGraphDesc desc;
-    desc.nodes.push_back(nodetest::node("luaScript", "empty", {0}, {}, reswrite::DataBlock().null()));
+    desc.nodes.push_back(
+        nodetest::node("luaScript", "empty", {0}, {}, reswrite::DataBlock().null()));
     harness.make(desc);
     setRun(1.0f);
     EXPECT_EQ(mud::LuaTask::getTaskCount(), 0);

@@ -74,7 +74,8 @@ TEST_F(LuaStateTest, DostringReportsInsteadOfDying) {
 // then returns its first result as text), else the message.
 std::string loadData(const std::string& data) {
     lua_State* L = g_LuaState;
-    int status = mud::lua_loadscriptdata(L, data.data(), static_cast<uint32_t>(data.size()), "chunk");
+    int status =
+        mud::lua_loadscriptdata(L, data.data(), static_cast<uint32_t>(data.size()), "chunk");
     std::string out;
     if (status != 0) {
         out = lua_tostring(L, -1);
@@ -118,7 +119,8 @@ TEST_F(LuaStateTest, PackedAndPlainDataLoadAndBadDataGivesItsMessage) {
          "longer than its claimed length"},
         {"huge claim", withClaim(packed, 0xFFFFFFF0u), "over 4 MB"},
         {"not a zlib stream", withClaim("ZLIB....not zlib at all", 40), "corrupt"},
-        {"packed text that is not Lua", reswrite::packLuaChunk("this is not lua"), "\"]:1: '=' expected"},
+        {"packed text that is not Lua", reswrite::packLuaChunk("this is not lua"),
+         "\"]:1: '=' expected"},
         {"plain text that is not Lua", "return return", "\"]:1: unexpected symbol"},
         {"precompiled chunk", precompiled, "precompiled chunks are not accepted"},
     };

@@ -89,16 +89,16 @@ TEST(LuaTaskYieldTest, NumbersBecomeFrames) {
     const struct {
         double n;
         unsigned frames;
-    } cases[] = {{0, 1},      {1, 1},        {0.9, 1},   {6, 5},     {25, 21},
-                 {30, 25},    {100, 83},     {-7, 1},    {std::nan(""), 1},
-                 {1e30, 833333}, {inf, 833333}, {-inf, 1}};
+    } cases[] = {{0, 1},    {1, 1},  {0.9, 1},          {6, 5},         {25, 21},      {30, 25},
+                 {100, 83}, {-7, 1}, {std::nan(""), 1}, {1e30, 833333}, {inf, 833333}, {-inf, 1}};
     for (const auto& c : cases) EXPECT_EQ(LuaTask::framesForYield(c.n), c.frames) << c.n;
 }
 
 TEST_F(LuaTaskTest, SleepsStartOneFrameLaterAndLongOnesAreWaitedOutInFull) {
-    start("local a, b = ... mark('start' .. a .. b) coroutine.yield(6) mark('six')"
-          " coroutine.yield('100') mark('hundred') coroutine.yield(0.9) mark('end')",
-          {4, 2});
+    start(
+        "local a, b = ... mark('start' .. a .. b) coroutine.yield(6) mark('six')"
+        " coroutine.yield('100') mark('hundred') coroutine.yield(0.9) mark('end')",
+        {4, 2});
     EXPECT_EQ(LuaTask::getTaskCount(), 1);
     frames(90);
     EXPECT_EQ(log, "2:start42 7:six 90:hundred ");
@@ -182,13 +182,14 @@ TEST_F(LuaTaskTest, ARefYieldedByASecondTaskLeavesTheFirstWait) {
 TEST_F(LuaTaskTest, OnlyRealRefsAreWaitedFor) {
     makeRef("r1");
     lua_State* L = g_LuaState;
-    ASSERT_EQ(luaL_dostring(L, "return getmetatable(r1), pcall(setmetatable, {}, getmetatable(r1))"), 0);
+    ASSERT_EQ(
+        luaL_dostring(L, "return getmetatable(r1), pcall(setmetatable, {}, getmetatable(r1))"), 0);
     EXPECT_STREQ(lua_tostring(L, 1), "LuaTaskRef");
     EXPECT_FALSE(lua_toboolean(L, 2));
     lua_settop(L, 0);
     // A borrowed metatable, or a userdata of another size, is no ref.
-    ASSERT_EQ(luaL_dostring(L, "fake = newproxy() debug.setmetatable(fake, debug.getmetatable(r1))"),
-              0);
+    ASSERT_EQ(
+        luaL_dostring(L, "fake = newproxy() debug.setmetatable(fake, debug.getmetatable(r1))"), 0);
     lua_getglobal(L, "fake");
     EXPECT_EQ(LuaTaskRef::getFromStack(L, -1), nullptr);
     lua_pop(L, 1);
@@ -198,8 +199,9 @@ TEST_F(LuaTaskTest, OnlyRealRefsAreWaitedFor) {
 }
 
 TEST_F(LuaTaskTest, TasksMoveBetweenSchedulers) {
-    start("mark('game') coroutine.yield('menu_scheduler') mark('menu')"
-          " coroutine.yield(2, 'game_scheduler') mark('back')");
+    start(
+        "mark('game') coroutine.yield('menu_scheduler') mark('menu')"
+        " coroutine.yield(2, 'game_scheduler') mark('back')");
     frames(1);
     EXPECT_EQ(log, "");
     frames(1);

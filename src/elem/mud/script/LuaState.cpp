@@ -72,7 +72,8 @@ public:
     void onLoad(void* data, int size) override {
         const char* fault =
             twig::LuaScriptResource::findFault(data, size < 0 ? 0 : static_cast<size_t>(size));
-        if (fault != nullptr && findBadRecord(data) == nullptr) s_badRecords.push_back({data, fault});
+        if (fault != nullptr && findBadRecord(data) == nullptr)
+            s_badRecords.push_back({data, fault});
     }
     void onUnload(void* data, int) override {
         for (size_t i = 0; i < s_badRecords.size(); ++i)
@@ -97,9 +98,9 @@ void* moveBlock(void* ptr, size_t oldSize, size_t newSize) {
     void* block = nullptr;
     if (newSize <= 0xFFFFFFFFu) {
         MallocHeap* heap = bent::getHeap(kScriptHeap);
-        block = heap != nullptr ? heap->malloc(static_cast<unsigned>(newSize))
-                                : bent::bent_malloc(static_cast<unsigned>(newSize), -2, __FILE__,
-                                                    __LINE__);
+        block = heap != nullptr
+                    ? heap->malloc(static_cast<unsigned>(newSize))
+                    : bent::bent_malloc(static_cast<unsigned>(newSize), -2, __FILE__, __LINE__);
     }
     if (block == nullptr) return ptr != nullptr && newSize <= oldSize ? ptr : nullptr;
     if (ptr != nullptr) {
@@ -186,8 +187,8 @@ char* inflateScript(const char* data, uint32_t length, uint32_t* outLength, cons
         *error = "packed script claims an unpacked length over 4 MB";
         return nullptr;
     }
-    char* buffer = static_cast<char*>(
-        bent::bent_malloc(unpacked > 0 ? unpacked : 1, -1, __FILE__, __LINE__));
+    char* buffer =
+        static_cast<char*>(bent::bent_malloc(unpacked > 0 ? unpacked : 1, -1, __FILE__, __LINE__));
     if (buffer == nullptr) {
         *error = "no memory to unpack the script";
         return nullptr;

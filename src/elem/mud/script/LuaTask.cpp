@@ -29,7 +29,8 @@ namespace {
     if (lua_isfunction(L, -1)) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, threadReference);
         lua_xmove(thread, L, 1);
-        if (lua_pcall(L, 2, 1, 0) == 0 && lua_isstring(L, -1)) lua_report_error(L, "Error running lua task");
+        if (lua_pcall(L, 2, 1, 0) == 0 && lua_isstring(L, -1))
+            lua_report_error(L, "Error running lua task");
     } else {
         lua_pop(L, 1);
         lua_xmove(thread, L, 1);

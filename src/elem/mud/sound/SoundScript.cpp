@@ -28,7 +28,9 @@ int setDuckingParameters(lua_State*) { return 0; }
 bool musicOn() { return s_backgroundMusic.get() != 0; }
 
 // A missing or non-string name does nothing (no yield of the caller).
-const char* nameArg(lua_State* L) { return lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr; }
+const char* nameArg(lua_State* L) {
+    return lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
+}
 
 int loadMusicThemes(lua_State* L) {
     const char* name = nameArg(L);
