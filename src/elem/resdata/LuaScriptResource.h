@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "elem/bent/data/BigEndian.h"
 
@@ -25,9 +26,14 @@ public:
 
     // Null when the record and its data lie inside size bytes, else what is
     // wrong. The data may sit anywhere after the offset field.
-    static const char* findFault(const void* record, size_t size);
-    // Dies with the resource name and the fault.
-    static void validate(const void* record, size_t size, const char* name);
+    static const char* findFault(const void* record, size_t size) {
+        if (record == nullptr || size < kRecordSize) return "record shorter than 8 bytes";
+        const LuaScriptResource* r = at(record);
+        uint64_t start = 4 + static_cast<uint64_t>(r->getDataOffset());
+        if (start < kRecordSize || start > size) return "data offset outside the resource";
+        if (r->getLength() > size - start) return "data length runs past the resource";
+        return nullptr;
+    }
 
     uint32_t getLength() const { return bent::loadBE32(bytes()); }
     uint32_t getDataOffset() const { return bent::loadBE32(bytes() + 4); }
@@ -37,7 +43,9 @@ public:
 
     // Whether data of that length is in the packed form (only the first
     // four bytes are looked at).
-    static bool isPacked(const char* data, uint32_t length);
+    static bool isPacked(const char* data, uint32_t length) {
+        return length >= 4 && std::memcmp(data, "ZLIB", 4) == 0;
+    }
     // The packed form's claim; data holds at least the 8-byte head.
     static uint32_t getUnpackedLength(const char* data) {
         const uint8_t* b = reinterpret_cast<const uint8_t*>(data) + 4;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -49,13 +50,37 @@ namespace {
 constexpr int kScriptHeap = 1;
 size_t s_luaBytes = 0;
 
-// Record bounds are checked as the file loads; the script runs later
-// through the record's fields alone.
+// Record bounds are checked as the file loads, when the resource's size is
+// known; a record that does not fit is remembered and refused, with its
+// name, when a script asks to run it (files may carry records that are
+// never run).
+struct BadRecord {
+    const void* data;
+    const char* fault;
+};
+std::vector<BadRecord> s_badRecords;
+
+const char* findBadRecord(const void* data) {
+    for (const BadRecord& b : s_badRecords)
+        if (b.data == data) return b.fault;
+    return nullptr;
+}
+
 class LuaScriptLoadHook : public ResourceLoadHookBase {
 public:
     LuaScriptLoadHook() : ResourceLoadHookBase(twig::makeTag('l', 'u', 'a', '!')) {}
     void onLoad(void* data, int size) override {
-        twig::LuaScriptResource::validate(data, size < 0 ? 0 : static_cast<size_t>(size), nullptr);
+        const char* fault =
+            twig::LuaScriptResource::findFault(data, size < 0 ? 0 : static_cast<size_t>(size));
+        if (fault != nullptr && findBadRecord(data) == nullptr)
+            s_badRecords.push_back({data, fault});
+    }
+    void onUnload(void* data, int) override {
+        for (size_t i = 0; i < s_badRecords.size(); ++i)
+            if (s_badRecords[i].data == data) {
+                s_badRecords.erase(s_badRecords.begin() + static_cast<long>(i));
+                return;
+            }
     }
 };
 
@@ -68,11 +93,15 @@ void* moveBlock(void* ptr, size_t oldSize, size_t newSize) {
         if (ptr != nullptr) bent::bent_free(ptr);
         return nullptr;
     }
+    // The script heap's own malloc: a full heap fails (Lua then raises its
+    // memory error) rather than spilling scripts into system memory.
     void* block = nullptr;
-    if (newSize <= 0xFFFFFFFFu)
-        block = bent::bent_malloc(static_cast<unsigned>(newSize),
-                                  bent::getHeap(kScriptHeap) != nullptr ? kScriptHeap : -2,
-                                  __FILE__, __LINE__);
+    if (newSize <= 0xFFFFFFFFu) {
+        MallocHeap* heap = bent::getHeap(kScriptHeap);
+        block = heap != nullptr
+                    ? heap->malloc(static_cast<unsigned>(newSize))
+                    : bent::bent_malloc(static_cast<unsigned>(newSize), -2, __FILE__, __LINE__);
+    }
     if (block == nullptr) return ptr != nullptr && newSize <= oldSize ? ptr : nullptr;
     if (ptr != nullptr) {
         std::memcpy(block, ptr, oldSize < newSize ? oldSize : newSize);
@@ -276,6 +305,8 @@ int lua_doresource(lua_State* L, const char* name) {
     const twig::LuaScriptResource* script =
         twig::LuaScriptResource::at(findResource<twig::LuaScriptResource>(name));
     if (script == nullptr) return 2;
+    const char* fault = findBadRecord(script);
+    if (fault != nullptr) bent::die("Script resource \"%s\" is corrupt: %s.", name, fault);
     int status = lua_loadscriptdata(L, script->getData(), script->getLength(), name);
     if (status == 0) status = tracedCall(L, 0, LUA_MULTRET);
     if (status != 0) lua_report_error(L, nullptr);
