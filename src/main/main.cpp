@@ -1,4 +1,4 @@
-#include "elem/rancid/Rancid.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/shell/MainLoop.h"
 
 int main(int argc, char** argv) {

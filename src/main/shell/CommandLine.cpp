@@ -7,7 +7,7 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/FString.h"
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 #include "main/shell/Globals.h"
 #include "main/shell/MainLoop.h"
 

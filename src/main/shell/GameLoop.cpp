@@ -32,7 +32,7 @@ extern "C" {
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
-#include "elem/rancid/Rancid.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"

@@ -1,4 +1,4 @@
-#include "elem/rancid/GXShadow.h"
+#include "elem/rancid/frame/GXShadow.h"
 
 #include <gtest/gtest.h>
 

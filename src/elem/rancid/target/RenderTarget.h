@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/math/Color4f.h"
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 #include "elem/resdata/SurfaceResource.h"
 
 // Surfaces the back end writes or copies into: colour buffers, render

@@ -1,4 +1,4 @@
-#include "elem/rancid/Light.h"
+#include "elem/rancid/lighting/Light.h"
 
 #include <vector>
 

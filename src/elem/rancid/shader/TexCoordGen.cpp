@@ -1,4 +1,4 @@
-#include "elem/rancid/TexCoordGen.h"
+#include "elem/rancid/shader/TexCoordGen.h"
 
 namespace rancid_internals {
 

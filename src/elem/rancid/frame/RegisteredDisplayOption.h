@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 
 namespace rancid {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/math/Vec2f.h"
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 #include "platform/gx/GX.h"
 
 namespace rancid_internals {

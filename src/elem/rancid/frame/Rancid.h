@@ -5,8 +5,8 @@
 #include "elem/bent/math/Color4f.h"
 #include "elem/bent/math/Vec2f.h"
 #include "elem/bent/math/Vec4f.h"
-#include "elem/rancid/DisplayOptions.h"
-#include "elem/rancid/GamecubeDisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
+#include "elem/rancid/frame/GamecubeDisplayOptions.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXColor.h"
 

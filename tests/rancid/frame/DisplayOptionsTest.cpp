@@ -1,12 +1,12 @@
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "RancidTestSupport.h"
-#include "elem/rancid/GamecubeDisplayOptions.h"
-#include "elem/rancid/RegisteredDisplayOption.h"
+#include "elem/rancid/frame/GamecubeDisplayOptions.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
+#include "rancid/RancidTestSupport.h"
 
 using rancid::DisplayOptions;
 using rancidtest::ScopedSetting;

@@ -1,10 +1,10 @@
-#include "elem/rancid/Glow.h"
+#include "elem/rancid/target/Glow.h"
 
 #include <cstring>
 
 #include "elem/bent/memory/Heap.h"
-#include "elem/rancid/RegisteredDisplayOption.h"
-#include "elem/rancid/RenderTarget.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
+#include "elem/rancid/target/RenderTarget.h"
 
 namespace rancid {
 

@@ -1,6 +1,6 @@
-#include "elem/rancid/VertexFormats.h"
+#include "elem/rancid/geometry/VertexFormats.h"
 
-#include "elem/rancid/GXShadow.h"
+#include "elem/rancid/frame/GXShadow.h"
 
 namespace rancid_internals {
 

@@ -1,4 +1,4 @@
-#include "elem/rancid/Transform.h"
+#include "elem/rancid/frame/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "elem/rancid/RegisteredDisplayOption.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
 
 #include <cstdio>
 
-#include "elem/rancid/GamecubeDisplayOptions.h"
+#include "elem/rancid/frame/GamecubeDisplayOptions.h"
 
 namespace rancid {
 

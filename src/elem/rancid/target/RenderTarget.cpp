@@ -1,11 +1,11 @@
-#include "elem/rancid/RenderTarget.h"
+#include "elem/rancid/target/RenderTarget.h"
 
 #include <cstring>
 
 #include "elem/bent/memory/Heap.h"
-#include "elem/rancid/GXShadow.h"
-#include "elem/rancid/PixelShader.h"
-#include "elem/rancid/Rancid.h"
+#include "elem/rancid/frame/GXShadow.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/shader/PixelShader.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSCache.h"
 

@@ -1,4 +1,4 @@
-#include "elem/rancid/GamecubeDisplayOptions.h"
+#include "elem/rancid/frame/GamecubeDisplayOptions.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "elem/rancid/PixelShader.h"
+#include "elem/rancid/shader/PixelShader.h"
 
 #include <cstring>
 
 #include "elem/bent/memory/Heap.h"
-#include "elem/rancid/GCSurfUserData.h"
-#include "elem/rancid/Rancid.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/shader/GCSurfUserData.h"
 #include "elem/resdata/SurfaceResource.h"
 
 namespace rancid {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "RancidTestSupport.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MemoryRange.h"
-#include "elem/rancid/GCSurfUserData.h"
-#include "elem/rancid/PixelShader.h"
+#include "elem/rancid/shader/GCSurfUserData.h"
+#include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "rancid/RancidTestSupport.h"
 #include "reswrite/SurfaceWriter.h"
 
 using rancid::GCSurfUserData;

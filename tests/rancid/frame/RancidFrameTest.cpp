@@ -3,22 +3,22 @@
 #include <cstring>
 #include <vector>
 
-#include "RancidTestSupport.h"
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MemoryRange.h"
-#include "elem/rancid/GXShadow.h"
-#include "elem/rancid/Glow.h"
-#include "elem/rancid/Light.h"
-#include "elem/rancid/Rancid.h"
-#include "elem/rancid/RenderTarget.h"
+#include "elem/rancid/frame/GXShadow.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/lighting/Light.h"
+#include "elem/rancid/target/Glow.h"
+#include "elem/rancid/target/RenderTarget.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "platform/gx/Efb.h"
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/Xfb.h"
+#include "rancid/RancidTestSupport.h"
 
 using namespace rancid;
 using rancidtest::Backend;

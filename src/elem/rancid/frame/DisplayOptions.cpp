@@ -1,6 +1,6 @@
-#include "elem/rancid/DisplayOptions.h"
+#include "elem/rancid/frame/DisplayOptions.h"
 
-#include "elem/rancid/RegisteredDisplayOption.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "platform/vi/VI.h"
 
 namespace rancid {

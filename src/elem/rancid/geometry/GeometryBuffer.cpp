@@ -1,4 +1,4 @@
-#include "elem/rancid/GeometryBuffer.h"
+#include "elem/rancid/geometry/GeometryBuffer.h"
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/memory/Heap.h"

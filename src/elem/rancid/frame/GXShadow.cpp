@@ -1,4 +1,4 @@
-#include "elem/rancid/GXShadow.h"
+#include "elem/rancid/frame/GXShadow.h"
 
 uint8_t GXShadow::sm_zModeCompareEnable;
 int32_t GXShadow::sm_zModeFunc;

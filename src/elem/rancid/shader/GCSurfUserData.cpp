@@ -1,4 +1,4 @@
-#include "elem/rancid/GCSurfUserData.h"
+#include "elem/rancid/shader/GCSurfUserData.h"
 
 #include <cstring>
 
