@@ -341,9 +341,10 @@ void gameShutdown() {
 
 }  // namespace game
 
+// Usable in every state the disc reader reads in: idle and busy, and also
+// a stopped motor or a pause, which must not stop the game.
 bool checkDiscCover() {
-    int32_t status = DVDGetDriveStatus();
-    const bool usable = status == 0 || status == 1;
+    const bool usable = bent::disk::getStatus() == bent::disk::DRIVE_READY;
     discCoverOpened = usable ? 0 : 1;
     return usable;
 }
