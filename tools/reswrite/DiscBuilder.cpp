@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 
 namespace reswrite {
@@ -20,16 +21,6 @@ bool readAll(const fs::path& p, std::vector<uint8_t>* out) {
     if (!in) return false;
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-// A "lua!" record: the text's length, then its position from the second
-// field, then the text.
-Blob scriptRecord(const std::vector<uint8_t>& text) {
-    Blob b;
-    b.put32(static_cast<uint32_t>(text.size()));
-    b.put32(4);
-    b.putBytes(text.data(), text.size());
-    return b;
 }
 
 bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) {
@@ -53,7 +44,9 @@ bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) 
             return false;
         }
         if (src.extension() == ".lua") {
-            writer.addResource(name, tag("lua!"), scriptRecord(bytes));
+            // Packed, as the game's own scripts are.
+            writer.addResource(name, tag("lua!"),
+                               makeLuaScript(std::string(bytes.begin(), bytes.end()), true));
         } else {
             *error = "no resource type for " + src.string();
             return false;
