@@ -38,6 +38,7 @@ extern "C" {
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
+#include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
 #include "main/shell/TitleOptions.h"
 #include "platform/dvd/DVD.h"
@@ -287,6 +288,7 @@ void gameInit() {
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
+    mud::registerSynchronousLoadingCallback(loadingLevelProgressTextOnly);
 
     Localization& language = Localization::getLocalization();
     {
@@ -311,6 +313,7 @@ void gameInit() {
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     globals.init();
+    mud::registerSynchronousLoadingCallback(nullptr);
 }
 
 void gameStartPlaying(const char* level, const char* locator) {

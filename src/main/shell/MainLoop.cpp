@@ -26,6 +26,7 @@
 #include "main/shell/ElapsedTicks.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
+#include "main/shell/LoadingScreen.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSSram.h"
@@ -108,6 +109,7 @@ int startUp(int argc, char** argv) {
     system->ticksPerSecond = 60.0f;
     rancid::initializeRancid(s_displayOptions, 1.0f);
     checkReset();
+    for (int i = 0; i < 3; ++i) loadingLevelProgressTextOnly(true);
 
     if (!s_options.noSound) mud::DynamicMusic::init();
     checkReset();
