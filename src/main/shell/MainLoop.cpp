@@ -10,6 +10,7 @@
 #include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackMem.h"
+#include "elem/mud/render/SurfaceLoadHook.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/sound/DynamicMusic.h"
@@ -116,6 +117,7 @@ int startUp(int argc, char** argv) {
     bent::controllerInit();
     checkReset();
     mud::featuresInit();
+    mud::installSurfaceLoadHook();
     checkReset();
 
     static char locator[260];
