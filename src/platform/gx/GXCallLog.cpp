@@ -36,7 +36,8 @@ void logCall(const char* name, const uint32_t* args, int count) {
     CallRecord& rec = r[s_count++];
     rec.name = name;
     rec.count = count;
-    std::memcpy(rec.args, args, sizeof(uint32_t) * count);
+    // An empty argument list may come as a null pointer.
+    if (count > 0) std::memcpy(rec.args, args, sizeof(uint32_t) * count);
     fold(name, std::strlen(name) + 1);
     fold(args, sizeof(uint32_t) * count);
 }
