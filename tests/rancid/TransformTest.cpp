@@ -12,6 +12,10 @@ using rancid_internals::g_viewFrustum;
 
 namespace {
 
+int projectionsSent() {
+    return gx::countCalls("GXSetProjection") + projectionsSent();
+}
+
 void expectPlane(const bent::Plane4f& p, float a, float b, float c, float d) {
     EXPECT_NEAR(p.normal.x, a, 1e-5f);
     EXPECT_NEAR(p.normal.y, b, 1e-5f);
@@ -51,7 +55,7 @@ TEST(Transform, PerspectiveFromFieldsOfView) {
 TEST(Transform, PerspectiveFrustumPlanes) {
     gx::clearCallLog();
     ASSERT_TRUE(setPerspProjectionAndFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 50.0f));
-    EXPECT_EQ(gx::countCalls("GXSetProjectionv"), 1);
+    EXPECT_EQ(projectionsSent(), 1);
     ASSERT_EQ(g_viewFrustum.numPlanes, 6);
     const float k = 0.70710678f;
     expectPlane(g_viewFrustum.planes[0], 0, 0, -1, 0);  // through the eye
@@ -107,7 +111,7 @@ TEST(Transform, DegenerateProjectionsKeepThePreviousOne) {
     EXPECT_FALSE(setOrthoProjectionAndFrustum(0, 0, 0, 480, 1, -1));
     EXPECT_FALSE(setOrthoProjectionAndFrustum(0, 640, 480, 480, 1, -1));
     EXPECT_FALSE(setOrthoProjectionAndFrustum(0, 640, 0, 480, 1, 1));
-    EXPECT_EQ(gx::countCalls("GXSetProjectionv"), 0);
+    EXPECT_EQ(projectionsSent(), 0);
     EXPECT_EQ(g_projectionMatrix, before);
     EXPECT_EQ(g_viewFrustum.planes[2].normal, plane.normal);
 }

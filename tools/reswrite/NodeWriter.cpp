@@ -131,6 +131,14 @@ DataBlock transformData(int parent, bool effectInput) {
     return b;
 }
 
+DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread) {
+    DataBlock blob;
+    blob.bytes(code.data(), code.size());
+    DataBlock b;
+    b.u32(unread).ptr(blob);
+    return b;
+}
+
 Blob makeNodeGraph(const NodeGraphDesc& desc) {
     const size_t n = desc.nodes.size();
     Blob out;

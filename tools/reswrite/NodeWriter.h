@@ -95,5 +95,9 @@ DataBlock makeCurve(const CurveDesc& curve);
 DataBlock dagData(int parent);
 DataBlock locatorData(int parent, const std::vector<uint16_t>& cells);
 DataBlock transformData(int parent, bool effectInput = false);
+// Type data of an expression node: a word the program does not read (0
+// unless given) and a pointer to a copy of the byte code, which holds its
+// own header and no length.
+DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread = 0);
 
 }  // namespace reswrite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "elem/bent/data/BigEndian.h"
@@ -7,16 +8,41 @@
 namespace twig {
 
 // A "lua!" record: the script data's byte count, then the data's position
-// counted from the start of that second field.
+// counted from the start of that second field. The data is a chunk as it
+// stands, or the packed form: "ZLIB", the unpacked length little-endian,
+// then a zlib stream.
 class LuaScriptResource {
 public:
+    static constexpr unsigned kRecordSize = 8;
+    static constexpr unsigned kPackedHeadSize = 8;
+    // Larger unpacked lengths are refused: no script comes near it, and the
+    // claim sizes a buffer before the stream is read.
+    static constexpr uint32_t kMaxUnpackedLength = 4u << 20;
+
     static const LuaScriptResource* at(const void* p) {
         return static_cast<const LuaScriptResource*>(p);
     }
+
+    // Null when the record and its data lie inside size bytes, else what is
+    // wrong. The data may sit anywhere after the offset field.
+    static const char* findFault(const void* record, size_t size);
+    // Dies with the resource name and the fault.
+    static void validate(const void* record, size_t size, const char* name);
+
     uint32_t getLength() const { return bent::loadBE32(bytes()); }
     uint32_t getDataOffset() const { return bent::loadBE32(bytes() + 4); }
     const char* getData() const {
         return reinterpret_cast<const char*>(bytes() + 4 + getDataOffset());
+    }
+
+    // Whether data of that length is in the packed form (only the first
+    // four bytes are looked at).
+    static bool isPacked(const char* data, uint32_t length);
+    // The packed form's claim; data holds at least the 8-byte head.
+    static uint32_t getUnpackedLength(const char* data) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(data) + 4;
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     }
 
 private:

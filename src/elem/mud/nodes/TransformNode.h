@@ -13,6 +13,8 @@ public:
     // Record byte: non-zero when an effect graph feeds this node from its
     // driver.
     static constexpr unsigned kEffectInputOffset = 82;
+    // The record's bytes up to the end of the transform's own fields.
+    static constexpr unsigned kRecordSize = 84;
 
     // The only child's shape node; null without a child or with several.
     Node* getShapeNode() override;
