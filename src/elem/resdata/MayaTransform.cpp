@@ -82,8 +82,10 @@ void evalParentTransform(const TransformNodeData* data, const SpecialTransformDa
             m.loadTranslate(p4.transformPoint(p) - p);
             break;
         case 2: {
+            // The parent's scale is dropped, so it must not reach the
+            // rotation either.
             bent::Quat4f q;
-            q.setFromMatrix(p4);
+            q.setFromMatrixUScale(p4);
             bent::Quat4f qi(-q.x, -q.y, -q.z, q.w);
             bent::Vec3f u = qi.transformZAxis().normalized();
             bent::Vec3f h = (zAxis + u).normalized();
