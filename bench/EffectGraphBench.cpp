@@ -92,8 +92,8 @@ struct Effects {
     Effects() : bytes(effectBytes()) {
         for (int i = 0; i < kGraphs; ++i) {
             handles.emplace_back(new mud::EffectHandle());
-            handles.back()->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
-                                 0, &driver, nullptr, &world.scheduler, 9);
+            handles.back()->init(twig::NodeGraphResource::at(bytes.data()), nullptr,
+                                 twig::CellSet(), 0, &driver, nullptr, &world.scheduler, 9);
             ok = ok && !handles.back()->empty();
         }
     }
@@ -202,7 +202,8 @@ void BM_PlatformsCarryingThings(benchmark::State& state) {
         for (int p = 0; p < kPlatforms; ++p) {
             Mat4f xf;
             xf.loadRotate(Vec3f(0, 0, 1), 0.01f * static_cast<float>(frame));
-            xf.setTranslation(Vec3f(100.0f * static_cast<float>(p) + 0.01f * static_cast<float>(frame % 100), 0, 0));
+            xf.setTranslation(Vec3f(
+                100.0f * static_cast<float>(p) + 0.01f * static_cast<float>(frame % 100), 0, 0));
             platforms[static_cast<size_t>(p)]->setMatrix(xf);
             for (int r = 0; r < kRiders; ++r) {
                 size_t i = static_cast<size_t>(p * kRiders + r);

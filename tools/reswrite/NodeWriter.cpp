@@ -144,7 +144,8 @@ DataBlock transformData(const TransformDesc& t) {
         return b;
     }
     b.u8(t.segmentScale ? 1 : 0).zeros(3);
-    for (const bent::Quat4f* q : {&t.rotateAxis, &t.jointOrient}) b.f32(q->x).f32(q->y).f32(q->z).f32(q->w);
+    for (const bent::Quat4f* q : {&t.rotateAxis, &t.jointOrient})
+        b.f32(q->x).f32(q->y).f32(q->z).f32(q->w);
     return b;
 }
 
@@ -168,7 +169,8 @@ DataBlock platformData(const PlatformDesc& p) {
         DataBlock meshes;
         for (const auto& box : p.meshBoxes) {
             meshes.u32(0);
-            for (const bent::Vec3f* v : {&box.first, &box.second}) meshes.f32(v->x).f32(v->y).f32(v->z);
+            for (const bent::Vec3f* v : {&box.first, &box.second})
+                meshes.f32(v->x).f32(v->y).f32(v->z);
             meshes.u32(0).null().u32(0).null();
         }
         b.ptr(meshes);

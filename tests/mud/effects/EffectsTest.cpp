@@ -74,8 +74,8 @@ public:
 // fxOut[2].
 NodeGraphDesc sparkle(float autoUnload = 1.0f) {
     NodeGraphDesc d;
-    d.nodes.push_back(node("transform", "root", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {},
-                           reswrite::transformData(-1)));
+    d.nodes.push_back(
+        node("transform", "root", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {}, reswrite::transformData(-1)));
     d.nodes.push_back(node("transform", "grip", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {},
                            reswrite::transformData(-1, true)));
     std::vector<float> control(24, 0.0f);
@@ -205,9 +205,10 @@ protected:
         reswrite::DataBlock name;
         name.str("sparkle");
         NodeGraphDesc d;
-        d.nodes.push_back(node("effect", "fx", v,
-                               {link(EffectNode::FX_ACTIVE, 1, 0), link(EffectNode::FX_OUT + 2, 2, 0)},
-                               reswrite::locatorData(-1, {}, name)));
+        d.nodes.push_back(
+            node("effect", "fx", v,
+                 {link(EffectNode::FX_ACTIVE, 1, 0), link(EffectNode::FX_OUT + 2, 2, 0)},
+                 reswrite::locatorData(-1, {}, name)));
         d.nodes.push_back(nodetest::probe("active"));
         d.nodes.push_back(nodetest::probe("out2"));
         d.saveable = {0};

@@ -124,9 +124,11 @@ TEST_F(Locators, SavePointKnowsTheCheckpoint) {
     for (const char* name : {"bridge", "tower"}) {
         DataBlock b;
         b.str(name);
-        mud::Node* n = build(node("gameSaveControl", "save", values(8), {}, reswrite::locatorData(0, {}, b)));
+        mud::Node* n =
+            build(node("gameSaveControl", "save", values(8), {}, reswrite::locatorData(0, {}, b)));
         EXPECT_STREQ(static_cast<mud::GameSaveControlNode*>(n)->name, name);
-        EXPECT_EQ(h.attr(1, mud::GameSaveControlNode::ACTIVE), std::string(name) == "bridge" ? 1.0f : 0.0f);
+        EXPECT_EQ(h.attr(1, mud::GameSaveControlNode::ACTIVE),
+                  std::string(name) == "bridge" ? 1.0f : 0.0f);
     }
 }
 
@@ -153,9 +155,10 @@ TEST_F(Locators, EffectCameraFollowsTheNodeAndLeavesTheStack) {
 
 TEST_F(Locators, RumbleAndShakeScaledAndAttenuated) {
     bent::RumbleHandle::setRumbleState(true, true);
-    auto* n = static_cast<mud::RumbleNode*>(
-        build(node("rumble", "quake", values(12, {{4, 0.5f}, {5, 1.0f}, {6, 0.5f}, {7, 0.2f}, {9, 1}, {10, 1}, {11, 3}}),
-                   {}, reswrite::locatorData(0, {}))));
+    auto* n = static_cast<mud::RumbleNode*>(build(
+        node("rumble", "quake",
+             values(12, {{4, 0.5f}, {5, 1.0f}, {6, 0.5f}, {7, 0.2f}, {9, 1}, {10, 1}, {11, 3}}), {},
+             reswrite::locatorData(0, {}))));
     EXPECT_EQ(n->rumble.bigRumble, 0.5f);
     EXPECT_EQ(n->rumble.littleRumble, 0.25f);
     EXPECT_FLOAT_EQ(n->rumble.shakeVertical, 0.1f);
@@ -175,7 +178,9 @@ std::vector<std::string>& textLog() {
 void enable(game::TextManager*, const char* name, int how) {
     textLog().push_back(std::string("on ") + name + " " + std::to_string(how));
 }
-void disable(game::TextManager*, const char* name) { textLog().push_back(std::string("off ") + name); }
+void disable(game::TextManager*, const char* name) {
+    textLog().push_back(std::string("off ") + name);
+}
 
 TEST_F(Locators, HelpTextShownWhileActivated) {
     textLog().clear();
@@ -196,8 +201,8 @@ TEST_F(Locators, HelpTextShownWhileActivated) {
     h.graph->getNode(0)->setInputAttr(0, 1.0f);
     h.pass();
     h.graph.reset();
-    EXPECT_EQ(textLog(), (std::vector<std::string>{"on help_jump -1", "off help_jump", "on help_jump -1",
-                                                    "off help_jump"}));
+    EXPECT_EQ(textLog(), (std::vector<std::string>{"on help_jump -1", "off help_jump",
+                                                   "on help_jump -1", "off help_jump"}));
     world.sim.helpTextManager = nullptr;
 }
 
@@ -207,8 +212,8 @@ TEST_F(Locators, WorldLocatorAndPuppetMaster) {
     EXPECT_NEAR(h.attr(1, 5), 3.0f, 1e-5f);
     EXPECT_NEAR(h.attr(1, 6), 3.0f, 1e-5f);
 
-    auto* pm = static_cast<mud::PuppetMasterNode*>(
-        build(node("puppetMaster", "pm", values(5, {{4, 1.0f}}), {}, reswrite::locatorData(0, {}))));
+    auto* pm = static_cast<mud::PuppetMasterNode*>(build(
+        node("puppetMaster", "pm", values(5, {{4, 1.0f}}), {}, reswrite::locatorData(0, {}))));
     EXPECT_EQ(world.sim.puppetMasters.next, &pm->link);
     pm->setInputAttr(4, 0.0f);
     h.pass();
@@ -223,8 +228,8 @@ TEST_F(Locators, NamesOutsideTheResourceAreRefusedAtLoad) {
     reswrite::Blob blob = reswrite::makeNodeGraph(d);
     EXPECT_EQ(mud::NodeResourceCheck::findFault(blob.bytes.data(), blob.size()), nullptr);
     // The help node's name pointer aimed far past the end.
-    const uint8_t* rec =
-        reinterpret_cast<const uint8_t*>(twig::NodeGraphResource::at(blob.bytes.data())->getNode(0));
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(
+        twig::NodeGraphResource::at(blob.bytes.data())->getNode(0));
     blob.set32(static_cast<size_t>(rec - blob.bytes.data()) + mud::HelpNode::kTextOffset, 0x10000);
     const char* why = mud::NodeResourceCheck::findFault(blob.bytes.data(), blob.size());
     ASSERT_NE(why, nullptr);

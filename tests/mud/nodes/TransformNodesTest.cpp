@@ -29,7 +29,8 @@ std::vector<float> trs(Vec3f t, Vec3f r = Vec3f(), Vec3f s = Vec3f(1, 1, 1)) {
 
 void expectRows(const Mat4f& m, const std::vector<Vec3f>& rows, const std::string& what) {
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(m.m[r][c], rows[r][c], 1e-4f) << what << " [" << r << "][" << c << "]";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(m.m[r][c], rows[r][c], 1e-4f) << what << " [" << r << "][" << c << "]";
         EXPECT_NEAR(m.m[r][3], r == 3 ? 1.0f : 0.0f, 1e-4f) << what << " [" << r << "][3]";
     }
 }
@@ -90,9 +91,11 @@ TEST_F(TransformNodes, EveryParentModeGivesItsMatrix) {
         child.parentMode = c.mode;
         child.rotatePivot = Vec3f(0, 0, 1);
         NodeGraphDesc desc;
-        desc.nodes.push_back(node("transform", "p", trs(Vec3f(1, 2, 3), Vec3f(0, 0, kHalfPi), Vec3f(2, 2, 2)), {},
+        desc.nodes.push_back(node("transform", "p",
+                                  trs(Vec3f(1, 2, 3), Vec3f(0, 0, kHalfPi), Vec3f(2, 2, 2)), {},
                                   reswrite::transformData(TransformDesc())));
-        desc.nodes.push_back(node("transform", "c", trs(Vec3f(1, 0, 0)), {}, reswrite::transformData(child)));
+        desc.nodes.push_back(
+            node("transform", "c", trs(Vec3f(1, 0, 0)), {}, reswrite::transformData(child)));
         GraphHarness h;
         h.make(desc);
         h.pass();
@@ -107,14 +110,17 @@ TEST_F(TransformNodes, ChainsFollowTheirRootAndModesOutsideTheFormatFailTheBuild
     TransformDesc under0, under1;
     under0.parent = 0;
     under1.parent = 1;
-    desc.nodes.push_back(node("transform", "root", trs(Vec3f(1, 0, 0)), {}, reswrite::transformData(TransformDesc())));
+    desc.nodes.push_back(node("transform", "root", trs(Vec3f(1, 0, 0)), {},
+                              reswrite::transformData(TransformDesc())));
     desc.nodes.push_back(node("transform", "arm", trs(Vec3f(1, 0, 0), Vec3f(0, 0, kHalfPi)), {},
                               reswrite::transformData(under0)));
-    desc.nodes.push_back(node("transform", "hand", trs(Vec3f(1, 0, 0)), {}, reswrite::transformData(under1)));
+    desc.nodes.push_back(
+        node("transform", "hand", trs(Vec3f(1, 0, 0)), {}, reswrite::transformData(under1)));
     GraphHarness h;
     h.make(desc);
     h.pass();
-    expectRows(transform(h, 2)->getWorldTransform(), {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {2, 1, 0}}, "hand");
+    expectRows(transform(h, 2)->getWorldTransform(), {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {2, 1, 0}},
+               "hand");
     transform(h, 0)->setInputAttr(3, 5.0f);
     h.pass();
     expectRows(transform(h, 2)->getWorldTransform(), {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {2, 1, 5}},
@@ -137,9 +143,11 @@ TEST_F(TransformNodes, JointsCompensateTheirParentsScaleAndSurviveAZeroScale) {
         joint.parent = 0;
         joint.segmentScale = true;
         NodeGraphDesc desc;
-        desc.nodes.push_back(node("transform", "p", trs(Vec3f(), Vec3f(), Vec3f(parentScale, parentScale, parentScale)), {},
-                                  reswrite::transformData(TransformDesc())));
-        desc.nodes.push_back(node("joint", "j", trs(Vec3f(1, 0, 0), Vec3f(0, 0, kHalfPi), Vec3f(3, 3, 3)), {},
+        desc.nodes.push_back(node(
+            "transform", "p", trs(Vec3f(), Vec3f(), Vec3f(parentScale, parentScale, parentScale)),
+            {}, reswrite::transformData(TransformDesc())));
+        desc.nodes.push_back(node("joint", "j",
+                                  trs(Vec3f(1, 0, 0), Vec3f(0, 0, kHalfPi), Vec3f(3, 3, 3)), {},
                                   reswrite::transformData(joint)));
         GraphHarness h;
         h.make(desc);
@@ -170,7 +178,8 @@ TEST_F(TransformNodes, ModeSixWithAFlatParentPassesItThrough) {
     GraphHarness h;
     h.make(desc);
     h.pass();
-    expectRows(transform(h, 1)->getWorldTransform(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 2, 3}}, "flat parent");
+    expectRows(transform(h, 1)->getWorldTransform(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 2, 3}},
+               "flat parent");
 }
 
 class LODNodes : public TransformNodes {
@@ -207,7 +216,8 @@ TEST_F(LODNodes, SwitchAtTheirDistancesAndCrossFade) {
     mud::LODNode* l = build(0);
     // Without cross-fading every change is whole: 0 up to 10, 1 up to 20,
     // and 2 beyond, where the first zero distance ends the list.
-    const std::pair<float, float> steps[] = {{5, 0}, {10, 0}, {12, 1}, {20, 1}, {21, 2}, {500, 2}, {3, 0}};
+    const std::pair<float, float> steps[] = {{5, 0},  {10, 0},  {12, 1}, {20, 1},
+                                             {21, 2}, {500, 2}, {3, 0}};
     for (auto s : steps) {
         at(s.first);
         EXPECT_EQ(l->level, s.second) << "at " << s.first;
@@ -244,7 +254,8 @@ public:
 
 TEST_F(TransformNodes, EffectInputsOverrideTheLocalMatrixUntilAnInputWithoutOne) {
     NodeGraphDesc desc;
-    desc.nodes.push_back(node("transform", "t", trs(Vec3f()), {}, reswrite::transformData(TransformDesc())));
+    desc.nodes.push_back(
+        node("transform", "t", trs(Vec3f()), {}, reswrite::transformData(TransformDesc())));
     GraphHarness h;
     h.make(desc);
     mud::TransformNode* t = transform(h, 0);

@@ -8,9 +8,9 @@
 
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Allocator.h"
-#include "elem/resdata/CollisionSectionResource.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "elem/resdata/CollisionSectionResource.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/CollisionWriter.h"
 

@@ -8,12 +8,12 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/EffectNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
-#include "elem/mud/world/Thing.h"
 #include "elem/mud/render/DarkShader.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/MudInit.h"
 #include "elem/mud/world/SimSignals.h"
+#include "elem/mud/world/Thing.h"
 #include "mud/nodes/NodeTestSupport.h"
 #include "mud/world/TestWorld.h"
 

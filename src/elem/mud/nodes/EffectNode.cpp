@@ -25,7 +25,8 @@ void saveEffectAttrs(const Node& node, bent::BitPacker& packer) {
     for (int i = 0; i < node.numAttributes(); ++i) {
         const twig::NodeAttributeInfo* row =
             i < typeCount && node.schema != nullptr ? node.schema->getAttribute(i) : nullptr;
-        if (i < typeCount && (row == nullptr || (row->flags & twig::NodeAttributeInfo::kSaved) == 0))
+        if (i < typeCount &&
+            (row == nullptr || (row->flags & twig::NodeAttributeInfo::kSaved) == 0))
             continue;
         if (row != nullptr && isSwitch(row->flags))
             packer.writeBit(node.attributes[i] != 0.0f);
@@ -39,7 +40,8 @@ bool restoreEffectAttrs(Node& node, bent::BitUnpacker& unpacker) {
     for (int i = 0; i < node.numAttributes(); ++i) {
         const twig::NodeAttributeInfo* row =
             i < typeCount && node.schema != nullptr ? node.schema->getAttribute(i) : nullptr;
-        if (i < typeCount && (row == nullptr || (row->flags & twig::NodeAttributeInfo::kSaved) == 0))
+        if (i < typeCount &&
+            (row == nullptr || (row->flags & twig::NodeAttributeInfo::kSaved) == 0))
             continue;
         if (row != nullptr && isSwitch(row->flags))
             node.attributes[i] = unpacker.readBit() ? 1.0f : 0.0f;

@@ -12,18 +12,18 @@
 #include "elem/mud/nodes/CombinerNode.h"
 #include "elem/mud/nodes/DagNode.h"
 #include "elem/mud/nodes/EffectNode.h"
-#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/ExpressionNode.h"
 #include "elem/mud/nodes/GameStateNode.h"
 #include "elem/mud/nodes/LatchNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/SequencerNode.h"
 #include "elem/mud/nodes/TransformNode.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "elem/resdata/MayaTransform.h"
 #include "elem/resdata/NodeData.h"
-#include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/NodeInfo.h"
+#include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/ResourceBounds.h"
 
 namespace mud {
@@ -66,8 +66,8 @@ const char* platformFault(const ResourceBounds& b, int64_t rec, uint32_t i) {
             uint32_t shaders = bent::loadBE32(b.at(m + 36));
             int64_t list;
             if (cells > 0 && b.target(m + 32, &list) && !b.read(list, 2 * int64_t{cells}))
-                return resourceFault("the cells of mesh %d of node %u run outside the resource",
-                                     k, i);
+                return resourceFault("the cells of mesh %d of node %u run outside the resource", k,
+                                     i);
             if (shaders > 0 && b.target(m + 40, &list)) {
                 if (!b.read(list, int64_t{shaders} * twig::RenderMeshData::kShaderEntrySize))
                     return resourceFault(

@@ -12,7 +12,8 @@ namespace mud {
 namespace {
 
 constexpr unsigned kGameInBits = 0xFu << PlatformNode::GAME_IN_W;
-constexpr unsigned kGroundBits = (1u << PlatformNode::GAME_SOLID) | (0x3Fu << PlatformNode::SLIPPERY);
+constexpr unsigned kGroundBits =
+    (1u << PlatformNode::GAME_SOLID) | (0x3Fu << PlatformNode::SLIPPERY);
 
 const char* stringAt(const twig::NodeData* r, unsigned offset) {
     return static_cast<const char*>(r->loadRel(offset));
@@ -20,7 +21,8 @@ const char* stringAt(const twig::NodeData* r, unsigned offset) {
 
 }  // namespace
 
-PlatformNode::PlatformNode() : messageMask(0), touchFilter(0), whackClearFrame(0), touchClearFrame(0) {}
+PlatformNode::PlatformNode()
+    : messageMask(0), touchFilter(0), whackClearFrame(0), touchClearFrame(0) {}
 
 PlatformNode::~PlatformNode() {
     unschedule();
@@ -72,8 +74,8 @@ bool PlatformNode::init(const NodeParams* params) {
     p->setSortOffset(attributes[MESH_OFFSET]);
     if (pi.inEffect) p->setDynamicCells(params->cells);
     recalcGroundType();
-    for (int a : {TOUCH, WHACK, ACTION_BUTTON, ACTION_BUTTON_PRESSURE, JOYSTICK_ON, JOYSTICK_X,
-                  JOYSTICK_Y})
+    for (int a :
+         {TOUCH, WHACK, ACTION_BUTTON, ACTION_BUTTON_PRESSURE, JOYSTICK_ON, JOYSTICK_X, JOYSTICK_Y})
         attributes[a] = 0.0f;
     return true;
 }
@@ -82,7 +84,8 @@ bool PlatformNode::link(const NodeParams* params) {
     if (!DagNode::link(params)) return false;
     Platform* p = platform.get();
     if (p != nullptr) p->useShaderResourceMap(graph->getShaderResourceMap(), false);
-    if (isConnected(ACTION_BUTTON) || isConnected(ACTION_BUTTON_PRESSURE)) messageMask |= WANTS_ACTION;
+    if (isConnected(ACTION_BUTTON) || isConnected(ACTION_BUTTON_PRESSURE))
+        messageMask |= WANTS_ACTION;
     if (isConnected(JOYSTICK_ON) || isConnected(JOYSTICK_X) || isConnected(JOYSTICK_Y))
         messageMask |= WANTS_JOYSTICK;
     if (isConnected(TOUCH)) messageMask |= WANTS_TOUCH;
@@ -108,7 +111,8 @@ void PlatformNode::updateNode(unsigned mask) {
     if ((mask & changedBit(MESH_OFFSET)) != 0) p->setSortOffset(a[MESH_OFFSET]);
     if ((mask & changedBit(JOYSTICK_ENABLE)) != 0 && messageMask != 0) {
         if (a[JOYSTICK_ENABLE] != 0.0f) {
-            p->messageInterest = static_cast<uint16_t>(p->messageInterest | (messageMask & WANTS_JOYSTICK));
+            p->messageInterest =
+                static_cast<uint16_t>(p->messageInterest | (messageMask & WANTS_JOYSTICK));
         } else {
             p->messageInterest = static_cast<uint16_t>(p->messageInterest & ~WANTS_JOYSTICK);
             attributes[JOYSTICK_ON] = attributes[JOYSTICK_X] = attributes[JOYSTICK_Y] = 0.0f;

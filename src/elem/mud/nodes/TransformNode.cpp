@@ -51,8 +51,8 @@ bool TransformNode::link(const NodeParams* params) {
 }
 
 void TransformNode::calculateLocalTransform(bent::Mat4f* m) const {
-    twig::evalMayaTransformLocal(data(), attrVec(TRANSLATE_X), attrVec(ROTATE_X),
-                                 attrVec(SCALE_X), m);
+    twig::evalMayaTransformLocal(data(), attrVec(TRANSLATE_X), attrVec(ROTATE_X), attrVec(SCALE_X),
+                                 m);
 }
 
 void TransformNode::updateWorldTransform() {
@@ -142,8 +142,8 @@ void TransformNode::overrideWorldTransform(const bent::Mat4f& m) {
 }
 
 void TransformNode::getEffectInputAttrs(GenericTransform* g) const {
-    g->rotation = bent::eulerToQuat(
-        bent::Euler(attributes[4], attributes[5], attributes[6]), data()->getRotateOrder());
+    g->rotation = bent::eulerToQuat(bent::Euler(attributes[4], attributes[5], attributes[6]),
+                                    data()->getRotateOrder());
     g->scale = attrVec(SCALE_X);
     for (int i = 0; i < 3; ++i) g->translation[i] = attributes[TRANSLATE_X + i];
     g->translation[3] = 0.0f;

@@ -30,8 +30,8 @@ void RenderMeshInstance::init(const twig::RenderMeshData& d, Renderer* renderer,
     alpha = lodAlpha = 1.0f;
     box = d.getBox();
     extentsValid = false;
-    shaderCount = static_cast<int>(d.getShaderCount() < kMaxShaders ? d.getShaderCount()
-                                                                     : kMaxShaders);
+    shaderCount =
+        static_cast<int>(d.getShaderCount() < kMaxShaders ? d.getShaderCount() : kMaxShaders);
     for (int i = 0; i < shaderCount; ++i) shaders[i] = d.getShader(static_cast<unsigned>(i));
     if (!reg || renderer == nullptr || renderer->cellPortalGraph == nullptr) return;
     Cell* list[kMaxCells];

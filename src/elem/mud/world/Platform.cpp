@@ -111,15 +111,16 @@ Platform::Platform(const PlatformInit& init)
     setBucket(5);
     // A count of 0 or less from data is no meshes.
     if (init.meshCount > 0 && init.meshes != nullptr && allocator != nullptr) {
-        meshInstances = bent::newArray<RenderMeshInstance>(*allocator,
-                                                           static_cast<unsigned>(init.meshCount));
+        meshInstances =
+            bent::newArray<RenderMeshInstance>(*allocator, static_cast<unsigned>(init.meshCount));
         if (meshInstances != nullptr) {
             meshCount = init.meshCount;
             const uint8_t* rec = reinterpret_cast<const uint8_t*>(init.meshes);
             Renderer* renderer = g_sim != nullptr ? g_sim->renderer : nullptr;
             for (int i = 0; i < meshCount; ++i)
-                meshInstances[i].init(*twig::RenderMeshData::at(rec + twig::RenderMeshData::kSize * i),
-                                      renderer, !init.inEffect);
+                meshInstances[i].init(
+                    *twig::RenderMeshData::at(rec + twig::RenderMeshData::kSize * i), renderer,
+                    !init.inEffect);
         }
     }
 }
@@ -275,7 +276,8 @@ bool Platform::collideMovingSphere(const MovingSphereCollisionData& d,
     out->groundType = groundType;
     if (carrying) {
         bent::Vec3f local = xf.inv.transformPoint(out->point);
-        bent::Vec3f before = verticalScale(d.squash).transformPoint(lastXform.transformPoint(local));
+        bent::Vec3f before =
+            verticalScale(d.squash).transformPoint(lastXform.transformPoint(local));
         out->velocity = (out->point - before) / dt;
     }
     out->point.z *= d.stretch;
