@@ -203,4 +203,12 @@ TEST_F(Platforms, GroundTypesDecideTreeMembershipAndObstacles) {
     EXPECT_NEAR(v.y, 1.0f, 1e-5f);
 }
 
+TEST_F(Platforms, DynamicCellsSkipIDsThatNameNoCell) {
+    std::unique_ptr<mud::Platform> p = make();
+    twig::CellSet cells;
+    for (uint16_t id : {uint16_t(0xFFFF), uint16_t(9999), uint16_t(2)}) cells.add({id});
+    p->setDynamicCells(cells);
+    EXPECT_EQ(p->getThingCell(), world.sim.getCell(2));
+}
+
 }  // namespace
