@@ -174,7 +174,9 @@ TEST_F(Platforms, SphereQueriesOnTurnedAndScaledPlatforms) {
         mud::SimCollisionResult r;
         EXPECT_EQ(p->collideSphere(Vec3f(4, 1, c.centreZ), 1.0f, 0x8000, &r), c.hit)
             << "angle " << c.angle << " scale " << c.scale << " z " << c.centreZ;
-        if (c.hit) EXPECT_NEAR(r.normal.z, 1.0f, 1e-4f);
+        if (c.hit) {
+            EXPECT_NEAR(r.normal.z, 1.0f, 1e-4f);
+        }
     }
     // A platform scaled to nothing answers no question and does not move.
     p->setMatrix(turnAndMove(0, Vec3f(), 0.0f));
