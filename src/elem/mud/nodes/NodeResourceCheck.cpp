@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "elem/bent/core/Die.h"
@@ -10,14 +11,19 @@
 #include "elem/mud/nodes/BlendWeightedNode.h"
 #include "elem/mud/nodes/CombinerNode.h"
 #include "elem/mud/nodes/DagNode.h"
+#include "elem/mud/nodes/EffectNode.h"
 #include "elem/mud/nodes/ExpressionNode.h"
 #include "elem/mud/nodes/GameStateNode.h"
 #include "elem/mud/nodes/LatchNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/SequencerNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/resdata/CollisionSectionResource.h"
+#include "elem/resdata/MayaTransform.h"
 #include "elem/resdata/NodeData.h"
 #include "elem/resdata/NodeInfo.h"
+#include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/ResourceBounds.h"
 
 namespace mud {
@@ -43,6 +49,45 @@ bool isA(const twig::NodeInfo* schema, const char* family) {
     return false;
 }
 
+// The meshes, section and strings of a platform record.
+const char* platformFault(const ResourceBounds& b, int64_t rec, uint32_t i) {
+    using P = PlatformNode;
+    for (unsigned f : {P::kCollideOffset, P::kTouchOffset, P::kTypeOffset})
+        if (!b.textOrNull(rec + f))
+            return resourceFault("a string of platform node %u lies outside the resource", i);
+    int32_t meshes = bent::loadBES32(b.at(rec + P::kMeshCountOffset));
+    int64_t at;
+    if (meshes > 0 && b.target(rec + P::kMeshesOffset, &at)) {
+        if (!b.read(at, int64_t{meshes} * twig::RenderMeshData::kSize))
+            return resourceFault("the %d meshes of node %u run outside the resource", meshes, i);
+        for (int32_t k = 0; k < meshes; ++k) {
+            int64_t m = at + int64_t{k} * twig::RenderMeshData::kSize;
+            uint32_t cells = bent::loadBE32(b.at(m + 28));
+            uint32_t shaders = bent::loadBE32(b.at(m + 36));
+            int64_t list;
+            if (cells > 0 && b.target(m + 32, &list) && !b.read(list, 2 * int64_t{cells}))
+                return resourceFault("the cells of mesh %d of node %u run outside the resource", k,
+                                     i);
+            if (shaders > 0 && b.target(m + 40, &list)) {
+                if (!b.read(list, int64_t{shaders} * twig::RenderMeshData::kShaderEntrySize))
+                    return resourceFault(
+                        "the shaders of mesh %d of node %u run outside the resource", k, i);
+            }
+        }
+    }
+    if (b.target(rec + P::kCollisionOffset, &at)) {
+        if (!b.inside(at, twig::CollisionSectionResource::kHeaderSize))
+            return resourceFault("the collision of node %u lies outside the resource", i);
+        if (const char* why = twig::CollisionSectionResource::findFault(
+                b.at(at), static_cast<size_t>(b.size() - at))) {
+            // The message may live where the next one is written.
+            std::string copy(why);
+            return resourceFault("the collision of node %u: %s", i, copy.c_str());
+        }
+    }
+    return nullptr;
+}
+
 // The type data of record rec (node i of n) that the engine's types read.
 const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint32_t n) {
     const char* type = reinterpret_cast<const char*>(b.at(rec) + bent::loadBES32(b.at(rec)));
@@ -51,6 +96,19 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
     if (isA(schema, "dag")) need = DagNode::kParentIndexOffset + 4;
     if (isA(schema, "locator")) need = LocatorNode::kTypeDataOffset;
     if (isA(schema, "transform")) need = TransformNode::kRecordSize;
+    const bool lodOrJoint = std::strcmp(type, "lod") == 0 || std::strcmp(type, "joint") == 0;
+    if (lodOrJoint) need = twig::JointNodeData::kSize;
+    const bool effect = std::strcmp(type, "effect") == 0;
+    const bool platform = std::strcmp(type, "platform") == 0;
+    const bool saveControl = std::strcmp(type, "gameSaveControl") == 0;
+    const bool levelSwitch = std::strcmp(type, "levelSwitch") == 0;
+    const bool help = std::strcmp(type, "helpnode") == 0;
+    if (effect) need = EffectNode::kRecordSize;
+    if (platform) need = PlatformNode::kRecordSize;
+    if (std::strcmp(type, "playerLocation") == 0) need = PlayerLocationNode::kRecordSize;
+    if (saveControl) need = GameSaveControlNode::kRecordSize;
+    if (levelSwitch) need = LevelSwitchNode::kRecordSize;
+    if (help) need = HelpNode::kRecordSize;
     bool expression = std::strcmp(type, "expression") == 0;
     bool sequencer = std::strcmp(type, "sequencer") == 0;
     bool latch = std::strcmp(type, "latch") == 0;
@@ -77,6 +135,27 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
         if (b.target(rec + LocatorNode::kCellListOffset, &list) &&
             !b.read(list, 2 * int64_t{cells}))
             return resourceFault("the %u cells of node %u run outside the resource", cells, i);
+    }
+    if (isA(schema, "transform")) {
+        unsigned mode = b.at(rec)[twig::TransformNodeData::kParentModeOffset];
+        unsigned order = b.at(rec)[twig::TransformNodeData::kRotateOrderOffset];
+        if (mode >= twig::TransformNodeData::kParentModes)
+            return resourceFault("node %u has parent mode %u", i, mode);
+        if (order >= 6) return resourceFault("node %u has rotate order %u", i, order);
+    }
+    if (effect && !b.textOrNull(rec + EffectNode::kNameOffset))
+        return resourceFault("the effect name of node %u lies outside the resource", i);
+    if (saveControl && !b.textOrNull(rec + GameSaveControlNode::kNameOffset))
+        return resourceFault("the save point name of node %u lies outside the resource", i);
+    if (help && !b.textOrNull(rec + HelpNode::kTextOffset))
+        return resourceFault("the help text name of node %u lies outside the resource", i);
+    if (levelSwitch) {
+        for (unsigned k = 0; k < 3; ++k)
+            if (!b.textOrNull(rec + 28 + 4 * k))
+                return resourceFault("name %u of node %u lies outside the resource", k, i);
+    }
+    if (platform) {
+        if (const char* why = platformFault(b, rec, i)) return why;
     }
     if (expression) {
         int64_t code;
