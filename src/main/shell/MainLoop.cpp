@@ -14,7 +14,7 @@
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/sound/DynamicMusic.h"
-#include "elem/mud/world/Features.h"
+#include "elem/mud/world/MudInit.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/DisplayOptions.h"
 #include "elem/rancid/frame/Rancid.h"
@@ -116,7 +116,7 @@ int startUp(int argc, char** argv) {
     checkReset();
     bent::controllerInit();
     checkReset();
-    mud::featuresInit();
+    mud::mudInit();
     mud::installSurfaceLoadHook();
     checkReset();
 
