@@ -132,13 +132,19 @@ TEST(PixelShaderAlphaTest, Thresholds) {
         uint8_t alpha;
         bool drawn;
     } cases[] = {
-        {7, 0.1f, 25, true},   {7, 0.1f, 24, false},  // the default: alpha >= 25
-        {0, 0.1f, 0, true},    {5, 0.1f, 25, false}, {2, 0.5f, 126, true},  {3, 0.1f, 25, true},
-        {1, 0.0f, 255, false}, {8, 0.9f, 0, true},   {7, 2.0f, 254, false},  // a reference above 1
-                                                                             // is 255, not a
-                                                                             // wrapped byte
-        {7, -1.0f, 0, true},                                                 // below 0 is 0
-        {9, 0.5f, 0, true},  // outside the table: no test
+        {7, 0.1f, 25, true},
+        {7, 0.1f, 24, false},  // the default: alpha >= 25
+        {0, 0.1f, 0, true},
+        {5, 0.1f, 25, false},
+        {2, 0.5f, 126, true},
+        {3, 0.1f, 25, true},
+        {1, 0.0f, 255, false},
+        {8, 0.9f, 0, true},
+        {7, 2.0f, 254, false},  // a reference above 1
+                                // is 255, not a
+                                // wrapped byte
+        {7, -1.0f, 0, true},    // below 0 is 0
+        {9, 0.5f, 0, true},     // outside the table: no test
         {-3, 0.5f, 0, true},
     };
     DrawFrame frame;
