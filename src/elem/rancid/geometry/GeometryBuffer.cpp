@@ -51,6 +51,11 @@ void* allocGeometry(uint32_t bytes) {
     return s_geometryBuffer + at;
 }
 
+void* getOutBuffer(int bytes) {
+    if (bytes < 0) return nullptr;
+    return allocGeometry((static_cast<uint32_t>(bytes) + kAlign - 1) & ~(kAlign - 1));
+}
+
 uint32_t geometryBufferUsed() { return s_used; }
 uint32_t geometryBufferSize() { return s_geometryBuffer != nullptr ? s_geometryBufferSize : 0; }
 

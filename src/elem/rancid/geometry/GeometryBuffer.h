@@ -19,6 +19,9 @@ void freeGeometryBuffer();
 void resetGeometryBuffer();
 // 32-byte aligned room for this frame, or null when the buffer is full.
 void* allocGeometry(uint32_t bytes);
+// bytes rounded up to a multiple of 32, or null when the buffer would
+// overflow (the fill position then stays).
+void* getOutBuffer(int bytes);
 uint32_t geometryBufferUsed();
 uint32_t geometryBufferSize();
 
