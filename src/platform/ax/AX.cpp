@@ -47,9 +47,11 @@ inline int32_t nextSample(AXVPB* v, const uint8_t* mem) {
         nib = (nib ^ 8) - 8;
         uint32_t ps = v->adpcm.predScale;
         const int16_t* c = v->adpcm.a[(ps >> 4) & 7];
-        int32_t val =
-            ((nib << (ps & 0xF)) << 11) + 1024 + c[0] * v->adpcm.yn1 + c[1] * v->adpcm.yn2;
-        s = clamp16(val >> 11);
+        // 64 bits: data from a file may carry any coefficient and scale.
+        int64_t val = int64_t{nib} * (int64_t{1} << (ps & 0xF)) * 2048 + 1024 +
+                      int64_t{c[0]} * v->adpcm.yn1 + int64_t{c[1]} * v->adpcm.yn2;
+        val >>= 11;
+        s = val < -32768 ? -32768 : (val > 32767 ? 32767 : static_cast<int32_t>(val));
         v->adpcm.yn2 = v->adpcm.yn1;
         v->adpcm.yn1 = static_cast<int16_t>(s);
     } else if (Format == AX_PB_FORMAT_PCM16) {
