@@ -281,7 +281,7 @@ int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSou
     }
     samples.align(32);
     int res = writer.addResource(name, tag("wave"), wave);
-    int block = writer.addAuxResource(name, tag("sdta"), samples);
+    int block = writer.addAuxResource(name + ".sdta", tag("sdta"), samples);
     for (size_t c = 0; c < channels; ++c) writer.absolute(res, 0x90 + 4 * c, block, starts[c]);
     return res;
 }
