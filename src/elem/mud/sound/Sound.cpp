@@ -276,7 +276,8 @@ void SoundImp::recycle() {
         --s_handleManager.num3d;
     else
         --s_handleManager.numNon3d;
-    s_handleManager.free.pushBack(this);
+    // The most recently freed handle is the next one made.
+    s_handleManager.free.pushFront(this);
 }
 
 void SoundImp::updateSound(float dt) {
@@ -380,7 +381,7 @@ Sound* Sound::make(twig::SoundDataResource* data, unsigned flags, AudioBus* bus)
         if (!u.isScheduled()) {
             // The idle time is no step of any sound's delay or fade.
             u.lastTime = u.timer.getElapsedTime();
-            u.scheduleNextFrame();
+            u.scheduleSoon();
         }
         bent::MemoryListener::addGlobalListener(&memoryListener());
     }

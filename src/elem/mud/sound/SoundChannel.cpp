@@ -35,8 +35,7 @@ constexpr float kFloorDb = -96.0f;
 constexpr float kMaxPitch = 16.0f;
 
 const char* FALLOFF_NAMES[] = {"linear", "log"};
-const char* FALLOFF_FINAL_NAMES[] = {"-20dB", "-25dB", "-30dB", "-35dB",
-                                     "-40dB", "-45dB", "-50dB"};
+const char* FALLOFF_FINAL_NAMES[] = {"-20dB", "-25dB", "-30dB", "-35dB", "-40dB", "-45dB", "-50dB"};
 const float FALLOFF_FINALS[] = {-20.0f, -25.0f, -30.0f, -35.0f, -40.0f, -45.0f, -50.0f};
 bent::DebugOption s_falloffStyle("3d falloff style", 0, 0, 2, FALLOFF_NAMES, nullptr);
 bent::DebugOption s_falloffFinal("3d falloff final", 4, 0, 7, FALLOFF_FINAL_NAMES, nullptr);
@@ -184,18 +183,22 @@ bool SoundChannelImp::init(twig::SoundDataResource* d, int sub, AudioBus* b, boo
     uint32_t zero = s_ZeroBuffer->address;
     uint16_t format;
     switch (data->getFormat()) {
-    case twig::SOUND_ADPCM:
-        base *= 2;
-        zero = zero * 2 + 2;
-        format = AX_PB_FORMAT_ADPCM;
-        break;
-    case twig::SOUND_PCM16:
-        base /= 2;
-        zero /= 2;
-        format = AX_PB_FORMAT_PCM16;
-        break;
-    case twig::SOUND_PCM8: format = AX_PB_FORMAT_PCM8; break;
-    default: bent::die("Bogus format for SoundData at 0x%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)));
+        case twig::SOUND_ADPCM:
+            base *= 2;
+            zero = zero * 2 + 2;
+            format = AX_PB_FORMAT_ADPCM;
+            break;
+        case twig::SOUND_PCM16:
+            base /= 2;
+            zero /= 2;
+            format = AX_PB_FORMAT_PCM16;
+            break;
+        case twig::SOUND_PCM8:
+            format = AX_PB_FORMAT_PCM8;
+            break;
+        default:
+            bent::die("Bogus format for SoundData at 0x%08x",
+                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)));
     }
     AXInterruptGuard guard;
     voice = AXAcquireVoice(looping ? 16 : 8, voiceDroppedCallback, this);
@@ -508,9 +511,9 @@ class SoundDataLoadHook : public ResourceLoadHookBase {
 public:
     SoundDataLoadHook() : ResourceLoadHookBase(0x77617665u /* 'wave' */) {}
     void onLoad(void* data, int size) override {
-        const char* fault = twig::SoundDataResource::findFault(
-            data, static_cast<size_t>(size), gamecube::audioMemRegionStart(),
-            gamecube::audioMemRegionSize());
+        const char* fault = twig::SoundDataResource::findFault(data, static_cast<size_t>(size),
+                                                               gamecube::audioMemRegionStart(),
+                                                               gamecube::audioMemRegionSize());
         if (fault != nullptr) bent::die("Bad sound data: %s", fault);
     }
 };
@@ -586,7 +589,8 @@ void initializeSoundSystem(const char*) {
     MIXSetSoundMode(g_dashboardMono ? MIX_SOUND_MODE_MONO : MIX_SOUND_MODE_STEREO);
     AXARTSet3DDistanceScale(1.0f);
     s_channels = reinterpret_cast<SoundChannelImp*>(s_channelStorage);
-    for (int i = 0; i < kNumChannels; ++i) s_ChannelPool.pushBack(new (&s_channels[i]) SoundChannelImp);
+    for (int i = 0; i < kNumChannels; ++i)
+        s_ChannelPool.pushBack(new (&s_channels[i]) SoundChannelImp);
     {
         bent::ScopedCurrentHeap system(-2);
         s_volumeAdjust = new GameStateVar("* audio/sound volume adjust", -6.0f);
