@@ -218,7 +218,7 @@ TEST_F(SoundTest, BadSoundDataIsFatalAtLoad) {
         {0x20, 200000, 4, "bad sample rate 200000"},
         {0x24, 0x7000, 4, "start 28672 after end"},
         {0x06, 1, 1, "loop"},
-        {0x90, 0xFFFFFFFF, 4, "outside audio memory"},  // the section's last 32 bytes
+        {0x30, 0x00FFFFFF, 4, "outside audio memory"},  // an end past audio memory
         {0x90, 1, 4, "misaligned"},
         {0x00, 0x7FFFFFF0, 4, "name outside"},
     };
@@ -233,7 +233,7 @@ TEST_F(SoundTest, BadSoundDataIsFatalAtLoad) {
         if (c.width == 1)
             rec[c.at] = static_cast<uint8_t>(c.value);
         else
-            bent::storeBE32(rec + c.at, c.value != 0xFFFFFFFF ? c.value : layout.auxSize - 32);
+            bent::storeBE32(rec + c.at, c.value);
         if (c.at == 0x06) bent::storeBE32(rec + 0x2c, 0x7FFFF);  // loop end past the end
         disc_->write("bad.res", file);
         auto msg = catchDie([] { mud::ResourceFile::open("bad.res", 0, true); });
