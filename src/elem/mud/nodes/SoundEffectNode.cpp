@@ -14,10 +14,9 @@ namespace mud {
 
 namespace {
 
-constexpr unsigned kEnvelopeBits = (1u << SoundEffectNode::ATTACK) |
-                                   (1u << SoundEffectNode::DECAY) |
-                                   (1u << SoundEffectNode::SUSTAIN) |
-                                   (1u << SoundEffectNode::RELEASE);
+constexpr unsigned kEnvelopeBits =
+    (1u << SoundEffectNode::ATTACK) | (1u << SoundEffectNode::DECAY) |
+    (1u << SoundEffectNode::SUSTAIN) | (1u << SoundEffectNode::RELEASE);
 constexpr unsigned kPositionBits = 0xEu | Node::kChangedParentTransform;
 
 }  // namespace
@@ -31,10 +30,11 @@ SoundEffectNode::~SoundEffectNode() {
 
 bool SoundEffectNode::init(const NodeParams* params) {
     if (!DagNode::init(params)) return false;
-    // The common check reaches only the locator's part of the record.
+    // The common check reaches only the locator's part of the record: the
+    // rest must at least lie inside the resource.
     const size_t recordBytes = NodeResourceCheck::extentFrom(record->bytes());
     if (recordBytes != 0 && recordBytes < kRecordSize)
-        bent::die("sndfx node \"%s\": its record ends inside its type data", name());
+        bent::die("sndfx node \"%s\": its record runs past its resource", name());
     const unsigned flags = bent::loadBE16(record->bytes() + kFlagsOffset);
     const void* p = record->loadRel(kDataOffset);
     data = nullptr;
@@ -42,11 +42,10 @@ bool SoundEffectNode::init(const NodeParams* params) {
         data = findResource<twig::SoundDataResource>(static_cast<const char*>(p), nullptr);
     } else if (p != nullptr) {
         size_t extent = NodeResourceCheck::extentFrom(p);
-        const char* fault =
-            extent == 0 ? "its data lies in no loaded resource"
-                        : twig::SoundDataResource::findFault(p, extent,
-                                                             gamecube::audioMemRegionStart(),
-                                                             gamecube::audioMemRegionSize());
+        const char* fault = extent == 0 ? "its data lies in no loaded resource"
+                                        : twig::SoundDataResource::findFault(
+                                              p, extent, gamecube::audioMemRegionStart(),
+                                              gamecube::audioMemRegionSize());
         if (fault != nullptr) bent::die("sndfx node \"%s\": %s", name(), fault);
         data = static_cast<twig::SoundDataResource*>(const_cast<void*>(p));
     }
@@ -125,7 +124,8 @@ bool AudioBusManipulatorNode::init(const NodeParams* params) {
     if (!Node::init(params)) return false;
     manipulators[0].setBus(AudioBus::getMasterBus());
     for (int k = 1; k < kBuses; ++k)
-        manipulators[k].setBus(AudioBus::getMixingChannelBus(static_cast<twig::MixingChannel>(k - 1)));
+        manipulators[k].setBus(
+            AudioBus::getMixingChannelBus(static_cast<twig::MixingChannel>(k - 1)));
     for (int k = 0; k < kBuses; ++k) {
         manipulators[k].setVolume(attributes[2 * k]);
         manipulators[k].setPitchAdjust(attributes[2 * k + 1] / 12.0f);
@@ -136,7 +136,8 @@ bool AudioBusManipulatorNode::init(const NodeParams* params) {
 void AudioBusManipulatorNode::updateNode(unsigned mask) {
     for (int k = 0; k < kBuses; ++k) {
         if (mask & (1u << (2 * k))) manipulators[k].setVolume(attributes[2 * k]);
-        if (mask & (1u << (2 * k + 1))) manipulators[k].setPitchAdjust(attributes[2 * k + 1] / 12.0f);
+        if (mask & (1u << (2 * k + 1)))
+            manipulators[k].setPitchAdjust(attributes[2 * k + 1] / 12.0f);
     }
 }
 
