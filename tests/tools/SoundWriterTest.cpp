@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -109,7 +111,7 @@ TEST(SoundWriter, VoicePlaysWhatTheRecordDescribes) {
 
 // A stereo WAV file comes in with its rate and both channels.
 TEST(SoundWriter, ReadsWavFiles) {
-    std::string path = ::testing::TempDir() + "sound_writer.wav";
+    std::string path = ::testing::TempDir() + "sound_writer" + std::to_string(getpid()) + ".wav";
     axhost::WavWriter out;
     ASSERT_TRUE(out.open(path.c_str(), 32000));
     std::vector<int16_t> inter;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ protected:
         tandrel::initResourceManager();
         mud::initializeSoundSystem(nullptr);
         mud::set3dListener(bent::Vec3f(), bent::Quat4f(), bent::Vec3f());
-        wav_ = ::testing::TempDir() + "sound_test.wav";
+        wav_ = ::testing::TempDir() + "sound_test" + std::to_string(getpid()) + ".wav";
     }
 
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,7 +25,7 @@ protected:
         AXInit();
         MIXInit();
         AXARTInit();
-        path_ = ::testing::TempDir() + "ax_mixer.wav";
+        path_ = ::testing::TempDir() + "ax_mixer" + std::to_string(getpid()) + ".wav";
     }
     void TearDown() override {
         axhost::closeWavFile();

@@ -48,8 +48,7 @@ public:
 
     // A mono channel for 3D use or mono data, otherwise a stereo pair; null
     // when the sound system is not running or no channel or voice is free.
-    static SoundChannel* get(twig::SoundDataResource* data, AudioBus* bus, bool looping,
-                             bool is3D);
+    static SoundChannel* get(twig::SoundDataResource* data, AudioBus* bus, bool looping, bool is3D);
 };
 
 SoundChannel* getWithSubChan(twig::SoundDataResource* data, int dataChannel, AudioBus* bus,
