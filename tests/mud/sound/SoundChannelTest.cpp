@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/memory/MemoryRange.h"
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/StereoSoundChannel.h"
 #include "mud/sound/SoundTestSupport.h"
@@ -241,6 +242,28 @@ TEST_F(SoundTest, BadSoundDataIsFatalAtLoad) {
         ASSERT_TRUE(msg.has_value());
         EXPECT_NE(msg->find(c.message), std::string::npos) << *msg;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Memory that goes at once while a sound still plays on it: the voice
+// stops and is freed there and then, the owner finds its sound ended, and
+// the program carries on.
+TEST_F(SoundTest, ImmediateUnloadStopsTheVoicesOnIt) {
+    twig::SoundDataResource* data = sine(300, 1.0);
+    mud::Sound* s = hold(mud::Sound::play(data, mud::SOUND_LOOPING, nullptr, bent::Vec3f()));
+    frames(2);
+    ASSERT_EQ(activeChannels(), 1);
+    bent::MonitoredMemoryRange range(data, static_cast<int>(twig::SoundDataResource::kHeaderSize));
+    range.activate();
+    EXPECT_EQ(catchDie([&] { range.unload(bent::UNLOAD_IMMEDIATE); }), std::nullopt);
+    EXPECT_EQ(AXAcquireVoice(1, nullptr, nullptr)->index, 0);  // every voice is free again
+    AXFreeVoice(AXGetVoice(0));
+    frames(2);
+    EXPECT_EQ(activeChannels(), 0);
+    s->stop();
 }
 
 }  // namespace
