@@ -594,6 +594,9 @@ void initializeSoundSystem(const char*) {
     {
         bent::ScopedCurrentHeap system(-2);
         s_volumeAdjust = new GameStateVar("* audio/sound volume adjust", -6.0f);
+        // Read by the music and the movies; they start at the same level.
+        GameStateVar::set("* audio/music volume adjust", -6.0f);
+        GameStateVar::set("* audio/bink volume adjust", -6.0f);
         s_soundChannelUpdater = new SoundChannelUpdater;
     }
     bent::MemoryListener::addGlobalListener(s_soundChannelUpdater);
