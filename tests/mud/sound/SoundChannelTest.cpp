@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/MemoryRange.h"
@@ -264,6 +266,35 @@ TEST_F(SoundTest, ImmediateUnloadStopsTheVoicesOnIt) {
     frames(2);
     EXPECT_EQ(activeChannels(), 0);
     s->stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The audio frame may run on another thread (the real-time device): what
+// it shares with the game thread is taken under the interrupt lock, so
+// sounds started, moved and ended meanwhile leave the lists and counts
+// whole.
+TEST_F(SoundTest, AudioFramesOnAnotherThreadSeeWholeState) {
+    twig::SoundDataResource* data = sine(300, 0.05);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done) axhost::runFrames(1);
+    });
+    mud::AudioBus* master = mud::AudioBus::getMasterBus();
+    for (int f = 0; f < 60; ++f) {
+        for (int i = 0; i < 4; ++i)
+            mud::Sound::playAndRelease(data, mud::SOUND_3D, nullptr,
+                                       bent::Vec3f(float(i * 10), float(f % 7), 0));
+        mud::set3dListener(bent::Vec3f(float(f), 0, 0), bent::Quat4f(), bent::Vec3f());
+        frames(1);
+    }
+    frames(30);
+    done = true;
+    audio.join();
+    EXPECT_EQ(activeChannels(), 0);
+    EXPECT_EQ(master->getActiveVoiceCount(), 0);
 }
 
 }  // namespace

@@ -162,14 +162,17 @@ TEST_F(SoundTest, PropertiesAreClampedAndNonNumbersAreSilence) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(activeChannels(), 0);  // at -100 dB it holds no voice
     s->setVolume(0);
+    s->adjustPitch(1e9f);  // far beyond what the articulation units hold
+    frames(2);
     s->adjustPitch(nan);
     s->setPan(nan);
     s->setEnvelope(nan, std::numeric_limits<float>::infinity(), nan, 1e30f);
     frames(1);
     wavprobe::Wav w = listen(10);
+    // The articulation takes new settings after the frame being mixed.
     const double want = expectedRms(soundtest::kAdjustDb + soundtest::kCentreDb);
-    EXPECT_NEAR(wavprobe::rms(w.left, 0, 4000), want, want * 0.05);
-    EXPECT_NEAR(wavprobe::frequency(w.left, 0, 4000, w.rate), 500.0, 3.0);
+    EXPECT_NEAR(wavprobe::rms(w.left, 480, 4480), want, want * 0.05);
+    EXPECT_NEAR(wavprobe::frequency(w.left, 480, 4480, w.rate), 500.0, 3.0);
 }
 
 // stop then play in one frame plays; a delayed play then stop never does.
