@@ -14,6 +14,7 @@
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/sound/DynamicMusic.h"
+#include "elem/mud/sound/SoundChannel.h"
 #include "elem/mud/world/MudInit.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/DisplayOptions.h"
@@ -112,7 +113,10 @@ int startUp(int argc, char** argv) {
     checkReset();
     for (int i = 0; i < 3; ++i) loadingLevelProgressTextOnly(true);
 
-    if (!s_options.noSound) mud::DynamicMusic::init();
+    if (!s_options.noSound) {
+        mud::initializeSoundSystem(globals.dataRoot);
+        mud::DynamicMusic::init();
+    }
     checkReset();
     bent::controllerInit();
     checkReset();
