@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
+#include "reswrite/SoundWriter.h"
 
 namespace reswrite {
 
@@ -21,6 +23,20 @@ bool readAll(const fs::path& p, std::vector<uint8_t>* out) {
     if (!in) return false;
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// A tone: "sine HZ SECONDS LEVEL", the sound synthesised here so the disc
+// carries no recording.
+bool toneSource(const std::vector<uint8_t>& text, SoundSource* out) {
+    std::istringstream in(std::string(text.begin(), text.end()));
+    std::string kind;
+    double hz = 0, seconds = 0, level = 0;
+    if (!(in >> kind >> hz >> seconds >> level) || kind != "sine" || hz <= 0 || hz > 16000 ||
+        seconds <= 0 || seconds > 60 || level <= 0 || level > 1) {
+        return false;
+    }
+    *out = makeSine(32000, hz, seconds, level);
+    return true;
 }
 
 bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) {
@@ -43,7 +59,21 @@ bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) 
             *error = "cannot read " + src.string();
             return false;
         }
-        if (src.extension() == ".lua") {
+        SoundSource sound;
+        if (src.extension() == ".tone") {
+            if (!toneSource(bytes, &sound)) {
+                *error = "bad tone " + src.string();
+                return false;
+            }
+            addSound(writer, name, sound, SoundEncoding::Adpcm);
+        } else if (src.extension() == ".wav") {
+            std::string why;
+            if (!readSoundFile(src.string(), &sound, &why)) {
+                *error = why;
+                return false;
+            }
+            addSound(writer, name, sound, SoundEncoding::Adpcm);
+        } else if (src.extension() == ".lua") {
             // Packed, as the game's own scripts are.
             writer.addResource(name, tag("lua!"),
                                makeLuaScript(std::string(bytes.begin(), bytes.end()), true));

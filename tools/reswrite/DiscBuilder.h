@@ -6,7 +6,9 @@
 // the content folder becomes the resource file NAME.res at the same place
 // on the disc, and each file inside it one resource, named by its path
 // within the folder without the extension; the extension gives the type
-// (.lua: a script, packed). Files whose names begin with '.' are skipped.
+// (.lua: a script, packed; .wav: a sound, ADPCM; .tone: a sound made here
+// from "sine HZ SECONDS LEVEL"). Files whose names begin with '.' are
+// skipped.
 namespace reswrite {
 
 // False, with a message in error, when a source cannot be read, has a type

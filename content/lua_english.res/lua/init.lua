@@ -9,3 +9,6 @@ levels = {
         levelType = "SplashLevel",
     },
 }
+
+-- The console's start-up chime.
+play_sound("sounds/startup")

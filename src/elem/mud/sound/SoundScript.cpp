@@ -7,7 +7,9 @@ extern "C" {
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/mud/sound/AudioDucker.h"
 #include "elem/mud/sound/DynamicMusic.h"
+#include "elem/mud/sound/Sound.h"
 
 namespace mud {
 
@@ -15,15 +17,23 @@ namespace {
 
 bent::DebugOption s_backgroundMusic("background music", 1, 0, 2);
 
-// Sound handles do not play yet: the name is looked up and nothing more.
+// Plays the named sound once on the effects channel, unplaced; a missing
+// name or resource does nothing.
 int playSound(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
-        findResource<twig::SoundDataResource>(lua_tostring(L, 1));
+    if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER) return 0;
+    twig::SoundDataResource* data = findResource<twig::SoundDataResource>(lua_tostring(L, 1));
+    if (data != nullptr) Sound::playAndRelease(data, 0, nullptr, bent::Vec3f(0.0f, 0.0f, 0.0f));
     return 0;
 }
 
-// The ducker takes no parameters yet; non-numbers count as 0.
-int setDuckingParameters(lua_State*) { return 0; }
+// Arguments that are not numbers count as 0.
+int luaSetDuckingParameters(lua_State* L) {
+    auto number = [L](int i) {
+        return lua_isnumber(L, i) ? static_cast<float>(lua_tonumber(L, i)) : 0.0f;
+    };
+    mud::setDuckingParameters(number(1), number(2), number(3));
+    return 0;
+}
 
 bool musicOn() { return s_backgroundMusic.get() != 0; }
 
@@ -62,7 +72,7 @@ int musicNothing(lua_State*) { return 0; }
 
 int luaopen_sound(lua_State* L) {
     lua_register(L, "play_sound", playSound);
-    lua_register(L, "set_ducking_parameters", setDuckingParameters);
+    lua_register(L, "set_ducking_parameters", luaSetDuckingParameters);
     return 0;
 }
 
