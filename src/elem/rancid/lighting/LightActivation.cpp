@@ -42,7 +42,6 @@ bent::Color4fa activateLights(int count, Light** lights, const bent::Color4fa& d
     float sum[3] = {0.0f, 0.0f, 0.0f};
     const bent::Mat4f& view = rancid_internals::g_viewMatrix;
     int slot = 0, directional = 0, point = 0;
-    bool primarySet = false;
     uint32_t mask = 0;
     for (int i = 0; i < count; ++i) {
         const Light* l = lights[i];
@@ -53,11 +52,10 @@ bent::Color4fa activateLights(int count, Light** lights, const bent::Color4fa& d
             sum[2] += l->color.b * l->intensity;
             continue;
         }
-        if (l->type == Light::TYPE_DIRECTIONAL && !primarySet) {
-            // Even a black light sets it: it is the scene's main direction.
+        // Until one is set up, each directional light (a black one too)
+        // names the main direction.
+        if (l->type == Light::TYPE_DIRECTIONAL && directional == 0)
             g_primaryLightDir = l->direction;
-            primarySet = true;
-        }
         GXColor c = lightColor(*l, diffuse);
         if (c.r == 0 && c.g == 0 && c.b == 0) continue;
         GXLightObj obj;
