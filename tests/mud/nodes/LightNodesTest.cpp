@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "elem/rancid/lighting/Light.h"
 #include "mud/nodes/NodeTestSupport.h"
 #include "reswrite/NodeWriter.h"
+#include "support/DieTrap.h"
 
 namespace {
 
@@ -348,6 +350,39 @@ TEST(LightNodeRecords, LoadChecks) {
         const char* fault = mud::NodeResourceCheck::findFault(bytes.data(), bytes.size());
         EXPECT_EQ(fault == nullptr, c.sound) << c.type << ": " << (fault ? fault : "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A self-relative reference that cannot reach its target from the heap
+// copy (a resource beyond 2 GB of it) fails loudly rather than pointing
+// somewhere else.
+TEST(ShaderNodes, ACopyThatCannotReachItsSurfaceIsFatal) {
+    std::vector<uint8_t> far(ShaderNode::kResourceBytes, 0);
+    void* copy = bent::bent_malloc(ShaderNode::kResourceBytes, -2, __FILE__, __LINE__);
+    uint8_t* base = static_cast<uint8_t*>(copy);
+    bool reachable = std::llabs(static_cast<long long>(far.data() - base)) < 0x7FFFFFF0LL;
+    // The host vector lies outside main memory, out of reach of the copy.
+    bent::storeSelfRel(far.data() + ShaderNode::kLayersOffset + 4, far.data() + 400);
+    auto fatal = catchDie([&] {
+        ShaderNode::copyResource(reinterpret_cast<const twig::GameShaderResource*>(far.data()),
+                                 base);
+    });
+    if (!reachable) {
+        ASSERT_TRUE(fatal.has_value());
+        EXPECT_NE(fatal->find("cannot reach"), std::string::npos);
+    }
+    // Within reach the copy points where the original did.
+    uint8_t* near = static_cast<uint8_t*>(
+        bent::bent_malloc(ShaderNode::kResourceBytes, -2, __FILE__, __LINE__));
+    std::memset(near, 0, ShaderNode::kResourceBytes);
+    bent::storeSelfRel(near + ShaderNode::kLayersOffset + 4, near + 400);
+    ShaderNode::copyResource(reinterpret_cast<const twig::GameShaderResource*>(near), base);
+    EXPECT_EQ(bent::loadSelfRel(base + ShaderNode::kLayersOffset + 4), near + 400);
+    bent::bent_free(near);
+    bent::bent_free(copy);
 }
 
 }  // namespace
