@@ -43,6 +43,7 @@ bent::Color4fa activateLights(int count, Light** lights, const bent::Color4fa& d
     const bent::Mat4f& view = rancid_internals::g_viewMatrix;
     int slot = 0, directional = 0, point = 0;
     uint32_t mask = 0;
+    if (lights == nullptr) count = 0;
     for (int i = 0; i < count; ++i) {
         const Light* l = lights[i];
         if (l == nullptr) continue;
