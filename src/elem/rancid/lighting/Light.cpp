@@ -45,8 +45,10 @@ Light::Light()
       flags(0),
       type(TYPE_AMBIENT) {}
 
-void* Light::operator new(size_t bytes) { return allocLight(bytes, -1, __FILE__, __LINE__); }
-void* Light::operator new(size_t bytes, int heap, const char* file, int line) {
+void* Light::operator new(size_t bytes) noexcept {
+    return allocLight(bytes, -1, __FILE__, __LINE__);
+}
+void* Light::operator new(size_t bytes, int heap, const char* file, int line) noexcept {
     return allocLight(bytes, heap, file, line);
 }
 void Light::operator delete(void* p) { bent::bent_aligned_free(p); }

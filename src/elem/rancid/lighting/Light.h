@@ -40,8 +40,9 @@ public:
 
     Light();
 
-    static void* operator new(size_t bytes);
-    static void* operator new(size_t bytes, int heap, const char* file, int line);
+    // Null when out of memory (noexcept: the new-expression then checks).
+    static void* operator new(size_t bytes) noexcept;
+    static void* operator new(size_t bytes, int heap, const char* file, int line) noexcept;
     static void operator delete(void* p);
     static void operator delete(void* p, int heap, const char* file, int line);
 
