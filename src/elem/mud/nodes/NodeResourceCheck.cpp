@@ -15,9 +15,12 @@
 #include "elem/mud/nodes/ExpressionNode.h"
 #include "elem/mud/nodes/GameStateNode.h"
 #include "elem/mud/nodes/LatchNode.h"
+#include "elem/mud/nodes/LightNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/nodes/ProjectorNode.h"
 #include "elem/mud/nodes/SequencerNode.h"
+#include "elem/mud/nodes/ShaderNode.h"
 #include "elem/mud/nodes/TransformNode.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "elem/resdata/MayaTransform.h"
@@ -119,6 +122,10 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
     if (sequencer) need = SequencerNode::kBranchesOffset + 4;
     if (latch) need = LatchNode::kNameOffset + 4;
     if (gameState) need = GameStateNode::kNamesOffset + 4 * GameStateNode::kValues;
+    bool projector = std::strcmp(type, "projector") == 0;
+    if (std::strcmp(type, "light") == 0) need = LightNode::kRecordSize;
+    if (projector) need = ProjectorNode::kRecordSize;
+    if (std::strcmp(type, "shader") == 0) need = ShaderNode::kRecordSize;
     if (!b.inside(rec, need))
         return resourceFault("the %u bytes of node %u (\"%s\") run outside the resource", need, i,
                              type);
@@ -183,6 +190,13 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
                         "inside the resource",
                         int(k + 1), i);
         }
+    }
+    if (projector) {
+        int32_t cells = bent::loadBES32(b.at(rec + ProjectorNode::kCellCountOffset));
+        int64_t list;
+        if (cells > 0 && b.target(rec + ProjectorNode::kCellListOffset, &list) &&
+            !b.read(list, 2 * int64_t{cells}))
+            return resourceFault("the %d cells of node %u run outside the resource", cells, i);
     }
     if (latch && !b.textOrNull(rec + LatchNode::kNameOffset))
         return resourceFault("the value name of node %u lies outside the resource", i);

@@ -26,11 +26,9 @@ bool initGlowSurfaces() {
     constexpr unsigned kRecordBytes = twig::SurfaceResource::kHeaderSize + 4;
     void* record = bent::bent_aligned_malloc(32, kRecordBytes, -1, __FILE__, __LINE__);
     if (record != nullptr) {
-        std::memset(record, 0, kRecordBytes);
         g_glowColorBackupSurface = static_cast<twig::SurfaceResource*>(record);
-        g_glowColorBackupSurface->initColorBuffer(
-            twig::SURF_RGBA8, static_cast<unsigned>(w / 2), static_cast<unsigned>(h / 2),
-            g_glowAlphaBackupSurface != nullptr ? g_glowAlphaBackupSurface->getImage(0) : nullptr);
+        useSameDataOnOtherSurface(g_glowColorBackupSurface, g_glowAlphaBackupSurface, w / 2, h / 2,
+                                  twig::SURF_RGBA8);
     }
     g_glowSurface0Alpha = createColorBuffer(w / 2, h / 2, twig::SURF_I8);
     for (int i = 0; i < kGlowLevels; ++i)
@@ -43,6 +41,11 @@ void destroyGlowSurfaces() {
         destroyColorBuffer(s);
         s = nullptr;
     }
+    // The colour backup shares the alpha backup's texels: only its record goes.
+    destroyColorBuffer(g_glowColorBackupSurface);
+    destroyColorBuffer(g_glowAlphaBackupSurface);
+    destroyColorBuffer(g_glowSurface0Alpha);
+    g_glowColorBackupSurface = g_glowAlphaBackupSurface = g_glowSurface0Alpha = nullptr;
 }
 
 twig::SurfaceResource* getGlowAlphaBackupSurface() { return g_glowAlphaBackupSurface; }

@@ -11,7 +11,7 @@ constexpr int kGlowLevels = 5;
 
 // Makes the surfaces once; false without a registered frame size.
 bool initGlowSurfaces();
-// Frees the chain surfaces that exist and clears their slots.
+// Frees the surfaces that exist and clears their slots.
 void destroyGlowSurfaces();
 
 twig::SurfaceResource* getGlowAlphaBackupSurface();

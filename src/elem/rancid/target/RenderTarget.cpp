@@ -1,12 +1,16 @@
 #include "elem/rancid/target/RenderTarget.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "elem/bent/memory/Heap.h"
 #include "elem/rancid/frame/GXShadow.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "platform/gx/Efb.h"
 #include "platform/gx/GX.h"
+#include "platform/gx/TextureFormat.h"
 #include "platform/os/OSCache.h"
 
 namespace {
@@ -22,6 +26,29 @@ twig::SurfaceResource* g_savedFrame = nullptr;
 twig::SurfaceResource* g_savedOpaqueFrame = nullptr;
 bool s_opaqueSurfaceNeeded = false;
 bool g_snapshot = false;
+
+// Records that share another's texels and must not free them.
+std::vector<const twig::SurfaceResource*> s_sharedRecords;
+// Snapshot records with the bytes their texels were allocated for.
+struct SnapshotRecord {
+    const twig::SurfaceResource* surface;
+    uint32_t bytes;
+};
+std::vector<SnapshotRecord> s_snapshots;
+
+bool isShared(const twig::SurfaceResource* s) {
+    return std::find(s_sharedRecords.begin(), s_sharedRecords.end(), s) != s_sharedRecords.end();
+}
+
+void forgetShared(const twig::SurfaceResource* s) {
+    s_sharedRecords.erase(std::remove(s_sharedRecords.begin(), s_sharedRecords.end(), s),
+                          s_sharedRecords.end());
+}
+
+std::vector<SnapshotRecord>::iterator findSnapshot(const twig::SurfaceResource* s) {
+    return std::find_if(s_snapshots.begin(), s_snapshots.end(),
+                        [s](const SnapshotRecord& r) { return r.surface == s; });
+}
 
 uint32_t texFormatOf(const twig::SurfaceResource* s) { return s->getStorageFormat(); }
 
@@ -74,20 +101,47 @@ twig::SurfaceResource* createColorBuffer(int width, int height, twig::SurfaceEnc
 void destroyColorBuffer(twig::SurfaceResource* s) {
     if (s == nullptr) return;
     PixelShader::invalidateTextureCache(s, 0);
-    bent::bent_aligned_free(s->getImage(0));
+    if (isShared(s))
+        forgetShared(s);
+    else
+        bent::bent_aligned_free(s->getImage(0));
     bent::bent_aligned_free(s);
+}
+
+int getColorBufferPitch(const twig::SurfaceResource* s) {
+    gx::TexTile t = gx::texTile(texFormatOf(s));
+    if (t.width == 0) return 0;
+    int tilesAcross = (static_cast<int>(s->getWidth()) + t.width - 1) / t.width;
+    return tilesAcross * t.bytes / t.height;
+}
+
+uint32_t getColorBufferBytes(const twig::SurfaceResource* s) {
+    return bufferBytes(static_cast<int>(s->getWidth()), static_cast<int>(s->getHeight()),
+                       texFormatOf(s));
 }
 
 void lockColorBuffer(twig::SurfaceResource* s, void** texels, int* pitch) {
     *texels = s->getImage(0);
-    *pitch = static_cast<int>(s->getWidth()) * 4;
+    *pitch = getColorBufferPitch(s);
 }
 
 void unlockColorBuffer(twig::SurfaceResource* s) {
-    if (void* texels = s->getImage(0)) DCStoreRange(texels, s->getWidth() * s->getHeight() * 4);
+    if (void* texels = s->getImage(0)) DCStoreRange(texels, getColorBufferBytes(s));
+}
+
+void useSameDataOnOtherSurface(twig::SurfaceResource* target, twig::SurfaceResource* source,
+                               int width, int height, twig::SurfaceEncoding encoding) {
+    std::memset(target, 0, kRecordBytes);
+    target->initColorBuffer(encoding, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            source != nullptr ? source->getImage(0) : nullptr);
+    if (!isShared(target)) s_sharedRecords.push_back(target);
 }
 
 bool setRenderTarget(twig::SurfaceResource* s) {
+    // Targets do not nest: the saved viewport would be lost.
+    if (s == nullptr || s_renderTarget != nullptr || s->getImage(0) == nullptr) return false;
+    int sw = static_cast<int>(s->getWidth()), sh = static_cast<int>(s->getHeight());
+    if (sw < 1 || sh < 1 || sw > gx::kEfbWidth || sh > gx::kEfbHeight) return false;
     s_oldViewport = getViewport();
     int w = static_cast<int>(s->getWidth()), h = static_cast<int>(s->getHeight());
     rancid_internals::setFrameSize(w, h);
@@ -106,15 +160,14 @@ bool setRenderTarget(twig::SurfaceResource* s) {
 
 void resetRenderTarget() {
     twig::SurfaceResource* s = s_renderTarget;
-    if (s != nullptr) {
-        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-        uint32_t format = texFormatOf(s);
-        if (s_nextRenderTargetUsesRedForI) {
-            format = redCopyFormat(format);
-            s_nextRenderTargetUsesRedForI = false;
-        }
-        copyToSurface(s, format, true);
+    if (s == nullptr) return;
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    uint32_t format = texFormatOf(s);
+    if (s_nextRenderTargetUsesRedForI) {
+        format = redCopyFormat(format);
+        s_nextRenderTargetUsesRedForI = false;
     }
+    copyToSurface(s, format, true);
     rancid_internals::resetFrameSize();
     s_renderTarget = nullptr;
     setViewport(s_oldViewport);
@@ -132,9 +185,15 @@ void nextRenderTargetUsesRedForI() { s_nextRenderTargetUsesRedForI = true; }
 twig::SurfaceResource* getVideoSurface() { return g_savedFrame; }
 
 twig::SurfaceResource* getOpaqueRenderedSurface() {
-    if (g_savedOpaqueFrame != nullptr)
-        g_savedOpaqueFrame->setHeight(
-            static_cast<unsigned>(rancid_internals::getRenderDisplay().options.bufferHeight / 2));
+    if (g_savedOpaqueFrame != nullptr) {
+        unsigned h =
+            static_cast<unsigned>(rancid_internals::getRenderDisplay().options.bufferHeight / 2);
+        if (h != g_savedOpaqueFrame->getHeight()) {
+            // Its texture objects were made for the old height.
+            PixelShader::invalidateTextureCache(g_savedOpaqueFrame, 0);
+            g_savedOpaqueFrame->setHeight(h);
+        }
+    }
     return g_savedOpaqueFrame;
 }
 
@@ -162,6 +221,11 @@ bool createSnapshot(twig::SurfaceResource* s, int width, int height) {
     void* texels = bent::bent_aligned_malloc(32, bytes, -1, __FILE__, __LINE__);
     if (texels == nullptr) return false;
     s->setImage(0, texels);
+    auto it = findSnapshot(s);
+    if (it != s_snapshots.end())
+        it->bytes = bytes;
+    else
+        s_snapshots.push_back({s, bytes});
     return true;
 }
 
@@ -169,6 +233,18 @@ void destroySnapshot(twig::SurfaceResource* s) {
     PixelShader::invalidateTextureCache(s, 0);
     bent::bent_aligned_free(s->getImage(0));
     s->setImage(0, nullptr);
+    auto it = findSnapshot(s);
+    if (it != s_snapshots.end()) s_snapshots.erase(it);
+}
+
+bool canTakeSnapshot(const twig::SurfaceResource* s) {
+    auto it = findSnapshot(s);
+    if (it == s_snapshots.end() || s->getEncoding() != twig::SURF_RGBA8 ||
+        s->getImage(0) == nullptr)
+        return false;
+    int w = static_cast<int>(s->getWidth()), h = static_cast<int>(s->getHeight());
+    if (w < 1 || h < 1 || w > gx::kEfbWidth || h > gx::kEfbHeight) return false;
+    return bufferBytes(w, h, GX_TF_RGBA8) <= it->bytes;
 }
 
 void beginSnapshot() {
@@ -178,7 +254,7 @@ void beginSnapshot() {
 
 void endSnapshot(const char*, twig::SurfaceResource* s, SnapshotFormat, int, int) {
     endScene(true);
-    if (s != nullptr) {
+    if (s != nullptr && canTakeSnapshot(s)) {
         bool clear = rancid_internals::getSnapshotCopyWouldClear();
         const bent::Color4f& color = rancid_internals::getMostRecentFirstClearColor();
         GXShadow::setZMode(true, GX_LEQUAL, true);
@@ -218,10 +294,15 @@ void getPreviousFrameAsTexture() {
     if (g_savedFrame == nullptr) return;
     void* texels = g_savedFrame->getImage(0);
     if (texels == nullptr) return;
-    int w = getRenderDisplay().options.bufferWidth;
-    int x = (w - 512) / 2;
-    GXSetTexCopySrc(static_cast<uint16_t>(x < 0 ? 0 : x), 0, 512, 512);
-    GXSetTexCopyDst(256, 256, texFormatOf(g_savedFrame), 1);
+    // Twice the surface's size, cut to the frame.
+    int fw = getRenderDisplay().options.bufferWidth, fh = getRenderDisplay().options.bufferHeight;
+    int w = std::min(512, fw), h = std::min(512, fh);
+    if (w < 2 || h < 2) return;
+    int x = (fw - w) / 2;
+    GXSetTexCopySrc(static_cast<uint16_t>(x), 0, static_cast<uint16_t>(w),
+                    static_cast<uint16_t>(h));
+    GXSetTexCopyDst(static_cast<uint16_t>(w / 2), static_cast<uint16_t>(h / 2),
+                    texFormatOf(g_savedFrame), 1);
     GXCopyTex(texels, 0);
     GXInvalidateTexAll();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "elem/bent/math/Color4f.h"
 #include "elem/rancid/frame/DisplayOptions.h"
 #include "elem/resdata/SurfaceResource.h"
@@ -18,12 +20,28 @@ enum SnapshotFormat : int { SNAPSHOT_RGBA8 = 0 };
 // A one-frame surface record with its own 32-byte aligned texels (no texels
 // when they cannot be had: image reference 1).
 twig::SurfaceResource* createColorBuffer(int width, int height, twig::SurfaceEncoding encoding);
+// Frees the record, and the texels unless the record shares another's.
 void destroyColorBuffer(twig::SurfaceResource* surface);
-// The texels (null without) and a row pitch of width x 4 bytes.
+// Texels that the processor writes lie in the GX layout of the surface's
+// format, as GX copies and samples them: rows of tiles. The pitch is the
+// bytes of one row of tiles divided by the tile's height (width x 4 for
+// RGBA8, width x 2 for RGB565 and IA8, width for I8 when the width is a
+// whole number of tiles); the size is GXGetTexBufferSize's.
 void lockColorBuffer(twig::SurfaceResource* surface, void** texels, int* pitch);
 void unlockColorBuffer(twig::SurfaceResource* surface);
+int getColorBufferPitch(const twig::SurfaceResource* surface);
+uint32_t getColorBufferBytes(const twig::SurfaceResource* surface);
+// Makes target (a record of kHeaderSize + 4 bytes) a colour buffer of that
+// size and encoding over source's texels. It does not own them:
+// destroyColorBuffer on it frees the record only.
+void useSameDataOnOtherSurface(twig::SurfaceResource* target, twig::SurfaceResource* source,
+                               int width, int height, twig::SurfaceEncoding encoding);
 
+// False, changing nothing, for a surface without texels, one larger than
+// the embedded frame buffer (640 x 528) or empty, and while a target is set
+// (targets do not nest).
 bool setRenderTarget(twig::SurfaceResource* surface);
+// Nothing without a target.
 void resetRenderTarget();
 void clearNextRenderTarget(const bent::Color4f& color);
 void nextRenderTargetUsesRedForI();
@@ -35,8 +53,12 @@ void saveOpaqueRenderedSurface();
 
 bool createSnapshot(twig::SurfaceResource* surface, int width, int height);
 void destroySnapshot(twig::SurfaceResource* surface);
+// Whether endSnapshot copies into the surface: one made by createSnapshot,
+// still RGBA8 and no larger than its texels and the frame buffer.
+bool canTakeSnapshot(const twig::SurfaceResource* surface);
 void beginSnapshot();
-// Ends the frame without the display copy and copies it into the surface.
+// Ends the frame without the display copy and copies it into the surface
+// (when canTakeSnapshot).
 // The copy clears only the surface's rectangle, so the next frame trusts it
 // as its first clear only when that rectangle covers the whole frame.
 void endSnapshot(const char* name, twig::SurfaceResource* surface, SnapshotFormat format, int, int);

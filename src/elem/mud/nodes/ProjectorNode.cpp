@@ -1,0 +1,53 @@
+#include "elem/mud/nodes/ProjectorNode.h"
+
+#include <cmath>
+
+#include "elem/bent/data/BigEndian.h"
+#include "elem/resdata/SurfaceResource.h"
+
+namespace mud {
+
+int ProjectorNode::frameIndex(float textureFrame, const twig::SurfaceResource* s) {
+    int frames = s != nullptr ? static_cast<int>(s->getFrameCount()) : 1;
+    if (!(textureFrame >= 0.0f) || frames < 1) return 0;  // a NaN too
+    float last = static_cast<float>(frames - 1);
+    return textureFrame >= last ? frames - 1 : static_cast<int>(textureFrame);
+}
+
+bool ProjectorNode::init(const NodeParams* params) {
+    if (!DagNode::init(params)) return false;
+    surface =
+        static_cast<twig::SurfaceResource*>(const_cast<void*>(record->loadRel(kSurfaceOffset)));
+    blend = static_cast<uint32_t>(record->loadS32(kBlendOffset));
+    // The list lies inside the resource as far as the count says (checked
+    // at load); a negative count lists none, and the invalid ID names none.
+    int32_t n = record->loadS32(kCellCountOffset);
+    const uint8_t* ids = static_cast<const uint8_t*>(record->loadRel(kCellListOffset));
+    if (ids != nullptr && n > 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            twig::CellID id{bent::loadBE16(ids + 2 * i)};
+            if (id != twig::CellID::INVALID) cells.push_back(id);
+        }
+    } else {
+        for (twig::CellID id : params->cells)
+            if (id != twig::CellID::INVALID) cells.push_back(id);
+    }
+    updateSettings();
+    return true;
+}
+
+void ProjectorNode::updateNode(unsigned changedMask) {
+    if (changedMask &
+        (kChangedParentTransform | changedBit(ATTR_TEXTURE_FRAME) | changedBit(ATTR_TEXTURE_ALPHA)))
+        updateSettings();
+}
+
+void ProjectorNode::updateSettings() {
+    settings.matrix = getParentWorldTransform();
+    settings.surface = surface;
+    settings.alpha = attributes[ATTR_TEXTURE_ALPHA];
+    settings.blend = blend;
+    settings.frame = frameIndex(attributes[ATTR_TEXTURE_FRAME], surface);
+}
+
+}  // namespace mud
