@@ -197,8 +197,9 @@ const uint8_t* layer(const twig::GameShaderResource* s, int i) {
 
 TEST(ShaderNodes, WriteTheMaterialAndTheLayers) {
     NodeGraphDesc d;
-    d.nodes.push_back(
-        node("transform", "uv", std::vector<float>(10, 0.0f), {}, reswrite::transformData(-1)));
+    // lodVisibility, translate, rotate, scale: the layer's texture matrix.
+    d.nodes.push_back(node("transform", "uv", {1, 3.25f, -0.5f, 7, 0, 0, 0, 1, 1, 1}, {},
+                           reswrite::transformData(-1)));
     // Slot 0 driven by node 0; slot 1 by a node index past the graph; a
     // count of 9 is held to the four slots there are.
     d.nodes.push_back(node("shader", "mat", shaderValues(), {}, shaderData(9, {0, 7, -2, -1})));
@@ -209,9 +210,6 @@ TEST(ShaderNodes, WriteTheMaterialAndTheLayers) {
     const uint8_t* s = reinterpret_cast<const uint8_t*>(n->shader);
     EXPECT_EQ(bent::loadBE32(s), 1u);  // animated
     EXPECT_EQ(ShaderNode::textureCount(n->shader), 4);
-    bent::Mat4f m = bent::Mat4f::identity;
-    m.setTranslation(bent::Vec3f(3.25f, -0.5f, 7.0f));
-    g.at(0)->isTransformNode()->setWorldTransform(m);
     g.pass();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(bent::loadBEF32(layer(n->shader, i) + 12), 100.0f + 8 * i);  // current frame

@@ -5,6 +5,8 @@
 #include "elem/rancid/geometry/ReflectionVectors.h"
 #include "elem/rancid/geometry/VertexFormats.h"
 #include "elem/rancid/shader/TexCoordGen.h"
+#include "elem/rancid/skinning/SkinJobKernel.h"
+#include "elem/rancid/skinning/Skinning.h"
 #include "elem/resdata/GameCubeDisplayList.h"
 #include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/RenderMeshResource.h"
@@ -344,6 +346,35 @@ TEST(ReflectionCoordinates, WaterVertexWithoutAlpha) {
     EXPECT_EQ(col[3], rancid::toColorBytes(bent::Color4f(0, 0, 0, fres * fres)).a);
     const uint8_t* tc0 = static_cast<const uint8_t*>(dynamicTexCoordBuffer[0]);
     EXPECT_EQ(bent::loadBEF32(tc0 + 4), 0.93359375f);
+}
+
+// The back end's own kernel, through the body's palette: bone 100 moves
+// the quad to x 100, as the test kernel above does by hand.
+TEST(FastSkinning, TheSkinningKernelSkinsThePrimitivesJobs) {
+    DrawFrame frame;
+    vertexColourShader();
+    installSkinKernel();
+    std::vector<reswrite::MeshVertex> vs = quad(0, 100, 16, 116, -1, 0, 0, 0);
+    ArenaBytes mesh(reswrite::makeSkinnedMesh(vs, quadIndices(), {{100, 0, 4}}, 8).bytes);
+    bent::Mat4f move = bent::Mat4f::identity;
+    move.setTranslation(bent::Vec3f(100.0f, 0.0f, 0.0f));
+    beginSkinMatrices(101);
+    for (int b = 0; b < 100; ++b) setSkinMatrix(b, bent::Mat4f::identity);
+    setSkinMatrix(100, move);
+    endSkinMatrices();
+    RenderParams p = {RenderParams::FAST_SKIN,
+                      reinterpret_cast<const twig::MeshPrimitive*>(mesh.data())};
+    gx::clearCallLog();
+    renderPrimitive(p);
+    int n;
+    const gx::CallRecord* log = gx::callLog(&n);
+    const uint8_t* out = nullptr;
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(log[i].name, "GXSetArray") == 0 && log[i].args[0] == GX_VA_POS)
+            out = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(log[i].args[1]));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(bent::loadBES16(out), 100 * 256);
+    EXPECT_EQ(bent::loadBES16(out + 12), 116 * 256);
 }
 
 }  // namespace

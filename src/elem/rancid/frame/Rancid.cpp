@@ -18,6 +18,7 @@
 #include "elem/rancid/lighting/Light.h"
 #include "elem/rancid/particles/ParticleDrawing.h"
 #include "elem/rancid/shader/TexCoordGen.h"
+#include "elem/rancid/skinning/SkinJobKernel.h"
 #include "elem/rancid/target/Glow.h"
 #include "elem/rancid/target/RenderTarget.h"
 #include "elem/resdata/ResourceTypeInfo.h"
@@ -210,6 +211,8 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
     GXShadow::setZMode(true, GX_LEQUAL, true);
     GXShadow::setZCompLoc(true);
     rancid_internals::initVertexFormats();
+    installSkinKernel();
+    installLightActivation();
     rancid_internals::initGeometryBuffer();
     GXSetDispCopyGamma(rancid_internals::chooseGamma(gamma));
 
