@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "elem/bent/memory/Heap.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SurfaceWriter.h"
@@ -13,12 +15,15 @@
 
 namespace {
 
-std::vector<uint8_t> surfaceFile(bool damaged) {
+reswrite::Blob surface() {
     reswrite::Picture p;
     p.width = p.height = 8;
     p.rgba.assign(64, 0xFF336699u);
-    reswrite::Blob surf = reswrite::makeSurface({p}, reswrite::SurfaceDesc());
-    if (damaged) surf.set16(0x0C, 0);  // width 0
+    return reswrite::makeSurface({p}, reswrite::SurfaceDesc());
+}
+
+std::vector<uint8_t> surfaceFile() {
+    reswrite::Blob surf = surface();
     reswrite::ResourceFileWriter w;
     w.addResource("tex", reswrite::tag("surf"), surf);
     return w.build();
@@ -28,16 +33,21 @@ TEST(SurfaceLoadHookTest, SurfacesAreCheckedAsTheirFilesLoad) {
     mud::installSurfaceLoadHook();
     mud::installSurfaceLoadHook();  // once is enough
     DiscFolder disc;
-    disc.write("good.res", surfaceFile(false));
-    disc.write("bad.res", surfaceFile(true));
+    disc.write("good.res", surfaceFile());
     tandrel::initResourceManager();
     tandrel::loadResFile("good.res", 0, 0);
     EXPECT_NE(mud::findResource<twig::SurfaceResource>("tex"), nullptr);
     tandrel::unloadResFile("good.res");
 
-    std::string msg = catchDie([] { tandrel::loadResFile("bad.res", 0, 0); }).value_or("");
+    reswrite::Blob damaged = surface();
+    damaged.set16(0x0C, 0);  // width 0
+    std::vector<uint8_t, bent::heap_allocator<uint8_t, -2>> bytes(damaged.bytes.begin(),
+                                                                  damaged.bytes.end());
+    std::string msg = catchDie([&] {
+                          mud::noteLoad(twig::makeTag('s', 'u', 'r', 'f'), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+                      }).value_or("");
     EXPECT_EQ(msg, "Bad surface: width or height outside 1 to 1024.");
-    mud::ResourceFile::resetLoader();
 }
 
 }  // namespace
