@@ -859,10 +859,49 @@ struct Raster {
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake, idle;
-    uint64_t signal = 0;  // bumped when there is new work
-    int scanning = 0;     // workers looking for work
+    // Bumped when there is new work. Waking a sleeping thread costs a system
+    // call, so workers poll for a while before they sleep and the
+    // submitting thread only notifies sleepers.
+    std::atomic<uint64_t> signal{0};
+    std::atomic<int> sleepers{0};
+    std::atomic<bool> quit{false};
+    int scanning = 0;  // workers looking for work (under the mutex)
     bool flushing = false;
-    bool quit = false;
+    // A job of independent parts (copies, clears).
+    void (*jobFn)(void*, int) = nullptr;
+    void* jobCtx = nullptr;
+    int jobParts = 0;
+    std::atomic<int> jobNext{0};
+
+    void runJob() {
+        for (;;) {
+            int part = jobNext.fetch_add(1);
+            if (part >= jobParts) return;
+            jobFn(jobCtx, part);
+        }
+    }
+
+    void parallel(int parts, void (*fn)(void*, int), void* ctx) {
+        flush();
+        if (workers.empty() || parts <= 1) {
+            for (int i = 0; i < parts; ++i) fn(ctx, i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobFn = fn;
+            jobCtx = ctx;
+            jobParts = parts;
+            jobNext.store(0);
+            signal.fetch_add(1);
+        }
+        wake.notify_all();
+        runJob();
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [&] { return scanning == 0; });
+        jobFn = nullptr;
+        jobParts = 0;
+    }
 
     ~Raster() { stopWorkers(); }
 
@@ -904,17 +943,29 @@ struct Raster {
         Batch b;
         int n = 1;
         for (;;) {
-            bool all;
-            {
+            bool all, job;
+            for (int spins = 0; signal.load() == seen && !quit.load(); ++spins) {
+                if (spins < 4000) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return quit || signal != seen; });
-                if (quit) return;
-                seen = signal;
+                sleepers.fetch_add(1);
+                wake.wait(lock, [&] { return quit.load() || signal.load() != seen; });
+                sleepers.fetch_sub(1);
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (quit.load()) return;
+                seen = signal.load();
                 all = flushing;
+                job = jobFn != nullptr;
                 ++scanning;
                 n = static_cast<int>(threads - 1);
             }
-            if (all) {
+            if (job) {
+                runJob();
+            } else if (all) {
                 while (drainAll(b)) {
                 }
             } else {
@@ -928,22 +979,22 @@ struct Raster {
     void signalWorkers() {
         sinceSignal = 0;
         if (workers.empty()) return;
-        {
+        signal.fetch_add(1);
+        if (sleepers.load() > 0) {
             std::lock_guard<std::mutex> lock(mutex);
-            ++signal;
+            wake.notify_all();
         }
-        wake.notify_all();
     }
 
     void stopWorkers() {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
+            quit.store(true);
         }
         wake.notify_all();
         for (std::thread& w : workers) w.join();
         workers.clear();
-        quit = false;
+        quit.store(false);
     }
 
     void configure(int n) {
@@ -972,7 +1023,7 @@ struct Raster {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     flushing = true;
-                    ++signal;
+                    signal.fetch_add(1);
                 }
                 wake.notify_all();
             }
@@ -1034,6 +1085,10 @@ void setRasterThreads(int threads) {
     threads = threads < 1 ? 1 : threads > 16 ? 16 : threads;
     Raster& r = raster();
     if (threads != r.threads) r.configure(threads);
+}
+
+void rasterParallel(int parts, void (*fn)(void* ctx, int part), void* ctx) {
+    raster().parallel(parts, fn, ctx);
 }
 
 void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
