@@ -8,6 +8,8 @@
 #include <openssl/evp.h>
 #endif
 
+// The MD5 digest of 1 MiB of pseudo-random bytes, ours against OpenSSL's.
+
 namespace {
 
 constexpr int kBufferBytes = 1 << 20;

@@ -131,6 +131,10 @@ BENCHMARK(BM_NodeUpdateBareLoop);
 // both alike; the ratio is the figure that counts.
 void BM_NodeGraphVsBareLoop(benchmark::State& state) {
     BenchGraph g;
+    if (!g.ok) {
+        state.SkipWithError("graph did not build");
+        return;
+    }
     std::vector<mud::Node*> nodes;
     for (int i = 0; i < g.graph.getNodeCount(); ++i) nodes.push_back(g.graph.getNode(i));
     using Clock = std::chrono::steady_clock;

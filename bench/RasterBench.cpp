@@ -564,6 +564,7 @@ public:
     void init();
     void setStages(int stages);
     void frame();
+    void copy();
     // Draws a frame and reads the frame buffer before the display copy.
     void drawAndRead(Image* out);
 
@@ -744,6 +745,10 @@ void GxRenderer::draw() {
 
 void GxRenderer::frame() {
     draw();
+    copy();
+}
+
+void GxRenderer::copy() {
     GXCopyDisp(m_xfb, 1);
     GXDrawDone();
 }
@@ -809,6 +814,8 @@ Comparison compare(const Image& a, const Image& b, const std::vector<uint32_t>& 
 namespace {
 
 [[maybe_unused]] void gxFrame(void* r) { static_cast<GxRenderer*>(r)->frame(); }
+// The display copy with its clear, nothing drawn.
+[[maybe_unused]] void gxCopyFrame(void* r) { static_cast<GxRenderer*>(r)->copy(); }
 
 // Four raster threads, then back to one on the benchmark's core.
 template <class F>
@@ -925,7 +932,7 @@ void BM_RasterReferenceFrame(benchmark::State& state) {
 #if TANDREL_HAVE_EGL
         Check check = runCheck(s);
 #endif
-        std::vector<double> gx1, gx4, gx16, gl;
+        std::vector<double> gx1, gx4, gx16, gl, vertexOnly, copyOnly;
         for (int round = 0; round < kRounds; ++round) {
             gx1.push_back(msPerFrame(gxFrame, &gx, kFramesPerRound));
 #if TANDREL_HAVE_EGL
@@ -935,13 +942,24 @@ void BM_RasterReferenceFrame(benchmark::State& state) {
             gx16.push_back(msPerFrame(gxFrame, &gx, kFramesPerRound));
             gx.setStages(2);
             withFourThreads([&] { gx4.push_back(msPerFrame(gxFrame, &gx, kFramesPerRound)); });
+            // The vertex pipeline's share: every triangle culled after
+            // transform and lighting.
+            GXSetCullMode(GX_CULL_ALL);
+            vertexOnly.push_back(msPerFrame(gxFrame, &gx, kFramesPerRound));
+            GXSetCullMode(GX_CULL_NONE);
+            copyOnly.push_back(msPerFrame(gxCopyFrame, &gx, kFramesPerRound));
         }
         state.counters["gx_1thread_ms"] = median(gx1);
         state.counters["gx_4threads_ms"] = median(gx4);
         state.counters["gx_16stages_ms"] = median(gx16);
         state.counters["16stages_over_2"] = median(gx16) / median(gx1);
-        std::printf("raster, 1 thread: %.2f ms/frame; 4 threads: %.2f; 16 stages: %.2f (%.2fx)\n",
-                    median(gx1), median(gx4), median(gx16), median(gx16) / median(gx1));
+        state.counters["gx_all_culled_ms"] = median(vertexOnly);
+        state.counters["gx_copy_only_ms"] = median(copyOnly);
+        std::printf(
+            "raster, 1 thread: %.2f ms/frame; 4 threads: %.2f; 16 stages: %.2f (%.2fx); all "
+            "culled: %.2f; display copy alone: %.2f\n",
+            median(gx1), median(gx4), median(gx16), median(gx16) / median(gx1), median(vertexOnly),
+            median(copyOnly));
 #if TANDREL_HAVE_EGL
         state.counters["llvmpipe_ms"] = median(gl);
         state.counters["speedup"] = median(gl) / median(gx1);

@@ -12,51 +12,77 @@
 #include "elem/mud/resource/ResourceFile.h"
 #include "reswrite/ResourceWriter.h"
 
-// Loading a 16 MiB resource file with 100,000 relocation records, against
-// a plain read of the same file from the page cache.
+// Loading a 16 MiB resource file (one resource of zeros with 100,000
+// absolute relocations into a second, four-byte resource), against a plain
+// read of the same file from the page cache.
 
 namespace {
 
 constexpr size_t kDataBytes = 16u << 20;
 constexpr int kFixups = 100000;
 
-const std::string& benchFile() {
-    static std::string path;
-    if (!path.empty()) return path;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "resbenchXXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    if (dir == nullptr) std::abort();
-    setenv("TANDREL_DISC", dir, 1);
-    bent::initHardware(nullptr, nullptr);
-    reswrite::ResourceFileWriter w;
-    reswrite::Blob big;
-    big.putZeros(kDataBytes);
-    reswrite::Blob target;
-    target.put32(0);
-    int b = w.addResource("big", reswrite::tag("raw "), big);
-    int t = w.addResource("target", reswrite::tag("raw "), target);
-    for (int i = 0; i < kFixups; ++i) w.absolute(b, static_cast<size_t>(i) * 160, t, 0);
-    path = std::string(dir) + "/big.res";
-    if (!w.writeFile(path)) std::abort();
-    return path;
+// The file in a disc folder of its own, made once and removed at exit.
+struct BenchDisc {
+    BenchDisc() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "resbenchXXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr) {
+            error = "cannot make a temporary folder";
+            return;
+        }
+        dir = tmpl;
+        setenv("TANDREL_DISC", dir.c_str(), 1);
+        bent::initHardware(nullptr, nullptr);
+        reswrite::ResourceFileWriter w;
+        reswrite::Blob big;
+        big.putZeros(kDataBytes);
+        reswrite::Blob target;
+        target.put32(0);
+        int b = w.addResource("big", reswrite::tag("raw "), big);
+        int t = w.addResource("target", reswrite::tag("raw "), target);
+        for (int i = 0; i < kFixups; ++i) w.absolute(b, static_cast<size_t>(i) * 160, t, 0);
+        path = dir + "/big.res";
+        if (!w.writeFile(path)) error = "cannot write " + path;
+    }
+    ~BenchDisc() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir, path, error;
+};
+
+// Null with the benchmark skipped when the file could not be made.
+const BenchDisc* benchDisc(benchmark::State& state) {
+    static BenchDisc disc;
+    if (disc.error.empty()) return &disc;
+    state.SkipWithError(disc.error.c_str());
+    return nullptr;
 }
 
 void BM_ResourceFileLoad(benchmark::State& state) {
-    benchFile();
+    if (benchDisc(state) == nullptr) return;
     for (auto _ : state) {
         mud::ResourceFile* f = mud::ResourceFile::open("big.res", 0, true);
-        if (f->getStatus() != mud::RESFILE_STATUS_LOADED) state.SkipWithError("load failed");
+        bool loaded = f->getStatus() == mud::RESFILE_STATUS_LOADED;
         f->close();
+        if (!loaded) {
+            state.SkipWithError("load failed");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kDataBytes));
 }
 BENCHMARK(BM_ResourceFileLoad)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& state) {
-    const std::string& path = benchFile();
+    const BenchDisc* disc = benchDisc(state);
+    if (disc == nullptr) return;
     std::vector<char> buffer(kDataBytes + (1u << 20));
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
+        int fd = ::open(disc->path.c_str(), O_RDONLY);
+        if (fd < 0) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
         size_t total = 0;
         ssize_t n;
         while ((n = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0) total += n;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "elem/rancid/Rancid.h"
-#include "elem/rancid/RegisteredDisplayOption.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
 
 namespace rancidtest {
 

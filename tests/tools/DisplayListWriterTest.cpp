@@ -116,8 +116,12 @@ TEST(DisplayListWriter, ListDrawsTheSameTrianglesAsImmediateMode) {
     }
     w.pad();
     ASSERT_EQ(w.bytes().size() % 32, 0u);
-    EXPECT_EQ(w.bytes()[0], GX_TRIANGLESTRIP | GX_VTXFMT5);
-    EXPECT_EQ(w.bytes()[2], 4);
+    // One NOP, the command, the count, then the first vertex's index at 4.
+    EXPECT_EQ(w.bytes()[0], 0);
+    EXPECT_EQ(w.bytes()[1], GX_TRIANGLESTRIP | GX_VTXFMT5);
+    EXPECT_EQ(w.bytes()[2], 0);
+    EXPECT_EQ(w.bytes()[3], 4);
+    EXPECT_EQ(w.bytes()[5], 0);
 
     setup();
     captured().clear();

@@ -97,9 +97,9 @@ TEST(SurfaceWriter, PngToSurfaceDecodesToThePicture) {
         {GX_TF_I8, 0, Grey, 0, 0, 18},
         {GX_TF_IA4, 0, GreyAlpha, 16, 16, 19},
         {GX_TF_IA8, 0, GreyAlpha, 0, 0, 20},
-        {GX_TF_C8, GX_TL_RGB5A3, Colour, 17, 36, 18},
-        {GX_TF_C8, GX_TL_RGB565, Opaque, 7, 0, 18},
-        {GX_TF_C8, GX_TL_IA8, GreyAlpha, 0, 0, 18},
+        {GX_TF_C8, GX_TL_RGB5A3, Colour, 17, 36, 3},
+        {GX_TF_C8, GX_TL_RGB565, Opaque, 7, 0, 3},
+        {GX_TF_C8, GX_TL_IA8, GreyAlpha, 0, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " palette " << c.paletteFormat);
@@ -238,6 +238,26 @@ TEST(SurfaceWriter, PalettesCutManyColoursDownTo256) {
     }
     EXPECT_LE(total / (1024 * 3), 6);
     EXPECT_LE(worst, 24);
+}
+
+TEST(SurfaceWriter, FourBitPalettesHoldSixteenColoursExactly) {
+    Picture p;
+    p.width = 9;
+    p.height = 9;
+    for (int i = 0; i < 81; ++i) p.rgba.push_back(rgba((i % 16) * 17, 255 - (i % 16) * 17, 0, 255));
+    reswrite::PalettedTexels t = reswrite::makePalettedTexels({{p}}, GX_TF_C4, GX_TL_RGB565);
+    ASSERT_EQ(t.entries, 16);
+    ASSERT_EQ(t.texels.size(), gx::texLevelBytes(9, 9, GX_TF_C4));
+    std::vector<uint8_t> pal(t.palette);
+    pal.resize(16384 * 2);
+    std::vector<uint32_t> out(81);
+    gx::decodeTexels(t.texels.data(), 9, 9, GX_TF_C4, pal.data(), GX_TL_RGB565, out.data());
+    for (int i = 0; i < 81; ++i) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(std::abs(chan(out[i], k) - chan(p.rgba[i], k)), 7) << i;
+    }
+    // Sixteen colours, each kept apart.
+    EXPECT_EQ(std::set<uint32_t>(out.begin(), out.end()).size(), 16u);
 }
 
 TEST(SurfaceWriter, RefusesWhatASurfaceCannotHold) {

@@ -7,6 +7,7 @@
 namespace reswrite {
 
 void DisplayListWriter::begin(uint32_t primitive, uint32_t vtxFmt, uint16_t numVerts) {
+    while ((m_bytes.size() + 3) % 4) u8(gx::kDlNop);
     u8(static_cast<uint8_t>((primitive & gx::kDlPrimitiveMask) | (vtxFmt & gx::kDlFormatMask)));
     u16(numVerts);
     m_primStart = m_bytes.size();

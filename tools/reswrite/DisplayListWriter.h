@@ -14,7 +14,9 @@ namespace reswrite {
 class DisplayListWriter {
 public:
     // Starts a primitive of numVerts vertices: primitive is a GXPrimitive,
-    // vtxFmt a GXVtxFmt.
+    // vtxFmt a GXVtxFmt. NOPs first put the vertex data on a multiple of 4
+    // bytes, so a list's first command sits at byte 1, its count at bytes 2
+    // and 3 and its vertices from byte 4, where the back end reads them.
     void begin(uint32_t primitive, uint32_t vtxFmt, uint16_t numVerts);
     // Attribute data of the vertices, as the descriptor and format say.
     void u8(uint8_t v) { m_bytes.push_back(v); }

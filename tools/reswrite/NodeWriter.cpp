@@ -131,6 +131,69 @@ DataBlock transformData(int parent, bool effectInput) {
     return b;
 }
 
+DataBlock transformData(const TransformDesc& t) {
+    DataBlock b;
+    b.s32(t.parent);
+    for (const bent::Vec3f* v :
+         {&t.scalePivot, &t.scalePivotTranslate, &t.rotatePivot, &t.rotatePivotTranslate})
+        b.f32(v->x).f32(v->y).f32(v->z);
+    b.u8(t.parentMode).u8(t.rotateOrder).u8(t.effectInput ? 1 : 0).u8(0);
+    if (!t.switchDistances.empty()) {
+        for (size_t i = 0; i < 9; ++i)
+            b.f32(i < t.switchDistances.size() ? t.switchDistances[i] : 0.0f);
+        return b;
+    }
+    b.u8(t.segmentScale ? 1 : 0).zeros(3);
+    for (const bent::Quat4f* q : {&t.rotateAxis, &t.jointOrient})
+        b.f32(q->x).f32(q->y).f32(q->z).f32(q->w);
+    return b;
+}
+
+DataBlock locatorData(int parent, const std::vector<uint16_t>& cells, const DataBlock& more) {
+    DataBlock b = locatorData(parent, cells);
+    size_t base = b.data.size();
+    b.data.putBytes(more.data.bytes.data(), more.data.size());
+    for (size_t i = 0; i < more.fields.size(); ++i) {
+        b.fields.push_back(base + more.fields[i]);
+        b.targets.push_back(more.targets[i]);
+    }
+    return b;
+}
+
+DataBlock platformData(const PlatformDesc& p) {
+    DataBlock b;
+    b.s32(p.parent).s32(p.meshCount);
+    if (p.meshBoxes.empty()) {
+        b.null();
+    } else {
+        DataBlock meshes;
+        for (const auto& box : p.meshBoxes) {
+            meshes.u32(0);
+            for (const bent::Vec3f* v : {&box.first, &box.second})
+                meshes.f32(v->x).f32(v->y).f32(v->z);
+            meshes.u32(0).null().u32(0).null();
+        }
+        b.ptr(meshes);
+    }
+    if (p.collision.size() == 0) {
+        b.null();
+    } else {
+        DataBlock section;
+        section.bytes(p.collision.bytes.data(), p.collision.size());
+        b.ptr(section);
+    }
+    b.str(p.collide).str(p.touch).str(p.type);
+    return b;
+}
+
+DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread) {
+    DataBlock blob;
+    blob.bytes(code.data(), code.size());
+    DataBlock b;
+    b.u32(unread).ptr(blob);
+    return b;
+}
+
 Blob makeNodeGraph(const NodeGraphDesc& desc) {
     const size_t n = desc.nodes.size();
     Blob out;

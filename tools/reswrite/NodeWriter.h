@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
 #include "reswrite/ResourceWriter.h"
 
 // Node-graph resources ("node"): node records with their starting values,
@@ -95,5 +97,39 @@ DataBlock makeCurve(const CurveDesc& curve);
 DataBlock dagData(int parent);
 DataBlock locatorData(int parent, const std::vector<uint16_t>& cells);
 DataBlock transformData(int parent, bool effectInput = false);
+// The full record of a transform, joint or lod node from offset 28.
+struct TransformDesc {
+    int parent = -1;
+    bent::Vec3f scalePivot, scalePivotTranslate, rotatePivot, rotatePivotTranslate;
+    uint8_t parentMode = 0;
+    uint8_t rotateOrder = 0;
+    bool effectInput = false;
+    // lod: the nine switch distances.
+    std::vector<float> switchDistances;
+    // joint: compensation flag, rotate axis and joint orient (x, y, z, w).
+    bool segmentScale = false;
+    bent::Quat4f rotateAxis, jointOrient;
+};
+DataBlock transformData(const TransformDesc& t);
+
+// A locator's data followed by the given type data from offset 40.
+DataBlock locatorData(int parent, const std::vector<uint16_t>& cells, const DataBlock& more);
+
+// Type data of a platform node from offset 28: the mesh count as given,
+// a mesh record (no cells, no shaders) per box, the collision section
+// (empty for none) and the three strings.
+struct PlatformDesc {
+    int parent = -1;
+    int32_t meshCount = 0;
+    std::vector<std::pair<bent::Vec3f, bent::Vec3f>> meshBoxes;
+    Blob collision;
+    std::string collide, touch, type;
+};
+DataBlock platformData(const PlatformDesc& p);
+
+// Type data of an expression node: a word the program does not read (0
+// unless given) and a pointer to a copy of the byte code, which holds its
+// own header and no length.
+DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread = 0);
 
 }  // namespace reswrite

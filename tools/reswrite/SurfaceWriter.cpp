@@ -372,8 +372,9 @@ int surfaceEncoding(uint32_t format) {
             return 2;
         case GX_TF_RGB565:
             return 17;
+        case GX_TF_C8:  // read through the palette whatever the encoding
+            return 3;
         case GX_TF_I8:
-        case GX_TF_C8:  // 8-bit texels, read through the palette
             return 18;
         case GX_TF_IA4:
             return 19;

@@ -61,9 +61,9 @@ int surfaceEncoding(uint32_t format);
 // A 'surf' resource of the images: frames x imageMultiplier pictures of one
 // size, frame by frame. The header, the image table (every level of every
 // image), the palette record and entries, then the texels, each image
-// 32-byte aligned. A paletted surface is encoded as 8-bit intensity (the
-// size its texels have) and sampled through its palette. Sizes outside
-// 1..1024, formats a surface cannot hold, or unequal pictures are fatal.
+// 32-byte aligned. A paletted surface has encoding 3 and 256 entries.
+// Sizes outside 1..1024, formats a surface cannot hold, or unequal
+// pictures are fatal.
 Blob makeSurface(const std::vector<Picture>& images, const SurfaceDesc& desc);
 
 }  // namespace reswrite

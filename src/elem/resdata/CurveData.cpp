@@ -173,4 +173,15 @@ void CurveData::destroyClone(CurveData* clone) {
     if (clone != nullptr) bent::bent_free(clone);
 }
 
+const char* CurveData::findFault(const ResourceBounds& b, int64_t offset) {
+    if (!b.read(offset, kHeaderSize)) return resourceFault("a curve lies outside the resource");
+    const CurveData* c = at(b.at(offset));
+    uint32_t n = c->getKeyCount();
+    if (n == 0) return nullptr;
+    int64_t keys;
+    if (!b.target(offset + 8, &keys) || !b.read(keys, int64_t{kKeySize} * n))
+        return resourceFault("the %u keys of a curve run outside the resource", n);
+    return nullptr;
+}
+
 }  // namespace twig

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "elem/bent/data/BigEndian.h"
+#include "elem/resdata/ResourceBounds.h"
 
 namespace twig {
 
@@ -54,6 +55,10 @@ public:
     // release it with destroyClone.
     CurveData* clone() const;
     static void destroyClone(CurveData* clone);
+
+    // Load-time check of the curve at offset: its header and keys lie
+    // inside the resource. Null when sound, else what is wrong.
+    static const char* findFault(const ResourceBounds& bounds, int64_t offset);
 
 protected:
     CurveData() = default;

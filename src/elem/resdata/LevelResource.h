@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "elem/bent/data/BigEndian.h"
@@ -30,6 +31,9 @@ protected:
 class PortalData {
 public:
     static constexpr unsigned kSize = 40;
+    static constexpr uint32_t kMaxVertices = 16;
+    // Record flag: an occluder, not a passage.
+    static constexpr uint32_t kAntiPortal = 0x8;
 
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
     CellID getFrontCell() const { return CellID{bent::loadBE16(bytes())}; }
@@ -52,6 +56,9 @@ protected:
 // section and the cell and portal records of the cell-portal graph.
 class LevelResource {
 public:
+    static constexpr unsigned kHeaderSize = 64;
+    static constexpr unsigned kRenderMeshSize = 44;
+
     static const LevelResource* at(const void* bytes) {
         return static_cast<const LevelResource*>(bytes);
     }
@@ -66,11 +73,20 @@ public:
         return reinterpret_cast<const CellData*>(
             static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 44)) + CellData::kSize * i);
     }
+    CellID getSkyCell() const { return CellID{bent::loadBE16(bytes() + 38)}; }
     uint32_t getPortalCount() const { return bent::loadBE32(bytes() + 48); }
     const PortalData* getPortal(unsigned i) const {
         return reinterpret_cast<const PortalData*>(
             static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 52)) + PortalData::kSize * i);
     }
+
+    // Load-time check of a level of size bytes: its cell, portal and render
+    // mesh records, the cells' names and light lists and the portals'
+    // vertices lie inside it, and every cell ID a portal holds names one of
+    // its cells. Null when sound, else what is wrong.
+    static const char* findFault(const void* data, size_t size);
+    // Fatal when findFault finds a fault.
+    static void validate(const void* data, size_t size);
 
 protected:
     LevelResource() = default;

@@ -4,6 +4,7 @@
 
 #include "elem/bent/data/BigEndian.h"
 #include "elem/resdata/CurveData.h"
+#include "elem/resdata/ResourceBounds.h"
 
 namespace twig {
 
@@ -59,6 +60,7 @@ protected:
 class NodeData {
 public:
     static constexpr unsigned kHeaderSize = 28;
+    static constexpr unsigned kCustomAttrsSize = 12;
     // A first word with the top two bits 1 and 0 holds a registry index in
     // its low 30 bits, written there at the first lookup.
     static constexpr uint32_t kCachedTypeFlag = 0x80000000u;
@@ -112,6 +114,8 @@ protected:
 // optional debug record whose first word points at the graph's name.
 class NodeGraphResource {
 public:
+    static constexpr unsigned kHeaderSize = 32;
+
     static const NodeGraphResource* at(const void* bytes) {
         return static_cast<const NodeGraphResource*>(bytes);
     }
@@ -127,6 +131,16 @@ public:
     // Null when absent.
     const void* getDebugRecord() const { return bent::loadSelfRel(bytes() + 28); }
     const char* getDebugName() const;
+
+    // Load-time check of a resource of size bytes: its tables, every node
+    // record's common header, names, starting values, custom attributes and
+    // connections (with their curves) lie inside it, and every index names
+    // a node or attribute that exists. Null when sound, else what is wrong.
+    // The type data after the header is checked by the types' owners.
+    static const char* findFault(const void* data, size_t size);
+    // The same over bounds that may mark what the checks read. A record's
+    // type word (written by the program) is not marked.
+    static const char* findFault(const ResourceBounds& bounds);
 
 protected:
     NodeGraphResource() = default;

@@ -334,6 +334,10 @@ bool DVDFastOpen(int32_t entrynum, DVDFileInfo* fileInfo) {
     if (stat(s.entries[entrynum].hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size > INT32_MAX)
         return false;
+    const std::string& host = s.entries[entrynum].hostPath;
+    OSReport("host: disc open %s\n", host.compare(0, s.root.size(), s.root) == 0
+                                         ? host.c_str() + s.root.size() + 1
+                                         : host.c_str());
     fileInfo->entrynum = entrynum;
     fileInfo->length = static_cast<uint32_t>(st.st_size);
     fileInfo->callback = nullptr;

@@ -17,8 +17,10 @@
 //                        (direct data or an 8/16-bit index).
 //
 // Vertex sizes follow from the descriptor and formats in effect when the
-// list is called. A list that ends inside a command, or holds any other
-// command byte, is reported and the rest of it is skipped.
+// list is called. The resource writer pads with NOPs so each primitive's
+// vertices start on a multiple of 4 bytes: a mesh's list has its command at
+// byte 1, its count at bytes 2 and 3 and its vertices from byte 4. A list that ends inside a
+// command, or holds any other command byte, is reported and the rest of it is skipped.
 namespace gx {
 
 constexpr uint8_t kDlNop = 0x00;

@@ -36,10 +36,11 @@ void logCall(const char* name, const uint32_t* args, int count) {
     CallRecord& rec = r[s_count++];
     rec.name = name;
     rec.count = count;
-    // A call without arguments may pass no array at all.
-    if (count > 0) std::memcpy(rec.args, args, sizeof(uint32_t) * count);
     fold(name, std::strlen(name) + 1);
-    if (count > 0) fold(args, sizeof(uint32_t) * count);
+    if (count > 0) {
+        std::memcpy(rec.args, args, sizeof(uint32_t) * count);
+        fold(args, sizeof(uint32_t) * count);
+    }
 }
 
 void hashData(const void* data, uint32_t bytes) { fold(data, bytes); }

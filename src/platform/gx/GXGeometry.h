@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/gx/GX.h"
+#include "platform/gx/GXCallLog.h"
 #include "platform/gx/Raster.h"
 
 // The vertex pipeline's state and its stages: vertex descriptors and formats
@@ -84,6 +85,13 @@ struct GeometryState {
     uint8_t numTexGens;
     TexGen texGen[8];
 };
+
+// Records a call without arguments (an empty list would hand the log a
+// null pointer).
+inline void logCallNoArgs(const char* name) {
+    static const uint32_t kNone = 0;
+    logCall(name, &kNone, 0);
+}
 
 extern GeometryState g_geometry;
 inline GeometryState& geo() { return g_geometry; }

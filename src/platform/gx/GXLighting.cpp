@@ -27,6 +27,10 @@ inline uint8_t toByte(float v) {
     return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
 }
 
+// A cosine in 0..1; not-a-number (a direction never set) counts as 0, so
+// zero coefficients stay zero terms.
+inline float cosine(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
+
 // One light's scale for a channel (attenuation times diffuse term). The
 // dot products with the unnormalised light vector run beside the square
 // root, which keeps the chain short.
@@ -40,14 +44,12 @@ float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const fl
     float attn = 1.0f;
     if (c.attnFn == GX_AF_SPOT) {
         const float d = d2 * id;
-        float cs = ldRaw * id;
-        cs = cs < 0.0f ? 0.0f : cs;
+        const float cs = cosine(ldRaw * id);
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * d + L.k[2] * d2;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
     } else if (c.attnFn == GX_AF_SPEC) {
-        float cs = nl >= 0.0f ? dot3(n, L.dir) : 0.0f;
-        cs = cs < 0.0f ? 0.0f : cs;
+        const float cs = nl >= 0.0f ? cosine(dot3(n, L.dir)) : 0.0f;
         float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
         float den = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
         attn = den > 0.0f ? (num > 0.0f ? num : 0.0f) / den : 0.0f;
@@ -80,10 +82,6 @@ void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int
         res[k] = toByte(mat[k] * a * (1.0f / 255.0f));
     }
     for (int k = k0; k < k1; ++k) out[k] = res[k];
-}
-
-void source(uint8_t src, const float reg[4], const uint8_t vtx[4], float out[4]) {
-    for (int k = 0; k < 4; ++k) out[k] = src == GX_SRC_VTX ? vtx[k] : reg[k];
 }
 
 inline void toFloat(GXColor c, float out[4]) {
@@ -159,19 +157,22 @@ void lightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3
     for (int i = 0; i < n; ++i) {
         const ChanCtrl& cc = g.chan[i];
         const ChanCtrl& ac = g.chan[2 + i];
-        float mat[4], amb[4], matA[4], ambA[4];
-        source(cc.matSrc, g.matColor[i], in.color[i], mat);
-        source(cc.ambSrc, g.ambColor[i], in.color[i], amb);
-        source(ac.matSrc, g.matColor[i], in.color[i], matA);
-        source(ac.ambSrc, g.ambColor[i], in.color[i], ambA);
+        const uint8_t* v = in.color[i];
+        const float vtx[4] = {static_cast<float>(v[0]), static_cast<float>(v[1]),
+                              static_cast<float>(v[2]), static_cast<float>(v[3])};
+        const float* mc = cc.matSrc == GX_SRC_VTX ? vtx : g.matColor[i];
+        const float* ma = ac.matSrc == GX_SRC_VTX ? vtx : g.matColor[i];
+        const float* bc = cc.ambSrc == GX_SRC_VTX ? vtx : g.ambColor[i];
+        const float* ba = ac.ambSrc == GX_SRC_VTX ? vtx : g.ambColor[i];
+        const float mat[4] = {mc[0], mc[1], mc[2], ma[3]};
+        const float amb[4] = {bc[0], bc[1], bc[2], ba[3]};
         if (cc.enable == ac.enable && cc.lightMask == ac.lightMask && cc.diffFn == ac.diffFn &&
             cc.attnFn == ac.attnFn) {
             // Colour and alpha see the same lights: one pass for both.
-            mat[3] = matA[3], amb[3] = ambA[3];
             lightChannel(cc, mat, amb, 0, 4, eyePos, eyeNrm, out[i]);
         } else {
             lightChannel(cc, mat, amb, 0, 3, eyePos, eyeNrm, out[i]);
-            lightChannel(ac, matA, ambA, 3, 4, eyePos, eyeNrm, out[i]);
+            lightChannel(ac, mat, amb, 3, 4, eyePos, eyeNrm, out[i]);
         }
     }
 }

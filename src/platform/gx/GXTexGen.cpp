@@ -17,6 +17,16 @@ void genTexCoords(const VertexIn& in, const uint8_t lit[2][4], float out[8][3]) 
     const GeometryState& g = geo();
     for (int i = 0; i < g.numTexGens; ++i) {
         const TexGen& tg = g.texGen[i];
+        float* o = out[i];
+        // The usual case: an input coordinate through the identity.
+        if (tg.func == GX_TG_MTX2x4 && tg.src >= GX_TG_TEX0 && tg.src <= GX_TG_TEX7 &&
+            tg.mtx == GX_IDENTITY && !in.hasTexMtx[i] && g.texIdentity && !tg.normalize &&
+            tg.postMtx == GX_PTIDENTITY && g.postIdentity) {
+            o[0] = in.tex[tg.src - GX_TG_TEX0][0];
+            o[1] = in.tex[tg.src - GX_TG_TEX0][1];
+            o[2] = 1.0f;
+            continue;
+        }
         float c[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         switch (tg.src) {
             case GX_TG_POS:
@@ -68,7 +78,6 @@ void genTexCoords(const VertexIn& in, const uint8_t lit[2][4], float out[8][3]) 
                 }
             }
         }
-        float* o = out[i];
         if (tg.postMtx == GX_PTIDENTITY && g.postIdentity) {
             o[0] = r[0], o[1] = r[1], o[2] = r[2];
         } else {

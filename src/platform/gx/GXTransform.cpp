@@ -22,22 +22,22 @@ enum : uint32_t {
     kNear = 16,
     kFar = 32,
     kBehind = 64,
+    kInvalid = 128,  // not finite: never drawn
 };
 constexpr float kMinW = 1e-6f;
 constexpr int kMaxClipVerts = 16;
 
 inline uint32_t outcode(const float c[4], bool clipDepth) {
-    float gw = kGuardBand * c[3];
-    uint32_t oc = 0;
-    if (c[0] < -gw) oc |= kLeft;
-    if (c[0] > gw) oc |= kRight;
-    if (c[1] < -gw) oc |= kBottom;
-    if (c[1] > gw) oc |= kTop;
-    if (clipDepth) {
-        if (c[2] < -c[3]) oc |= kNear;
-        if (c[2] > 0.0f) oc |= kFar;
-    }
-    if (c[3] < kMinW) oc |= kBehind;
+    const float gw = kGuardBand * c[3];
+    uint32_t oc =
+        static_cast<uint32_t>(c[0] < -gw) * kLeft | static_cast<uint32_t>(c[0] > gw) * kRight |
+        static_cast<uint32_t>(c[1] < -gw) * kBottom | static_cast<uint32_t>(c[1] > gw) * kTop |
+        static_cast<uint32_t>(c[3] < kMinW) * kBehind;
+    if (clipDepth)
+        oc |=
+            static_cast<uint32_t>(c[2] < -c[3]) * kNear | static_cast<uint32_t>(c[2] > 0.0f) * kFar;
+    const float sum = c[0] + c[1] + c[2] + c[3];
+    if (!(sum - sum == 0.0f)) oc |= kInvalid;
     return oc;
 }
 
@@ -249,7 +249,8 @@ void drawTriangle(const VertexOut& a, const VertexOut& b, const VertexOut& c) {
         if (!culled(area(a.rv, b.rv, c.rv))) emit(a.rv, b.rv, c.rv);
         return;
     }
-    if (a.outcode & b.outcode & c.outcode) return;
+    if ((a.outcode & b.outcode & c.outcode) || ((a.outcode | b.outcode | c.outcode) & kInvalid))
+        return;
     const GeometryState& g = geo();
     int nc = g.numChans, nt = g.numTexGens;
     ClipVert bufA[kMaxClipVerts], bufB[kMaxClipVerts];
@@ -284,7 +285,7 @@ void emitQuad(RasterVertex q[4]) {
 
 void drawLine(const VertexOut& a, const VertexOut& b) {
     const GeometryState& g = geo();
-    if (g.lineWidth == 0 || (a.outcode & b.outcode)) return;
+    if (g.lineWidth == 0 || (a.outcode & b.outcode) || ((a.outcode | b.outcode) & kInvalid)) return;
     int nc = g.numChans, nt = g.numTexGens;
     RasterVertex ra = a.rv, rb = b.rv;
     uint32_t mask = a.outcode | b.outcode;

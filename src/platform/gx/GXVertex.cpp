@@ -18,20 +18,24 @@ constexpr uint32_t kMaxVertexBytes = 160;
 
 enum StepKind : uint8_t { kDirect, kIndex8, kIndex16 };
 
+struct Step;
+using Reader = void (*)(const Step& s, const uint8_t* src, VertexIn& in);
+
 struct Step {
     uint8_t attr;
     uint8_t kind;
     uint8_t cnt, type;
     uint8_t size;  // bytes in the vertex
     float scale;
-    const uint8_t* base;
+    const uint8_t* base;  // indexed: null reads nothing (the default stays)
     uint32_t stride;
+    Reader read;
 };
 
 // Transformed vertices by their bytes, for indexed meshes whose vertices
 // repeat. Valid while the arrays and state cannot change: one GXBegin/GXEnd
 // or one display list.
-constexpr int kCacheEntries = 64;
+constexpr int kCacheEntries = 256;
 constexpr uint32_t kMaxCachedBytes = 32;
 
 struct CacheEntry {
@@ -58,6 +62,8 @@ struct Primitive {
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    // Attributes the descriptor leaves out keep these values.
+    VertexIn in;
     // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
     uint64_t digest = kDigestSeed;
     bool digestPending = false;
@@ -171,7 +177,7 @@ inline uint32_t dataBytes(uint32_t attr, const AttrFmt& f) {
     return compCount(attr, f.cnt) * compBytes(f.type);
 }
 
-void readVec(const uint8_t* p, const Step& s, int n, float* out) {
+inline void readVec(const uint8_t* p, const Step& s, int n, float* out) {
     switch (s.type) {
         case GX_F32:
             for (int i = 0; i < n; ++i) out[i] = readComp(p + 4 * i, GX_F32, 1.0f);
@@ -192,7 +198,7 @@ inline const uint8_t* element(const Step& s, uint32_t index) {
     return s.base ? s.base + static_cast<size_t>(index) * s.stride : nullptr;
 }
 
-void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
+inline void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
     switch (s.attr) {
         case GX_VA_POS: {
             if (!src) break;
@@ -222,29 +228,51 @@ void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
     }
 }
 
+inline float beF32(const uint8_t* p) {
+    uint32_t u = be32(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+// Readers for the common formats, and the general one.
+void readPosF32(const Step&, const uint8_t* p, VertexIn& in) {
+    in.pos[0] = beF32(p), in.pos[1] = beF32(p + 4), in.pos[2] = beF32(p + 8);
+}
+void readNrmF32(const Step&, const uint8_t* p, VertexIn& in) {
+    in.nrm[0] = beF32(p), in.nrm[1] = beF32(p + 4), in.nrm[2] = beF32(p + 8);
+}
+void readTexF32(const Step& s, const uint8_t* p, VertexIn& in) {
+    float* t = in.tex[s.attr - GX_VA_TEX0];
+    t[0] = beF32(p), t[1] = beF32(p + 4);
+}
+void readClrRGBA8(const Step& s, const uint8_t* p, VertexIn& in) {
+    std::memcpy(in.color[s.attr - GX_VA_CLR0], p, 4);
+}
+void readAny(const Step& s, const uint8_t* p, VertexIn& in) { readAttr(s, p, in); }
+
+Reader chooseReader(uint32_t attr, const AttrFmt& f) {
+    if (f.type == GX_F32 && attr == GX_VA_POS && f.cnt == GX_POS_XYZ) return readPosF32;
+    if (f.type == GX_F32 && attr == GX_VA_NRM && f.cnt == GX_NRM_XYZ) return readNrmF32;
+    if (f.type == GX_F32 && attr >= GX_VA_TEX0 && f.cnt == GX_TEX_ST) return readTexF32;
+    if (f.type == GX_RGBA8 && (attr == GX_VA_CLR0 || attr == GX_VA_CLR1)) return readClrRGBA8;
+    return readAny;
+}
+
 void decodeVertex(const uint8_t* p, VertexIn& in) {
-    const GeometryState& g = geo();
-    in.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
-    for (int i = 0; i < 8; ++i) in.hasTexMtx[i] = false;
-    in.pos[0] = in.pos[1] = in.pos[2] = 0.0f;
-    in.nrm[0] = in.nrm[1] = 0.0f, in.nrm[2] = 1.0f;
-    for (int c = 0; c < 2; ++c) std::memset(in.color[c], 255, 4);
-    for (int t = 0; t < 8; ++t) in.tex[t][0] = in.tex[t][1] = 0.0f;
     const Primitive& pr = s_prim;
     for (int i = 0; i < pr.numSteps; ++i) {
         const Step& s = pr.steps[i];
         if (s.attr <= GX_VA_TEX7MTXIDX) {
-            if (s.attr == GX_VA_PNMTXIDX) {
+            if (s.attr == GX_VA_PNMTXIDX)
                 in.pnMtx = *p;
-            } else {
+            else
                 in.texMtx[s.attr - 1] = *p;
-                in.hasTexMtx[s.attr - 1] = true;
-            }
             p += 1;
             continue;
         }
         if (s.kind == kDirect) {
-            readAttr(s, p, in);
+            s.read(s, p, in);
             p += s.size;
             continue;
         }
@@ -255,18 +283,16 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
             idx[k] = s.kind == kIndex8 ? p[0] : be16(p);
             p += s.kind == kIndex8 ? 1 : 2;
         }
+        if (!s.base) continue;
         if (!nbt3) {
-            readAttr(s, element(s, idx[0]), in);
+            s.read(s, element(s, idx[0]), in);
             continue;
         }
         // Normal, binormal and tangent each by their own index.
         uint32_t b = compBytes(s.type);
-        const uint8_t* e0 = element(s, idx[0]);
-        const uint8_t* e1 = element(s, idx[1]);
-        const uint8_t* e2 = element(s, idx[2]);
-        if (e0) readVec(e0, s, 3, in.nrm);
-        if (e1) readVec(e1 + 3 * b, s, 3, in.binrm);
-        if (e2) readVec(e2 + 6 * b, s, 3, in.tangent);
+        readVec(element(s, idx[0]), s, 3, in.nrm);
+        readVec(element(s, idx[1]) + 3 * b, s, 3, in.binrm);
+        readVec(element(s, idx[2]) + 6 * b, s, 3, in.tangent);
     }
 }
 
@@ -286,18 +312,16 @@ void processVertex(const uint8_t* data, VertexOut& out) {
             out = e.out;
             return;
         }
-        VertexIn in;
-        decodeVertex(data, in);
-        transformVertex(in, out);
+        decodeVertex(data, pr.in);
+        transformVertex(pr.in, out);
         e.stamp = s_cache.stamp;
         e.fmt = pr.fmt;
         std::memcpy(e.key, data, pr.vsize);
         e.out = out;
         return;
     }
-    VertexIn in;
-    decodeVertex(data, in);
-    transformVertex(in, out);
+    decodeVertex(data, pr.in);
+    transformVertex(pr.in, out);
 }
 
 void assemble(const uint8_t* data) {
@@ -359,6 +383,11 @@ void assemble(const uint8_t* data) {
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
+    if (pr.fill + n < pr.vsize) {
+        std::memcpy(pr.buf + pr.fill, data, n);
+        pr.fill += n;
+        return;
+    }
     while (n > 0) {
         uint32_t take = pr.vsize - pr.fill;
         if (take > n) take = n;
@@ -448,7 +477,18 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
         s.size = static_cast<uint8_t>(a <= GX_VA_TEX7MTXIDX ? 1 : dataBytes(a, f));
         s.base = g.arrayBase[a];
         s.stride = g.arrayStride[a];
+        s.read = chooseReader(a, f);
     }
+    VertexIn& in = pr.in;
+    in.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
+    for (int i = 0; i < 8; ++i) {
+        in.hasTexMtx[i] = g.desc[GX_VA_TEX0MTXIDX + i] != GX_NONE;
+        in.texMtx[i] = GX_IDENTITY;
+    }
+    for (int k = 0; k < 3; ++k) in.pos[k] = in.binrm[k] = in.tangent[k] = 0.0f;
+    in.nrm[0] = in.nrm[1] = 0.0f, in.nrm[2] = 1.0f;
+    std::memset(in.color, 255, sizeof in.color);
+    for (int t = 0; t < 8; ++t) in.tex[t][0] = in.tex[t][1] = 0.0f;
     pr.vsize = vertexSize(pr.fmt);
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
@@ -459,6 +499,12 @@ namespace {
 // Immediate-mode vertex data reaches the frame hash once per primitive.
 void flushDigest() {
     Primitive& pr = s_prim;
+    // A vertex left incomplete counts too.
+    if (pr.active && pr.fill > 0) {
+        pr.digest = digestBytes(pr.digest, pr.buf, pr.fill);
+        pr.digestPending = true;
+        pr.fill = 0;
+    }
     if (pr.digestPending) hashData(&pr.digest, sizeof pr.digest);
     pr.digest = kDigestSeed;
     pr.digestPending = false;
@@ -487,7 +533,7 @@ void endPrimitive() { s_prim.active = false; }
 using namespace gx;
 
 void GXClearVtxDesc() {
-    logCall("GXClearVtxDesc", {});
+    logCallNoArgs("GXClearVtxDesc");
     GeometryState& g = geo();
     std::memset(g.desc, GX_NONE, sizeof g.desc);
     g.desc[GX_VA_POS] = GX_DIRECT;
@@ -543,7 +589,7 @@ void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
 }
 
 void GXInvalidateVtxCache() {
-    logCall("GXInvalidateVtxCache", {});
+    logCallNoArgs("GXInvalidateVtxCache");
     invalidateVertexCache();
 }
 
@@ -556,7 +602,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t numVerts) {
 
 void GXEnd() {
     flushDigest();
-    logCall("GXEnd", {});
+    logCallNoArgs("GXEnd");
     endPrimitive();
 }
 

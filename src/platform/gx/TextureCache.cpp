@@ -148,8 +148,10 @@ void refresh(State& s, MapState& m) {
     if (!m.loaded || o.image == 0 || o.width == 0 || o.height == 0) return;
     uint32_t format = texSamplingFormat(o.format);
     if (texTile(format).width == 0) return;
+    // The min filter and the maximum LOD say which levels are read, not the
+    // mipmap flag (that only chose the object's defaults).
     int levels = 1;
-    if (o.mipmap) {
+    if (o.minFilter >= GX_NEAR_MIP_NEAR && o.minFilter <= GX_LIN_MIP_LIN) {
         int want = static_cast<int>(o.maxLod + 0.999f) + 1;
         int full = texFullLevels(o.width, o.height);
         levels = want < full ? want : full;

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/gx/GXTexture.h"
 
 // What the rasteriser and the copies need of texture memory. Decoded
@@ -55,11 +59,13 @@ struct TexUnit {
     float minLod, maxLod, lodBias;
 };
 
-// The unit of a map (GXTexMapID). Call it on the thread making the GX
-// calls; the reference changes with the next GXLoadTexObj, GXLoadTlut or
-// GXInvalidateTexAll, so keep a copy for deferred work. The texels stay
-// until GXInvalidateTexAll (which first calls rasterFinish) or
-// invalidateTexMemory.
+// The unit of a map (GXTexMapID): with a mip min filter, levels 0 up to
+// ceil(maxLod) (at most the full chain) are decoded, otherwise level 0
+// alone. Textures must lie in main memory; others give an invalid unit.
+// Call it on the thread making the GX calls; the reference changes with the
+// next GXLoadTexObj, GXLoadTlut or GXInvalidateTexAll, so keep a copy for
+// deferred work. The texels stay until GXInvalidateTexAll (which first
+// calls rasterFinish) or invalidateTexMemory.
 const TexUnit& texUnit(int map);
 
 // Drops decoded textures whose memory overlaps [start, start + bytes)
@@ -161,12 +167,31 @@ __attribute__((always_inline)) inline uint32_t bilinear(const TexUnit& u, const 
     uint32_t ux = static_cast<uint32_t>(fx & 255), uy = static_cast<uint32_t>(fy & 255);
     uint32_t w11 = (ux * uy + 128) >> 8, w10 = ux - w11, w01 = uy - w11;
     uint32_t w00 = 256 - ux - uy + w11;
-    const uint32_t m = 0x00FF00FFu;
     uint32_t a = r0[xa], b = r0[xb], c = r1[xa], d = r1[xb];
+#ifdef __SSE2__
+    // The same sums, four channels at a time in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                       _mm_cvtsi32_si128(static_cast<int>(b))),
+                                    zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                          _mm_cvtsi32_si128(static_cast<int>(d))),
+                                       zero);
+    __m128i wt = _mm_cvtsi32_si128(static_cast<int>(w00 | (w10 << 16)));
+    __m128i wb = _mm_cvtsi32_si128(static_cast<int>(w01 | (w11 << 16)));
+    wt = _mm_unpacklo_epi32(_mm_unpacklo_epi16(wt, wt), _mm_unpacklo_epi16(wt, wt));
+    wb = _mm_unpacklo_epi32(_mm_unpacklo_epi16(wb, wb), _mm_unpacklo_epi16(wb, wb));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bottom, wb));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
+    const uint32_t m = 0x00FF00FFu;
     uint32_t rb = (a & m) * w00 + (b & m) * w10 + (c & m) * w01 + (d & m) * w11 + 0x00800080u;
     uint32_t ga = ((a >> 8) & m) * w00 + ((b >> 8) & m) * w10 + ((c >> 8) & m) * w01 +
                   ((d >> 8) & m) * w11 + 0x00800080u;
     return ((rb >> 8) & m) | (ga & ~m);
+#endif
 }
 
 __attribute__((always_inline)) inline uint32_t filter(const TexUnit& u, const TexLevel& l, float s,

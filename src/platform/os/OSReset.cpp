@@ -9,6 +9,7 @@
 
 #include "platform/os/Host.h"
 #include "platform/os/InputScript.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSSram.h"
 
 namespace {
@@ -89,6 +90,7 @@ uint32_t OSGetResetCode() {
 }
 
 void OSResetSystem(int reset, uint32_t resetCode, bool) {
+    OSReport("host: %s\n", reset == OS_RESET_RESTART ? "restart" : "hot reset");
     if (!host::realTime()) host::exitProgram(0);
 
     char code[16];

@@ -87,6 +87,30 @@ TEST_F(SchedulerTest, ClockAdvancesByTruncatedMillisecondsEvenWithoutWork) {
     EXPECT_EQ(s.nextFrame, 5u);
 }
 
+TEST(SchedulerClock, EachFrameAddsItsMillisecondsTruncated) {
+    // Periods whose milliseconds have a fraction of one half or more, where
+    // rounding would add one more per frame than truncation.
+    struct Case {
+        float secondsPerTick;
+        float step;
+        uint32_t perFrame;
+    };
+    const float tick = 1.0f / 29.97f;  // the engine's tick at 59.94 Hz
+    const Case cases[] = {
+        {tick / 2, 1.0f, 16},   // 16.68 ms: one retrace
+        {tick, 2.0f, 66},       // 66.73 ms: the game scheduler given two ticks
+        {3.0f / 32, 1.0f, 93},  // 93.75 ms, exact in binary
+    };
+    for (const Case& c : cases) {
+        Scheduler s;
+        s.secondsPerTick = c.secondsPerTick;
+        s.ticksPerSecond = 1.0f / c.secondsPerTick;
+        s.runTo(s.currentFrame + 5, c.step);
+        // Per frame, not once for the whole call.
+        EXPECT_EQ(s.clockMs, 5 * c.perFrame) << c.secondsPerTick << " x " << c.step;
+    }
+}
+
 TEST_F(SchedulerTest, BucketsRunInOrderAndCreationOrderWithinABucket) {
     LogTask a(&s, 5, "a"), b(&s, 1, "b"), c(&s, 5, "c"), d(&s, 31, "d"), e(&s, 0, "e");
     // Scheduled against creation order: c before a.
@@ -167,6 +191,44 @@ TEST_F(SchedulerTest, RingAndFarListPlacement) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"ring@65", "past@65", "far@66"}));
 }
 
+TEST_F(SchedulerTest, TasksLeavingARingSlotBeforeItsFrameAreNotRun) {
+    // One frame's slot holds runs of three buckets, made and scheduled in
+    // creation order; tasks leave it (the last of a run among them) and may
+    // come back before the frame runs.
+    struct Case {
+        std::vector<int> leave;     // indexes into the tasks below
+        std::vector<int> comeBack;  // scheduled again after leaving
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {"a0@2", "a1@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{2}, {}, {"a0@2", "a1@2", "b0@2", "b1@2", "c0@2"}},
+        {{1}, {}, {"a0@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{0, 1, 2}, {}, {"b0@2", "b1@2", "c0@2"}},
+        {{4, 5}, {}, {"a0@2", "a1@2", "a2@2", "b0@2"}},
+        {{2, 3, 4}, {}, {"a0@2", "a1@2", "c0@2"}},
+        {{5, 0}, {}, {"a1@2", "a2@2", "b0@2", "b1@2"}},
+        // Back at the tail, behind the next bucket's run.
+        {{2}, {2}, {"a0@2", "a1@2", "a2@2", "b0@2", "b1@2", "c0@2"}},
+        {{4, 2}, {4}, {"a0@2", "a1@2", "b0@2", "b1@2", "c0@2"}},
+    };
+    for (const Case& c : cases) {
+        Scheduler sched;
+        g_log.clear();
+        LogTask a0(&sched, 1, "a0"), a1(&sched, 1, "a1"), a2(&sched, 1, "a2");
+        LogTask b0(&sched, 4, "b0"), b1(&sched, 4, "b1"), c0(&sched, 9, "c0");
+        LogTask* tasks[] = {&a0, &a1, &a2, &b0, &b1, &c0};
+        for (LogTask* t : tasks) t->scheduleNextFrame();
+        for (int i : c.leave) tasks[i]->unschedule();
+        for (int i : c.comeBack) tasks[i]->scheduleNextFrame();
+        runOne(sched);
+        EXPECT_TRUE(g_log.empty());
+        runOne(sched);
+        EXPECT_EQ(g_log, c.expected) << "case " << (&c - cases);
+        for (LogTask* t : tasks) EXPECT_FALSE(t->isScheduled());
+    }
+}
+
 TEST_F(SchedulerTest, TaskWaitingInBucketsRunsOnlyWhenARingSlotHasWork) {
     LogTask waiting(&s, 3, "w"), trigger(&s, 0, "t");
     waiting.scheduleAt(0);
@@ -231,6 +293,23 @@ TEST_F(SchedulerTest, AbortAllAndDestructorAbortWithoutRunning) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"d:abort"}));
 }
 
+TEST_F(SchedulerTest, AbortOrderIsBucketsThenRingSlotsByIndexThenFarList) {
+    // Run to frame 60, so that the ring's frames wrap past slot 63: frame 61
+    // sits in slot 61, frame 64 in slot 0, frame 70 in slot 6.
+    s.runTo(60, 1.0f);
+    LogTask f61(&s, 0, "f61"), f64(&s, 0, "f64"), f70(&s, 0, "f70"), far(&s, 0, "far");
+    LogTask b9(&s, 9, "b9"), b3(&s, 3, "b3");
+    far.scheduleAt(s.nextFrame + 200);
+    f61.scheduleAt(61);
+    f70.scheduleAt(70);
+    f64.scheduleAt(64);
+    b9.scheduleAt(0);
+    b3.scheduleAt(0);
+    s.abortAllTasks();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b3:abort", "b9:abort", "f64:abort", "f70:abort",
+                                               "f61:abort", "far:abort"}));
+}
+
 TEST_F(SchedulerTest, DeletingAScheduledTaskFromAnotherTaskIsSafe) {
     auto* victim = new LogTask(&s, 5, "victim");
     struct Killer : Task {
@@ -286,6 +365,43 @@ TEST(TaskSort, MergeSortOrdersByKeyWithEqualKeysFromTheSecondPart) {
         EXPECT_EQ(count, n);
         list.detachAll();
     }
+    // Equal keys inside a merge: the task of the second part comes first,
+    // at every level of the recursion. Input keys in list order, then the
+    // expected order as input positions.
+    struct TieCase {
+        std::vector<uint32_t> keys;
+        std::vector<int> expected;
+    };
+    const TieCase ties[] = {
+        // [5] + [9 5] -> [5] + [5' 9]; the merge takes 5' before 5.
+        {{5, 9, 5}, {2, 0, 1}},
+        // [5 7] + [5 7]: each tie goes to the second part.
+        {{5, 7, 5, 7}, {2, 0, 3, 1}},
+        // All equal: every merge takes the second part first, which
+        // reverses the list.
+        {{1, 1, 1, 1, 1}, {4, 3, 2, 1, 0}},
+        {{4, 4, 2, 4, 4, 4, 2}, {6, 2, 5, 4, 3, 1, 0}},
+    };
+    for (const TieCase& c : ties) {
+        bent::TaskBucket list;
+        std::vector<Plain> tasks(c.keys.size());
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks[i].sortKey = c.keys[i];
+            tasks[i].prev = list.prev;
+            tasks[i].next = &list;
+            list.prev->next = &tasks[i];
+            list.prev = &tasks[i];
+        }
+        Task::mergeSortSingle(&list, static_cast<unsigned>(tasks.size()));
+        std::vector<int> order;
+        for (Task* t = list.next; t != &list; t = t->next) {
+            EXPECT_EQ(t->next->prev, t);
+            order.push_back(static_cast<int>(static_cast<Plain*>(t) - tasks.data()));
+        }
+        EXPECT_EQ(order, c.expected) << c.keys.size() << " keys";
+        list.detachAll();
+    }
+
     // Two equal keys are swapped, as the merge puts the second first.
     bent::TaskBucket list;
     Plain x, y;
@@ -301,6 +417,34 @@ TEST(TaskSort, MergeSortOrdersByKeyWithEqualKeysFromTheSecondPart) {
     EXPECT_EQ(list.next, &y);
     EXPECT_EQ(list.prev, &x);
     list.detachAll();
+}
+
+TEST(TaskSerial, PastTwoToThe24NewerTasksSortFirstAndTheBucketStays) {
+    struct Plain : Task {
+        using Task::Task;
+        void updateTask() override { order->push_back(this); }
+        std::vector<Task*>* order = nullptr;
+    };
+    const uint32_t saved = Task::sm_uneeqifier_count;
+    {
+        std::vector<Task*> order;
+        Scheduler s;  // its list heads take serials too
+        Task::sm_uneeqifier_count = (1u << 24) - 2;
+        // Bucket 30: a serial carried past 24 bits would turn it into 31.
+        Plain old(&s, 30), wrapped(&s, 30), newer(&s, 30);
+        EXPECT_EQ(old.sortKey, 0x1EFFFFFFu);
+        EXPECT_EQ(wrapped.sortKey, 0x1E000000u);  // serial 2^24: low bits 0
+        EXPECT_EQ(newer.sortKey, 0x1E000001u);
+        for (Plain* t : {&old, &wrapped, &newer}) {
+            EXPECT_EQ(t->getBucket(), 30u);
+            t->order = &order;
+            t->scheduleSoon();
+        }
+        s.runTo(s.currentFrame + 1, 1.0f);
+        EXPECT_EQ(order, (std::vector<Task*>{&wrapped, &newer, &old}));
+    }
+    // The tasks made here are gone; the next serials follow the old ones.
+    Task::sm_uneeqifier_count = saved;
 }
 
 TEST(TaskSerial, KeyHoldsBucketOverTheLow24BitsOfTheSerial) {

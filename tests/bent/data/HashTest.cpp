@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
+
+#include "elem/bent/math/RandomStream.h"
 
 namespace bent {
 namespace {
@@ -50,6 +54,42 @@ TEST(HashTest, StringTableFunctors) {
     std::unordered_map<const char*, int, StringHash, StringEqual> table;
     table["player"] = 1;
     EXPECT_EQ(table.count(b.replace(0, 6, "player").c_str()), 1u);
+}
+
+// Must make the first ptrhash call of its process (CTest runs every test in
+// a process of its own; in a full run it comes before the other ptrhash
+// test), since the table is filled only once.
+TEST(HashTest, PtrHashIsTheTableHashOfTheFourLowBytes) {
+    unsigned int seed[RandomStream::kWords];
+    for (unsigned int n = 0; n < RandomStream::kWords; ++n) seed[n] = n * 2654435761u + 1;
+    RandomStream known(seed), twin(seed);
+    RandomStream* previous = setDefaultRandomStream(&known);
+    const unsigned int first = ptrhash(nullptr);
+    setDefaultRandomStream(previous);
+    // The first call drew the 256 table words from the default stream.
+    ASSERT_EQ(known.getIndex(), 256u % RandomStream::kWords)
+        << "ptrhash was called earlier in this process";
+    unsigned int table[256];
+    for (unsigned int& w : table) w = twin.uniform32u();
+
+    auto rotl = [](unsigned int v, int n) { return n == 0 ? v : (v << n) | (v >> (32 - n)); };
+    // h = 0, then four times h = rotl(h, 25) ^ table[low byte], the bytes
+    // least significant first: byte 0 ends up rotated by 3 x 25 = 75 bits.
+    auto expected = [&](uint32_t p) {
+        return rotl(table[p & 0xFF], 75 % 32) ^ rotl(table[(p >> 8) & 0xFF], 50 % 32) ^
+               rotl(table[(p >> 16) & 0xFF], 25) ^ table[p >> 24];
+    };
+    EXPECT_EQ(first, expected(0));
+    for (uint64_t p : {uint64_t{0x10001234u}, uint64_t{0x7E0000FFu}, uint64_t{0xFFFFFFFFu},
+                       uint64_t{0x01020304u}, uint64_t{0x80000000u}, uint64_t{0x12345678ABCDEF01u}})
+        EXPECT_EQ(ptrhash(reinterpret_cast<const void*>(static_cast<uintptr_t>(p))),
+                  expected(static_cast<uint32_t>(p)))
+            << std::hex << p;
+    // The table stays: later calls draw nothing.
+    RandomStream* again = setDefaultRandomStream(&known);
+    ptrhash(&seed);
+    setDefaultRandomStream(again);
+    EXPECT_EQ(known.getIndex(), 256u % RandomStream::kWords);
 }
 
 TEST(HashTest, PtrHashIsStableAndSpreads) {

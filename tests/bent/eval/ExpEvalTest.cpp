@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "elem/bent/data/BigEndian.h"
@@ -50,9 +51,9 @@ struct Values {
     float var[4] = {0, 0, 0, 0};
 };
 
-void run(const Blob& b, Values& v) {
-    expEval(b.bytes.data(), b.size(), v.in, expInputCount(b.bytes.data()), v.out,
-            expOutputCount(b.bytes.data()), v.var, expVariableCount(b.bytes.data()));
+bool run(const Blob& b, Values& v) {
+    return expEval(b.bytes.data(), b.size(), v.in, expInputCount(b.bytes.data()), v.out,
+                   expOutputCount(b.bytes.data()), v.var, expVariableCount(b.bytes.data()));
 }
 
 // One opcode over constants: c0 [c1 [c2]] op -> out0.
@@ -326,10 +327,24 @@ TEST(ExpEvalTest, MalformedCodeStopsCleanly) {
         b.bytes.insert(b.bytes.end(), c.fault.begin(), c.fault.end());
         b.op(Op::LOAD_CONST, 1).op(Op::STORE_OUTPUT, 1).op(Op::END);
         Values v;
-        run(b, v);
+        // Only the instruction limit is reported to the caller.
+        EXPECT_EQ(run(b, v), std::string(c.what) != "endless loop") << c.what;
         EXPECT_EQ(v.out[0], 1) << c.what;
         EXPECT_EQ(v.out[1], -7) << c.what;
         EXPECT_EQ(v.var[0], 0) << c.what;
+    }
+}
+
+TEST(ExpEvalTest, TheInstructionLimitIsReachedExactlyAtItsCount) {
+    // Seven instructions per turn and the END: n turns run 7n + 1.
+    for (int turns : {9362, 9363}) {
+        Blob loop({static_cast<float>(turns)}, 1, 0, 0);
+        loop.op(Op::LOAD_VAR, 0).op(Op::OP_INCR).op(Op::STACK_DUP).op(Op::STORE_VAR, 0);
+        loop.op(Op::LOAD_CONST, 0).op(Op::OP_LT).op(Op::CTRL_JNZ, -10).op(Op::END);
+        Values v;
+        bool ended = run(loop, v);
+        EXPECT_EQ(ended, 7 * turns + 1 <= kExpMaxSteps) << turns;
+        EXPECT_EQ(v.var[0], ended ? turns : (kExpMaxSteps + 3) / 7) << turns;
     }
 }
 

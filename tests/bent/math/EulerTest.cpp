@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace bent {
 namespace {
@@ -146,6 +147,67 @@ TEST(EulerTest, GimbalLock) {
         eulerToMatrix4(back, o, &b);
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tol) << o;
+        }
+    }
+}
+
+// t of the conversion from a quaternion: 2 (qi qk - s w qj).
+float gimbalT(const Quat4f& q, int o) {
+    int i = Euler::s_axesPerRotateOrder[o][0];
+    int j = Euler::s_axesPerRotateOrder[o][1];
+    int k = Euler::s_axesPerRotateOrder[o][2];
+    float s = Euler::s_antisymRotateOrder[o];
+    return 2.0f * (q[i] * q[k] - s * q.w * q[j]);
+}
+
+// The quaternion of angles (0.4, about asin(-s t), -0.7) in order o whose t
+// is exactly the wanted value: the second angle is stepped float by float.
+bool quatWithT(int o, float want, Quat4f* out) {
+    int i = Euler::s_axesPerRotateOrder[o][0];
+    int j = Euler::s_axesPerRotateOrder[o][1];
+    int k = Euler::s_axesPerRotateOrder[o][2];
+    float s = Euler::s_antisymRotateOrder[o];
+    const float centre = std::asin(-s * want);
+    for (float dir : {1.0f, -1.0f}) {
+        float second = centre;
+        for (int n = 0; n < 5000; ++n, second = std::nextafter(second, dir * 10.0f)) {
+            Euler e;
+            e[i] = 0.4f;
+            e[j] = second;
+            e[k] = -0.7f;
+            Quat4f q = eulerToQuat(e, o);
+            if (gimbalT(q, o) == want) {
+                *out = q;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(EulerTest, GimbalThresholdIsPinnedAtExactly0_9999) {
+    // |t| up to 0.9999 keeps the general formulas (the first angle comes
+    // back); the next float above takes the gimbal branch (first angle 0).
+    const float limit = 0.9999f;
+    const float above = std::nextafter(limit, 2.0f);
+    const float below = std::nextafter(limit, 0.0f);
+    struct Case {
+        float t;
+        bool gimbal;
+    } cases[] = {
+        {0.999f, false}, {below, false},  {limit, false}, {above, true},
+        {-below, false}, {-limit, false}, {-above, true},
+    };
+    for (int o = 0; o < 6; ++o) {
+        int i = Euler::s_axesPerRotateOrder[o][0];
+        for (const Case& c : cases) {
+            Quat4f q;
+            ASSERT_TRUE(quatWithT(o, c.t, &q)) << "order " << o << " t " << c.t;
+            Euler back(q, o);
+            if (c.gimbal)
+                EXPECT_EQ(back[i], 0.0f) << "order " << o << " t " << c.t;
+            else
+                EXPECT_NEAR(back[i], 0.4f, 1e-3f) << "order " << o << " t " << c.t;
         }
     }
 }

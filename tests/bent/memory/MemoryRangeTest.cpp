@@ -100,6 +100,47 @@ TEST_F(MemoryRangeTest, AgreedSlowUnloadCompletesOnlyAfterTheFrameEnds) {
     EXPECT_TRUE(g_log.empty());
 }
 
+TEST_F(MemoryRangeTest, NotReleasedInTheFrameOfTheUnloaderRunThatFindsItAgreed) {
+    // Another range keeps the unloader running every frame. A task before
+    // the unloader's bucket unloads ours in frame F; the unloader then tries
+    // it in the same frame F, which may still draw from it.
+    MonitoredMemoryRange held(nullptr, 0);
+    Recorder holder("h");
+    holder.refuseSlow = 1000;
+    held.addListener(&holder);
+    held.activate();
+    held.unload(bent::UNLOAD_SLOW);
+    runFrame();
+    runFrame();
+
+    struct Unloading : bent::Task {
+        Unloading(MonitoredMemoryRange* r) : Task(bent::getSystemScheduler(), 5), range(r) {}
+        void updateTask() override { range->unload(bent::UNLOAD_FAST); }
+        MonitoredMemoryRange* range;
+    } early(&range);
+    // The held range stays in its slow stage: drop what it is told.
+    auto ours = [] {
+        Log out;
+        for (const std::string& e : g_log)
+            if (e != "h:slow" && e != "g:slow") out.push_back(e);
+        return out;
+    };
+    early.scheduleSoon();
+    bent::Scheduler* s = bent::getSystemScheduler();
+    const unsigned frame = s->currentFrame;
+    g_log.clear();
+    runFrame();
+    EXPECT_EQ(range.waitFrame, frame);
+    EXPECT_EQ(range.state, MonitoredMemoryRange::FAST_UNLOAD_PENDING);
+    // Asked once by unload and once by the unloader, never released.
+    EXPECT_EQ(ours(), (Log{"a:fast", "b:fast", "g:fast", "a:fast", "b:fast", "g:fast"}));
+    g_log.clear();
+    runFrame();
+    EXPECT_EQ(range.state, MonitoredMemoryRange::UNLOADED);
+    EXPECT_EQ(ours(), (Log{"a:fast", "b:fast", "g:fast", "a:imm", "b:imm", "g:imm"}));
+    held.activate();
+}
+
 TEST_F(MemoryRangeTest, RefusalsAreAskedAgainEveryFrameAndEveryoneIsAsked) {
     a.refuseSlow = 2;
     range.unload(bent::UNLOAD_SLOW);

@@ -69,6 +69,7 @@ protected:
         gResetPending = 0;
         g_writingToMemCard = 0;
         host::padClearMotorLog();
+        OSSetResetCallback(nullptr);
         host::setResetButton(false);
     }
     ~CheckResetTest() override {

@@ -12,12 +12,16 @@ namespace {
 
 // The blocks from the low end up, as (state, size).
 std::vector<std::pair<int, uint32_t>> chain(AudioMemoryBlock* any) {
+    // Bounded walks: broken links must fail the test, not hang it.
+    constexpr int kMaxBlocks = 1000;
     AudioMemoryBlock* b = any;
-    while (b->previous != nullptr) b = b->previous;
+    for (int n = 0; b->previous != nullptr && n < kMaxBlocks; ++n) b = b->previous;
     std::vector<std::pair<int, uint32_t>> out;
     uint32_t expect = b->address;
-    for (; b != nullptr; b = b->next) {
+    EXPECT_EQ(b->address, gamecube::audioMemRegionStart());
+    for (; b != nullptr && out.size() < kMaxBlocks; b = b->next) {
         EXPECT_EQ(b->address, expect);  // no gaps
+        if (b->next != nullptr) EXPECT_EQ(b->next->previous, b);
         expect += b->size;
         out.push_back({b->state, b->size});
     }
@@ -54,6 +58,61 @@ TEST(AudioMemory, SplitsFromEitherEndAndMergesBackToOneBlock) {
     EXPECT_EQ(all->address, start);
     EXPECT_EQ(chain(all), (std::vector<std::pair<int, uint32_t>>{{2, size}}));
     gamecube::audioMemFree(all);
+}
+
+TEST(AudioMemory, FreeingBetweenTwoFreeBlocksMergesAllThree) {
+    using Chain = std::vector<std::pair<int, uint32_t>>;
+    AudioMemoryBlock* a = gamecube::audioMemAlloc(2048, false);
+    AudioMemoryBlock* b = gamecube::audioMemAlloc(4096, false);
+    AudioMemoryBlock* c = gamecube::audioMemAlloc(8192, false);
+    AudioMemoryBlock* d = gamecube::audioMemAlloc(1024, false);
+    ASSERT_NE(d, nullptr);
+    const uint32_t size = gamecube::audioMemRegionSize();
+    const uint32_t rest = size - 2048 - 4096 - 8192 - 1024;
+    gamecube::audioMemFree(a);
+    gamecube::audioMemFree(c);
+    EXPECT_EQ(chain(b), (Chain{{1, 2048}, {2, 4096}, {1, 8192}, {2, 1024}, {1, rest}}));
+    // b between two free blocks, with an allocated block above them.
+    gamecube::audioMemFree(b);
+    EXPECT_EQ(chain(d), (Chain{{1, 2048 + 4096 + 8192}, {2, 1024}, {1, rest}}));
+    // d between two free blocks at the top end of the chain.
+    gamecube::audioMemFree(d);
+    AudioMemoryBlock* top = gamecube::audioMemAlloc(64, true);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->address, gamecube::audioMemRegionStart() + size - 64);
+    EXPECT_EQ(chain(top), (Chain{{1, size - 64}, {2, 64}}));
+    gamecube::audioMemFree(top);
+    AudioMemoryBlock* all = gamecube::audioMemAlloc(size, false);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(chain(all), (Chain{{2, size}}));
+    gamecube::audioMemFree(all);
+}
+
+TEST(AudioMemory, MoreBlocksThanSpareDescriptors) {
+    // 100 splits take more descriptors than the 64 on the spare stack; all
+    // come back, in an order that merges some on the way, and again.
+    constexpr int kBlocks = 100;
+    const uint32_t size = [] {
+        AudioMemoryBlock* probe = gamecube::audioMemAlloc(32, false);
+        gamecube::audioMemFree(probe);
+        return gamecube::audioMemRegionSize();
+    }();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<AudioMemoryBlock*> blocks;
+        for (int n = 0; n < kBlocks; ++n) {
+            AudioMemoryBlock* b = gamecube::audioMemAlloc(1024 + 32 * n, n % 2 == 1);
+            ASSERT_NE(b, nullptr) << n;
+            blocks.push_back(b);
+        }
+        EXPECT_EQ(chain(blocks[0]).size(), static_cast<size_t>(kBlocks + 1));
+        for (int n = 0; n < kBlocks; n += 3) gamecube::audioMemFree(blocks[n]);
+        for (int n = kBlocks - 1; n >= 0; --n)
+            if (n % 3 != 0) gamecube::audioMemFree(blocks[n]->address);
+        AudioMemoryBlock* all = gamecube::audioMemAlloc(size, false);
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(chain(all), (std::vector<std::pair<int, uint32_t>>{{2, size}}));
+        gamecube::audioMemFree(all);
+    }
 }
 
 TEST(AudioMemory, SmallRemaindersStayWithTheAllocationAndOversizeFails) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using nodetest::DebugCapture;
 using nodetest::GraphHarness;
 using nodetest::node;
 using reswrite::NodeGraphDesc;
@@ -110,13 +111,12 @@ std::vector<uint8_t> code(uint8_t constants, uint8_t variables, uint8_t inputs, 
     return b;
 }
 
-reswrite::NodeDesc expression(const std::vector<uint8_t>& blob, std::vector<std::string> names) {
-    reswrite::DataBlock bytes;
-    bytes.bytes(blob.data(), blob.size());
-    reswrite::DataBlock data;
-    data.u32(static_cast<uint32_t>(blob.size())).ptr(bytes);
-    reswrite::NodeDesc n =
-        node("expression", "e", std::vector<float>(names.size(), 0.0f), {}, data);
+// The record as the format has it: a word the node does not read at
+// offset 28 (unused unless given), the pointer to the byte code at 32.
+reswrite::NodeDesc expression(const std::vector<uint8_t>& blob, std::vector<std::string> names,
+                              uint32_t unread = 0) {
+    reswrite::NodeDesc n = node("expression", "e", std::vector<float>(names.size(), 0.0f), {},
+                                reswrite::expressionData(blob, unread));
     n.customNumeric = names;
     return n;
 }
@@ -125,23 +125,71 @@ using Op = bent::ExpOpcode;
 uint8_t op(Op o) { return static_cast<uint8_t>(o); }
 
 TEST(ExpressionNodeTest, InputsOutputsAndVariables) {
-    // sum = a + b; count = count + 1 (a variable), out1 = count.
+    // sum = a + b; count = count + 1 (a variable), out1 = count. The word at
+    // offset 28 is not read, whatever it holds: 0, a length too short for
+    // the code, the code's length, or all ones.
     std::vector<uint8_t> blob =
         code(1, 1, 2, 2, {1.0f},
              {op(Op::LOAD_INPUT), 0, op(Op::LOAD_INPUT), 1, op(Op::OP_ADD), op(Op::STORE_OUTPUT), 0,
               op(Op::LOAD_VAR), 0, op(Op::LOAD_CONST), 0, op(Op::OP_ADD), op(Op::STORE_VAR), 0,
               op(Op::LOAD_VAR), 0, op(Op::STORE_OUTPUT), 1, op(Op::END)});
+    for (uint32_t unread : {0u, 9u, static_cast<uint32_t>(blob.size()), 0xFFFFFFFFu}) {
+        SCOPED_TRACE(unread);
+        GraphHarness h;
+        h.make(one(expression(blob, {"x", "a", "b", "sum", "count"}, unread)));
+        h.graph->getNode(0)->setInputAttr(1, 2.0f);
+        h.graph->getNode(0)->setInputAttr(2, 3.5f);
+        h.pass();
+        EXPECT_EQ(h.attr(0, 3), 5.5f);
+        EXPECT_EQ(h.attr(0, 4), 1.0f);
+        h.graph->getNode(0)->setInputAttr(1, 0.0f);
+        h.pass();
+        EXPECT_EQ(h.attr(0, 3), 3.5f);
+        EXPECT_EQ(h.attr(0, 4), 2.0f);
+    }
+}
+
+TEST(ExpressionNodeTest, CodeInNoLoadedResourceIsNotRun) {
+    // out = 1, in bytes that were never loaded as a resource: nothing tells
+    // how far the code may reach.
+    std::vector<uint8_t> blob =
+        code(1, 0, 0, 1, {1.0f}, {op(Op::LOAD_CONST), 0, op(Op::STORE_OUTPUT), 0, op(Op::END)});
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(one(expression(blob, {"out"}))).bytes;
+    DebugCapture log;
     GraphHarness h;
-    h.make(one(expression(blob, {"x", "a", "b", "sum", "count"})));
-    h.graph->getNode(0)->setInputAttr(1, 2.0f);
-    h.graph->getNode(0)->setInputAttr(2, 3.5f);
+    mud::NodeGraph graph(&h.scheduler, 4);
+    ASSERT_TRUE(graph.init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                           nullptr, &h.allocator));
+    graph.updateNodegraph();
+    EXPECT_EQ(graph.getNode(0)->attributes[0], 0.0f);
+    EXPECT_NE(log.text().find("\"e\": its byte code lies in no loaded resource"), std::string::npos)
+        << log.text();
+}
+
+TEST(ExpressionNodeTest, InstructionLimitIsReportedOnceNamingTheNode) {
+    // out = 1, then a jump to itself: the limit stops it after the store.
+    std::vector<uint8_t> spin = code(1, 0, 0, 1, {1.0f},
+                                     {op(Op::LOAD_CONST), 0, op(Op::STORE_OUTPUT), 0,
+                                      op(Op::CTRL_JMP), static_cast<uint8_t>(-1)});
+    std::vector<uint8_t> ends = code(0, 0, 0, 0, {}, {op(Op::END)});
+    reswrite::NodeGraphDesc desc;
+    desc.nodes.push_back(expression(spin, {"out"}));
+    desc.nodes.back().name = "spinner";
+    desc.nodes.push_back(expression(ends, {"x"}));
+    desc.nodes.back().name = "quiet";
+    DebugCapture log;
+    GraphHarness h;
+    h.make(desc);
     h.pass();
-    EXPECT_EQ(h.attr(0, 3), 5.5f);
-    EXPECT_EQ(h.attr(0, 4), 1.0f);
-    h.graph->getNode(0)->setInputAttr(1, 0.0f);
+    EXPECT_EQ(h.attr(0, 0), 1.0f);
+    EXPECT_NE(log.text().find("\"spinner\" stopped after 65536 instructions"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("quiet"), std::string::npos);
+    h.graph->getNode(0)->changedMask = 1;
+    h.graph->markDirty(0);
+    size_t before = log.text().size();
     h.pass();
-    EXPECT_EQ(h.attr(0, 3), 3.5f);
-    EXPECT_EQ(h.attr(0, 4), 2.0f);
+    EXPECT_EQ(log.text().size(), before);
 }
 
 TEST(ExpressionNodeTest, NoOutputsNoVariablesAndOversizedCounts) {
@@ -166,12 +214,6 @@ TEST(ExpressionNodeTest, NoOutputsNoVariablesAndOversizedCounts) {
     g.graph->getNode(0)->setInputAttr(0, 3.0f);
     g.pass();
     EXPECT_EQ(g.attr(0, 1), 0.0f);
-
-    // A blob shorter than its header evaluates nothing.
-    GraphHarness s;
-    s.make(one(expression({1, 1}, {"a"})));
-    s.pass();
-    EXPECT_EQ(static_cast<mud::ExpressionNode*>(s.graph->getNode(0))->variables, nullptr);
 }
 
 class RandomNumberTest : public ::testing::Test {

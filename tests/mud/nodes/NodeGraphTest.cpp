@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
+#include "elem/bent/data/BigEndian.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/nodes/LocatorNode.h"
@@ -421,6 +422,18 @@ TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
         s.nodes[1] =
             node("transform", "t", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1));
     });
+    add("parents of each other", [](NodeGraphDesc& s) {
+        for (int i = 0; i < 2; ++i)
+            s.nodes[i] = node("transform", "t", std::vector<float>(10, 0.0f), {},
+                              reswrite::transformData(1 - i));
+    });
+    add("a loop above the node", [](NodeGraphDesc& s) {
+        s.nodes[0] = node("locator", "l", {1, 0, 0, 0}, {}, reswrite::locatorData(1, {}));
+        s.nodes[1] =
+            node("transform", "t", std::vector<float>(10, 0.0f), {}, reswrite::transformData(2));
+        s.nodes.push_back(
+            node("transform", "u", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1)));
+    });
     for (const Case& c : cases) {
         GraphHarness h;
         EXPECT_FALSE(h.build(c.desc)) << c.what;
@@ -436,6 +449,45 @@ TEST(NodeGraphBuildTest, BadRecordsFailTheBuild) {
     ok.nodes[0].connections = {link(0xFF, 1, 5), link(5, 1, 5)};
     ok.saveable = {0, 1};
     EXPECT_TRUE(good.build(ok));
+}
+
+TEST(NodeGraphBuildTest, ParentLoopFailsWithAMessageAndLookupsReturn) {
+    NodeGraphDesc desc;
+    desc.nodes.push_back(
+        node("transform", "a", std::vector<float>(10, 0.0f), {}, reswrite::transformData(1)));
+    desc.nodes.push_back(
+        node("transform", "b", std::vector<float>(10, 0.0f), {}, reswrite::transformData(0)));
+    nodetest::DebugCapture log;
+    GraphHarness h;
+    EXPECT_FALSE(h.build(desc));
+    EXPECT_NE(log.text().find("\"a\": its chain of parents comes back to a node on it"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(h.graph->getShapeNodeByName("a"), nullptr);
+    EXPECT_EQ(h.graph->getShapeNodeByName("b"), nullptr);
+}
+
+TEST(NodeGraphBuildTest, RecordsSharingTheirBytesCannotOverflowTheAttributeBlock) {
+    // One record of 65535 attributes named by 17000 table entries: the
+    // block would need more than 2^32 bytes although the resource is small.
+    NodeGraphDesc one;
+    one.nodes.push_back(probe("wide"));
+    one.nodes[0].values.assign(0xFFFF, 0.0f);
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(one).bytes;
+    const twig::NodeGraphResource* res = twig::NodeGraphResource::at(bytes.data());
+    size_t record = res->getNode(0)->bytes() - bytes.data();
+    const unsigned n = 17000;
+    size_t table = bytes.size();
+    bytes.resize(table + 4 * n);
+    for (unsigned i = 0; i < n; ++i)
+        bent::storeBE32(bytes.data() + table + 4 * i,
+                        static_cast<uint32_t>(record - (table + 4 * i)));
+    bent::storeBE32(bytes.data(), n);
+    bent::storeBE32(bytes.data() + 4, static_cast<uint32_t>(table - 4));
+    GraphHarness h;
+    mud::NodeGraph graph(&h.scheduler, 4);
+    EXPECT_FALSE(graph.init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                            nullptr, &h.allocator));
 }
 
 TEST(NodeGraphBuildTest, EveryAllocationFailureIsClean) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "elem/bent/data/BitPacker.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
 #include "elem/resdata/NodeInfo.h"
@@ -90,16 +97,53 @@ reswrite::ConnectionDesc link(unsigned sourceAttr, unsigned destNode, unsigned d
     return c;
 }
 
+namespace {
+
+// A fresh name for every capture: the debug output reopens its file only
+// when the setting names another.
+std::string capturePath() {
+    static int s_count = 0;
+    return testing::TempDir() + "node_debug_output" + std::to_string(getpid()) + "_" +
+           std::to_string(++s_count) + ".log";
+}
+
+}  // namespace
+
+DebugCapture::DebugCapture() : m_path(capturePath()) {
+    std::remove(m_path.c_str());
+    setenv("TANDREL_LOG", m_path.c_str(), 1);
+}
+
+DebugCapture::~DebugCapture() {
+    unsetenv("TANDREL_LOG");
+    std::remove(m_path.c_str());
+}
+
+std::string DebugCapture::text() const {
+    std::ifstream in(m_path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 GraphHarness::GraphHarness() {
     scheduler.frameSeconds = 1.0f;
     probeLog().clear();
 }
 
-GraphHarness::~GraphHarness() { graph.reset(); }
+GraphHarness::~GraphHarness() {
+    graph.reset();
+    if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+}
 
 bool GraphHarness::build(const reswrite::NodeGraphDesc& desc, bent::BitUnpacker* state,
                          bent::VAllocator* alloc) {
+    graph.reset();
+    if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
     bytes = reswrite::makeNodeGraph(desc).bytes;
+    // Kept as a loaded resource is, but not checked: the build's own checks
+    // are tried on records the load check would refuse.
+    mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
     graph.reset(new mud::NodeGraph(&scheduler, 4));
     return graph->init(twig::NodeGraphResource::at(bytes.data()), state, twig::CellSet(), nullptr,
                        alloc != nullptr ? alloc : &allocator);

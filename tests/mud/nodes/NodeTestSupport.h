@@ -33,6 +33,17 @@ reswrite::NodeDesc probe(const std::string& name, std::vector<reswrite::Connecti
 reswrite::ConnectionDesc link(unsigned sourceAttr, unsigned destNode, unsigned destAttr,
                               float scale = 1.0f, float postScale = 1.0f);
 
+// The console's debug output, sent to a file of its own while this lives.
+class DebugCapture {
+public:
+    DebugCapture();
+    ~DebugCapture();
+    std::string text() const;
+
+private:
+    std::string m_path;
+};
+
 // A graph built from writer bytes on its own scheduler. Frames last
 // frameSeconds (1 s unless set).
 class GraphHarness {

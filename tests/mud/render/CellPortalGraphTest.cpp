@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/LevelResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
 #include "mud/render/TestLevel.h"
 #include "support/DieTrap.h"
 
@@ -135,6 +137,65 @@ TEST(CellPortalGraphLevel, PortalRecordsOutsideTheModelAreFatal) {
         ASSERT_TRUE(msg) << c.message;
         EXPECT_EQ(*msg, c.message);
     }
+}
+
+// A level is checked against its record as its file loads, before a graph
+// trusts its counts, names and records.
+TEST(CellPortalGraphLevel, LevelRecordsAreCheckedAtLoad) {
+    const uint32_t levl = twig::makeTag('l', 'e', 'v', 'l');
+    using Edit = void (*)(reswrite::Blob&);
+    struct Case {
+        const char* expect;
+        Edit edit;
+    };
+    // Offsets of the row level: cells from 64, portals after them.
+    constexpr size_t kCells = 64, kPortals = 64 + 3 * 68;
+    const Case cases[] = {
+        {"too few for the header", [](reswrite::Blob& b) { b.bytes.resize(40); }},
+        {"30000000 cells are too many", [](reswrite::Blob& b) { b.set32(40, 30000000); }},
+        {"the 300 cell records", [](reswrite::Blob& b) { b.set32(40, 300); }},
+        {"65535 cells are too many", [](reswrite::Blob& b) { b.set32(40, 0xFFFF); }},
+        {"the 5000 portal records", [](reswrite::Blob& b) { b.set32(48, 5000); }},
+        {"the 2 render mesh records",
+         [](reswrite::Blob& b) {
+             b.set32(56, 2);
+             b.set32(60, 0x40000000);
+         }},
+        {"the sky cell 3", [](reswrite::Blob& b) { b.set16(38, 3); }},
+        {"the name of cell 1", [](reswrite::Blob& b) { b.set32(kCells + 68, 0x40000000); }},
+        {"the name of cell 2",
+         [](reswrite::Blob& b) {
+             // A name that runs to the end without its NUL.
+             b.set32(kCells + 2 * 68, static_cast<uint32_t>(b.size() - 1 - (kCells + 2 * 68)));
+             b.bytes.back() = 'x';
+         }},
+        {"the 5000 lights of cell 0",
+         [](reswrite::Blob& b) {
+             b.set32(kCells + 60, 5000);
+             b.set32(kCells + 64, 4);
+         }},
+        {"cell 1 has -2 lights", [](reswrite::Blob& b) { b.set32(kCells + 68 + 60, 0xFFFFFFFE); }},
+        {"portal 1 has 17 vertices", [](reswrite::Blob& b) { b.set32(kPortals + 40 + 4, 17); }},
+        {"portal 0 has 2 vertices", [](reswrite::Blob& b) { b.set32(kPortals + 4, 2); }},
+        {"the vertices of portal 2",
+         [](reswrite::Blob& b) { b.set32(kPortals + 80 + 8, 0x40000000); }},
+        {"portal 0 names cell 3 of 3", [](reswrite::Blob& b) { b.set16(kPortals, 3); }},
+        {"portal 1 names cell 65535 of 3",
+         [](reswrite::Blob& b) { b.set16(kPortals + 40 + 2, 0xFFFF); }},
+        {"portal 2 names cell 9 of 3", [](reswrite::Blob& b) { b.set16(kPortals + 80 + 2, 9); }},
+    };
+    for (const Case& c : cases) {
+        reswrite::Blob b = makeRowLevel();
+        c.edit(b);
+        AlignedBytes bytes(b);
+        auto msg = catchDie([&] { mud::noteLoad(levl, bytes.data(), int(bytes.size())); });
+        ASSERT_TRUE(msg) << c.expect;
+        EXPECT_EQ(msg->rfind("Bad level: ", 0), 0u) << *msg;
+        EXPECT_NE(msg->find(c.expect), std::string::npos) << *msg;
+    }
+    // The cases differ from a sound level only in what they test.
+    AlignedBytes good(makeRowLevel());
+    EXPECT_FALSE(catchDie([&] { mud::noteLoad(levl, good.data(), int(good.size())); }));
 }
 
 }  // namespace

@@ -25,15 +25,16 @@ TEST(UnusedEffects, DeletesFinishedGraphsKeepingTheOrderOfTheRest) {
     graphs[1]->addFlag(mud::NodeGraph::FLAG_DONE);
     graphs[3]->addFlag(mud::NodeGraph::FLAG_DONE);
     graphs[2]->addFlag(mud::NodeGraph::FLAG_STOP_WITHOUT_DRIVER);
-    for (CountedGraph* g : graphs) sim->liveEffectGraphs.push_back(g);
+    // Graphs list themselves as they are made.
+    ASSERT_EQ(sim->liveEffectGraphs.size(), 4u);
     g_deleted = 0;
     unloadUnusedEffects();
     EXPECT_EQ(g_deleted, 2);
     ASSERT_EQ(sim->liveEffectGraphs.size(), 2u);
     EXPECT_EQ(sim->liveEffectGraphs[0], graphs[0]);
     EXPECT_EQ(sim->liveEffectGraphs[1], graphs[2]);
-    for (mud::EffectGraph* g : sim->liveEffectGraphs) delete g;
-    sim->liveEffectGraphs.clear();
+    // And take themselves off as they go.
+    while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
     mud::g_sim = nullptr;
     delete sim;
 }

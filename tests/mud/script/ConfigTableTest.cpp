@@ -97,6 +97,36 @@ TEST_F(ConfigTableTest, WritesAndNewTables) {
     EXPECT_EQ(again.getUserdata("p", nullptr), &top);
 }
 
+TEST_F(ConfigTableTest, HandlesWithoutATableGiveDefaults) {
+    lua_pushnil(g_LuaState);
+    mud::ConfigTable nilRef(g_LuaState, 1);  // takes nil: the nil reference
+    mud::ConfigTable none("cfg");
+    // A registry slot a script replaced by a number.
+    mud::ConfigTable replaced("cfg");
+    lua_pushnumber(g_LuaState, 5);
+    lua_rawseti(g_LuaState, LUA_REGISTRYINDEX, replaced.reference);
+    none.reference = mud::ConfigTable::NO_REFERENCE;
+    for (const mud::ConfigTable* t : {&nilRef, &none, &replaced}) {
+        EXPECT_FLOAT_EQ(t->getFloat("zero", 7.0f), 7.0f);
+        EXPECT_STREQ(t->getString("s", "d"), "d");
+        EXPECT_EQ(t->getElementCount(), 0);
+        EXPECT_EQ(t->getElementType(0), 0);
+        t->setFloat("a", 1.0f);
+    }
+    EXPECT_FALSE(replaced.findSubTable("sub"));
+}
+
+TEST_F(ConfigTableTest, FiniteReadsAndArrayLengths) {
+    ASSERT_EQ(luaL_dostring(g_LuaState, "odd = { nan = 0/0, inf = 1/0, snan = 'nan', ok = 3 }"), 0);
+    mud::ConfigTable odd("odd");
+    EXPECT_FLOAT_EQ(odd.getFiniteFloat("nan", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFiniteFloat("inf", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFiniteFloat("snan", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFiniteFloat("ok", 1.0f), 3.0f);
+    mud::ConfigTable list("cfg.list");
+    EXPECT_EQ(list.getArrayLength(), 2);  // {10, 20, x = 1}
+}
+
 TEST(ConfigTableNoStateTest, EveryReadGivesItsDefault) {
     ASSERT_EQ(g_LuaState, nullptr);
     mud::ConfigTable t("anything");

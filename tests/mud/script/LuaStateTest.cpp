@@ -3,22 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
 }
 
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "reswrite/LuaScriptWriter.h"
+#include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
+#include "support/DiscFolder.h"
 
 namespace {
 
 class LuaStateTest : public ::testing::Test {
 protected:
     void SetUp() override { mud::initLua(); }
-    void TearDown() override {
-        lua_close(g_LuaState);
-        g_LuaState = nullptr;
-    }
+    void TearDown() override { mud::closeLua(); }
     std::string run(const char* chunk) {
         lua_State* L = g_LuaState;
         if (luaL_loadstring(L, chunk) != 0) return lua_tostring(L, -1);
@@ -57,6 +60,147 @@ TEST_F(LuaStateTest, ErrorsCarryATracebackAndSafeCallsAreFatal) {
     EXPECT_EQ(msg.rfind("   ... error: ", 0), 0u) << msg;
     EXPECT_NE(msg.find("bad script"), std::string::npos);
     lua_settop(g_LuaState, 0);
+}
+
+TEST_F(LuaStateTest, DostringReportsInsteadOfDying) {
+    EXPECT_EQ(mud::lua_dostring(g_LuaState, "x_from_string = 3"), 0);
+    EXPECT_EQ(run("return x_from_string"), "3");
+    EXPECT_EQ(mud::lua_dostring(g_LuaState, "error('no')"), LUA_ERRRUN);
+    EXPECT_EQ(mud::lua_dostring(g_LuaState, "this is not lua"), LUA_ERRSYNTAX);
+    EXPECT_EQ(lua_gettop(g_LuaState), 0);
+}
+
+// Loads script data as a record holds it; "" when it loaded (and the chunk
+// then returns its first result as text), else the message.
+std::string loadData(const std::string& data) {
+    lua_State* L = g_LuaState;
+    int status =
+        mud::lua_loadscriptdata(L, data.data(), static_cast<uint32_t>(data.size()), "chunk");
+    std::string out;
+    if (status != 0) {
+        out = lua_tostring(L, -1);
+    } else if (lua_pcall(L, 0, 1, 0) == 0 && lua_isstring(L, -1)) {
+        out = std::string("ran:") + lua_tostring(L, -1);
+    }
+    lua_settop(L, 0);
+    return out;
+}
+
+std::string withClaim(std::string packed, uint32_t claim) {
+    for (int i = 0; i < 4; ++i) packed[4 + i] = static_cast<char>((claim >> (8 * i)) & 0xFF);
+    return packed;
+}
+
+TEST_F(LuaStateTest, PackedAndPlainDataLoadAndBadDataGivesItsMessage) {
+    const std::string chunk = "return 'hello' .. string.rep('!', 3)";
+    const std::string packed = reswrite::packLuaChunk(chunk);
+    // The head: "ZLIB", then the length least significant byte first.
+    ASSERT_EQ(packed.compare(0, 4, "ZLIB"), 0);
+    EXPECT_EQ(static_cast<uint8_t>(packed[4]), chunk.size());
+    EXPECT_EQ(packed[5], 0);
+    EXPECT_EQ(loadData(chunk), "ran:hello!!!");
+    EXPECT_EQ(loadData(packed), "ran:hello!!!");
+    // A chunk may begin with "ZLI" and still be plain.
+    EXPECT_EQ(loadData("ZLI = 1 return 'plain'"), "ran:plain");
+
+    std::string precompiled = "\033Lua";
+    precompiled.push_back('\x51');
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"head only half there", "ZLIB\x05", "shorter than its 8-byte head"},
+        {"truncated stream", packed.substr(0, packed.size() - 6), "truncated"},
+        {"claim too long", withClaim(packed, static_cast<uint32_t>(chunk.size() + 10)),
+         "shorter than its claimed length"},
+        {"claim too short", withClaim(packed, static_cast<uint32_t>(chunk.size() - 5)),
+         "longer than its claimed length"},
+        {"huge claim", withClaim(packed, 0xFFFFFFF0u), "over 4 MB"},
+        {"not a zlib stream", withClaim("ZLIB....not zlib at all", 40), "corrupt"},
+        {"packed text that is not Lua", reswrite::packLuaChunk("this is not lua"),
+         "\"]:1: '=' expected"},
+        {"plain text that is not Lua", "return return", "\"]:1: unexpected symbol"},
+        {"precompiled chunk", precompiled, "precompiled chunks are not accepted"},
+    };
+    for (const Case& c : cases) {
+        std::string message = loadData(c.data);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find("chunk"), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+class LuaResourceTest : public LuaStateTest {
+protected:
+    void SetUp() override {
+        tandrel::initResourceManager();
+        LuaStateTest::SetUp();
+    }
+    void TearDown() override {
+        LuaStateTest::TearDown();
+        tandrel::shutdownResourceManager();
+    }
+    DiscFolder disc;
+};
+
+TEST_F(LuaResourceTest, DoresourceRunsPlainAndPackedRecordsAndRefusesCorruptOnes) {
+    reswrite::ResourceFileWriter w;
+    w.addResource("lua/plain", reswrite::tag("lua!"),
+                  reswrite::makeLuaScript("plain_ran = (plain_ran or 0) + 1", false));
+    w.addResource("lua/packed", reswrite::tag("lua!"),
+                  reswrite::makeLuaScript("doresource('lua/plain') packed_ran = true", true));
+    w.addResource("lua/fails", reswrite::tag("lua!"),
+                  reswrite::makeLuaScript("local function f() error('in script') end f()", false));
+    // The data claims more bytes than the resource holds.
+    reswrite::Blob bad = reswrite::makeLuaScript("x = 1", false);
+    bad.set32(0, 4000);
+    w.addResource("lua/bad", reswrite::tag("lua!"), bad);
+    disc.write("scripts.res", w.build());
+    tandrel::loadResFile("scripts.res", 3, 0);
+
+    EXPECT_EQ(mud::lua_doresource(g_LuaState, "lua/packed"), 0);
+    EXPECT_EQ(run("return tostring(packed_ran) .. plain_ran"), "true1");
+    EXPECT_EQ(lua_gettop(g_LuaState), 0);
+
+    std::string msg = catchDie([] { mud::lua_doresource(g_LuaState, "lua/fails"); }).value_or("");
+    EXPECT_EQ(msg.rfind("   ... error: [string \"lua/fails\"]:1: in script", 0), 0u) << msg;
+    EXPECT_NE(msg.find("stack traceback"), std::string::npos) << msg;
+    lua_settop(g_LuaState, 0);
+
+    msg = catchDie([] { mud::lua_doresource(g_LuaState, "lua/bad"); }).value_or("");
+    EXPECT_NE(msg.find("\"lua/bad\" is corrupt: data length runs past the resource"),
+              std::string::npos)
+        << msg;
+    tandrel::unloadResFile("scripts.res");
+}
+
+TEST(LuaHeapTest, ScriptMemoryIsOnHeapOneAndAFailedShrinkKeepsTheBlock) {
+    std::vector<unsigned char> block(256 * 1024);
+    MallocHeap heap(static_cast<unsigned>(block.size()), block.data());
+    bent::registerHeap(1, &heap);
+    mud::initLua();
+    lua_State* L = g_LuaState;
+    EXPECT_TRUE(heap.ownsPtr(L));
+    EXPECT_EQ(mud::getLuaMemoryInUse(), static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 +
+                                            static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0)));
+    // A full heap is a script error, not a spill into system memory.
+    ASSERT_EQ(luaL_loadstring(L, "local t = {} for i = 1, 1e6 do t[i] = {i} end"), 0);
+    EXPECT_NE(mud::lua_checked_call(L, 0, 0), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("not enough memory"), std::string::npos);
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+
+    void* p = mud::lua_realloc(nullptr, 0, 1000);
+    ASSERT_TRUE(heap.ownsPtr(p));
+    std::vector<void*> filler;
+    for (unsigned size : {64u, 1u})
+        while (void* q = heap.malloc(size)) filler.push_back(q);
+    EXPECT_EQ(mud::lua_realloc(p, 1000, 10), p);
+    for (void* q : filler) heap.free(q);
+    mud::lua_free(p);
+    mud::closeLua();
+    bent::unregisterHeap(1);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "elem/bent/geometry/Intersect.h"
 #include "elem/bent/memory/StackMem.h"
 #include "reswrite/CollisionWriter.h"
 #include "support/DieTrap.h"
@@ -45,11 +47,14 @@ CollisionMeshDesc square(unsigned classBits, float z, bool up, uint8_t flags0 = 
     return m;
 }
 
+// The two faces of the corner mesh, in their stored order.
+const Vec3f kWall[3] = {Vec3f(3, -100, -100), Vec3f(3, 100, -100), Vec3f(3, 0, 100)};
+const Vec3f kLedge[3] = {Vec3f(3.5f, -100, 0), Vec3f(100, 0, 0), Vec3f(3.5f, 100, 0)};
+
 std::vector<CollisionMeshDesc> scene() {
     CollisionMeshDesc corner;
     corner.classBits = CORNER;
-    corner.vertices = {Vec3f(3, -100, -100), Vec3f(3, 100, -100), Vec3f(3, 0, 100),
-                       Vec3f(3.5f, -100, 0), Vec3f(100, 0, 0),    Vec3f(3.5f, 100, 0)};
+    corner.vertices = {kWall[0], kWall[1], kWall[2], kLedge[0], kLedge[1], kLedge[2]};
     corner.faces = {{{0, 1, 2}, 0}, {{3, 4, 5}, 0}};
     CollisionMeshDesc slivers;
     slivers.classBits = SLIVERS;
@@ -176,6 +181,55 @@ TEST_F(CollisionSection, MovingSphere) {
         expectContact(r, hit, c.expect, c.what);
         // A hit copies the whole contact record, query flags 0 included.
         EXPECT_EQ(r.queryFlags, hit ? 0u : 0x2u) << c.what;
+    }
+}
+
+TEST_F(CollisionSection, MovingSphereTiesAtTheStartKeepTheEarlierFaceUnlessDeeper) {
+    // A sphere of radius 1 starts inside the wall (0.8 from it) and the
+    // ledge (z from it): both contacts come at time 0. The ledge, the later
+    // face, is tested with the radius less the wall's depth, so its depth is
+    // about 0.8 - z against the wall's 0.2.
+    const Vec3f move(-0.1f, 0, -1);
+    auto depths = [&](float z, float* wall, float* ledge) {
+        bent::CollisionResult a, b;
+        const Vec3f from(3.8f, 0, z);
+        if (!bent::collideMovingSphereTriangle(kWall, from, 1.0f, move, 1.0f, &a)) return false;
+        if (!bent::collideMovingSphereTriangle(kLedge, from, 1.0f - a.depth, move, a.time, &b))
+            return false;
+        *wall = a.depth;
+        *ledge = b.depth;
+        return a.time == 0 && b.time == 0;
+    };
+    // A height where the two depths are exactly equal, found float by float
+    // about 0.6.
+    float tie = 0.6f;
+    for (int n = 0; n < 2000; ++n, tie = std::nextafter(tie, 0.0f)) {
+        float w, l;
+        if (depths(tie, &w, &l) && w == l) break;
+    }
+    struct Case {
+        const char* what;
+        float z;
+        int ledgeVsWall;  // sign of ledge depth - wall depth
+        bool ledgeWins;
+    };
+    const Case cases[] = {
+        {"the later face deeper wins", 0.5f, 1, true},
+        {"a shallower later face loses", 0.7f, -1, false},
+        {"equal time and depth: the earlier stays", tie, 0, false},
+    };
+    for (const Case& c : cases) {
+        float wall = 0, ledge = 0;
+        ASSERT_TRUE(depths(c.z, &wall, &ledge)) << c.what;
+        ASSERT_EQ((ledge > wall) - (ledge < wall), c.ledgeVsWall) << c.what << " z " << c.z;
+        const Vec3f from(3.8f, 0, c.z);
+        TwigCollisionResult r;
+        int hit =
+            section->collideMovingSphere(from, from + move, 1.0f, DualMat4f::identity, &r, CORNER);
+        Contact expect = c.ledgeWins
+                             ? Contact{1, Vec3f(3.8f, 0, 0), Vec3f(0, 0, 1), 0, ledge, 0x8008}
+                             : Contact{1, Vec3f(3, 0, c.z), Vec3f(1, 0, 0), 0, wall, 0x8008};
+        expectContact(r, hit, expect, c.what);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "GeometryCapture.h"
 
@@ -144,4 +145,25 @@ TEST(GXLighting, SpecularUsesTheHalfAngleForBothPolynomials) {
     // Facing away from the light: no highlight.
     r = litVertex(0, 0, 0, 0, 0.6f, -0.8f);
     EXPECT_EQ(r.c0[0], 0);
+}
+
+TEST(GXLighting, FarDirectionalLightWithUnsetDirectionLightsByItsAngleTerm) {
+    GeometryCapture cap;
+    GXSetNumChans(1);
+    GXSetNumTexGens(0);
+    GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_REG, GX_SRC_REG, GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+    GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 255});
+    // Placed far away along the direction, angle term = intensity 0.5,
+    // no distance term; the direction field is never set.
+    GXLightObj l;
+    std::memset(&l, 0xFF, sizeof l);  // not-a-number everywhere first
+    GXInitLightPos(&l, 0, 0.6e18f, 0.8e18f);
+    GXInitLightColor(&l, {200, 100, 250, 255});
+    GXInitLightAttn(&l, 0.5f, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&l, GX_LIGHT1);
+    Lit r = litVertex(1, 2, -3, 0, 0, 1);
+    EXPECT_EQ(r.c0[0], lit(255, 200 * 0.5f * 0.8f));
+    EXPECT_EQ(r.c0[1], lit(255, 100 * 0.5f * 0.8f));
+    EXPECT_EQ(r.c0[2], lit(255, 250 * 0.5f * 0.8f));
 }

@@ -108,6 +108,17 @@ TEST_F(GXTexture, DecodesMipLevelsFromTheirPaddedOffsets) {
     GXInitTexObjMaxLOD(&obj, 1.0f);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     EXPECT_EQ(gx::texUnit(GX_TEXMAP0).numLevels, 2);
+
+    // Without the mipmap flag a mip filter and maximum LOD still read the
+    // levels (surfaces are set up that way); a plain filter reads one.
+    GXTexObj plain;
+    GXInitTexObj(&plain, mem, 8, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXLoadTexObj(&plain, GX_TEXMAP1);
+    EXPECT_EQ(gx::texUnit(GX_TEXMAP1).numLevels, 1);
+    GXInitTexObjLOD(&plain, GX_LIN_MIP_LIN, GX_LINEAR, 0.0f, 3.0f, 0.0f, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&plain, GX_TEXMAP1);
+    ASSERT_EQ(gx::texUnit(GX_TEXMAP1).numLevels, 4);
+    EXPECT_EQ(texel(GX_TEXMAP1, 3, 0, 0), colours[3]);
 }
 
 TEST_F(GXTexture, PalettesAreCopiedIntoTlutMemory) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "GeometryCapture.h"
 
@@ -161,7 +162,7 @@ TEST(GXTransform, HugeTrianglesAreClippedToTheGuardBandAlongTheirOwnEdges) {
             float cx = (v.x - 50) / 50, cy = (50 - v.y) / 50;
             EXPECT_LE(cx + 2 * cy, 1000.0f + 1e-3f);
         }
-    // The screen is wholly inside it: the clipped pieces cover the whole
+    // The screen is wholly inside it: the clipped triangles cover the whole
     // guard band square, whose area is (2 * 50 * kGuardBand)^2.
     float area = 0;
     for (const CapturedTriangle& t : cap.tris()) {
@@ -208,4 +209,24 @@ TEST(GXTransform, JitteredViewportMovesTheEvenFieldUpHalfALine) {
     ASSERT_EQ(cap.tris().size(), 2u);
     EXPECT_EQ(cap.tris()[0].v[0].y, 31.5f);
     EXPECT_EQ(cap.tris()[1].v[0].y, 32.0f);
+}
+
+TEST(GXTransform, TrianglesWithNonFiniteVerticesAreDropped) {
+    GeometryCapture cap;
+    GeometryCapture::pixelSetup();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A strip whose middle vertex is bad: each of its triangles uses it.
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 5);
+    const float xy[5][2] = {{0, 10}, {0, 0}, {nan, 10}, {10, 0}, {20, 10}};
+    for (int i = 0; i < 5; ++i) {
+        GXPosition3f32(xy[i][0], xy[i][1], -0.5f);
+        GXColor4u8(0, 0, 0, 255);
+    }
+    GXEnd();
+    EXPECT_EQ(cap.tris().size(), 0u);
+    colouredTriangle(0, 0, inf, 0, 0, 10);
+    colouredTriangle(0, 0, 10, 0, 0, 10);
+    ASSERT_EQ(cap.tris().size(), 1u);
+    EXPECT_EQ(cap.tris()[0].v[1].x, 10.0f);
 }

@@ -304,6 +304,13 @@ TEST(GXPrimitive, LinesAndPointsBecomeQuadsOfTheirWidthInSixthsOfAPixel) {
     EXPECT_EQ(p.y0, 18.5f);
     EXPECT_EQ(p.y1, 21.5f);
     EXPECT_EQ(cap.tris()[0].v[0].color[0][3], 4);
+    // Clipped at the guard band (viewport centre 32, half extent 32).
+    draw(GX_LINES, {10, 10, 5000, 10});
+    Box c = bounds();
+    EXPECT_EQ(c.x0, 10.0f);
+    EXPECT_NEAR(c.x1, 32 + 32 * gx::kGuardBand, 1e-3f);
+    draw(GX_POINTS, {5000, 10});
+    EXPECT_TRUE(cap.tris().empty());
     GXSetLineWidth(0, 0);
     draw(GX_LINES, {10, 10, 30, 10});
     EXPECT_TRUE(cap.tris().empty());

@@ -91,46 +91,41 @@ void Task::setBucket(int bucket) {
 
 void Task::unschedule() {
     if (next == nullptr) return;
+    if (scheduler != nullptr) scheduler->forgetRunEnd(this);
     next->prev = prev;
     prev->next = next;
     next = nullptr;
     prev = nullptr;
 }
 
-void Task::appendTo(TaskBucket& list) {
-    // Linking a linked task would corrupt both lists.
-    if (next != nullptr) die("Task %p scheduled while it is already scheduled.", (void*)this);
-    if (list.prev != &list && sortKey < list.prev->sortKey) list.maybeUnsorted = true;
-    prev = list.prev;
-    next = &list;
-    list.prev->next = this;
-    list.prev = this;
+void Task::dieLinked() const {
+    die("Task %p scheduled while it is already scheduled.", (const void*)this);
 }
+
+void Task::dieUnbound() const { die("Task %p scheduled without a scheduler.", (const void*)this); }
 
 void Task::scheduleAt(unsigned f) {
-    if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
+    if (scheduler == nullptr) dieUnbound();
     frame = f;
-    appendTo(scheduler->getTaskBucket(f, getBucket()));
-}
-
-void Task::scheduleNextFrame() {
-    if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
-    frame = scheduler->currentFrame + 1;
-    appendTo(scheduler->frameRing[frame % kSchedulerRing]);
+    TaskBucket& list = scheduler->getTaskBucket(f, getBucket());
+    if (&list == &scheduler->frameRing[f % kSchedulerRing])
+        scheduler->appendToRing(this);
+    else
+        appendTo(list);
 }
 
 void Task::scheduleSoon() {
-    if (scheduler == nullptr) die("Task %p scheduled without a scheduler.", (void*)this);
+    if (scheduler == nullptr) dieUnbound();
     Scheduler& s = *scheduler;
     if (s.isFuture(s.currentFrame, getBucket())) {
         frame = s.currentFrame;
         if (s.runningBucket < 0)
-            appendTo(s.frameRing[frame % kSchedulerRing]);
+            s.appendToRing(this);
         else
             appendTo(s.buckets[getBucket()]);
     } else {
         frame = s.currentFrame + 1;
-        appendTo(s.frameRing[frame % kSchedulerRing]);
+        s.appendToRing(this);
     }
 }
 
@@ -216,23 +211,52 @@ void Scheduler::runFrame(uint32_t f) {
         clockMs += static_cast<uint32_t>(static_cast<int32_t>(ms));
 
     // Far pull: the slot of frame f - 1 now collects frame f + 63.
-    TaskBucket& pullSlot = frameRing[(f + 63) % kSchedulerRing];
     for (Task* t = farList.next; t != &farList;) {
         Task* following = t->next;
         if (t->frame == f + 63) {
             t->unschedule();
-            t->appendTo(pullSlot);
+            appendToRing(t);
         }
         t = following;
     }
 
-    TaskBucket& slot = frameRing[f % kSchedulerRing];
+    const unsigned slotIndex = f % kSchedulerRing;
+    TaskBucket& slot = frameRing[slotIndex];
     if (slot.empty()) return;
-    // Move the whole slot, in list order, to the tails of the buckets.
-    for (Task* t = slot.next; t != &slot;) {
+    // Move the whole slot, in list order, to the tails of the buckets: the
+    // runs of a slot in key order whole, the tasks of any other one by one.
+    Task* first = slot.next;
+    Task** ends = runEnds[slotIndex];
+    if (!slot.maybeUnsorted) {
+        for (int b = 0; b < kSchedulerBuckets && first != &slot; ++b) {
+            Task* last = ends[b];
+            if (last == nullptr) continue;
+            // A run starts where the one before ended and stops before the
+            // next bucket; anything else and the rest go one by one.
+            if (first->getBucket() != static_cast<unsigned>(b) ||
+                last->getBucket() != static_cast<unsigned>(b) ||
+                (last->next != &slot && last->next->getBucket() <= static_cast<unsigned>(b)))
+                break;
+            Task* following = last->next;
+            TaskBucket& list = buckets[b];
+            if (list.prev == &list)
+                list.maybeUnsorted = false;
+            else if (first->sortKey < list.prev->sortKey)
+                list.maybeUnsorted = true;
+            first->prev = list.prev;
+            list.prev->next = first;
+            last->next = &list;
+            list.prev = last;
+            first = following;
+        }
+    }
+    for (Task* t = first; t != &slot;) {
         Task* following = t->next;
         TaskBucket& list = buckets[t->getBucket()];
-        if (list.prev != &list && t->sortKey < list.prev->sortKey) list.maybeUnsorted = true;
+        if (list.prev == &list)
+            list.maybeUnsorted = false;
+        else if (t->sortKey < list.prev->sortKey)
+            list.maybeUnsorted = true;
         t->prev = list.prev;
         t->next = &list;
         list.prev->next = t;
@@ -241,6 +265,8 @@ void Scheduler::runFrame(uint32_t f) {
     }
     slot.next = &slot;
     slot.prev = &slot;
+    slot.maybeUnsorted = false;
+    for (int b = 0; b < kSchedulerBuckets; ++b) ends[b] = nullptr;
 
     for (runningBucket = 0; runningBucket < kSchedulerBuckets; ++runningBucket) {
         TaskBucket& list = buckets[runningBucket];
@@ -249,11 +275,30 @@ void Scheduler::runFrame(uint32_t f) {
         // A list no append disordered is in key order: the check would find
         // nothing to sort.
         if (list.maybeUnsorted) list.sort();
-        while (Task* t = list.popFront()) {
+        // Tasks here are never run ends of a ring slot: unlinked in place.
+        for (Task* t = list.next; t != &list; t = list.next) {
+            Task* following = t->next;
+            list.next = following;
+            following->prev = &list;
+            t->next = nullptr;
+            t->prev = nullptr;
+            // The list is walked through memory: fetch the one after next
+            // while this one runs.
+            __builtin_prefetch(following->next);
             t->updateTask();
             if (afterTaskHook != nullptr) afterTaskHook();
         }
     }
+}
+
+void Scheduler::forgetRunEnd(Task* t) {
+    const unsigned slotIndex = t->frame % kSchedulerRing;
+    Task*& end = runEnds[slotIndex][t->getBucket()];
+    if (end != t) return;
+    // The task before it ends the run when it is of the same bucket.
+    Task* before = t->prev;
+    end =
+        before != &frameRing[slotIndex] && before->getBucket() == t->getBucket() ? before : nullptr;
 }
 
 bool Scheduler::isFuture(unsigned frame, unsigned bucket) const {

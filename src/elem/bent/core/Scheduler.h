@@ -55,6 +55,10 @@ protected:
     // Appends the task at the tail of a list; dies when it is linked.
     void appendTo(TaskBucket& list);
 
+private:
+    [[noreturn]] void dieLinked() const;
+    [[noreturn]] void dieUnbound() const;
+
     friend class Scheduler;
     friend class TaskBucket;
 };
@@ -111,7 +115,45 @@ public:
 
 private:
     void runFrame(uint32_t frame);
+    // Appends a task, its frame set, to the ring slot of its frame.
+    void appendToRing(Task* t);
+    // Called before a linked task leaves its list.
+    void forgetRunEnd(Task* t);
+
+    // The last task of each bucket's run in each ring slot (null for none).
+    // While a slot is in key order its buckets' tasks lie in runs, and the
+    // frame moves each run to its bucket list whole instead of task by task.
+    Task* runEnds[kSchedulerRing][kSchedulerBuckets] = {};
+
+    friend class Task;
 };
+
+// Scheduling is on every task's path every frame: inline.
+
+inline void Task::appendTo(TaskBucket& list) {
+    // Linking a linked task would corrupt both lists.
+    if (next != nullptr) dieLinked();
+    if (list.prev == &list)
+        list.maybeUnsorted = false;
+    else if (sortKey < list.prev->sortKey)
+        list.maybeUnsorted = true;
+    prev = list.prev;
+    next = &list;
+    list.prev->next = this;
+    list.prev = this;
+}
+
+inline void Scheduler::appendToRing(Task* t) {
+    const unsigned slotIndex = t->frame % kSchedulerRing;
+    t->appendTo(frameRing[slotIndex]);
+    runEnds[slotIndex][t->getBucket()] = t;
+}
+
+inline void Task::scheduleNextFrame() {
+    if (scheduler == nullptr) dieUnbound();
+    frame = scheduler->currentFrame + 1;
+    scheduler->appendToRing(this);
+}
 
 // The scheduler of the console glue; never paused.
 Scheduler* getSystemScheduler();

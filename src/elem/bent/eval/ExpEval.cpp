@@ -104,12 +104,12 @@ const char* expOpStr(unsigned char op) {
     return s_opNames[op];
 }
 
-void expEval(const unsigned char* code, unsigned int size, const float* inputs, int inputCount,
+bool expEval(const unsigned char* code, unsigned int size, const float* inputs, int inputCount,
              float* outputs, int outputCount, float* variables, int variableCount) {
-    if (code == nullptr || size < 4) return;
+    if (code == nullptr || size < 4) return true;
     const int constantCount = expConstantCount(code);
     const unsigned int codeStart = 4u + 4u * static_cast<unsigned int>(constantCount);
-    if (codeStart > size) return;
+    if (codeStart > size) return true;
     const unsigned char* constants = expConstantTable(code);
     // A missing array holds nothing, whatever its count says.
     if (inputs == nullptr || inputCount < 0) inputCount = 0;
@@ -120,20 +120,21 @@ void expEval(const unsigned char* code, unsigned int size, const float* inputs, 
     int sp = 0;  // number of values held
     unsigned int pc = codeStart;
 
-    for (int step = 0; step < kExpMaxSteps && pc < size; ++step) {
+    int step = 0;
+    for (; step < kExpMaxSteps && pc < size; ++step) {
         const unsigned char byte = code[pc++];
-        if (byte > static_cast<unsigned char>(ExpOpcode::STACK_DROP)) return;
+        if (byte > static_cast<unsigned char>(ExpOpcode::STACK_DROP)) return true;
         const ExpOpcode op = static_cast<ExpOpcode>(byte);
-        if (op == ExpOpcode::END || op == ExpOpcode::ERR) return;
+        if (op == ExpOpcode::END || op == ExpOpcode::ERR) return true;
 
         const StackUse use = stackUse(op);
-        if (sp < use.pops || sp - use.pops + use.pushes > kExpStackSize) return;
+        if (sp < use.pops || sp - use.pops + use.pushes > kExpStackSize) return true;
 
         int operand = 0;
         unsigned int operandAt = pc;
         if (byte >= static_cast<unsigned char>(ExpOpcode::LOAD_CONST) &&
             byte <= static_cast<unsigned char>(ExpOpcode::CTRL_JNZ)) {
-            if (pc >= size) return;
+            if (pc >= size) return true;
             operand = code[pc++];
         }
 
@@ -142,27 +143,27 @@ void expEval(const unsigned char* code, unsigned int size, const float* inputs, 
         float& a = stack[sp > 1 ? sp - 2 : 0];
         switch (op) {
             case ExpOpcode::LOAD_CONST:
-                if (operand >= constantCount) return;
+                if (operand >= constantCount) return true;
                 stack[sp++] = loadBEF32(constants + 4 * operand);
                 break;
             case ExpOpcode::LOAD_INPUT:
-                if (operand >= inputCount) return;
+                if (operand >= inputCount) return true;
                 stack[sp++] = inputs[operand];
                 break;
             case ExpOpcode::LOAD_OUTPUT:
-                if (operand >= outputCount) return;
+                if (operand >= outputCount) return true;
                 stack[sp++] = outputs[operand];
                 break;
             case ExpOpcode::LOAD_VAR:
-                if (operand >= variableCount) return;
+                if (operand >= variableCount) return true;
                 stack[sp++] = variables[operand];
                 break;
             case ExpOpcode::STORE_OUTPUT:
-                if (operand >= outputCount) return;
+                if (operand >= outputCount) return true;
                 outputs[operand] = stack[--sp];
                 break;
             case ExpOpcode::STORE_VAR:
-                if (operand >= variableCount) return;
+                if (operand >= variableCount) return true;
                 variables[operand] = stack[--sp];
                 break;
             case ExpOpcode::CTRL_JMP:
@@ -176,7 +177,7 @@ void expEval(const unsigned char* code, unsigned int size, const float* inputs, 
                 if (taken) {
                     long target = static_cast<long>(operandAt) + static_cast<signed char>(operand);
                     if (target < static_cast<long>(codeStart) || target >= static_cast<long>(size))
-                        return;
+                        return true;
                     pc = static_cast<unsigned int>(target);
                 }
                 break;
@@ -353,9 +354,10 @@ void expEval(const unsigned char* code, unsigned int size, const float* inputs, 
                 break;
             case ExpOpcode::END:
             case ExpOpcode::ERR:
-                return;
+                return true;
         }
     }
+    return step < kExpMaxSteps;
 }
 
 }  // namespace bent

@@ -86,8 +86,9 @@ const unsigned char* expCodeStream(const unsigned char* code);
 // Runs the blob of size bytes once over the node's values. The blob comes
 // from a file: an instruction that would leave the blob, overflow or
 // underflow the stack, use an index at or beyond its count or jump outside
-// the code ends the evaluation, keeping the stores made so far.
-void expEval(const unsigned char* code, unsigned int size, const float* inputs, int inputCount,
+// the code ends the evaluation, keeping the stores made so far. False when
+// the instruction limit stopped it, so the caller can say where.
+bool expEval(const unsigned char* code, unsigned int size, const float* inputs, int inputCount,
              float* outputs, int outputCount, float* variables, int variableCount);
 
 // Mnemonic of an opcode, "<unknown>" above 60.

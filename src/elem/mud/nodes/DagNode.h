@@ -15,8 +15,9 @@ public:
 
     DagNode();
 
-    // Fails when the record names a parent that is not a transform node of
-    // this graph.
+    // Fails, saying why in the debug output, when the record names a parent
+    // that is not a transform node of this graph, or a chain of parents that
+    // comes back to a node on it.
     bool init(const NodeParams* params) override;
     Node* getShapeNode() override;
     DagNode* isDagNode() override;

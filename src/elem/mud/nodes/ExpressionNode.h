@@ -6,11 +6,11 @@ namespace mud {
 
 // Runs compiled expression byte code over the node's custom attributes
 // ("expression"): the last m are outputs, the k before them inputs. The
-// record holds the byte code's length at offset 28 and a pointer to it at
-// 32; the length bounds the evaluator.
+// record holds a pointer to the byte code at offset 32 (the word at 28 is
+// not read). The byte code stores no length: the evaluator is bounded by
+// the end of the resource that holds it.
 class ExpressionNode : public Node {
 public:
-    static constexpr unsigned kCodeSizeOffset = 28;
     static constexpr unsigned kCodeOffset = 32;
 
     ExpressionNode();
@@ -20,10 +20,18 @@ public:
     void updateNode(unsigned changedMask) override;
 
     const unsigned char* getCode() const;
+    // The bytes the byte code may reach: to the end of its loaded resource,
+    // 0 when the code lies in none.
     unsigned getCodeSize() const;
 
     float* variables;
     int variableCount;
+
+private:
+    // getCodeSize, found once at init.
+    unsigned m_codeSize;
+    // The instruction limit was reported once.
+    bool m_reportedLimit;
 };
 
 }  // namespace mud

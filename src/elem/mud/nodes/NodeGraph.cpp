@@ -4,11 +4,42 @@
 
 #include "elem/bent/data/BitPacker.h"
 #include "elem/bent/memory/Allocator.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
+#include "elem/resdata/ResourceTypeInfo.h"
+
+namespace {
+
+// Node data is checked once, as its file loads, against the size of its
+// resource record; builds then trust it. The hook lives here so that every
+// program that builds graphs links it.
+class NodeGraphLoadHook : public mud::ResourceLoadHookBase {
+public:
+    NodeGraphLoadHook() : ResourceLoadHookBase(twig::makeTag('n', 'o', 'd', 'e')) {}
+
+    void onLoad(void* data, int size) override {
+        size_t n = size < 0 ? 0 : static_cast<size_t>(size);
+        mud::NodeResourceCheck::validate(data, n);
+        mud::NodeResourceCheck::noteLoaded(data, n);
+    }
+    void onUnload(void* data, int) override { mud::NodeResourceCheck::noteUnloaded(data); }
+};
+
+NodeGraphLoadHook s_nodeGraphLoadHook;
+
+}  // namespace
 
 namespace mud {
 
 const int NodeGraph::s_maxNodeGraphs = 500;
+
+namespace {
+
+// Floats of one graph's attribute block, far beyond any real graph.
+constexpr uint64_t kMaxAttributes = 1u << 26;
+
+}  // namespace
 int NodeGraph::s_totalNodeGraphs = 0;
 
 NodeGraph::NodeGraph(bent::Scheduler* scheduler, int bucket)
@@ -47,8 +78,12 @@ bool NodeGraph::init(const twig::NodeGraphResource* res, bent::BitUnpacker* stat
 
     unsigned n = res->getNodeCount();
     unsigned words = (n + 31) / 32;
-    unsigned attributeTotal = 0;
-    for (unsigned i = 0; i < n; ++i) attributeTotal += res->getNode(i)->getAttributeCount();
+    // Records may share their bytes, so the sum is not bounded by the
+    // resource's size: a block no allocator could supply fails the build.
+    uint64_t total = 0;
+    for (unsigned i = 0; i < n; ++i) total += res->getNode(i)->getAttributeCount();
+    if (total > kMaxAttributes) return false;
+    unsigned attributeTotal = static_cast<unsigned>(total);
     if (n > 0) {
         nodesBegin = bent::allocArray<Node*>(*allocator, n);
         if (nodesBegin == nullptr) return false;

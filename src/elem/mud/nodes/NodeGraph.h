@@ -69,8 +69,8 @@ public:
     Node* getNodeWithName(const char* text) const;
     Node* getShapeNodeByName(const char* name) const;
     Node* getGlobalNode(const char* name) const;
-    // Transform nodes marked as effect inputs carry the input's name; none
-    // are found until transform nodes carry their records' input fields.
+    // Transform nodes marked as effect inputs (record byte 82) carry the
+    // input's name.
     Node* getInputTransform(const char* name) const;
     const void* getDebugGraph() const;
     const char* getGraphName() const;

@@ -3,7 +3,28 @@
 #include <cstdint>
 
 #include "elem/mud/render/Renderable.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/LevelResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
+
+namespace {
+
+// A level is checked once, as its file loads, against the size of its
+// resource record; the graph built from it then trusts its counts, names
+// and records. The hook lives here so that every program that builds the
+// graph links it.
+class LevelLoadHook : public mud::ResourceLoadHookBase {
+public:
+    LevelLoadHook() : ResourceLoadHookBase(twig::makeTag('l', 'e', 'v', 'l')) {}
+
+    void onLoad(void* data, int size) override {
+        twig::LevelResource::validate(data, size < 0 ? 0 : static_cast<size_t>(size));
+    }
+};
+
+LevelLoadHook s_levelLoadHook;
+
+}  // namespace
 
 namespace mud {
 

@@ -1,5 +1,6 @@
 #include "elem/mud/script/ConfigTable.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -76,7 +77,11 @@ void ConfigTable::release() {
 bool ConfigTable::pushTable() const {
     if (g_LuaState == nullptr || reference == NO_REFERENCE) return false;
     lua_rawgeti(g_LuaState, LUA_REGISTRYINDEX, reference);
-    return true;
+    // A nil reference, or a registry slot a script changed, holds no
+    // table: indexing it would raise an error outside any protected call.
+    if (lua_istable(g_LuaState, -1)) return true;
+    lua_pop(g_LuaState, 1);
+    return false;
 }
 
 void ConfigTable::findGlobals() {
@@ -102,7 +107,10 @@ bool ConfigTable::findSubTable(const char* path) {
     for (;;) {
         const char* dot = std::strchr(p, '.');
         size_t len = dot != nullptr ? static_cast<size_t>(dot - p) : std::strlen(p);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        if (!pushTable()) {
+            found = false;
+            break;
+        }
         lua_pushlstring(L, p, len);
         lua_gettable(L, -2);
         if (lua_type(L, -1) != LUA_TTABLE) {
@@ -134,18 +142,18 @@ namespace {
 // Pushes t[key] after the table; returns the stack top to restore, or -1
 // when there is nothing to read.
 int pushField(const ConfigTable& t, lua_State* L, const char* key) {
-    if (L == nullptr || t.reference == ConfigTable::NO_REFERENCE) return -1;
+    if (L == nullptr) return -1;
     int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, t.reference);
+    if (!t.pushTable()) return -1;
     lua_pushstring(L, key);
     lua_gettable(L, -2);
     return top;
 }
 
 int pushElement(const ConfigTable& t, lua_State* L, int i) {
-    if (L == nullptr || t.reference == ConfigTable::NO_REFERENCE) return -1;
+    if (L == nullptr) return -1;
     int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, t.reference);
+    if (!t.pushTable()) return -1;
     lua_rawgeti(L, -1, i + 1);
     return top;
 }
@@ -197,6 +205,11 @@ const char* ConfigTable::getString(const char* key, const char* def) const {
     return v;
 }
 
+float ConfigTable::getFiniteFloat(const char* key, float def) const {
+    float v = getFloat(key, def);
+    return std::isfinite(v) ? v : def;
+}
+
 void* ConfigTable::getUserdata(const char* key, void* def) const {
     lua_State* L = g_LuaState;
     int top = pushField(*this, L, key);
@@ -215,6 +228,14 @@ int ConfigTable::getElementCount() const {
         ++n;
         lua_pop(L, 1);
     }
+    lua_pop(L, 1);
+    return n;
+}
+
+int ConfigTable::getArrayLength() const {
+    lua_State* L = g_LuaState;
+    if (!pushTable()) return 0;
+    int n = static_cast<int>(lua_objlen(L, -1));
     lua_pop(L, 1);
     return n;
 }

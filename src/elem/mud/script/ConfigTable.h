@@ -29,9 +29,16 @@ public:
     // the state lives (numbers' texts are kept by the state; strings are the
     // table's own and live while it holds them).
     const char* getString(const char* key, const char* def) const;
+    // getFloat, with the default for NaN and infinities: for callers that
+    // turn the value into an integer.
+    float getFiniteFloat(const char* key, float def) const;
     void* getUserdata(const char* key, void* def) const;
 
+    // Every key/value pair, the hash part's too.
     int getElementCount() const;
+    // The length of the array part (lua_objlen): what a caller that walks
+    // elements 0 .. n-1 wants.
+    int getArrayLength() const;
     int getElementType(int i) const;
     float getElementAsFloat(int i, float def) const;
     const char* getElementAsString(int i, const char* def) const;
@@ -43,9 +50,11 @@ public:
     enum { NO_REFERENCE = -2 };
     int reference;
 
+    // Pushes the table; false, pushing nothing, when the handle holds none.
+    bool pushTable() const;
+
 private:
     void release();
-    bool pushTable() const;
 };
 
 }  // namespace mud

@@ -1,6 +1,11 @@
 #include "elem/mud/script/LuaState.h"
 
+#include <zlib.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,34 +15,105 @@ extern "C" {
 #include "elem/bent/core/Die.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/LuaTask.h"
+#include "elem/mud/script/LuaTaskRef.h"
+#include "elem/mud/script/NodeReference.h"
+#include "elem/mud/script/ScriptValues.h"
+#include "elem/mud/sound/SoundScript.h"
 #include "elem/resdata/LuaScriptResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
 
 lua_State* g_LuaState = nullptr;
 
 void LuaDebugPrint(const char*) {}
+
+namespace game {
+
+void luaScriptPrintf(const char* format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text[sizeof text - 1] = '\0';
+    LuaDebugPrint(text);
+}
+
+}  // namespace game
 
 namespace mud {
 
 namespace {
 
 constexpr int kScriptHeap = 1;
+size_t s_luaBytes = 0;
 
-// Lua's allocation hook, on the virtual-memory heap. Blocks never grow in
-// place; a failed shrink keeps the old block, since Lua counts on a shrink
-// succeeding.
-void* luaAlloc(void*, void* ptr, size_t oldSize, size_t newSize) {
+// Record bounds are checked as the file loads, when the resource's size is
+// known; a record that does not fit is remembered and refused, with its
+// name, when a script asks to run it (files may carry records that are
+// never run).
+struct BadRecord {
+    const void* data;
+    const char* fault;
+};
+std::vector<BadRecord> s_badRecords;
+
+const char* findBadRecord(const void* data) {
+    for (const BadRecord& b : s_badRecords)
+        if (b.data == data) return b.fault;
+    return nullptr;
+}
+
+class LuaScriptLoadHook : public ResourceLoadHookBase {
+public:
+    LuaScriptLoadHook() : ResourceLoadHookBase(twig::makeTag('l', 'u', 'a', '!')) {}
+    void onLoad(void* data, int size) override {
+        const char* fault =
+            twig::LuaScriptResource::findFault(data, size < 0 ? 0 : static_cast<size_t>(size));
+        if (fault != nullptr && findBadRecord(data) == nullptr)
+            s_badRecords.push_back({data, fault});
+    }
+    void onUnload(void* data, int) override {
+        for (size_t i = 0; i < s_badRecords.size(); ++i)
+            if (s_badRecords[i].data == data) {
+                s_badRecords.erase(s_badRecords.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+};
+
+LuaScriptLoadHook s_luaScriptLoadHook;
+
+// Blocks never grow in place; a failed shrink keeps the old block, since
+// Lua counts on a shrink succeeding.
+void* moveBlock(void* ptr, size_t oldSize, size_t newSize) {
     if (newSize == 0) {
         if (ptr != nullptr) bent::bent_free(ptr);
         return nullptr;
     }
-    void* block = bent::bent_malloc(static_cast<unsigned>(newSize),
-                                    bent::getHeap(kScriptHeap) != nullptr ? kScriptHeap : -2,
-                                    __FILE__, __LINE__);
+    // The script heap's own malloc: a full heap fails (Lua then raises its
+    // memory error) rather than spilling scripts into system memory.
+    void* block = nullptr;
+    if (newSize <= 0xFFFFFFFFu) {
+        MallocHeap* heap = bent::getHeap(kScriptHeap);
+        block = heap != nullptr
+                    ? heap->malloc(static_cast<unsigned>(newSize))
+                    : bent::bent_malloc(static_cast<unsigned>(newSize), -2, __FILE__, __LINE__);
+    }
     if (block == nullptr) return ptr != nullptr && newSize <= oldSize ? ptr : nullptr;
     if (ptr != nullptr) {
         std::memcpy(block, ptr, oldSize < newSize ? oldSize : newSize);
         bent::bent_free(ptr);
     }
+    return block;
+}
+
+// Counts as Lua does: a block it holds has the size it last asked for.
+void* luaAlloc(void*, void* ptr, size_t oldSize, size_t newSize) {
+    void* block = moveBlock(ptr, oldSize, newSize);
+    if (newSize == 0 || block != nullptr) s_luaBytes += newSize - (ptr != nullptr ? oldSize : 0);
     return block;
 }
 
@@ -61,8 +137,10 @@ int luaPrint(lua_State* L) {
 int luaDoresource(lua_State* L) {
     if (lua_isnoneornil(L, 1)) return luaL_error(L, "doresource() requires a resource name");
     const char* name = luaL_optlstring(L, 1, nullptr, nullptr);
-    lua_settop(L, 0);
+    // The name stays alive in the caller's frame while the script runs.
+    int top = lua_gettop(L);
     lua_doresource(L, name);
+    lua_settop(L, top);
     return 0;
 }
 
@@ -87,6 +165,74 @@ int tracedCall(lua_State* L, int argumentCount, int resultCount) {
     int status = lua_pcall(L, argumentCount, resultCount, base);
     lua_remove(L, base);
     return status;
+}
+
+voidpf zalloc(voidpf, uInt items, uInt size) {
+    unsigned long bytes = static_cast<unsigned long>(items) * size;
+    if (bytes > 0xFFFFFFFFul) return nullptr;
+    return bent::bent_malloc(static_cast<unsigned>(bytes), -1, __FILE__, __LINE__);
+}
+
+void zfree(voidpf, voidpf p) { bent::bent_free(p); }
+
+// Inflates the packed form into a new buffer on the current heap; null with
+// the reason in *error on any outcome but the whole claimed length.
+char* inflateScript(const char* data, uint32_t length, uint32_t* outLength, const char** error) {
+    if (length < twig::LuaScriptResource::kPackedHeadSize) {
+        *error = "packed script is shorter than its 8-byte head";
+        return nullptr;
+    }
+    uint32_t unpacked = twig::LuaScriptResource::getUnpackedLength(data);
+    if (unpacked > twig::LuaScriptResource::kMaxUnpackedLength) {
+        *error = "packed script claims an unpacked length over 4 MB";
+        return nullptr;
+    }
+    char* buffer =
+        static_cast<char*>(bent::bent_malloc(unpacked > 0 ? unpacked : 1, -1, __FILE__, __LINE__));
+    if (buffer == nullptr) {
+        *error = "no memory to unpack the script";
+        return nullptr;
+    }
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    z.zalloc = zalloc;
+    z.zfree = zfree;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + 8));
+    z.avail_in = length - 8;
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = unpacked;
+    int status = inflateInit(&z);
+    if (status != Z_OK) {
+        bent::bent_free(buffer);
+        *error = "the inflater could not start";
+        return nullptr;
+    }
+    status = inflate(&z, Z_FINISH);
+    unsigned long produced = z.total_out;
+    inflateEnd(&z);
+    if (status == Z_STREAM_END && produced == unpacked) {
+        *outLength = unpacked;
+        return buffer;
+    }
+    bent::bent_free(buffer);
+    if (status == Z_STREAM_END)
+        *error = "packed script is shorter than its claimed length";
+    else if (status == Z_BUF_ERROR && z.avail_out == 0)
+        *error = "packed script is longer than its claimed length";
+    else if (status == Z_BUF_ERROR)
+        *error = "packed script stream is truncated";
+    else
+        *error = "packed script stream is corrupt";
+    return nullptr;
+}
+
+int loadSource(lua_State* L, const char* data, size_t length, const char* chunkName) {
+    // Precompiled chunks are never verified by the loader.
+    if (length > 0 && data[0] == LUA_SIGNATURE[0]) {
+        lua_pushfstring(L, "%s: precompiled chunks are not accepted", chunkName);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, data, length, chunkName);
 }
 
 }  // namespace
@@ -115,17 +261,53 @@ void initLua() {
     lua_settop(L, 0);
 }
 
+void closeLua() {
+    LuaTask::abortAll();
+    if (g_LuaState != nullptr) lua_close(g_LuaState);
+    g_LuaState = nullptr;
+    LuaTaskRef::s_metatableRef = LUA_NOREF;
+    NodeReference::s_metatableRef = LUA_NOREF;
+}
+
 int luaopen_mud(lua_State* L) {
     lua_register(L, "doresource", luaDoresource);
     lua_register(L, "dprint", luaDprint);
+    luaopen_gamestate(L);
+    luaopen_options(L);
+    luaopen_sound(L);
+    luaopen_music(L);
     return 0;
+}
+
+int lua_loadscriptdata(lua_State* L, const char* data, uint32_t length, const char* chunkName) {
+    if (!twig::LuaScriptResource::isPacked(data, length))
+        return loadSource(L, data, length, chunkName);
+    // The unpacked chunk is short-lived: it goes on heap 0, not the script
+    // heap.
+    int saved = bent::getCurrentHeap();
+    bent::setCurrentHeap(0);
+    const char* error = nullptr;
+    uint32_t size = 0;
+    char* chunk = inflateScript(data, length, &size, &error);
+    int status;
+    if (chunk == nullptr) {
+        lua_pushfstring(L, "%s: %s", chunkName, error);
+        status = LUA_ERRSYNTAX;
+    } else {
+        status = loadSource(L, chunk, size, chunkName);
+        bent::bent_free(chunk);
+    }
+    bent::setCurrentHeap(saved);
+    return status;
 }
 
 int lua_doresource(lua_State* L, const char* name) {
     const twig::LuaScriptResource* script =
         twig::LuaScriptResource::at(findResource<twig::LuaScriptResource>(name));
     if (script == nullptr) return 2;
-    int status = luaL_loadbuffer(L, script->getData(), script->getLength(), name);
+    const char* fault = findBadRecord(script);
+    if (fault != nullptr) bent::die("Script resource \"%s\" is corrupt: %s.", name, fault);
+    int status = lua_loadscriptdata(L, script->getData(), script->getLength(), name);
     if (status == 0) status = tracedCall(L, 0, LUA_MULTRET);
     if (status != 0) lua_report_error(L, nullptr);
     lua_settop(L, 0);
@@ -146,5 +328,22 @@ void lua_report_error(lua_State* L, const char* prefix) {
     bent::die("%s: %s\n", prefix != nullptr ? prefix : "   ... error",
               message != nullptr ? message : "(no message)");
 }
+
+int lua_dostring(lua_State* L, const char* text) {
+    int status = loadSource(L, text, std::strlen(text), "string");
+    if (status == 0) status = tracedCall(L, 0, 0);
+    lua_settop(L, 0);
+    return status;
+}
+
+void* lua_realloc(void* ptr, size_t oldSize, size_t newSize) {
+    return moveBlock(ptr, oldSize, newSize);
+}
+
+void lua_free(void* ptr) {
+    if (ptr != nullptr) bent::bent_free(ptr);
+}
+
+size_t getLuaMemoryInUse() { return s_luaBytes; }
 
 }  // namespace mud

@@ -28,6 +28,7 @@ class CameraStack;
 class Cell;
 class EffectGraph;
 class Fader;
+class Node;
 class NodeGraph;
 class Renderer;
 class Thing;
@@ -48,6 +49,35 @@ public:
 
     // Keeps at most 79 characters.
     void setLevelName(const char* name);
+
+    // Null for a null name; else the level graph's answer (when there is a
+    // level graph), then each live effect graph's in list order.
+    Node* getNodeByName(const char* name) const;
+    Node* getShapeNodeByName(const char* name) const;
+    Node* getGlobalNode(const char* name) const;
+    Node* getInputTransform(const char* name) const;
+    // Teleports through the level graph's player-location node of that
+    // name; false without a level graph or such a node.
+    bool triggerNamedTeleport(const char* name);
+
+    // Effects whose resources lie in the range stop before it goes. A slow
+    // unload that waits on them for kSlowUnloadFrames tries stops them at
+    // once: a graph that never unloads itself would hold the range forever.
+    static constexpr int kSlowUnloadFrames = 150;
+    bool onSlowUnload(bent::MonitoredMemoryRange* range) override;
+    bool onFastUnload(bent::MonitoredMemoryRange* range) override;
+    void onImmediateUnload(bent::MonitoredMemoryRange* range) override;
+
+    // Deletes the done effect graphs (the others keep their order), then
+    // the things queued for deletion.
+    void purge();
+    void deleteDoneEffectGraphs();
+
+    // The help-text manager, through what the game's text system installs
+    // with it.
+    bool hasHelpText() const { return helpTextManager != nullptr && helpTextEnable != nullptr; }
+    void enableHelpText(const char* name, int how);
+    void disableHelpText(const char* name);
 
     // Through the renderer's cell-portal graph; none while there is none.
     twig::CellID getCellID(Cell* cell) const;
@@ -81,6 +111,8 @@ public:
     // deletes it, since the engine cannot see its class.
     game::TextManager* helpTextManager;
     void (*helpTextManagerDeleter)(game::TextManager*);
+    void (*helpTextEnable)(game::TextManager*, const char* name, int how);
+    void (*helpTextDisable)(game::TextManager*, const char* name);
     game::TextManager* controllerPulledTextManager;
     // Queued by destroyThing, deleted after the tick.
     SystemVector<Thing*> deadThings;
@@ -91,6 +123,9 @@ public:
     SystemVector<EffectGraph*> liveEffectGraphs;
     // No planes until the game sets them, so every box overlaps it.
     bent::ClipFrustum clipFrustum;
+    // The range a slow unload waits on, and how often it has asked.
+    const bent::MonitoredMemoryRange* slowUnloadRange;
+    int slowUnloadTries;
 
     static bent::MallocAllocator s_highPriAllocator;
     static bent::MallocAllocator s_lowPriAllocator;

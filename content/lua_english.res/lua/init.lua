@@ -1,0 +1,11 @@
+-- Run once when the game starts: the levels and the game's tuning.
+
+FULL_HEALTH = 100
+
+levels = {
+    startLevel = "loc/levels/english/splash_screen",
+
+    ["loc/levels/english/splash_screen"] = {
+        levelType = "SplashLevel",
+    },
+}

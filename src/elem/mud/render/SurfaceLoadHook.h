@@ -1,0 +1,10 @@
+#pragma once
+
+namespace mud {
+
+// Checks every surface once as its file loads (sizes, encodings, image and
+// palette references), so the renderer's accessors can trust it; a bad one
+// is fatal. Start-up installs it; installing it again changes nothing.
+void installSurfaceLoadHook();
+
+}  // namespace mud

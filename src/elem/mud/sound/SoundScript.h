@@ -1,0 +1,16 @@
+#pragma once
+
+struct lua_State;
+
+namespace mud {
+
+// The engine's sound functions for scripts: play_sound and
+// set_ducking_parameters.
+int luaopen_sound(lua_State* L);
+// The music functions: load_music_themes, unload_music_theme,
+// unload_all_music_themes, play_music_theme, end_music_theme, stop_music,
+// set_music_volume, is_music_playing. Each does nothing while the debug
+// option "background music" is 0.
+int luaopen_music(lua_State* L);
+
+}  // namespace mud

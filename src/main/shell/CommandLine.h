@@ -1,0 +1,24 @@
+#pragma once
+
+namespace rancid {
+struct DisplayOptions;
+}
+
+namespace game {
+
+// What the command line asks of start-up. The start level, the start
+// locator and the player name go to game::globals.
+struct StartOptions {
+    bool noSound = false;
+    bool noRender = false;
+    bool dumpVersions = false;
+    // Set for a switch the program does not know; start-up then ends with 1.
+    bool unknownSwitch = false;
+};
+
+// Reads the arguments after the program name in order; switches are
+// compared without regard to case. Every word is first offered to the
+// display options.
+StartOptions readCommandLine(int argc, const char* const* argv);
+
+}  // namespace game

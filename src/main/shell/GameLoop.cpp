@@ -1,0 +1,392 @@
+#include "main/shell/GameLoop.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/gamecube/Disk.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/bent/memory/MallocHeap.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeTypeRegistry.h"
+#include "elem/mud/render/Fader.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/mud/resource/ResourceFile.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/resource/UnusedEffects.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/LuaState.h"
+#include "elem/mud/sound/BinkWrapper.h"
+#include "elem/mud/sound/DynamicMusic.h"
+#include "elem/mud/sound/Sound.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimSignals.h"
+#include "elem/mud/world/Thing.h"
+#include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/resdata/ResourceTypeInfo.h"
+#include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/shell/CheckResetTask.h"
+#include "main/shell/Globals.h"
+#include "main/shell/LoadingScreen.h"
+#include "main/shell/Localization.h"
+#include "main/shell/TitleOptions.h"
+#include "platform/dvd/DVD.h"
+#include "platform/vm/VM.h"
+
+int discCoverOpened = 0;
+int s_soundsPausedFromDiscError = 0;
+float s_currentMusicVolume = -100.0f;
+
+namespace {
+
+using twig::makeTag;
+
+// The types this unit reads; the first registration of a tag counts.
+const twig::ResourceTypeRegistrar s_types[] = {
+    {makeTag('s', 'u', 'r', 'f'), 35, 128}, {makeTag('g', 's', 'h', 'd'), 12, 32},
+    {makeTag('r', 'd', 'm', 's'), 52, 64},  {makeTag('t', 'e', 'r', 'n'), 11, 32},
+    {makeTag('w', 'a', 'v', 'e'), 7, 32},   {makeTag('s', 'd', 't', 'a'), 1, 32},
+    {makeTag('n', 'd', 'b', 'g'), 4, 32},   {makeTag('n', 'o', 'd', 'e'), 189, 32},
+    {makeTag('l', 'e', 'v', 'l'), 96, 32},  {makeTag('f', 'o', 'n', 't'), 1, 32},
+    {makeTag('b', 'm', 's', 'h'), 34, 32},  {makeTag('b', 'o', 'd', 'y'), 65, 32},
+    {makeTag('b', 'a', 'n', 'm'), 15, 32},  {makeTag('i', 'n', 'd', 'x'), 4, 8},
+};
+
+constexpr uint32_t kVMHeapBase = 0x7e000000u;
+constexpr uint32_t kVMHeapSize = 0x500000u;
+constexpr int kGameLoopBucket = 11;
+constexpr float kNoSavedVolume = -100.0f;
+// The largest game heap a script may ask for: all of main memory.
+constexpr double kMaxGameHeap = 0x7fffffff;
+
+bent::DebugOption gBookKids("book kids", 0, 0, 2);
+
+MallocHeap* s_vmHeap = nullptr;
+MallocHeap* s_gameHeap = nullptr;
+
+// The disc messages by language (0 English, 1 French, 2 Spanish, 3 Italian,
+// 4 German) and drive status 1-5.
+const wchar_t* const kDiscMessages[5][5] = {
+    {
+        L"The Disc Cover is open.  If you want to continue the game, please close the Disc Cover.",
+        L"Please insert the Quovel Tandrel's Dolorama Game Disc.",
+        L"Please insert the Quovel Tandrel's Dolorama Game Disc.",
+        L"The Game Disc could not be read.  Please\nread the Nintendo GameCube\nInstruction "
+        L"Booklet\nfor more information.",
+        L"An error has occurred.\nTurn the power off and refer to the\nNintendo GameCube "
+        L"Instruction Booklet\nfor further instructions.",
+    },
+    {
+        L"Le couvercle est ouvert. Pour continuer à jouer, veuillez fermer le couvercle.",
+        L"Veuillez insérer le disque Dolorama - d'après Quovel Tandrel.",
+        L"Veuillez insérer le disque Dolorama - d'après Quovel Tandrel.",
+        L"La lecture du disque a échoué. Veuillez vous référer au manuel d'instructions Nintendo "
+        L"GameCube pour de plus amples informations.",
+        L"Une erreur est survenue. Eteignez la console et référez-vous au manuel d'instructions "
+        L"Nintendo GameCube pour de plus amples informations.",
+    },
+    {
+        L"La tapa está abierta. Si quieres seguir jugando, debes cerrar la tapa.",
+        L"Coloca el disco de Dolorama de Quovel Tandrel.",
+        L"Coloca el disco de Dolorama de Quovel Tandrel.",
+        L"No se puede leer el disco. Consulta el manual de instrucciones de Nintendo GameCube para "
+        L"obtener más información.",
+        L"Se ha producido un error. Apaga la consola y consulta el manual de instrucciones de "
+        L"Nintendo GameCube para obtener más información.",
+    },
+    {
+        L"Il coperchio del disco è aperto. Chiudi il \ncoperchio del disco se vuoi proseguire nel "
+        L"gioco \nQuovel Tandrel's Dolorama.",
+        L"Inserisci il disco di gioco Quovel Tandrel's Dolorama.",
+        L"Questo non è il disco di gioco Quovel Tandrel's Dolorama. Inserisci il \ndisco di gioco "
+        L"Quovel Tandrel's Dolorama.",
+        L"Impossibile leggere il disco di gioco. Per ulteriori indicazioni\nconsulta il manuale di "
+        L"istruzioni del Nintendo GameCube.",
+        L"Si è verificato un errore. Spegni\ne consulta il manuale d'istruzioni\ndel Nintendo "
+        L"GameCube per ulteriori indicazioni.",
+    },
+    {
+        L"Der Disc-Deckel ist geöffnet. Bitte schließe \nden Disc-Deckel, um mit Quovel Tandrel's "
+        L"Dolorama fortzufahren.",
+        L"Bitte lege die Quovel Tandrel's Dolorama-Disc ein.",
+        L"Das ist nicht die Quovel Tandrel's Dolorama-Disc. Bitte lege die \nQuovel Tandrel's "
+        L"Dolorama-Disc ein.",
+        L"Game Disc kann nicht gelesen werden. \nBitte lies die Bedienungsanleitung des "
+        L"Nintendo\nGameCube, um weitere Informationen zu erhalten.",
+        L"Ein Fehler ist aufgetreten. Bitte schalte den \nNintendo GameCube aus und lies die "
+        L"Bedienungsanleitung, \num weitere Informationen zu erhalten.",
+    },
+};
+
+const wchar_t kUnexplained[] = L"An unexplained error happened.";
+
+class GameLoop : public bent::Task {
+public:
+    GameLoop();
+    ~GameLoop() override;
+    void updateTask() override;
+    void update(int ticks);
+    void renderFrame(float dt);
+
+    game::BaseLevel* level = nullptr;
+    char lastLevelName[260] = {};
+    bent::Scheduler faderScheduler;
+    int levelStarted = 0;
+
+    mud::Sim* sim;
+    mud::ThingCleaner* cleaner;
+    bent::Scheduler* gameScheduler;
+    bent::Scheduler* menuScheduler;
+    mud::ThingTree* thingTree;
+    mud::Renderer* renderer;
+};
+
+GameLoop* s_gameloop = nullptr;
+
+mud::GameStateVar& ignoreAllControl() {
+    static mud::GameStateVar v("ignoreAllControl", 0.0f);
+    return v;
+}
+
+GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
+    sim = new mud::Sim();
+    mud::g_sim = sim;
+    cleaner = new mud::ThingCleaner();
+    sim->thingCleaner = cleaner;
+    gameScheduler = new bent::Scheduler();
+    menuScheduler = new bent::Scheduler();
+    sim->gameScheduler = gameScheduler;
+    sim->menuScheduler = menuScheduler;
+    setScheduler(gameScheduler);
+    thingTree = new mud::ThingTree();
+    sim->thingTree = thingTree;
+    renderer = new mud::Renderer();
+    sim->renderer = renderer;
+    sim->fader = mud::Fader::make(&faderScheduler);
+    game::clearGameStates();
+    scheduleNextFrame();
+}
+
+GameLoop::~GameLoop() {
+    unschedule();
+    delete level;
+    game::BaseLevel::activeLevel = nullptr;
+    delete sim->fader;
+    sim->fader = nullptr;
+    delete renderer;
+    delete thingTree;
+    setScheduler(nullptr);
+    delete menuScheduler;
+    delete gameScheduler;
+    delete cleaner;
+    mud::g_sim = nullptr;
+    delete sim;
+}
+
+void GameLoop::updateTask() {
+    if (g_LuaState != nullptr) lua_gc(g_LuaState, LUA_GCSTEP, 8);
+    checkReset();
+    scheduleNextFrame();
+}
+
+void runOneFrame(bent::Scheduler& s, int ticks) {
+    s.secondsPerTick = mud::g_secondsPerUpdateTick;
+    s.ticksPerSecond = mud::g_updateTicksPerSecond;
+    s.runTo(s.nextFrame + 1, static_cast<float>(ticks));
+}
+
+void GameLoop::update(int ticks) {
+    if (ignoreAllControl().get() != 0.0f && game::BaseLevel::activeLevel != nullptr) {
+        game::BaseLevel::activeLevel->handleControllerPause();
+    }
+    runOneFrame(faderScheduler, ticks);
+    runOneFrame(*menuScheduler, ticks);
+
+    if (sim->signals->pendingLevelSwitch != nullptr) {
+        LevelSwitchRequest* request = sim->signals->pendingLevelSwitch;
+        sim->signals->pendingLevelSwitch = nullptr;
+        delete level;
+        level = nullptr;
+        std::strncpy(lastLevelName, sim->levelName, sizeof lastLevelName - 1);
+        level = game::makeLevel(request->levelName[0] != '\0' ? request->levelName : nullptr);
+        if (level != nullptr) sim->setLevelName(request->levelName);
+        ticks = 1;
+    } else if (levelStarted != 0) {
+        levelStarted = 0;
+        ticks = 1;
+    }
+    if (game::BaseLevel::activeLevel != nullptr) game::BaseLevel::activeLevel->runScheduler(ticks);
+
+    unloadUnusedEffects();
+    if (!sim->deadThings.empty()) {
+        // Things queued while these are deleted wait for the next tick.
+        std::vector<mud::Thing*, bent::heap_allocator<mud::Thing*, -2>> queued(
+            sim->deadThings.begin(), sim->deadThings.end());
+        sim->deadThings.clear();
+        for (mud::Thing* t : queued) delete t;
+    }
+}
+
+void GameLoop::renderFrame(float dt) {
+    if (!checkDiscCover()) {
+        s_soundsPausedFromDiscError = 1;
+        mud::pauseAllSounds();
+        mud::BinkWrapper::stopAny();
+        displayDiscCoverErrorMessage();
+        return;
+    }
+    if (s_soundsPausedFromDiscError != 0) {
+        if (game::BaseLevel::activeLevel != nullptr)
+            game::BaseLevel::activeLevel->playDefaultMusic();
+        mud::resumeAllSounds();
+        s_soundsPausedFromDiscError = 0;
+    }
+    if (game::BaseLevel::activeLevel != nullptr) game::BaseLevel::activeLevel->render(dt);
+}
+
+// GAME_HEAP_SIZE: only a finite size above 0 and within main memory makes a
+// heap; anything else means none.
+void makeGameHeap() {
+    mud::ConfigTable globals;
+    float size = globals.getFloat("GAME_HEAP_SIZE", -1.0f);
+    if (!std::isfinite(size) || size <= 0.0f || size > kMaxGameHeap) return;
+    s_gameHeap = new AllocatingMallocHeap(static_cast<unsigned>(size));
+    bent::registerHeap(0, s_gameHeap);
+}
+
+}  // namespace
+
+namespace game {
+
+const wchar_t* discMessage(int status, int language) {
+    if (status <= 0) return nullptr;
+    if (status > 5 || language < 0 || language > 4) return kUnexplained;
+    return kDiscMessages[language][status - 1];
+}
+
+MallocHeap* getVMHeap() { return s_vmHeap; }
+
+void gameInit() {
+    if (s_vmHeap == nullptr) {
+        VMAlloc(kVMHeapBase, kVMHeapSize);
+        s_vmHeap = new MallocHeap(
+            kVMHeapSize, reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(kVMHeapBase)));
+        bent::registerHeap(1, s_vmHeap);
+    }
+    mud::initNodesModule();
+    mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
+    mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
+    s_gameloop = new GameLoop();
+    mud::registerSynchronousLoadingCallback(loadingLevelProgressTextOnly);
+
+    Localization& language = Localization::getLocalization();
+    {
+        bent::ScopedCurrentHeap none(-2);
+        tandrel::loadResFile("startup.res", 0, 0);
+    }
+    tandrel::loadResFile("lua_reloaded.res", 3, 0);
+    tandrel::loadResFile(language.getLocalizedLuaResourceFile(), 3, 0);
+    {
+        bent::ScopedCurrentHeap none(-2);
+        char chatter[64];
+        std::snprintf(chatter, sizeof chatter, "chatter/%s.res", language.getLanguageString());
+        tandrel::loadResFile(chatter, 0, 0);
+    }
+
+    mud::initLua();
+    defineLuaLevelFactories();
+    lua_pushstring(g_LuaState, language.getLanguageString());
+    lua_setglobal(g_LuaState, "localLanguage");
+    mud::lua_doresource(g_LuaState, "lua/init");
+
+    mud::DynamicMusic::loadThemes("dynamic_tandrel");
+    makeGameHeap();
+    globals.init();
+    mud::registerSynchronousLoadingCallback(nullptr);
+}
+
+void gameStartPlaying(const char* level, const char* locator) {
+    if (s_gameloop == nullptr) gameInit();
+    bent::ScopedCurrentHeap heap0(0);
+    static LevelSwitchRequest start;
+    std::memset(&start, 0, sizeof start);
+    const char* name = level != nullptr ? level : getStartLevelName();
+    std::strncpy(start.levelName, name, sizeof start.levelName - 1);
+    if (locator != nullptr) std::strncpy(start.locator, locator, sizeof start.locator - 1);
+    std::strncpy(globals.restartLocator, start.locator, sizeof globals.restartLocator - 1);
+    s_gameloop->sim->signals->pendingLevelSwitch = &start;
+    s_gameloop->levelStarted = 1;
+}
+
+void gameUpdate(int ticks) {
+    if (s_gameloop != nullptr) s_gameloop->update(ticks);
+}
+
+void gameRenderFrame(float dt) {
+    if (s_gameloop != nullptr) s_gameloop->renderFrame(dt);
+}
+
+void gameShutdown() {
+    delete s_gameloop;
+    s_gameloop = nullptr;
+}
+
+}  // namespace game
+
+// Usable in every state the disc reader reads in: idle and busy, and also
+// a stopped motor or a pause, which must not stop the game.
+bool checkDiscCover() {
+    const bool usable = bent::disk::getStatus() == bent::disk::DRIVE_READY;
+    discCoverOpened = usable ? 0 : 1;
+    return usable;
+}
+
+void displayDiscCoverErrorMessage() {
+    const int status = bent::disk::getStatus();
+    if (status != bent::disk::DRIVE_FATAL) checkReset();
+    if (status == 0) return;
+    if (status == bent::disk::DRIVE_COVER_OPEN) mud::DynamicMusic::stopMusic(0.0f);
+    fullscreenMessageNoLookup(
+        game::discMessage(status, game::Localization::getLocalization().getLanguageIndex()));
+}
+
+// A black screen; the message's text is drawn over it once the 2D layer
+// draws text.
+void fullscreenMessageNoLookup(const wchar_t*) {
+    rancid::beginScene();
+    const bent::Vec2f& size = rancid::getRenderBufferSize();
+    rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+    rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
+    rancid::endScene(true);
+}
+
+void callDisplayDiscCoverErrorMessage() {
+    mud::pauseAllSounds();
+    if (s_currentMusicVolume == kNoSavedVolume) {
+        s_currentMusicVolume = game::g_TitleOptions.musicVolume;
+    }
+    game::g_TitleOptions.setMusicVolume(-100.0f);
+    displayDiscCoverErrorMessage();
+}
+
+void recoverFromDisplayDiscCoverErrorMessage() {
+    mud::resumeAllSounds();
+    game::g_TitleOptions.setMusicVolume(s_currentMusicVolume);
+    s_currentMusicVolume = kNoSavedVolume;
+}
+
+const char* getSpeciesFromString(const char* player) {
+    mud::ConfigTable table(gBookKids.get() != 0 ? "bookspecies" : "playerspecies");
+    return table.getString(player, nullptr);
+}

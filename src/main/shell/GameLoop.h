@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cwchar>
+
+class MallocHeap;
+
+namespace game {
+
+// Builds the game loop with the simulation and loads what the game loads
+// once. The first gameStartPlaying calls it.
+void gameInit();
+// A null level means the start level of the levels table.
+void gameStartPlaying(const char* level, const char* locator);
+// One game update of the given number of ticks.
+void gameUpdate(int ticks);
+// Draws one frame; dt is the game time that passed in this pass.
+void gameRenderFrame(float dt);
+MallocHeap* getVMHeap();
+// Takes the game loop down again (tests; the console never does).
+void gameShutdown();
+
+// The disc message for a drive status and language; null for status 0.
+const wchar_t* discMessage(int status, int language);
+
+}  // namespace game
+
+// True when the disc is usable; sets discCoverOpened otherwise.
+bool checkDiscCover();
+void displayDiscCoverErrorMessage();
+void callDisplayDiscCoverErrorMessage();
+void recoverFromDisplayDiscCoverErrorMessage();
+void fullscreenMessageNoLookup(const wchar_t* text);
+// The species name of a player name, or null.
+const char* getSpeciesFromString(const char* player);
+
+extern int discCoverOpened;
+extern int s_soundsPausedFromDiscError;
+extern float s_currentMusicVolume;

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "elem/mud/world/Sim.h"
+#include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/MainLoop.h"
+#include "platform/vi/VI.h"
+
+#ifdef TANDREL_SAMPLE_DISC
+
+namespace {
+
+int s_updates = 0;
+int s_ticks = 0;
+
+// The sample disc's start level, counting the ticks the game loop gives it.
+class CountingLevel : public game::BaseLevel {
+public:
+    void runScheduler(int ticks) override {
+        ++s_updates;
+        s_ticks += ticks;
+    }
+    void render(float) override {}
+};
+
+game::BaseLevel* makeCounting(const char*) { return new CountingLevel(); }
+
+// Start-up runs once in a process: one test.
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+        unsetenv("TANDREL_REALTIME");
+        game::registerLevelFactory("SplashLevel", makeCounting);
+        char name[] = "tandrel";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(game::startUp(1, argv), -1);
+    }
+    // One pass after extra retraces (a tick is two); the updates it ran.
+    int pass(int extraRetraces) {
+        for (int i = 0; i < extraRetraces; ++i) VIWaitForRetrace();
+        s_updates = 0;
+        game::mainLoopPass();
+        return s_updates;
+    }
+};
+
+TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
+    EXPECT_EQ(pass(0), 1);  // the start level is made and run once
+    ASSERT_NE(game::BaseLevel::activeLevel, nullptr);
+    for (int extra : {0, 6, 24}) EXPECT_EQ(pass(extra), 1) << extra;
+
+    // Without the lock the elapsed ticks run.
+    gLockClock.getSharedOption()->set(0);
+    pass(0);
+    pass(0);
+    // A pass takes one tick of its own (two retraces); with one more tick's
+    // time each, ten passes run twenty ticks, give or take the one carried.
+    int total = 0;
+    for (int i = 0; i < 10; ++i) total += pass(2);
+    EXPECT_NEAR(total, 20, 1);
+    EXPECT_LE(pass(60), 1);  // a stall of a second counts once at most
+
+    // The first pass after a level change runs exactly one tick.
+    CountingLevel next;
+    game::BaseLevel* previous = game::BaseLevel::activeLevel;
+    game::BaseLevel::activeLevel = &next;
+    EXPECT_EQ(pass(2), 1);
+    EXPECT_GE(pass(2), 1);
+    game::BaseLevel::activeLevel = previous;
+    gLockClock.getSharedOption()->set(1);
+    game::gameShutdown();
+}
+
+}  // namespace
+
+#endif

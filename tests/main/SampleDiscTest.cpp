@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "elem/bent/gamecube/Hardware.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/LuaState.h"
+#include "reswrite/DiscBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef TANDREL_SAMPLE_DISC
+// The disc the build makes from content/ runs its start-up script.
+TEST(SampleDiscTest, StartupScriptDefinesTheLevels) {
+    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+    bent::initHardware(nullptr, nullptr);
+    tandrel::initResourceManager();
+    tandrel::loadResFile("lua_english.res", 3, 0);
+    mud::initLua();
+    EXPECT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
+    mud::ConfigTable levels("levels");
+    const char* start = levels.getString("startLevel", "");
+    EXPECT_STRNE(start, "");
+    EXPECT_TRUE(mud::ConfigTable().getFloat("FULL_HEALTH", 0.0f) > 0.0f);
+    mud::closeLua();
+    tandrel::unloadResFile("lua_english.res");
+    unsetenv("TANDREL_DISC");
+}
+#endif
+
+TEST(SampleDiscTest, TheBuilderRefusesSourcesItCannotType) {
+    fs::path root = fs::temp_directory_path() / "discbuildertest";
+    fs::remove_all(root);
+    fs::create_directories(root / "content/x.res/sub");
+    std::ofstream(root / "content/x.res/sub/a.lua") << "a = 1";
+    std::ofstream(root / "content/x.res/.keep");
+    std::string error;
+    EXPECT_TRUE(reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error))
+        << error;
+    EXPECT_TRUE(fs::exists(root / "disc/x.res"));
+    std::ofstream(root / "content/x.res/b.png") << "not a picture";
+    EXPECT_FALSE(
+        reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error));
+    EXPECT_NE(error.find("b.png"), std::string::npos) << error;
+    EXPECT_FALSE(
+        reswrite::buildDisc((root / "missing").string(), (root / "disc").string(), &error));
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "reswrite/DiscBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "reswrite/LuaScriptWriter.h"
+#include "reswrite/ResourceWriter.h"
+
+namespace reswrite {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readAll(const fs::path& p, std::vector<uint8_t>* out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) {
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
+        sources.push_back(e.path());
+    }
+    // The same disc from the same sources, whatever order the folder lists.
+    std::sort(sources.begin(), sources.end());
+
+    ResourceFileWriter writer;
+    for (const fs::path& src : sources) {
+        fs::path rel = src.lexically_relative(folder);
+        std::string name = rel.parent_path().empty()
+                               ? rel.stem().string()
+                               : (rel.parent_path() / rel.stem()).generic_string();
+        std::vector<uint8_t> bytes;
+        if (!readAll(src, &bytes)) {
+            *error = "cannot read " + src.string();
+            return false;
+        }
+        if (src.extension() == ".lua") {
+            // Packed, as the game's own scripts are.
+            writer.addResource(name, tag("lua!"),
+                               makeLuaScript(std::string(bytes.begin(), bytes.end()), true));
+        } else {
+            *error = "no resource type for " + src.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(out.parent_path(), ec);
+    if (!writer.writeFile(out.string())) {
+        *error = "cannot write " + out.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool buildDisc(const std::string& contentDir, const std::string& discDir, std::string* error) {
+    std::error_code ec;
+    if (!fs::is_directory(contentDir, ec)) {
+        *error = "no content folder " + contentDir;
+        return false;
+    }
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(contentDir), end; it != end; ++it) {
+        if (it->is_directory() && it->path().extension() == ".res") {
+            files.push_back(it->path());
+            it.disable_recursion_pending();
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& folder : files) {
+        fs::path out = fs::path(discDir) / folder.lexically_relative(contentDir);
+        if (!buildFile(folder, out, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace reswrite
