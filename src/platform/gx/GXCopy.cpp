@@ -10,6 +10,7 @@
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/PixelState.h"
 #include "platform/gx/Raster.h"
+#include "platform/gx/RasterThreads.h"
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
 
@@ -65,19 +66,34 @@ void filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
     }
 }
 
-void clearRect(const PixelState& s, const Rect& r) {
-    uint32_t c =
-        efbQuantize(packColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
-                    s.pixelFormat == GX_PF_RGBA6_Z24);
-    uint32_t z = s.clearZ & 0xFFFFFFu;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        uint32_t* cl = efbColorBuffer() + y * kEfbWidth + r.x;
-        uint32_t* zl = efbDepthBuffer() + y * kEfbWidth + r.x;
-        for (int x = 0; x < r.w; ++x) {
-            cl[x] = c;
-            zl[x] = z;
+// Copies and clears run in bands of lines on the raster threads.
+constexpr int kBands = 16;
+
+struct Clear {
+    Rect r;
+    uint32_t color, z;
+};
+
+void clearBand(void* ctx, int band) {
+    const Clear& c = *static_cast<const Clear*>(ctx);
+    int y0 = c.r.y + c.r.h * band / kBands, y1 = c.r.y + c.r.h * (band + 1) / kBands;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* cl = efbColorBuffer() + y * kEfbWidth + c.r.x;
+        uint32_t* zl = efbDepthBuffer() + y * kEfbWidth + c.r.x;
+        for (int x = 0; x < c.r.w; ++x) {
+            cl[x] = c.color;
+            zl[x] = c.z;
         }
     }
+}
+
+void clearRect(const PixelState& s, const Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    Clear c{r,
+            efbQuantize(packColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a),
+                        s.pixelFormat == GX_PF_RGBA6_Z24),
+            s.clearZ & 0xFFFFFFu};
+    rasterParallel(kBands, clearBand, &c);
 }
 
 uint32_t lines(uint32_t efbHeight, uint32_t scale) {
@@ -89,6 +105,37 @@ uint32_t scaleOf(float yScale) {
     if (!(yScale > 0.0f)) return 65536;
     double k = 65536.0 / yScale + 0.5;
     return k < 1.0 ? 1 : k > 262144.0 ? 262144 : static_cast<uint32_t>(k);
+}
+
+struct DispCopy {
+    const PixelState* s;
+    Rect r;
+    const uint8_t* gamma;
+    int width;
+    uint8_t* out;
+    uint32_t lines;
+};
+
+void dispCopyBand(void* ctx, int band) {
+    static uint32_t s_line[kBands][kEfbWidth];
+    const DispCopy& c = *static_cast<const DispCopy*>(ctx);
+    const PixelState& s = *c.s;
+    const uint8_t* g = c.gamma;
+    uint32_t* line = s_line[band];
+    uint32_t j0 = static_cast<uint32_t>(uint64_t(c.lines) * band / kBands);
+    uint32_t j1 = static_cast<uint32_t>(uint64_t(c.lines) * (band + 1) / kBands);
+    for (uint32_t j = j0; j < j1; ++j) {
+        uint32_t sy = static_cast<uint32_t>((uint64_t(j) * s.yScaleInt) >> 16);
+        if (sy >= static_cast<uint32_t>(c.r.h)) sy = static_cast<uint32_t>(c.r.h - 1);
+        filteredLine(s, c.r, c.r.y + static_cast<int>(sy), line);
+        uint8_t* o = c.out + static_cast<size_t>(j) * s.dispDstWidth * 2;
+        for (int x = 0; x < c.width; x += 2) {
+            uint8_t p0[3] = {g[line[x] & 255], g[(line[x] >> 8) & 255], g[(line[x] >> 16) & 255]};
+            uint8_t p1[3] = {g[line[x + 1] & 255], g[(line[x + 1] >> 8) & 255],
+                             g[(line[x + 1] >> 16) & 255]};
+            xfb::encodePair(p0, p1, o + x * 2);
+        }
+    }
 }
 
 struct Gamma {
@@ -241,23 +288,10 @@ void GXCopyDisp(void* dest, uint8_t clear) {
         const uint8_t* g = gamma.table[s.gamma];
         int width = r.w < s.dispDstWidth ? r.w : s.dispDstWidth;
         width &= ~1;
-        uint32_t* line = gx::scratch().data();
-        uint8_t* out = static_cast<uint8_t*>(dest);
         uint32_t n = gx::lines(static_cast<uint32_t>(r.h), s.yScaleInt);
         if (n > s.dispDstHeight) n = s.dispDstHeight;  // the buffer holds no more
-        for (uint32_t j = 0; j < n; ++j) {
-            uint32_t sy = static_cast<uint32_t>((uint64_t(j) * s.yScaleInt) >> 16);
-            if (sy >= static_cast<uint32_t>(r.h)) sy = static_cast<uint32_t>(r.h - 1);
-            gx::filteredLine(s, r, r.y + static_cast<int>(sy), line);
-            uint8_t* o = out + static_cast<size_t>(j) * s.dispDstWidth * 2;
-            for (int x = 0; x < width; x += 2) {
-                uint8_t p0[3] = {g[line[x] & 255], g[(line[x] >> 8) & 255],
-                                 g[(line[x] >> 16) & 255]};
-                uint8_t p1[3] = {g[line[x + 1] & 255], g[(line[x + 1] >> 8) & 255],
-                                 g[(line[x + 1] >> 16) & 255]};
-                xfb::encodePair(p0, p1, o + x * 2);
-            }
-        }
+        gx::DispCopy copy{&s, r, g, width, static_cast<uint8_t*>(dest), n};
+        gx::rasterParallel(gx::kBands, gx::dispCopyBand, &copy);
     }
     if (clear) gx::clearRect(s, r);
     gx::endFrameLog();

@@ -833,69 +833,168 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     if (b.n) processBatch(ds, t, b);
 }
 
-// The triangles and states of the frame in flight, and the threads.
+// The triangles and states of the frame in flight, and the threads. With
+// more than one thread the workers draw while triangles still arrive: a
+// tile is drawn by one thread at a time, its triangles in order, from
+// where the last one stopped up to what has been published.
 struct Raster {
     int threads = 0;
     std::vector<DrawState> states;
     std::vector<TriSetup> tris;
     std::vector<uint32_t> bins;  // kTiles x kMaxTris
     int binCount[kTiles] = {};
+    // Each on its own cache line: the submitting thread writes published,
+    // the drawing ones drawn and held.
+    struct alignas(64) TileProgress {
+        std::atomic<int> published{0};
+        std::atomic<int> drawn{0};
+        std::atomic<bool> held{false};
+    };
+    TileProgress progress[kTiles];
     int numStates = 0, numTris = 0;
     int current = -1;
-    int usedTiles[kTiles];
-    int numUsedTiles = 0;
+    int sinceSignal = 0;
+    Batch batch;  // the calling thread's
 
     std::vector<std::thread> workers;
     std::mutex mutex;
-    std::condition_variable start, done;
-    uint64_t generation = 0;
-    int pending = 0;
-    bool quit = false;
-    std::atomic<int> nextTile{0};
+    std::condition_variable wake, idle;
+    // Bumped when there is new work. Waking a sleeping thread costs a system
+    // call, so workers poll for a while before they sleep and the
+    // submitting thread only notifies sleepers.
+    std::atomic<uint64_t> signal{0};
+    std::atomic<int> sleepers{0};
+    std::atomic<bool> quit{false};
+    int scanning = 0;  // workers looking for work (under the mutex)
+    bool flushing = false;
+    // A job of independent parts (copies, clears).
+    void (*jobFn)(void*, int) = nullptr;
+    void* jobCtx = nullptr;
+    int jobParts = 0;
+    std::atomic<int> jobNext{0};
 
-    ~Raster() { stopWorkers(); }
-
-    Batch batch;  // the calling thread's
-
-    void runTiles(Batch& b) {
+    void runJob() {
         for (;;) {
-            int k = nextTile.fetch_add(1);
-            if (k >= numUsedTiles) return;
-            int tile = usedTiles[k];
-            int tx = (tile % kTilesX) * kTile, ty = (tile / kTilesX) * kTile;
-            const uint32_t* bin = &bins[static_cast<size_t>(tile) * kMaxTris];
-            for (int i = 0; i < binCount[tile]; ++i) {
-                const TriSetup& t = tris[bin[i]];
-                drawTriangle(states[t.state], t, tx, ty, tx + kTile, ty + kTile, b);
-            }
+            int part = jobNext.fetch_add(1);
+            if (part >= jobParts) return;
+            jobFn(jobCtx, part);
         }
     }
 
-    void workerLoop() {
+    void parallel(int parts, void (*fn)(void*, int), void* ctx) {
+        flush();
+        if (workers.empty() || parts <= 1) {
+            for (int i = 0; i < parts; ++i) fn(ctx, i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobFn = fn;
+            jobCtx = ctx;
+            jobParts = parts;
+            jobNext.store(0);
+            signal.fetch_add(1);
+        }
+        wake.notify_all();
+        runJob();
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [&] { return scanning == 0; });
+        jobFn = nullptr;
+        jobParts = 0;
+    }
+
+    ~Raster() { stopWorkers(); }
+
+    // Draws what has been published of the tile unless another thread
+    // holds it; true when it drew something.
+    bool drainTile(int tile, Batch& b) {
+        if (progress[tile].published.load(std::memory_order_acquire) ==
+            progress[tile].drawn.load(std::memory_order_relaxed))
+            return false;
+        if (progress[tile].held.exchange(true, std::memory_order_acquire)) return false;
+        bool any = false;
+        int tx = (tile % kTilesX) * kTile, ty = (tile / kTilesX) * kTile;
+        const uint32_t* bin = &bins[static_cast<size_t>(tile) * kMaxTris];
+        for (;;) {
+            int end = progress[tile].published.load(std::memory_order_acquire);
+            int i = progress[tile].drawn.load(std::memory_order_relaxed);
+            if (i == end) break;
+            for (; i < end; ++i) {
+                const TriSetup& t = tris[bin[i]];
+                drawTriangle(states[t.state], t, tx, ty, tx + kTile, ty + kTile, b);
+            }
+            progress[tile].drawn.store(end, std::memory_order_relaxed);
+            any = true;
+        }
+        progress[tile].held.store(false, std::memory_order_release);
+        return any;
+    }
+
+    bool drainAll(Batch& b) {
+        bool any = false;
+        for (int tile = 0; tile < kTiles; ++tile) any |= drainTile(tile, b);
+        return any;
+    }
+
+    // While triangles arrive a worker draws its own tiles, so their
+    // frame-buffer lines stay in its cache; at the end everyone takes any.
+    void workerLoop(int id) {
         uint64_t seen = 0;
         Batch b;
+        int n = 1;
         for (;;) {
-            {
+            bool all, job;
+            for (int spins = 0; signal.load() == seen && !quit.load(); ++spins) {
+                if (spins < 4000) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 std::unique_lock<std::mutex> lock(mutex);
-                start.wait(lock, [&] { return quit || generation != seen; });
-                if (quit) return;
-                seen = generation;
+                sleepers.fetch_add(1);
+                wake.wait(lock, [&] { return quit.load() || signal.load() != seen; });
+                sleepers.fetch_sub(1);
             }
-            runTiles(b);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (quit.load()) return;
+                seen = signal.load();
+                all = flushing;
+                job = jobFn != nullptr;
+                ++scanning;
+                n = static_cast<int>(threads - 1);
+            }
+            if (job) {
+                runJob();
+            } else if (all) {
+                while (drainAll(b)) {
+                }
+            } else {
+                for (int tile = id; tile < kTiles; tile += n) drainTile(tile, b);
+            }
             std::lock_guard<std::mutex> lock(mutex);
-            if (--pending == 0) done.notify_one();
+            if (--scanning == 0) idle.notify_all();
+        }
+    }
+
+    void signalWorkers() {
+        sinceSignal = 0;
+        if (workers.empty()) return;
+        signal.fetch_add(1);
+        if (sleepers.load() > 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            wake.notify_all();
         }
     }
 
     void stopWorkers() {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
+            quit.store(true);
         }
-        start.notify_all();
+        wake.notify_all();
         for (std::thread& w : workers) w.join();
         workers.clear();
-        quit = false;
+        quit.store(false);
     }
 
     void configure(int n) {
@@ -906,7 +1005,8 @@ struct Raster {
             states.resize(kMaxStates);
             tris.resize(kMaxTris);
             bins.resize(static_cast<size_t>(kTiles) * kMaxTris);
-            for (int i = 1; i < n; ++i) workers.emplace_back([this] { workerLoop(); });
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int i = 0; i < n - 1; ++i) workers.emplace_back([this, i] { workerLoop(i); });
         } else {
             states.resize(1);
             tris.resize(1);
@@ -919,20 +1019,34 @@ struct Raster {
 
     void flush() {
         if (numTris > 0) {
-            numUsedTiles = 0;
-            for (int i = 0; i < kTiles; ++i)
-                if (binCount[i]) usedTiles[numUsedTiles++] = i;
-            nextTile.store(0);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                pending = static_cast<int>(workers.size());
-                ++generation;
+            if (!workers.empty()) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    flushing = true;
+                    signal.fetch_add(1);
+                }
+                wake.notify_all();
             }
-            start.notify_all();
-            runTiles(batch);
+            // Help until every tile is drawn to its end, then wait for the
+            // workers to stop looking before the counts start again.
+            for (;;) {
+                drainAll(batch);
+                bool done = true;
+                for (int tile = 0; tile < kTiles && done; ++tile)
+                    done = !progress[tile].held.load(std::memory_order_acquire) &&
+                           progress[tile].drawn.load(std::memory_order_relaxed) == binCount[tile];
+                if (done) break;
+                std::this_thread::yield();
+            }
+            // Under the lock no worker starts looking until the reset is done.
             std::unique_lock<std::mutex> lock(mutex);
-            done.wait(lock, [&] { return pending == 0; });
-            for (int i = 0; i < numUsedTiles; ++i) binCount[usedTiles[i]] = 0;
+            idle.wait(lock, [&] { return scanning == 0; });
+            for (int tile = 0; tile < kTiles; ++tile) {
+                binCount[tile] = 0;
+                progress[tile].published.store(0, std::memory_order_relaxed);
+                progress[tile].drawn.store(0, std::memory_order_relaxed);
+            }
+            flushing = false;
         }
         numTris = 0;
         numStates = 0;
@@ -973,6 +1087,10 @@ void setRasterThreads(int threads) {
     if (threads != r.threads) r.configure(threads);
 }
 
+void rasterParallel(int parts, void (*fn)(void* ctx, int part), void* ctx) {
+    raster().parallel(parts, fn, ctx);
+}
+
 void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                     int numColors, int numTexCoords) {
     Raster& r = raster();
@@ -995,8 +1113,10 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     for (int ty = t.y0 / kTile; ty <= (t.y1 - 1) / kTile; ++ty)
         for (int tx = t.x0 / kTile; tx <= (t.x1 - 1) / kTile; ++tx) {
             int tile = ty * kTilesX + tx;
-            r.bins[static_cast<size_t>(tile) * kMaxTris + r.binCount[tile]++] = index;
+            r.bins[static_cast<size_t>(tile) * kMaxTris + r.binCount[tile]] = index;
+            r.progress[tile].published.store(++r.binCount[tile], std::memory_order_release);
         }
+    if (++r.sinceSignal == 128) r.signalWorkers();
 }
 
 void rasterFinish() {

@@ -10,4 +10,9 @@ int rasterThreads();
 // Finishes what is in flight and switches (clamped to 1..16).
 void setRasterThreads(int threads);
 
+// Runs fn(ctx, part) for every part in 0..parts-1 on the raster threads,
+// the calling one among them, and returns when all are done. Parts must not
+// depend on each other; nothing else may be drawing (call rasterFinish).
+void rasterParallel(int parts, void (*fn)(void* ctx, int part), void* ctx);
+
 }  // namespace gx

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gx {
 
 namespace {
@@ -40,100 +44,110 @@ inline TevVec splat(int v) {
     return TevVec{x, x, x, x, x, x, x, x};
 }
 inline TevVec select(TevVec mask, TevVec a, TevVec b) { return (a & mask) | (b & ~mask); }
-inline TevVec clampTo(TevVec v, int lo, int hi) {
-    TevVec l = splat(lo), h = splat(hi);
+inline TevVec clampLanes(TevVec v, TevVec l, TevVec h) {
+#if defined(__SSE2__)
+    return TevVec(_mm_min_epi16(_mm_max_epi16(__m128i(v), __m128i(l)), __m128i(h)));
+#else
     v = select(v < l, l, v);
     return select(v > h, h, v);
+#endif
+}
+inline TevVec clampTo(TevVec v, int lo, int hi) { return clampLanes(v, splat(lo), splat(hi)); }
+
+// One input: a lane array, or eight lanes of one value (mask 0: every
+// group of lanes reads the same eight).
+struct Src {
+    const int16_t* p;
+    int mask;
+};
+
+inline TevVec read(Src s, int i) { return load(s.p + (i & s.mask)); }
+
+Src colorSource(const TevStage& st, TevBatch& bt, int arg, int ch) {
+    switch (arg) {
+        case GX_CC_CPREV:
+            return {bt.regs[0][ch], -1};
+        case GX_CC_APREV:
+            return {bt.regs[0][3], -1};
+        case GX_CC_C0:
+            return {bt.regs[1][ch], -1};
+        case GX_CC_A0:
+            return {bt.regs[1][3], -1};
+        case GX_CC_C1:
+            return {bt.regs[2][ch], -1};
+        case GX_CC_A1:
+            return {bt.regs[2][3], -1};
+        case GX_CC_C2:
+            return {bt.regs[3][ch], -1};
+        case GX_CC_A2:
+            return {bt.regs[3][3], -1};
+        case GX_CC_TEXC:
+            return {bt.tex[st.texSwap[ch]], -1};
+        case GX_CC_TEXA:
+            return {bt.tex[st.texSwap[3]], -1};
+        case GX_CC_RASC:
+            return {bt.ras[st.rasChannel][st.rasSwap[ch]], -1};
+        case GX_CC_RASA:
+            return {bt.ras[st.rasChannel][st.rasSwap[3]], -1};
+        case GX_CC_ONE:
+            return {s_const.one, 0};
+        case GX_CC_HALF:
+            return {s_const.half, 0};
+        case GX_CC_KONST:
+            return {st.konstLanes[ch], 0};
+        default:
+            return {s_const.zero, 0};
+    }
 }
 
-// One channel of an add or subtract stage.
-void lerpChannel(const int16_t* pa, const int16_t* pb, const int16_t* pc, const int16_t* pd,
-                 int16_t* out, int lanes, bool sub, int bias, int scale, bool clamp) {
-    static const int kLeft[4] = {0, 1, 2, 0};
-    int s = kLeft[scale];
-    int right = scale == GX_CS_DIVIDE_2 ? 1 : 0;
-    int round = scale == GX_CS_DIVIDE_2 ? 0 : (sub ? 127 : 128) >> s;
-    int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
-    TevVec mask = splat(255);
-    for (int i = 0; i < lanes; i += 8) {
-        TevUVec a = TevUVec(load(pa + i) & mask);
-        TevUVec b = TevUVec(load(pb + i) & mask);
-        TevUVec c = TevUVec(load(pc + i) & mask);
-        c += c >> 7;
-        TevUVec t = a * (TevUVec(splat(256)) - c) + b * c;
-        t = (t + TevUVec(splat(round))) >> (8 - s);
-        TevVec lerp = TevVec(t);
-        if (sub) lerp = -lerp;
-        TevVec r = ((load(pd + i) + splat(bias)) << s) + lerp;
-        r >>= right;
-        store(out + i, clampTo(r, lo, hi));
+Src alphaSource(const TevStage& st, TevBatch& bt, int arg) {
+    switch (arg) {
+        case GX_CA_APREV:
+            return {bt.regs[0][3], -1};
+        case GX_CA_A0:
+            return {bt.regs[1][3], -1};
+        case GX_CA_A1:
+            return {bt.regs[2][3], -1};
+        case GX_CA_A2:
+            return {bt.regs[3][3], -1};
+        case GX_CA_TEXA:
+            return {bt.tex[st.texSwap[3]], -1};
+        case GX_CA_RASA:
+            return {bt.ras[st.rasChannel][st.rasSwap[3]], -1};
+        case GX_CA_KONST:
+            return {st.konstLanes[3], 0};
+        default:
+            return {s_const.zero, 0};
     }
 }
 
 // Sources of one stage's inputs, per output channel.
 struct Inputs {
-    const int16_t* a[4];
-    const int16_t* b[4];
-    const int16_t* c[4];
-    const int16_t* d[4];
+    Src a[4], b[4], c[4], d[4];
 };
 
-const int16_t* colorSource(const TevStage& st, TevBatch& bt, int arg, int ch) {
-    switch (arg) {
-        case GX_CC_CPREV:
-            return bt.regs[0][ch];
-        case GX_CC_APREV:
-            return bt.regs[0][3];
-        case GX_CC_C0:
-            return bt.regs[1][ch];
-        case GX_CC_A0:
-            return bt.regs[1][3];
-        case GX_CC_C1:
-            return bt.regs[2][ch];
-        case GX_CC_A1:
-            return bt.regs[2][3];
-        case GX_CC_C2:
-            return bt.regs[3][ch];
-        case GX_CC_A2:
-            return bt.regs[3][3];
-        case GX_CC_TEXC:
-            return bt.tex[st.texSwap[ch]];
-        case GX_CC_TEXA:
-            return bt.tex[st.texSwap[3]];
-        case GX_CC_RASC:
-            return bt.ras[st.rasChannel][st.rasSwap[ch]];
-        case GX_CC_RASA:
-            return bt.ras[st.rasChannel][st.rasSwap[3]];
-        case GX_CC_ONE:
-            return s_const.one;
-        case GX_CC_HALF:
-            return s_const.half;
-        case GX_CC_KONST:
-            return bt.konst[ch];
-        default:
-            return s_const.zero;
-    }
-}
+enum : uint8_t { kLerp, kLerpC0, kLerpC255, kCompare };
 
-const int16_t* alphaSource(const TevStage& st, TevBatch& bt, int arg) {
-    switch (arg) {
-        case GX_CA_APREV:
-            return bt.regs[0][3];
-        case GX_CA_A0:
-            return bt.regs[1][3];
-        case GX_CA_A1:
-            return bt.regs[2][3];
-        case GX_CA_A2:
-            return bt.regs[3][3];
-        case GX_CA_TEXA:
-            return bt.tex[st.texSwap[3]];
-        case GX_CA_RASA:
-            return bt.ras[st.rasChannel][st.rasSwap[3]];
-        case GX_CA_KONST:
-            return bt.konst[3];
-        default:
-            return s_const.zero;
+// c' = c + (c >> 7); (a * (256 - c') + b * c' + round) >> (8 - s) with
+// round < 2^(8 - s) is a << s for c = 0 and b << s for c = 255.
+TevChannelOp channelOp(uint32_t op, uint32_t bias, uint32_t scale, bool clamp, int constC) {
+    static const int kLeft[4] = {0, 1, 2, 0};
+    TevChannelOp o{};
+    o.lo = static_cast<int16_t>(clamp ? 0 : -1024);
+    o.hi = static_cast<int16_t>(clamp ? 255 : 1023);
+    if (op > GX_TEV_SUB) {
+        o.kind = kCompare;
+        o.group = static_cast<uint8_t>((op >> 1) & 3);
+        o.eq = (op & 1) != 0;
+        return o;
     }
+    o.sub = op == GX_TEV_SUB;
+    o.bias = static_cast<int16_t>(bias == GX_TB_ADDHALF ? 128 : bias == GX_TB_SUBHALF ? -128 : 0);
+    o.shift = static_cast<int16_t>(kLeft[scale & 3]);
+    o.right = static_cast<int16_t>(scale == GX_CS_DIVIDE_2 ? 1 : 0);
+    o.round = static_cast<int16_t>(scale == GX_CS_DIVIDE_2 ? 0 : (o.sub ? 127 : 128) >> o.shift);
+    o.kind = constC == 0 ? kLerpC0 : constC == 255 ? kLerpC255 : kLerp;
+    return o;
 }
 
 // The comparison of a compare op on lanes i..i+7: a > b or a == b on the
@@ -141,13 +155,13 @@ const int16_t* alphaSource(const TevStage& st, TevBatch& bt, int arg) {
 TevVec compareMask(const Inputs& in, int group, int ch, bool eq, int i) {
     TevVec m255 = splat(255);
     if (group == 3) {
-        TevVec a = load(in.a[ch] + i) & m255, b = load(in.b[ch] + i) & m255;
+        TevVec a = read(in.a[ch], i) & m255, b = read(in.b[ch], i) & m255;
         return eq ? TevVec(a == b) : TevVec(a > b);
     }
     // Compare from the most significant channel down.
     TevVec result = splat(0), decided = splat(0);
     for (int c = group; c >= 0; --c) {
-        TevVec a = load(in.a[c] + i) & m255, b = load(in.b[c] + i) & m255;
+        TevVec a = read(in.a[c], i) & m255, b = read(in.b[c], i) & m255;
         TevVec gt = TevVec(a > b), ne = TevVec(a != b);
         if (!eq) result |= gt & ~decided;
         decided |= ne;
@@ -155,15 +169,71 @@ TevVec compareMask(const Inputs& in, int group, int ch, bool eq, int i) {
     return eq ? ~decided : result;
 }
 
-void compareChannel(const Inputs& in, int group, int ch, bool eq, int16_t* out, int lanes,
-                    bool clamp) {
-    int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
-    TevVec m255 = splat(255);
+// One channel of an add or subtract stage; the settings are copied first,
+// as the stores could otherwise alias them.
+template <int Kind>
+void lerpRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, int lanes) {
+    const Src pa = in.a[ch], pb = in.b[ch], pc = in.c[ch], pd = in.d[ch];
+    const int shift = op.shift, right = op.right;
+    const bool sub = op.sub;
+    const TevVec mask = splat(255), bias = splat(op.bias), lo = splat(op.lo), hi = splat(op.hi);
+    const TevUVec round = TevUVec(splat(op.round)), n256 = TevUVec(splat(256));
     for (int i = 0; i < lanes; i += 8) {
-        TevVec m = compareMask(in, group, ch, eq, i);
-        TevVec r = load(in.d[ch] + i) + (m & (load(in.c[ch] + i) & m255));
-        store(out + i, clampTo(r, lo, hi));
+        TevVec lerp;
+        if (Kind == kLerpC0) {
+            lerp = (read(pa, i) & mask) << shift;
+        } else if (Kind == kLerpC255) {
+            lerp = (read(pb, i) & mask) << shift;
+        } else {
+            TevUVec a = TevUVec(read(pa, i) & mask);
+            TevUVec b = TevUVec(read(pb, i) & mask);
+            TevUVec c = TevUVec(read(pc, i) & mask);
+            c += c >> 7;
+            TevUVec t = a * (n256 - c) + b * c;
+            lerp = TevVec((t + round) >> (8 - shift));
+        }
+        if (sub) lerp = -lerp;
+        TevVec r = ((read(pd, i) + bias) << shift) + lerp;
+        store(out + i, clampLanes(r >> right, lo, hi));
     }
+}
+
+void compareRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, int lanes) {
+    for (int i = 0; i < lanes; i += 8) {
+        TevVec m = compareMask(in, op.group, ch, op.eq, i);
+        TevVec r = read(in.d[ch], i) + (m & (read(in.c[ch], i) & splat(255)));
+        store(out + i, clampTo(r, op.lo, op.hi));
+    }
+}
+
+void channelRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, int lanes) {
+    switch (op.kind) {
+        case kLerpC0:
+            lerpRun<kLerpC0>(op, in, ch, out, lanes);
+            break;
+        case kLerpC255:
+            lerpRun<kLerpC255>(op, in, ch, out, lanes);
+            break;
+        case kLerp:
+            lerpRun<kLerp>(op, in, ch, out, lanes);
+            break;
+        default:
+            compareRun(op, in, ch, out, lanes);
+            break;
+    }
+}
+
+// Whether channel ch's result may be stored before the later channels
+// have read their inputs.
+bool readLater(const Inputs& in, const TevChannelOp* ops, int ch, const int16_t* out) {
+    for (int k = ch + 1; k < 4; ++k) {
+        int lo = ops[k].kind == kCompare ? 0 : k, hi = ops[k].kind == kCompare ? 2 : k;
+        if (ops[k].kind == kCompare && ops[k].group == 3) lo = hi = k;
+        for (int c = lo; c <= hi; ++c)
+            if (in.a[c].p == out || in.b[c].p == out) return true;
+        if (in.c[k].p == out || in.d[k].p == out) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -185,6 +255,25 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     st.alphaOut = src.alphaOut;
     for (int c = 0; c < 3; ++c) st.konst[c] = konstValue(s, src.kColorSel, c);
     st.konst[3] = konstValue(s, src.kAlphaSel, 3);
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 8; ++i) st.konstLanes[c][i] = st.konst[c];
+    // The constant c inputs, for the reduced lerps.
+    for (int ch = 0; ch < 4; ++ch) {
+        int arg = ch < 3 ? src.colorIn[2] : src.alphaIn[2];
+        int c = -1;
+        if (ch < 3) {
+            if (arg == GX_CC_ZERO) c = 0;
+            if (arg == GX_CC_ONE) c = 255;
+            if (arg == GX_CC_HALF) c = 128;
+            if (arg == GX_CC_KONST) c = st.konst[ch] & 255;
+        } else {
+            if (arg == GX_CA_ZERO) c = 0;
+            if (arg == GX_CA_KONST) c = st.konst[3] & 255;
+        }
+        st.ops[ch] = ch < 3
+                         ? channelOp(src.colorOp, src.colorBias, src.colorScale, src.colorClamp, c)
+                         : channelOp(src.alphaOp, src.alphaBias, src.alphaScale, src.alphaClamp, c);
+    }
     switch (src.channel) {
         case GX_COLOR0:
         case GX_ALPHA0:
@@ -217,10 +306,6 @@ void tevBegin(const PixelState& s, TevBatch& b) {
 }
 
 void tevRunStage(const TevStage& st, TevBatch& b) {
-    for (int c = 0; c < 4; ++c) {
-        TevVec v = splat(st.konst[c]);
-        for (int i = 0; i < b.lanes; i += 8) store(b.konst[c] + i, v);
-    }
     Inputs in;
     for (int ch = 0; ch < 3; ++ch) {
         in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
@@ -232,37 +317,18 @@ void tevRunStage(const TevStage& st, TevBatch& b) {
     in.b[3] = alphaSource(st, b, st.alphaIn[1]);
     in.c[3] = alphaSource(st, b, st.alphaIn[2]);
     in.d[3] = alphaSource(st, b, st.alphaIn[3]);
-
-    // Results go to scratch first: a stage may read the register it writes
-    // on another channel (compares, the colour stage's alpha inputs).
-    alignas(16) int16_t out[4][kTevLanes];
-    int lanes = b.lanes;
-    if (st.colorOp <= GX_TEV_SUB) {
-        for (int ch = 0; ch < 3; ++ch)
-            lerpChannel(in.a[ch], in.b[ch], in.c[ch], in.d[ch], out[ch], lanes,
-                        st.colorOp == GX_TEV_SUB,
-                        st.colorBias == GX_TB_ADDHALF   ? 128
-                        : st.colorBias == GX_TB_SUBHALF ? -128
-                                                        : 0,
-                        st.colorScale, st.colorClamp);
-    } else {
-        int group = (st.colorOp >> 1) & 3;
-        for (int ch = 0; ch < 3; ++ch)
-            compareChannel(in, group, ch, st.colorOp & 1, out[ch], lanes, st.colorClamp);
+    int16_t* out[4] = {b.regs[st.colorOut][0], b.regs[st.colorOut][1], b.regs[st.colorOut][2],
+                       b.regs[st.alphaOut][3]};
+    // A stage may read the register it writes on another channel (compares,
+    // the colour stage's alpha inputs): such results wait in scratch.
+    alignas(16) int16_t scratch[4][kTevLanes];
+    bool late[4] = {};
+    for (int ch = 0; ch < 4; ++ch) {
+        late[ch] = readLater(in, st.ops, ch, out[ch]);
+        channelRun(st.ops[ch], in, ch, late[ch] ? scratch[ch] : out[ch], b.lanes);
     }
-    if (st.alphaOp <= GX_TEV_SUB) {
-        lerpChannel(in.a[3], in.b[3], in.c[3], in.d[3], out[3], lanes, st.alphaOp == GX_TEV_SUB,
-                    st.alphaBias == GX_TB_ADDHALF   ? 128
-                    : st.alphaBias == GX_TB_SUBHALF ? -128
-                                                    : 0,
-                    st.alphaScale, st.alphaClamp);
-    } else {
-        int group = (st.alphaOp >> 1) & 3;
-        compareChannel(in, group, 3, st.alphaOp & 1, out[3], lanes, st.alphaClamp);
-    }
-    for (int ch = 0; ch < 3; ++ch)
-        std::memcpy(b.regs[st.colorOut][ch], out[ch], sizeof(int16_t) * lanes);
-    std::memcpy(b.regs[st.alphaOut][3], out[3], sizeof(int16_t) * lanes);
+    for (int ch = 0; ch < 4; ++ch)
+        if (late[ch]) std::memcpy(out[ch], scratch[ch], sizeof(int16_t) * b.lanes);
 }
 
 }  // namespace gx

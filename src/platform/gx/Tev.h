@@ -18,18 +18,29 @@ constexpr int kTevLanes = 64;
 
 typedef int16_t TevVec __attribute__((vector_size(16)));
 
+// How one output channel of a stage combines: an add or subtract (reduced
+// to a or b when c is a constant 0 or 255), or a compare.
+struct TevChannelOp {
+    uint8_t kind;  // 0 lerp, 1 lerp with c = 0, 2 with c = 255, 3 compare
+    bool sub, eq;
+    uint8_t group;
+    int16_t bias, shift, right, round, lo, hi;
+};
+
 // One stage as the combiner runs it: the stage's settings with its konstant
 // values, rasterised channel and swaps resolved.
 struct TevStage {
     uint8_t colorIn[4], alphaIn[4];
     uint8_t colorOp, colorBias, colorScale, colorClamp, colorOut;
     uint8_t alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
-    int16_t konst[4];    // r, g, b from the colour selection, a from the alpha one
-    uint8_t rasChannel;  // 0 or 1, 2 for zero
-    uint8_t rasSwap[4];  // source channel of each output channel
+    int16_t konst[4];  // r, g, b from the colour selection, a from the alpha one
+    alignas(16) int16_t konstLanes[4][8];  // the same for eight lanes
+    uint8_t rasChannel;                    // 0 or 1, 2 for zero
+    uint8_t rasSwap[4];                    // source channel of each output channel
     uint8_t texSwap[4];
     int8_t texCoord;  // -1 for none
     int8_t texMap;    // -1 for none
+    TevChannelOp ops[4];
 };
 
 TevStage compileTevStage(const PixelState& s, int stage);
@@ -40,7 +51,6 @@ struct alignas(16) TevBatch {
     int16_t ras[3][4][kTevLanes];  // channel 0, channel 1, zero
     int16_t tex[4][kTevLanes];     // the stage's texel
     int16_t regs[4][4][kTevLanes];
-    int16_t konst[4][kTevLanes];
     int lanes;
 };
 
