@@ -1,6 +1,16 @@
 #include "FuzzSupport.h"
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "elem/bent/core/Die.h"
+#include "elem/bent/gamecube/Hardware.h"
+#include "elem/mud/resource/ResourceFile.h"
+#include "elem/resdata/IndexResource.h"
+#include "reswrite/ResourceWriter.h"
 
 namespace {
 
@@ -21,4 +31,47 @@ bool runCatchingDie(void (*f)(void*), void* context) {
     }
     bent::setDieHandler(nullptr);
     return ok;
+}
+
+namespace {
+
+struct Load {
+    const char* name;
+    void (*use)(const void*);
+};
+
+void loadAndUse(void* context) {
+    const Load* l = static_cast<const Load*>(context);
+    mud::ResourceFile* f = mud::ResourceFile::open("input.res", 0, true);
+    if (twig::IndexResource* index = f->getIndex()) {
+        if (const twig::IndexResource::Entry* e = index->findResource(l->name))
+            l->use(e->getData());
+    }
+    f->close();
+}
+
+}  // namespace
+
+void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t tag,
+                    void (*use)(const void* resource)) {
+    static std::string file;
+    if (file.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzzdiscXXXXXX").string();
+        char* dir = mkdtemp(tmpl.data());
+        if (dir == nullptr) std::abort();
+        setenv("TANDREL_DISC", dir, 1);
+        bent::initHardware(nullptr, nullptr);
+        file = std::string(dir) + "/input.res";
+    }
+    reswrite::ResourceFileWriter w;
+    reswrite::Blob b;
+    b.putBytes(data, size);
+    w.addResource(name, tag, b);
+    std::vector<uint8_t> bytes = w.build();
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    Load l{name, use};
+    if (!runCatchingDie(loadAndUse, &l)) mud::ResourceFile::resetLoader();
 }

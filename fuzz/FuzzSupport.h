@@ -13,3 +13,10 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out);
 // Runs f; a bent::die inside it returns false instead of ending the
 // process, so one process can try many bad inputs.
 bool runCatchingDie(void (*f)(void*), void* context);
+
+// Wraps the bytes as the one resource (name, tag) of a well-formed file on
+// a disc folder of the target's own, loads that file through the real
+// reader and hands the resource's data to use. A fatal error on the way
+// ends the try (the loader is reset for the next input).
+void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t tag,
+                    void (*use)(const void* resource));

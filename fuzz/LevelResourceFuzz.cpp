@@ -2,33 +2,16 @@
 // in a well-formed file: every malformed level must end in a fatal error at
 // load, and every level that loads must build its cell-portal graph and
 // answer its queries without a crash or a read out of range.
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/render/CellPortalGraph.h"
-#include "elem/mud/resource/ResourceFile.h"
-#include "elem/resdata/IndexResource.h"
 #include "elem/resdata/LevelResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "reswrite/ResourceWriter.h"
 
 namespace {
-
-std::string g_file;
-
-void setUp() {
-    if (!g_file.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "levelfuzzXXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    if (dir == nullptr) std::abort();
-    setenv("TANDREL_DISC", dir, 1);
-    bent::initHardware(nullptr, nullptr);
-    g_file = std::string(dir) + "/input.res";
-}
 
 void buildAndQuery(const twig::LevelResource* level) {
     mud::CellPortalGraph graph;
@@ -45,29 +28,11 @@ void buildAndQuery(const twig::LevelResource* level) {
     }
 }
 
-void load(void*) {
-    mud::ResourceFile* f = mud::ResourceFile::open("input.res", 0, true);
-    if (twig::IndexResource* index = f->getIndex()) {
-        if (const twig::IndexResource::Entry* e = index->findResource("level"))
-            buildAndQuery(twig::LevelResource::at(e->getData()));
-    }
-    f->close();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setUp();
-    reswrite::ResourceFileWriter w;
-    reswrite::Blob b;
-    b.putBytes(data, size);
-    w.addResource("level", twig::makeTag('l', 'e', 'v', 'l'), b);
-    std::vector<uint8_t> file = w.build();
-    FILE* f = std::fopen(g_file.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    if (!runCatchingDie(load, nullptr)) mud::ResourceFile::resetLoader();
+    loadAsResource(data, size, "level", twig::makeTag('l', 'e', 'v', 'l'),
+                   [](const void* r) { buildAndQuery(twig::LevelResource::at(r)); });
     return 0;
 }
 

@@ -2,40 +2,21 @@
 // in a well-formed file: every malformed resource must end in a fatal
 // error at load, and every resource that loads must build, run, save and
 // restore without a crash or a read out of range.
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/data/BitPacker.h"
-#include "elem/bent/gamecube/Hardware.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
-#include "elem/mud/resource/ResourceFile.h"
 #include "elem/resdata/CellSet.h"
-#include "elem/resdata/IndexResource.h"
 #include "elem/resdata/NodeData.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "reswrite/NodeWriter.h"
-#include "reswrite/ResourceWriter.h"
 
 namespace {
-
-std::string g_file;
-
-void setUp() {
-    if (!g_file.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nodefuzzXXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    if (dir == nullptr) std::abort();
-    setenv("TANDREL_DISC", dir, 1);
-    bent::initHardware(nullptr, nullptr);
-    mud::initNodesModule();
-    g_file = std::string(dir) + "/input.res";
-}
 
 void buildAndRun(const twig::NodeGraphResource* res) {
     bent::Scheduler scheduler;
@@ -60,29 +41,16 @@ void buildAndRun(const twig::NodeGraphResource* res) {
     graph.getGraphName();
 }
 
-void load(void*) {
-    mud::ResourceFile* f = mud::ResourceFile::open("input.res", 0, true);
-    if (twig::IndexResource* index = f->getIndex()) {
-        if (const twig::IndexResource::Entry* e = index->findResource("graph"))
-            buildAndRun(twig::NodeGraphResource::at(e->getData()));
-    }
-    f->close();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setUp();
-    reswrite::ResourceFileWriter w;
-    reswrite::Blob b;
-    b.putBytes(data, size);
-    w.addResource("graph", twig::makeTag('n', 'o', 'd', 'e'), b);
-    std::vector<uint8_t> file = w.build();
-    FILE* f = std::fopen(g_file.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    if (!runCatchingDie(load, nullptr)) mud::ResourceFile::resetLoader();
+    static bool registered = false;
+    if (!registered) {
+        mud::initNodesModule();
+        registered = true;
+    }
+    loadAsResource(data, size, "graph", twig::makeTag('n', 'o', 'd', 'e'),
+                   [](const void* r) { buildAndRun(twig::NodeGraphResource::at(r)); });
     return 0;
 }
 

@@ -199,6 +199,17 @@ TEST(MeshLoadChecks, MaterialWords) {
                  "water wavelength 0 or not finite");
 }
 
+// The position array the last GXSetArray of the frame's log named.
+const uint8_t* positionArraySet() {
+    int n;
+    const gx::CallRecord* log = gx::callLog(&n);
+    const uint8_t* out = nullptr;
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(log[i].name, "GXSetArray") == 0 && log[i].args[0] == GX_VA_POS)
+            out = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(log[i].args[1]));
+    return out;
+}
+
 // A kernel for the tests: one-bone groups through translations by bone
 // index (bone b moves x by b units).
 void translateKernel(const rancid_internals::SkinJob& job) {
@@ -241,12 +252,7 @@ TEST(FastSkinning, SkinnedMeshDrawsFromTheGeometryBuffer) {
     rancid_internals::setSkinKernel(nullptr);
     // The kernel's output is what the list draws from.
     EXPECT_EQ(gx::countCalls("GXCallDisplayList"), 1);
-    int n;
-    const gx::CallRecord* log = gx::callLog(&n);
-    const uint8_t* out = nullptr;
-    for (int i = 0; i < n; ++i)
-        if (std::strcmp(log[i].name, "GXSetArray") == 0 && log[i].args[0] == GX_VA_POS)
-            out = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(log[i].args[1]));
+    const uint8_t* out = positionArraySet();
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(bent::loadBES16(out), 100 * 256);                       // vertex 0 moved by bone 100
     EXPECT_EQ(bent::loadBES16(out + 12), 116 * 256);                  // vertex 1
@@ -366,12 +372,7 @@ TEST(FastSkinning, TheSkinningKernelSkinsThePrimitivesJobs) {
                       reinterpret_cast<const twig::MeshPrimitive*>(mesh.data())};
     gx::clearCallLog();
     renderPrimitive(p);
-    int n;
-    const gx::CallRecord* log = gx::callLog(&n);
-    const uint8_t* out = nullptr;
-    for (int i = 0; i < n; ++i)
-        if (std::strcmp(log[i].name, "GXSetArray") == 0 && log[i].args[0] == GX_VA_POS)
-            out = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(log[i].args[1]));
+    const uint8_t* out = positionArraySet();
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(bent::loadBES16(out), 100 * 256);
     EXPECT_EQ(bent::loadBES16(out + 12), 116 * 256);
