@@ -414,6 +414,12 @@ void cardPump(uint32_t retrace, void*) {
     p.doneSerial = p.postedSerial;
     ++p.pumped;
     p.cv.notify_all();
+    // What the client does with the answer happens in this retrace too: it
+    // makes its next call (carried out next retrace) or ends.
+    const uint64_t answered = p.doneSerial;
+    bool moved = p.cv.wait_for(lock, std::chrono::seconds(10),
+                               [&] { return p.clients == 0 || p.postedSerial > answered; });
+    if (!moved) OSReport("host: card client did not go on within 10 seconds\n");
 }
 
 // Runs a call now on the init thread, else hands it to the retrace.
@@ -513,8 +519,11 @@ int32_t CARDUnmount(int32_t chan) {
         if (!validChan(chan)) return CARD_RESULT_FATAL_ERROR;
         Slot& s = st().slots[chan];
         if (!s.inserted || !s.mounted) return CARD_RESULT_NOCARD;
-        int32_t r = s.fatal || s.ioError ? CARD_RESULT_READY : commit(s, true);
+        // What was not closed is dropped: only a close switches to new
+        // contents.
+        if (s.dirty) revert(s);
         s.mounted = false;
+        int32_t r = CARD_RESULT_READY;
         ++s.mountSerial;
         return r;
     });

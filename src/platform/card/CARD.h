@@ -22,10 +22,11 @@
 // never depends on thread timing.
 //
 // Changes are crash-safe: the card's blocks change in memory, and closing a
-// written file, deleting, formatting or unmounting writes a new copy of the
-// image beside the old one, syncs it, renames it over the old one and syncs
-// the folder. A card pulled, a program reset or a failed write before then
-// leaves the image on the host as it was.
+// changed file, deleting or formatting writes a new copy of the image
+// beside the old one, syncs it, renames it over the old one and syncs the
+// folder. Changes not closed when the card is unmounted are dropped. A card
+// pulled, a program reset or a failed write before the switch leaves the
+// image on the host as it was, and a failed write drops its changes.
 
 constexpr int32_t CARD_RESULT_READY = 0;
 constexpr int32_t CARD_RESULT_BUSY = -1;
