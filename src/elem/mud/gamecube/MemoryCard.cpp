@@ -42,9 +42,10 @@ struct Worker {
     uint8_t stack[4096];
 };
 
+// Never destroyed: the thread lives as long as the program.
 Worker& worker() {
-    static Worker w;
-    return w;
+    static Worker* w = new Worker;
+    return *w;
 }
 
 void detached(int32_t, int32_t) {}
