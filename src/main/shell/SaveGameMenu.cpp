@@ -505,10 +505,10 @@ void SaveGameMenu::updateCheckingMemoryCard() {
         if (getCurrentPage() == 8) return;
         s_checkingDestination = int(getCurrentPage());
         setCurrentPage(25);
-        s_checkingStartTick = PageMenu::getFrame();
+        s_checkingStartTick = getPageFrame();
         return;
     }
-    if (float(PageMenu::getFrame() - s_checkingStartTick) <= 2.0f * FRAMES_PER_SECOND) return;
+    if (float(getPageFrame() - s_checkingStartTick) <= 2.0f * FRAMES_PER_SECOND) return;
     const int destination = s_checkingDestination;
     s_checkingDestination = -1;
     if (!memoryCardInserted(0)) {

@@ -82,7 +82,7 @@ public:
     void startPageTimer(int seconds);
     bool checkPageTimerElapsed() const;
     // Frames run by update.
-    unsigned getFrame() const { return m_frame; }
+    unsigned getPageFrame() const { return m_frame; }
     unsigned getRenderCount() const { return m_renders; }
 
     bool done = false;
