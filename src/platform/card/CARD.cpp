@@ -1,8 +1,6 @@
 #include "platform/card/CARD.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +193,38 @@ bool validImage(Slot& s) {
     return true;
 }
 
+// The host keeps the header, directory and block table, then only the
+// blocks in use, in order: a card file is written as its own size.
+constexpr size_t kStoredSystemBlocks = 3;
+
+std::vector<size_t> storedBlocks(Slot& s) {
+    std::vector<size_t> blocks;
+    for (size_t b = 0; b < kStoredSystemBlocks; ++b) blocks.push_back(b);
+    for (size_t b = CARD_SYSTEM_BLOCKS; b < blockCount(s); ++b)
+        if (bat(s, b) != kBatFree) blocks.push_back(b);
+    return blocks;
+}
+
+// The whole card from the host's compact form; false when it is not one.
+bool expandImage(Slot& s, const std::vector<uint8_t>& raw) {
+    s.img.clear();
+    if (raw.size() < kStoredSystemBlocks * CARD_SECTOR_SIZE || raw.size() % CARD_SECTOR_SIZE != 0)
+        return false;
+    const uint32_t ub = be32(raw.data() + kHdrBlocks);
+    if (std::memcmp(raw.data(), kMagic, 8) != 0 || ub < 1 || ub > uint32_t(kMaxUserBlocks))
+        return false;
+    s.img.assign((ub + CARD_SYSTEM_BLOCKS) * size_t(CARD_SECTOR_SIZE), 0);
+    std::memcpy(s.img.data(), raw.data(), kStoredSystemBlocks * CARD_SECTOR_SIZE);
+    size_t k = kStoredSystemBlocks;
+    for (size_t b = CARD_SYSTEM_BLOCKS; b < blockCount(s); ++b) {
+        if (bat(s, b) == kBatFree) continue;
+        if ((k + 1) * CARD_SECTOR_SIZE > raw.size()) return false;
+        std::memcpy(block(s, b), raw.data() + k * CARD_SECTOR_SIZE, CARD_SECTOR_SIZE);
+        ++k;
+    }
+    return k * CARD_SECTOR_SIZE == raw.size() && validImage(s);
+}
+
 // Loads the slot's image from the host, or makes a new card.
 int32_t loadImage(Slot& s) {
     if (s.loaded) return CARD_RESULT_READY;
@@ -218,17 +248,17 @@ int32_t loadImage(Slot& s) {
     }
     const size_t maxSize = size_t(kMaxUserBlocks + CARD_SYSTEM_BLOCKS) * CARD_SECTOR_SIZE;
     size_t size = sb.st_size < 0 ? 0 : static_cast<size_t>(sb.st_size);
-    s.img.assign(size > maxSize ? maxSize : size, 0);
+    std::vector<uint8_t> raw(size > maxSize ? maxSize : size, 0);
     size_t got = 0;
-    while (got < s.img.size()) {
-        ssize_t n = ::pread(fd, s.img.data() + got, s.img.size() - got, static_cast<off_t>(got));
+    while (got < raw.size()) {
+        ssize_t n = ::pread(fd, raw.data() + got, raw.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (got != s.img.size()) return CARD_RESULT_IOERROR;
-    s.corrupt = size > maxSize || !validImage(s);
+    if (got != raw.size()) return CARD_RESULT_IOERROR;
+    s.corrupt = size > maxSize || !expandImage(s, raw);
     s.dirtyBlocks.assign(blockCount(s), 0);
     s.dirty = false;
     s.fresh = false;
@@ -299,21 +329,11 @@ int32_t writeImage(Slot& s, bool rewrite) {
         if (unlinkTmp) ::unlink(tmp.c_str());
         return hostError(err);
     };
-    // Where the host can share the old copy's blocks, only changed blocks
-    // are written.
-    bool cloned = false;
-    if (!s.fresh) {
-        int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (old >= 0) {
-            cloned = ::ioctl(fd, FICLONE, old) == 0;
-            ::close(old);
-        }
-    }
     if (failAt == 0) return fail(ENOSPC, true);
-    for (size_t b = 0; b < blockCount(s); ++b) {
-        if (cloned && !s.dirtyBlocks[b]) continue;
-        if (!writeAll(fd, block(s, b), CARD_SECTOR_SIZE, off_t(b) * CARD_SECTOR_SIZE))
-            return fail(errno, true);
+    off_t at = 0;
+    for (size_t b : storedBlocks(s)) {
+        if (!writeAll(fd, block(s, b), CARD_SECTOR_SIZE, at)) return fail(errno, true);
+        at += CARD_SECTOR_SIZE;
         g.bytesWritten += CARD_SECTOR_SIZE;
     }
     if (failAt == 1 || ::fsync(fd) != 0) return fail(failAt == 1 ? EIO : errno, true);

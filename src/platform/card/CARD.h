@@ -8,7 +8,8 @@
 // (default "card" in the current directory), slot A's image "a", slot B's
 // "b". A card has TANDREL_CARD_BLOCKS user blocks of 8,192 bytes (59, the
 // default, or 251) after five system blocks; a missing image is a new,
-// formatted, empty card, written out at its first change. Slot A holds a
+// formatted, empty card, written out at its first change. The host file
+// holds the header, directory and block table, then only the blocks in use. Slot A holds a
 // card from the start, slot B is empty; the input script's card events
 // pull, insert and change cards and inject faults.
 //

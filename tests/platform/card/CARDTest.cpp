@@ -101,7 +101,8 @@ TEST_F(CARDTest, FilesSurviveARestartAndSizesFollowTheSetting) {
 
     ASSERT_EQ(writeFile("SAVE", 3, 1), CARD_RESULT_READY);
     ASSERT_EQ(writeFile("OTHER", 2, 9), CARD_RESULT_READY);
-    EXPECT_EQ(fs::file_size(host::cardImagePath(0)), 64u * CARD_SECTOR_SIZE);
+    // The host keeps three system blocks and the blocks in use.
+    EXPECT_EQ(fs::file_size(host::cardImagePath(0)), (3u + 5u) * CARD_SECTOR_SIZE);
     CARDInit();
     EXPECT_EQ(readFile("SAVE"), pattern(3 * CARD_SECTOR_SIZE, 1));
     EXPECT_EQ(readFile("OTHER"), pattern(2 * CARD_SECTOR_SIZE, 9));

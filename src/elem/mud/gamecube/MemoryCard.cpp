@@ -1,5 +1,6 @@
 #include "elem/mud/gamecube/MemoryCard.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "elem/bent/data/BigEndian.h"
@@ -187,7 +188,7 @@ public:
             if (r != CARD_RESULT_READY) return RESULT_OTHER_ERROR;
             if (!matchesPattern(stat.fileName, pattern.text)) continue;
             CardName n;
-            std::strncpy(n.text, stat.fileName, NAME_LENGTH - 1);
+            std::snprintf(n.text, sizeof n.text, "%s", stat.fileName);
             names->push_back(n);
         }
         return RESULT_DONE;
@@ -208,7 +209,7 @@ public:
             bent::MD5Digest d;
             bent::calcMD5(seed, sizeof seed, &d);
             CardName c;
-            std::strncpy(c.text, prefix.text, NAME_LENGTH - 1);
+            std::snprintf(c.text, sizeof c.text, "%s", prefix.text);
             size_t len = std::strlen(c.text);
             size_t extra = NAME_LENGTH - 1 - len < 16 ? NAME_LENGTH - 1 - len : 16;
             for (size_t i = 0; i < extra; ++i) {
