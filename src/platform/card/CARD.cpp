@@ -92,6 +92,7 @@ struct State {
     host::InputCursor cursor;
     bool pumpAdded = false;
     std::string pathBuf[CARD_NUM_CHANS];
+    bool slotsSet = false;
 };
 
 // The hand-over between client threads and the retrace.
@@ -459,6 +460,21 @@ int32_t call(const std::function<int32_t()>& fn) {
     return p.result;
 }
 
+// The start: a card in slot A, slot B empty, no faults.
+void resetSlots() {
+    State& g = st();
+    for (int c = 0; c < CARD_NUM_CHANS; ++c) {
+        Slot& s = g.slots[c];
+        dropImage(s);
+        s = Slot{};
+        s.defaultImage = c == 0 ? "a" : "b";
+        s.image = s.defaultImage;
+        s.inserted = c == 0;
+        s.mountSerial = g.serialCounter++;
+    }
+    g.slotsSet = true;
+}
+
 }  // namespace
 
 void CARDInit() {
@@ -473,15 +489,10 @@ void CARDInit() {
             blocks = 59;
         }
         g.userBlocks = static_cast<int32_t>(blocks);
-        for (int c = 0; c < CARD_NUM_CHANS; ++c) {
-            Slot& s = g.slots[c];
-            dropImage(s);
-            s = Slot{};
-            s.defaultImage = c == 0 ? "a" : "b";
-            s.image = s.defaultImage;
-            s.inserted = c == 0;
-            s.mountSerial = g.serialCounter++;
-        }
+        // The cards in the slots stay where they are: only the library's
+        // own state starts over.
+        for (int c = 0; c < CARD_NUM_CHANS; ++c) dropImage(g.slots[c]);
+        if (!g.slotsSet) resetSlots();
         g.initThread = std::this_thread::get_id();
         g.initDone = true;
         g.failCommitStep = -1;
@@ -870,6 +881,12 @@ void cardApplyEvent(int32_t chan, int32_t event, int32_t arg, const char* name) 
         default:
             break;
     }
+}
+
+void cardResetSlots() {
+    State& g = st();
+    std::lock_guard<std::mutex> lock(g.m);
+    resetSlots();
 }
 
 void cardFailNextCommit(int step) {

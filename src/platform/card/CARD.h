@@ -115,8 +115,9 @@ inline uint16_t CARDGetIconSpeed(const CARDStat* stat, int i) {
 }
 
 // Reads the settings and forgets every mount and open file (a restart of
-// the library: changes not yet written to the host are lost). The calling
-// thread becomes the one whose calls finish at once.
+// the library: changes not yet written to the host are lost); the cards in
+// the slots and their faults stay. The calling thread becomes the one whose
+// calls finish at once.
 void CARDInit();
 // Not busy: READY with the card's size in megabits and its sector size,
 // WRONGDEVICE or NOCARD. BUSY while the library is busy.
@@ -158,6 +159,9 @@ void cardSetGameCode(const char* gameName, const char* company);
 
 // What the input script's card events do (InputCardEvent values).
 void cardApplyEvent(int32_t chan, int32_t event, int32_t arg, const char* name);
+
+// Back to the start: a card (image "a") in slot A, slot B empty, no faults.
+void cardResetSlots();
 
 // A host failure at one step of the next image write (0 writing the new
 // copy, 1 syncing it, 2 renaming it, 3 syncing the folder); -1 none.

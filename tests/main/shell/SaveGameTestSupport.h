@@ -64,6 +64,7 @@ protected:
         host::setInputScript(nullptr, nullptr);
         mud::mc::getResultBlocking();
         CARDInit();
+        host::cardResetSlots();
         game::gameSaveFile.clear();
         game::mostRecentSaveSlot = -1;
         std::memset(game::gLastDigest.bytes, 0, 16);

@@ -63,6 +63,7 @@ protected:
         host::setInputScript(nullptr, nullptr);
         getResultBlocking();
         CARDInit();
+        host::cardResetSlots();
         m_data.resize(kDataLength);
         fill(1);
         std::memcpy(m_id, "0123456789abcdef", 16);

@@ -31,6 +31,7 @@ protected:
         unsetenv("TANDREL_CARD_BLOCKS");
         host::setInputScript(nullptr, nullptr);
         CARDInit();
+        host::cardResetSlots();
     }
     void TearDown() override {
         host::setInputScript(nullptr, nullptr);
