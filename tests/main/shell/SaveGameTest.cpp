@@ -248,6 +248,47 @@ TEST_F(SaveCardTest, ADamagedFileIsReportedAndReplacesNothing) {
     EXPECT_TRUE(game::gameSaveFile.slots[0].isUsed());
 }
 
+// A commit cut at every step (card pulled, card full, program restarted):
+// the slots on the card are the earlier ones, or, once the write got
+// through, the new ones; never a mix, never lost.
+TEST_F(SaveCardTest, AnInterruptedCommitLosesNoEarlierSlot) {
+    for (int s = 0; s < 3; ++s) {
+        game::g_TitleOptions.selectedSaveSlot = s;
+        ASSERT_EQ(saveAndWait(), CARD_STATUS_COMPLETED);
+    }
+    game::SaveGameFile earlier = game::gameSaveFile;
+    uint32_t before = host::cardPumpedCalls();
+    bool done = false;
+    ASSERT_TRUE(commitData(0, &done));
+    mud::mc::getResultBlocking();
+    const uint32_t steps = host::cardPumpedCalls() - before;
+    earlier = game::gameSaveFile;
+    for (int how = 0; how < 3; ++how) {
+        for (uint32_t k = 1; k <= steps; ++k) {
+            SCOPED_TRACE(testing::Message() << "how " << how << " step " << k);
+            std::snprintf(game::gameSaveFile.slots[k % 3].saveName(), 40, "try %d %u", how, k);
+            const game::SaveGameFile attempt = game::gameSaveFile;
+            ASSERT_TRUE(commitData(0, &done));
+            const game::SaveGameFile written = game::gameSaveFile;  // with its new id
+            for (uint32_t i = 0; i < k; ++i) VIWaitForRetrace();
+            if (how == 0) event(host::INPUT_CARD_PULL);
+            if (how == 1) event(host::INPUT_CARD_FULL);
+            if (how == 2) CARDInit();
+            while (pollSaveGame(&done) == CARD_STATUS_BUSY) VIWaitForRetrace();
+            event(host::INPUT_CARD_INSERT);
+            game::gameSaveFile.clear();
+            ASSERT_EQ(loadAndWait(), CARD_STATUS_COMPLETED);
+            const bool isEarlier = std::memcmp(game::gameSaveFile.data(), earlier.data(),
+                                               game::SaveGameFile::SIZE) == 0;
+            const bool isWritten = std::memcmp(game::gameSaveFile.data(), written.data(),
+                                               game::SaveGameFile::SIZE) == 0;
+            EXPECT_TRUE(isEarlier || isWritten);
+            if (isWritten) earlier = written;
+            game::gameSaveFile = attempt;
+        }
+    }
+}
+
 TEST_F(SaveCardTest, RefreshKeepsTheSelectedSlotAndDeleteClearsTheCard) {
     for (int s = 0; s < 3; ++s) {
         game::g_TitleOptions.selectedSaveSlot = s;
