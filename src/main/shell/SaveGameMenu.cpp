@@ -1,7 +1,9 @@
 #include "main/shell/SaveGameMenu.h"
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/shell/CheckResetTask.h"
@@ -66,6 +68,9 @@ SaveGameMenu::SaveGameMenu(bool flag, bool* result)
         m_keptControlPause = mud::g_sim->signals->pausePlayerInput;
         mud::g_sim->signals->pausePlayerInput = 0;
     }
+    // The game controller's rumble stops; so does the music, faded.
+    if (bent::ControllerState* pad = bent::getPhysicalController(0)) pad->rumble = 0.0f;
+    mud::DynamicMusic::stopMusic(0.5f);
     buildPages();
     that_ = this;
     if (getScheduler() != nullptr) scheduleNextFrame();
