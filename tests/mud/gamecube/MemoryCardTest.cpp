@@ -379,6 +379,30 @@ TEST_F(MemoryCardTest, AnInterruptedWriteLeavesTheEarlierFile) {
     EXPECT_NE(got, first);
 }
 
+// A read cut in the middle delivers a true beginning of the data and
+// nothing after the failure: no stale buffer bytes.
+TEST_F(MemoryCardTest, AFailedReadStopsDelivering) {
+    ASSERT_EQ(write(), RESULT_DONE);
+    for (uint32_t k : {6u, 9u, 14u}) {
+        SCOPED_TRACE(k);
+        std::vector<uint8_t> got(kDataLength, 0xCC);
+        readFile(0, "TANDRUK", got.data(), kDataLength, false);
+        for (uint32_t i = 0; i < k; ++i) VIWaitForRetrace();
+        host::cardApplyEvent(0, host::INPUT_CARD_PULL, 0, "");
+        EXPECT_EQ(getResultBlocking(), RESULT_NO_CARD);
+        host::cardApplyEvent(0, host::INPUT_CARD_INSERT, 0, "");
+        size_t p = 0;
+        while (p < got.size() && got[p] == m_data[p]) ++p;
+        EXPECT_GT(p, 0u);
+        EXPECT_LT(p, got.size());
+        for (size_t i = p; i < got.size(); ++i)
+            if (got[i] != 0xCC) {
+                ADD_FAILURE() << "byte " << i << " delivered after the failure";
+                break;
+            }
+    }
+}
+
 TEST_F(MemoryCardTest, QueuingWhilePendingWaitsInsteadOfLosingTheOperation) {
     WriteFileData d = desc();
     writeFile(0, "TANDRUK", d);
