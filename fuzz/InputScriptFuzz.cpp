@@ -88,6 +88,8 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         "100 readfail retry\n"
         "101 readfail\n",
         "0 PAD 3 start up down left right x y z\n\n   \n1 pad 1 stick=1,1 # note\n",
+        "3 card a pull\n4 card b insert spare\n5 card 0 change other-1\n6 card a busy 4\n"
+        "7 card a damaged header\n8 card 1 full\n9 card a wrong-region\n10 card a ok\n",
     };
     for (const char* s : scripts) out.emplace_back(s, s + std::char_traits<char>::length(s));
 }

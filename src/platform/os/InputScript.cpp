@@ -38,6 +38,22 @@ const Word kDriveStates[] = {
     {"pausing", DVD_STATE_PAUSING},
 };
 
+const Word kCardEvents[] = {
+    {"pull", INPUT_CARD_PULL},
+    {"insert", INPUT_CARD_INSERT},
+    {"change", INPUT_CARD_CHANGE},
+    {"full", INPUT_CARD_FULL},
+    {"room", INPUT_CARD_ROOM},
+    {"wrong-device", INPUT_CARD_WRONG_DEVICE},
+    {"wrong-region", INPUT_CARD_WRONG_REGION},
+    {"broken", INPUT_CARD_BROKEN},
+    {"damaged", INPUT_CARD_DAMAGED},
+    {"busy", INPUT_CARD_BUSY},
+    {"ioerror", INPUT_CARD_IOERROR},
+    {"fatal", INPUT_CARD_FATAL},
+    {"ok", INPUT_CARD_OK},
+};
+
 template <size_t N>
 bool findWord(const Word (&words)[N], const std::string& w, int32_t* value) {
     for (const Word& entry : words) {
@@ -84,6 +100,57 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool lower(const std::string& w, const char* name) { return strcasecmp(w.c_str(), name) == 0; }
+
+// A card image name: letters, digits, '-' and '_' only, so it stays a
+// plain file name inside the card folder.
+bool cardName(const std::string& s) {
+    if (s.empty() || s.size() > INPUT_CARD_NAME_MAX) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+const char* parseCardEvent(const std::vector<std::string>& w, InputEvent* ev) {
+    ev->kind = INPUT_CARD;
+    if (w.size() < 4) return "card takes a slot and an event";
+    if (lower(w[2], "a") || w[2] == "0")
+        ev->port = 0;
+    else if (lower(w[2], "b") || w[2] == "1")
+        ev->port = 1;
+    else
+        return "bad card slot (a, b, 0 or 1)";
+    if (!findWord(kCardEvents, w[3], &ev->value)) return "unknown card event";
+    if (w.size() > 5) return "unexpected words after the card event";
+    if (w.size() == 4) {
+        if (ev->value == INPUT_CARD_BUSY) ev->arg = 3;
+        return nullptr;
+    }
+    const std::string& arg = w[4];
+    switch (ev->value) {
+        case INPUT_CARD_INSERT:
+        case INPUT_CARD_CHANGE:
+            if (!cardName(arg)) return "bad card image name (letters, digits, - and _)";
+            std::memcpy(ev->name, arg.c_str(), arg.size() + 1);
+            return nullptr;
+        case INPUT_CARD_DAMAGED:
+            if (lower(arg, "header")) {
+                ev->value = INPUT_CARD_DAMAGED_HEADER;
+                return nullptr;
+            }
+            if (lower(arg, "data")) return nullptr;
+            return "damaged takes data or header";
+        case INPUT_CARD_BUSY: {
+            long n;
+            if (!toLong(arg, 1, 1000000, &n)) return "bad busy count (1-1000000)";
+            ev->arg = static_cast<int32_t>(n);
+            return nullptr;
+        }
+        default:
+            return "unexpected words after the card event";
+    }
+}
 
 // Parses one line's words into ev; null on success, else the fault.
 const char* parseEvent(const std::vector<std::string>& w, InputEvent* ev) {
@@ -165,6 +232,7 @@ const char* parseEvent(const std::vector<std::string>& w, InputEvent* ev) {
         ev->value = static_cast<int32_t>(n);
         return nullptr;
     }
+    if (lower(what, "card")) return parseCardEvent(w, ev);
     return "unknown event";
 }
 

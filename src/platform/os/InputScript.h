@@ -32,6 +32,19 @@
 //   F readfail [STATE]
 //       The next read issued from frame F on fails: the drive turns to
 //       STATE (default fatal) when the read would finish.
+//   F card SLOT EVENT [ARG]
+//       Memory-card slot SLOT (a, b, 0 or 1): pull (the slot is empty),
+//       insert [NAME] (a card, the image NAME, default the slot's own),
+//       change [NAME] (another card: NAME, default the slot's other image),
+//       full (no room: creating a file or committing a rewrite fails),
+//       room (room again), wrong-device (something else in the slot),
+//       wrong-region (a card formatted for another region), broken (a
+//       damaged or unformatted card until it is formatted), damaged [data |
+//       header] (the game's files read back with one byte changed in their
+//       middle, or in their header's data length, until rewritten), busy [N]
+//       (the next N probes, default 3, find the library busy), ioerror (every
+//       call but the probe fails with an I/O error), fatal (every call fails
+//       with the library's fatal error), ok (all faults cleared).
 //
 // Example:
 //   10 pad 0 A stick=72,0
@@ -48,6 +61,25 @@ enum InputEventKind : uint8_t {
     INPUT_RESET,
     INPUT_DRIVE,
     INPUT_READ_FAIL,
+    INPUT_CARD,
+};
+
+// What an INPUT_CARD event does to its slot.
+enum InputCardEvent : int32_t {
+    INPUT_CARD_PULL,
+    INPUT_CARD_INSERT,
+    INPUT_CARD_CHANGE,
+    INPUT_CARD_FULL,
+    INPUT_CARD_ROOM,
+    INPUT_CARD_WRONG_DEVICE,
+    INPUT_CARD_WRONG_REGION,
+    INPUT_CARD_BROKEN,
+    INPUT_CARD_DAMAGED,
+    INPUT_CARD_DAMAGED_HEADER,
+    INPUT_CARD_BUSY,
+    INPUT_CARD_IOERROR,
+    INPUT_CARD_FATAL,
+    INPUT_CARD_OK,
 };
 
 constexpr unsigned inputKindBit(InputEventKind kind) { return 1u << kind; }
@@ -55,6 +87,10 @@ constexpr unsigned INPUT_PAD_EVENTS = inputKindBit(INPUT_PAD) | inputKindBit(INP
                                       inputKindBit(INPUT_DISCONNECT) |
                                       inputKindBit(INPUT_PAD_ERROR);
 constexpr unsigned INPUT_DISC_EVENTS = inputKindBit(INPUT_DRIVE) | inputKindBit(INPUT_READ_FAIL);
+constexpr unsigned INPUT_CARD_EVENTS = inputKindBit(INPUT_CARD);
+
+// Longest card image name of an insert or change event.
+constexpr size_t INPUT_CARD_NAME_MAX = 31;
 
 // The drive state of the word "ready": the drive works on its own.
 constexpr int32_t INPUT_DRIVE_READY = 0;
@@ -66,8 +102,12 @@ struct InputEvent {
     // The port's state for INPUT_PAD (err is PAD_ERR_NONE).
     PADStatus pad{};
     // INPUT_RESET: 1 down, 0 up. INPUT_DRIVE, INPUT_READ_FAIL: the drive
-    // state.
+    // state. INPUT_CARD: an InputCardEvent (port is the slot).
     int32_t value = 0;
+    // INPUT_CARD: the busy count, or 0.
+    int32_t arg = 0;
+    // INPUT_CARD insert and change: the image name, empty for the default.
+    char name[INPUT_CARD_NAME_MAX + 1] = {};
 };
 
 class InputScript {

@@ -182,3 +182,46 @@ TEST(InputScriptTest, LoadsTheScriptOfTheSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputScriptTest, ParsesCardEvents) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(
+        s.parse("1 card a pull\n"
+                "2 card B insert spare_2\n"
+                "3 card 0 change\n"
+                "4 card 1 busy 7\n"
+                "5 card a busy\n"
+                "6 card a damaged header\n"
+                "7 card a damaged data\n"
+                "8 card a Full\n",
+                &error))
+        << error;
+    const std::vector<InputEvent>& ev = s.events();
+    ASSERT_EQ(ev.size(), 8u);
+    EXPECT_EQ(ev[0].kind, host::INPUT_CARD);
+    EXPECT_EQ(ev[0].value, host::INPUT_CARD_PULL);
+    EXPECT_EQ(ev[1].port, 1);
+    EXPECT_STREQ(ev[1].name, "spare_2");
+    EXPECT_EQ(ev[2].value, host::INPUT_CARD_CHANGE);
+    EXPECT_STREQ(ev[2].name, "");
+    EXPECT_EQ(ev[3].arg, 7);
+    EXPECT_EQ(ev[4].arg, 3);
+    EXPECT_EQ(ev[5].value, host::INPUT_CARD_DAMAGED_HEADER);
+    EXPECT_EQ(ev[6].value, host::INPUT_CARD_DAMAGED);
+    EXPECT_EQ(ev[7].value, host::INPUT_CARD_FULL);
+
+    for (const char* bad :
+         {"1 card c pull\n", "1 card a\n", "1 card a explode\n", "1 card a insert ../x\n",
+          "1 card a busy 0\n", "1 card a damaged both\n", "1 card a pull now\n",
+          "1 card a insert a b\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(s.parse(bad, &error));
+        EXPECT_TRUE(s.events().empty());
+        EXPECT_NE(error.find("line 1"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,528 @@
+#include "main/shell/SaveGameMenu.h"
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/sound/DynamicMusic.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimSignals.h"
+#include "main/shell/CheckResetTask.h"
+#include "main/shell/SaveGameLevel.h"
+#include "main/shell/TitleOptions.h"
+
+SaveGameMenu* SaveGameMenu::that_ = nullptr;
+int SaveGameMenu::s_cancelDeletePage = -1;
+int SaveGameMenu::s_checkingDestination = -1;
+unsigned SaveGameMenu::s_checkingStartTick = 0;
+
+namespace {
+
+constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
+
+template <class F>
+PageAction act(F f) {
+    return static_cast<PageAction>(f);
+}
+
+struct PageDef {
+    const char* title;
+    struct {
+        const char* label;
+        PageAction action;
+    } buttons[3];
+    int focus;
+    int back;
+    PageAction update;
+};
+
+void openFromDebugOption(int value) {
+    if (value != 0) saveData(false, nullptr);
+}
+
+void previewPage(int value) {
+    PageMenu::s_previewingPages = true;
+    if (SaveGameMenu::that_ != nullptr) SaveGameMenu::that_->setCurrentPage(unsigned(value));
+}
+
+bent::DebugOption s_saveGameNow("save game now", 0, 0, 2, openFromDebugOption);
+bent::DebugOption s_previewOption("@Preview Save Game Page", 0, 0, 33, previewPage);
+
+bent::Scheduler* menuScheduler() {
+    return mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr;
+}
+
+}  // namespace
+
+SaveGameMenu::SaveGameMenu(bool flag, bool* result)
+    : PageMenu(0, kFont), game::MenuTask(menuScheduler(), ""), m_flag(flag), m_result(result) {
+    if (m_result == nullptr) m_result = &m_ownResult;
+    m_overwriteConfirmed = true;
+    s_cancelDeletePage = -1;
+    s_checkingDestination = -1;
+    {
+        mud::GameStateVar ignore("ignoreController");
+        m_keptIgnoreController = ignore.get();
+        ignore = 0.0f;
+    }
+    if (mud::g_sim != nullptr && mud::g_sim->signals != nullptr) {
+        m_keptControlPause = mud::g_sim->signals->pausePlayerInput;
+        mud::g_sim->signals->pausePlayerInput = 0;
+    }
+    // The game controller's rumble stops; so does the music, faded.
+    if (bent::ControllerState* pad = bent::getPhysicalController(0)) pad->rumble = 0.0f;
+    mud::DynamicMusic::stopMusic(0.5f);
+    buildPages();
+    that_ = this;
+    if (getScheduler() != nullptr) scheduleNextFrame();
+}
+
+SaveGameMenu::~SaveGameMenu() {
+    {
+        mud::GameStateVar ignore("ignoreController");
+        ignore = m_keptIgnoreController;
+    }
+    if (mud::g_sim != nullptr && mud::g_sim->signals != nullptr)
+        mud::g_sim->signals->pausePlayerInput = m_keptControlPause;
+    if (that_ == this) that_ = nullptr;
+    if (game::SaveGameLevel::active != nullptr) game::SaveGameLevel::active->playDefaultMusic();
+    (void)m_flag;
+}
+
+void SaveGameMenu::buildPages() {
+    using M = SaveGameMenu;
+    const PageAction none = nullptr;
+    const PageDef defs[PAGE_COUNT] = {
+        {"save_query", {{"yes", act(&M::trySave)}, {"no", act(&M::noSave)}}, 0, -1, none},
+        {"saving_wait", {}, 0, -1, act(&M::updateSaving)},
+        {"save_finished", {}, 0, -1, act(&M::updateSaveFinished)},
+        {"new_game_query_probably_bad",
+         {{"yes", act(&M::trySave)}, {"no", act(&M::noSave)}},
+         1,
+         -1,
+         none},
+        {"new_game_query",
+         {{"yes", act(&M::makeNewSaveFile)}, {"no", act(&M::resetMenu)}},
+         1,
+         -1,
+         none},
+        {"saving_wait", {}, 0, -1, act(&M::updateNewGameCreate)},
+        {"failed_making_savefile",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         0,
+         none},
+        {"no_space",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         1,
+         -1,
+         none},
+        {"no_cards",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         1,
+         -1,
+         none},
+        {"format_card",
+         {{"no_save", act(&M::noSave)},
+          {"retry", act(&M::checkMemoryCard)},
+          {"format", act(&M::formatConfirmQuery)}},
+         0,
+         -1,
+         none},
+        {"will_delete_query", {{"yes", act(&M::format)}, {"no", act(&M::resetMenu)}}, 1, -1, none},
+        {"bad_savegame",
+         {{"no_save", act(&M::noSave)},
+          {"retry", act(&M::checkMemoryCard)},
+          {"delete", act(&M::deleteConfirmQuery)}},
+         0,
+         -1,
+         none},
+        {"strange_device",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         -1,
+         none},
+        {"wrong_language",
+         {{"no_save", act(&M::noSave)},
+          {"retry", act(&M::checkMemoryCard)},
+          {"format", act(&M::formatConfirmQuery)}},
+         0,
+         -1,
+         none},
+        {"broken_card",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         -1,
+         none},
+        {"bad_savegame",
+         {{"yes", act(&M::deleteConfirmQuery)}, {"no", act(&M::resetMenu)}},
+         1,
+         -1,
+         none},
+        {"failed_making_savefile",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         -1,
+         none},
+        {"failed_formatting_card",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         -1,
+         none},
+        {"formatting_wait", {}, 0, -1, act(&M::updateFormatting)},
+        {"format_finished", {}, 0, -1, act(&M::updateFormatFinished)},
+        {"card_changed",
+         {{"yes", act(&M::trySaveNoVerify)}, {"no", act(&M::resetMenu)}},
+         1,
+         -1,
+         none},
+        {"no_save_verify", {{"yes", act(&M::noSave)}, {"no", act(&M::resetMenu)}}, 1, -1, none},
+        {"deleting_wait", {}, 0, -1, act(&M::updateDeleting)},
+        {"deleting_finished", {}, 0, -1, act(&M::updateDeleteFinished)},
+        {"delete_failed",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         0,
+         none},
+        {"checking_card", {}, 0, -1, act(&M::updateCheckingMemoryCard)},
+        {"mc_changed", {{"ok", act(&M::resetMenu)}}, 0, -1, none},
+        {nullptr, {}, 0, -1, act(&M::exitMenuCallback)},
+        {"overwrite_query",
+         {{"yes", act(&M::overwriteSelection)}, {"no", act(&M::resetMenu)}},
+         1,
+         0,
+         none},
+        {"overwriting", {}, 0, -1, act(&M::updateOverwrite)},
+        {"overwrite_finished", {}, 0, -1, act(&M::updateOverwriteFinished)},
+        {"will_delete_file_query",
+         {{"yes", act(&M::deleteFile)}, {"no", act(&M::deleteFileCancel)}},
+         1,
+         -1,
+         none},
+        {"overwrite_failed",
+         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
+         0,
+         0,
+         none},
+    };
+    const mud::mc::WriteFileData description = saveFileDescription();
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        Page* p = new Page;
+        if (i == 7)
+            p->setFormattedTitle(defs[i].title, mud::mc::blocksNeededFor(description));
+        else
+            p->setTitle(defs[i].title);
+        for (const auto& b : defs[i].buttons)
+            if (b.label != nullptr) p->addControl(Button{b.label, b.action});
+        p->setDefaultFocus(defs[i].focus);
+        p->setBackPage(defs[i].back);
+        p->setUpdate(defs[i].update);
+        addPage(p, unsigned(i));
+    }
+    setCurrentPage(0);
+}
+
+void SaveGameMenu::updateTask() {
+    PageMenu::update();
+    if (getScheduler() != nullptr) scheduleNextFrame();
+}
+
+void SaveGameMenu::renderMenu() { PageMenu::render(); }
+
+void SaveGameMenu::finish() {
+    *m_result = true;
+    done = true;
+}
+
+void SaveGameMenu::trySave() { trySaveBase(1); }
+void SaveGameMenu::trySaveNoVerify() { trySaveBase(0); }
+
+void SaveGameMenu::overwriteSelection() {
+    m_overwriteConfirmed = true;
+    trySaveBase(1);
+}
+
+void SaveGameMenu::noSave() { finish(); }
+void SaveGameMenu::noSaveVerify() { setCurrentPage(21); }
+void SaveGameMenu::resetMenu() { setCurrentPage(0); }
+void SaveGameMenu::formatConfirmQuery() { setCurrentPage(10); }
+
+void SaveGameMenu::deleteConfirmQuery() {
+    s_cancelDeletePage = int(getCurrentPage());
+    setCurrentPage(31);
+}
+
+void SaveGameMenu::deleteFileCancel() {
+    setCurrentPage(s_cancelDeletePage < 0 ? 0u : unsigned(s_cancelDeletePage));
+    s_cancelDeletePage = -1;
+}
+
+void SaveGameMenu::checkMemoryCard() {
+    startPageTimer(-1);
+    setCurrentPage(memoryCardInserted(0) ? 25 : 8);
+}
+
+CardStatus SaveGameMenu::saveSelected() {
+    game::gameSaveFile.setOptions(game::g_TitleOptions.soundEffectsVolume,
+                                  game::g_TitleOptions.musicVolume,
+                                  game::g_TitleOptions.rumbleEnabled);
+    game::SaveGameStruct& slot = game::getSaveStruct(game::selectedSlotIndex());
+    if (!game::saveGame(slot)) return CARD_STATUS_FAILED;
+    slot.setUsed(true);
+    return commitData(0, m_result) ? CARD_STATUS_FOUND : CARD_STATUS_FAILED;
+}
+
+void SaveGameMenu::failurePage(CardStatus s) {
+    switch (s) {
+        case CARD_STATUS_NO_CARD:
+            setCurrentPage(8);
+            break;
+        case CARD_STATUS_READ_FAILED:
+        case CARD_STATUS_DAMAGED:
+            setCurrentPage(11);
+            break;
+        case CARD_STATUS_IO_ERROR:
+            setCurrentPage(14);
+            break;
+        case CARD_STATUS_NO_ROOM:
+            setCurrentPage(7);
+            break;
+        case CARD_STATUS_CHANGED:
+            setCurrentPage(20);
+            break;
+        default:
+            setCurrentPage(16);
+            break;
+    }
+}
+
+void SaveGameMenu::trySaveBase(int flags) {
+    if (!(flags & 4)) {
+        CardStatus s = checkCardsForLoadingSafe();
+        if (s == CARD_STATUS_READ_FAILED || s == CARD_STATUS_DAMAGED || s == CARD_STATUS_FAILED) {
+            setCurrentPage(11);
+            return;
+        }
+        if (s == CARD_STATUS_NO_CARD) {
+            setCurrentPage(8);
+            return;
+        }
+    }
+    if (flags & 2) return;
+    CardStatus s = checkCardsForSaving(true, false, true);
+    switch (s) {
+        case CARD_STATUS_FOUND: {
+            if (game::g_slotOnNewCardContainsGame && !m_overwriteConfirmed) {
+                setCurrentPage(28);
+                return;
+            }
+            CardStatus r = CARD_STATUS_FOUND;
+            if (flags & 1) {
+                bool same = false;
+                r = verifySummary(0, &same);
+                if (r == CARD_STATUS_FOUND && !same && game::g_slotOnNewCardContainsGame)
+                    r = CARD_STATUS_CHANGED;
+            }
+            if (r == CARD_STATUS_FOUND) r = saveSelected();
+            if (r != CARD_STATUS_FOUND) {
+                failurePage(r);
+                return;
+            }
+            m_overwriteConfirmed = true;
+            startPageTimer(-1);
+            setCurrentPage(1);
+            return;
+        }
+        case CARD_STATUS_NO_FILE:
+        case CARD_STATUS_COMPLETED: {
+            startPageTimer(-1);
+            CardStatus r = saveSelected();
+            if (r != CARD_STATUS_FOUND)
+                failurePage(r);
+            else
+                setCurrentPage(1);
+            return;
+        }
+        case CARD_STATUS_NO_ROOM:
+            setCurrentPage(7);
+            return;
+        case CARD_STATUS_NO_CARD:
+            setCurrentPage(8);
+            return;
+        case CARD_STATUS_BROKEN:
+            setCurrentPage(9);
+            return;
+        case CARD_STATUS_OTHER_DEVICE:
+            setCurrentPage(12);
+            return;
+        case CARD_STATUS_WRONG_REGION:
+            setCurrentPage(13);
+            return;
+        case CARD_STATUS_READ_FAILED:
+        case CARD_STATUS_DAMAGED:
+            setCurrentPage(11);
+            return;
+        case CARD_STATUS_IO_ERROR:
+            setCurrentPage(14);
+            return;
+        default:
+            setCurrentPage(16);
+            return;
+    }
+}
+
+void SaveGameMenu::updateWriting(unsigned successPage, bool overwrite) {
+    if (!checkPageTimerElapsed()) return;
+    g_writingToMemCard = 1;
+    switch (mud::mc::getResult()) {
+        case mud::mc::RESULT_PENDING:
+            *m_result = false;
+            return;
+        case mud::mc::RESULT_DONE:
+            *m_result = true;
+            startPageTimer(-1);
+            setCurrentPage(successPage);
+            break;
+        case mud::mc::RESULT_NO_CARD:
+            *m_result = true;
+            setCurrentPage(overwrite ? 32 : 16);
+            break;
+        case mud::mc::RESULT_IO_ERROR:
+            *m_result = true;
+            setCurrentPage(14);
+            break;
+        case mud::mc::RESULT_NO_SPACE:
+            *m_result = true;
+            setCurrentPage(7);
+            break;
+        default:
+            *m_result = true;
+            setCurrentPage(overwrite ? 32 : 16);
+            break;
+    }
+    g_writingToMemCard = 0;
+}
+
+void SaveGameMenu::updateSaving() { updateWriting(2, false); }
+void SaveGameMenu::updateOverwrite() { updateWriting(30, true); }
+
+void SaveGameMenu::updateSaveFinished() {
+    if (checkPageTimerElapsed()) finish();
+}
+
+void SaveGameMenu::updateOverwriteFinished() {
+    if (checkPageTimerElapsed()) finish();
+}
+
+void SaveGameMenu::makeNewSaveFile() {
+    game::newSaveFile();
+    bool written = false;
+    if (!commitData(0, &written)) {
+        setCurrentPage(6);
+        return;
+    }
+    startPageTimer(-1);
+    if (written)
+        trySaveBase(1);
+    else
+        setCurrentPage(5);
+}
+
+void SaveGameMenu::updateNewGameCreate() {
+    mud::mc::Result r = mud::mc::getResult();
+    if (r == mud::mc::RESULT_PENDING) return;
+    g_writingToMemCard = 0;
+    if (r == mud::mc::RESULT_DONE || r == mud::mc::RESULT_NO_CARD ||
+        r == mud::mc::RESULT_IO_ERROR || r == mud::mc::RESULT_NO_SPACE) {
+        trySaveBase(1);
+    } else if (checkPageTimerElapsed()) {
+        setCurrentPage(16);
+    }
+}
+
+void SaveGameMenu::format() {
+    // The re-check reads nothing: the progress in memory stays.
+    CardStatus s = checkCardsForLoadingSafe();
+    if (s == CARD_STATUS_NO_CARD) {
+        setCurrentPage(8);
+        return;
+    }
+    if (s != CARD_STATUS_BROKEN && s != CARD_STATUS_WRONG_REGION) {
+        setCurrentPage(26);
+        return;
+    }
+    formatCard(0);
+    g_writingToMemCard = 1;
+    mud::mc::Result r = mud::mc::getResult();
+    if (r == mud::mc::RESULT_PENDING || r == mud::mc::RESULT_DONE) {
+        startPageTimer(-1);
+        setCurrentPage(r == mud::mc::RESULT_PENDING ? 18 : 19);
+    } else {
+        g_writingToMemCard = 0;
+        setCurrentPage(17);
+    }
+}
+
+void SaveGameMenu::updateFormatting() {
+    bool finished = false;
+    bool ok = pollFormat(&finished);
+    if (!finished) return;
+    if (!ok) {
+        setCurrentPage(17);
+    } else if (checkPageTimerElapsed()) {
+        startPageTimer(-1);
+        setCurrentPage(19);
+    }
+}
+
+void SaveGameMenu::updateFormatFinished() {
+    if (checkPageTimerElapsed()) trySaveBase(1);
+}
+
+void SaveGameMenu::deleteFile() {
+    startPageTimer(-1);
+    if (deleteSaveFile() == mud::mc::RESULT_DONE) {
+        startPageTimer(-1);
+        setCurrentPage(22);
+        return;
+    }
+    setCurrentPage(memoryCardInserted(0) ? 24 : 8);
+}
+
+void SaveGameMenu::updateDeleting() {
+    bool finished = false;
+    if (!pollDelete(&finished)) {
+        setCurrentPage(24);
+        return;
+    }
+    if (checkPageTimerElapsed()) {
+        startPageTimer(-1);
+        setCurrentPage(23);
+    }
+}
+
+void SaveGameMenu::updateDeleteFinished() {
+    if (checkPageTimerElapsed()) setCurrentPage(0);
+}
+
+void SaveGameMenu::updateCheckingMemoryCard() {
+    if (s_checkingDestination < 0) {
+        trySaveBase(2);
+        if (getCurrentPage() == 8) return;
+        s_checkingDestination = int(getCurrentPage());
+        setCurrentPage(25);
+        s_checkingStartTick = getPageFrame();
+        return;
+    }
+    if (float(getPageFrame() - s_checkingStartTick) <= 2.0f * FRAMES_PER_SECOND) return;
+    const int destination = s_checkingDestination;
+    s_checkingDestination = -1;
+    if (!memoryCardInserted(0)) {
+        setCurrentPage(8);
+    } else if (destination == 25) {
+        trySaveBase(5);
+    } else {
+        setCurrentPage(unsigned(destination));
+    }
+}
+
+void SaveGameMenu::exitMenuCallback() { finish(); }

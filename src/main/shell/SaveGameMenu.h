@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+#include "main/shell/SaveGame.h"
+#include "main/ui/MenuTask.h"
+#include "main/ui/PageMenu.h"
+
+// The dialogue that saves the game from inside a level: asks, checks the
+// card in slot A, refreshes the other two slots from it, writes the
+// selected slot and commits the buffer, and leads through every card
+// problem with retry, format, delete and continue-without-saving choices.
+//
+// The page logic is whole; the pages are not drawn yet (renderMenu calls
+// PageMenu::render, which draws nothing until the 2D text layer exists).
+//
+// Unlike the first design, success is shown only after a write that was
+// queued and completed: a save attempt that queues nothing goes to the
+// page of its failure. Formatting re-checks the card without reading it,
+// so the progress in memory is never replaced by the card's copy.
+class SaveGameMenu : public PageMenu, public game::MenuTask {
+public:
+    static constexpr int PAGE_COUNT = 33;
+    static SaveGameMenu* that_;
+
+    // result: set true when the menu's work is over (saved, failed or
+    // declined), false while a card operation is pending; null: the menu's
+    // own flag.
+    SaveGameMenu(bool flag, bool* result);
+    ~SaveGameMenu() override;
+
+    void updateTask() override;
+    void renderMenu() override;
+    bool isDone() override { return done; }
+    bool pauseGame() override { return true; }
+
+    // Button actions.
+    void trySave();
+    void trySaveNoVerify();
+    void overwriteSelection();
+    void noSave();
+    void noSaveVerify();
+    void resetMenu();
+    void formatConfirmQuery();
+    void deleteConfirmQuery();
+    void deleteFileCancel();
+    void checkMemoryCard();
+    void makeNewSaveFile();
+    void format();
+    void deleteFile();
+
+    // Page updates.
+    void updateSaving();
+    void updateOverwrite();
+    void updateSaveFinished();
+    void updateOverwriteFinished();
+    void updateNewGameCreate();
+    void updateFormatting();
+    void updateFormatFinished();
+    void updateDeleting();
+    void updateDeleteFinished();
+    void updateCheckingMemoryCard();
+    void exitMenuCallback();
+
+    // flags: 1 check the card id, 2 the first check only, 4 skip the first
+    // check.
+    void trySaveBase(int flags);
+    bool getOverwriteConfirmed() const { return m_overwriteConfirmed; }
+
+private:
+    void buildPages();
+    void updateWriting(unsigned successPage, bool overwrite);
+    // Fills and commits the selected slot: 0 when the write was queued.
+    CardStatus saveSelected();
+    void failurePage(CardStatus status);
+    void finish();
+
+    bool m_flag;
+    bool* m_result;
+    bool m_ownResult = false;
+    float m_keptIgnoreController = 0.0f;
+    uint32_t m_keptControlPause = 0;
+    bool m_overwriteConfirmed = true;
+
+    static int s_cancelDeletePage;
+    static int s_checkingDestination;
+    static unsigned s_checkingStartTick;
+};
