@@ -250,6 +250,9 @@ TEST(FastSkinning, SkinnedMeshDrawsFromTheGeometryBuffer) {
     gx::clearCallLog();
     renderPrimitive(p);
     rancid_internals::setSkinKernel(nullptr);
+    // Drawn where the bone moved it, not where the mesh lies.
+    EXPECT_NE(gx::efbColor(108, 372), rgb(0, 0, 255));
+    EXPECT_EQ(gx::efbColor(8, 372), rgb(0, 0, 255));
     // The kernel's output is what the list draws from.
     EXPECT_EQ(gx::countCalls("GXCallDisplayList"), 1);
     const uint8_t* out = positionArraySet();

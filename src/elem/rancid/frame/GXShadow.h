@@ -275,10 +275,12 @@ public:
     }
 
     // Compared by the list's identity: a list object is never changed after
-    // it is first sent.
+    // it is first sent. A list names only the attributes it uses, so the
+    // descriptor is cleared first: none of the last one's stays behind.
     static void setVtxDescv(const GXVtxDescList* list) {
         if (list != sm_vtxDescv) {
             sm_vtxDescv = list;
+            GXClearVtxDesc();
             GXSetVtxDescv(list);
         }
     }
