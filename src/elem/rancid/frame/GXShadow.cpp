@@ -56,52 +56,46 @@ void GXShadow::forgetTevStage(GXTevStageID stage) {
     for (int32_t& v : s.order) v = kUnknown;
 }
 
-void GXShadow::forgetOverlappingCtrl(GXChannelID chan) {
-    auto forget = [](GXChannelID c) { sm_channel[c].ctrl.enable = kUnknownByte; };
+namespace {
+
+// The channels a setting of chan also covers: a colour or alpha channel and
+// the pair that holds it.
+int overlappingChannels(GXChannelID chan, GXChannelID out[2]) {
     switch (chan) {
         case GX_COLOR0:
         case GX_ALPHA0:
-            forget(GX_COLOR0A0);
-            break;
+            out[0] = GX_COLOR0A0;
+            return 1;
         case GX_COLOR1:
         case GX_ALPHA1:
-            forget(GX_COLOR1A1);
-            break;
+            out[0] = GX_COLOR1A1;
+            return 1;
         case GX_COLOR0A0:
-            forget(GX_COLOR0);
-            forget(GX_ALPHA0);
-            break;
+            out[0] = GX_COLOR0;
+            out[1] = GX_ALPHA0;
+            return 2;
         case GX_COLOR1A1:
-            forget(GX_COLOR1);
-            forget(GX_ALPHA1);
-            break;
+            out[0] = GX_COLOR1;
+            out[1] = GX_ALPHA1;
+            return 2;
         default:
-            break;
+            return 0;
     }
 }
 
+}  // namespace
+
+void GXShadow::forgetOverlappingCtrl(GXChannelID chan) {
+    GXChannelID others[2];
+    int n = overlappingChannels(chan, others);
+    for (int i = 0; i < n; ++i) sm_channel[others[i]].ctrl.enable = kUnknownByte;
+}
+
 void GXShadow::forgetOverlappingColors(GXChannelID chan) {
-    auto forget = [](GXChannelID c) { sm_channel[c].ambUnknown = sm_channel[c].matUnknown = 1; };
-    switch (chan) {
-        case GX_COLOR0:
-        case GX_ALPHA0:
-            forget(GX_COLOR0A0);
-            break;
-        case GX_COLOR1:
-        case GX_ALPHA1:
-            forget(GX_COLOR1A1);
-            break;
-        case GX_COLOR0A0:
-            forget(GX_COLOR0);
-            forget(GX_ALPHA0);
-            break;
-        case GX_COLOR1A1:
-            forget(GX_COLOR1);
-            forget(GX_ALPHA1);
-            break;
-        default:
-            break;
-    }
+    GXChannelID others[2];
+    int n = overlappingChannels(chan, others);
+    for (int i = 0; i < n; ++i)
+        sm_channel[others[i]].ambUnknown = sm_channel[others[i]].matUnknown = 1;
 }
 
 void GXShadow::invalidate() {
