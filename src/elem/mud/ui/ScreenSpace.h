@@ -1,0 +1,31 @@
+#pragma once
+
+#include "elem/bent/math/Vec2f.h"
+
+// Flat drawing in pixels of the current viewport: origin at its centre, x to
+// the right, y upwards.
+namespace mud {
+namespace ui {
+
+// Anchor flags for setOrigin: bits 0-3 horizontal, bits 4-7 vertical.
+enum : unsigned int {
+    kAnchorCentre = 0x00,
+    kAnchorSafeLeft = 0x01,
+    kAnchorSafeRight = 0x02,
+    kAnchorLeft = 0x03,
+    kAnchorRight = 0x04,
+    kAnchorSafeBottom = 0x10,
+    kAnchorSafeTop = 0x20,
+    kAnchorBottom = 0x30,
+    kAnchorTop = 0x40,
+};
+
+// Makes screen space current (orthographic projection, identity view).
+void setupTransform();
+// Viewport width and height in pixels.
+bent::Vec2f getScreenDim();
+// World matrix for flat drawing: (x, y) lands at anchor + (x, y) * scale.
+void setOrigin(unsigned int flags, const bent::Vec2f& scale);
+
+}  // namespace ui
+}  // namespace mud
