@@ -39,6 +39,50 @@ bool toneSource(const std::vector<uint8_t>& text, SoundSource* out) {
     return true;
 }
 
+bool importTone(ResourceFileWriter& writer, const DiscSource& src, std::string* error) {
+    SoundSource sound;
+    if (!toneSource(src.bytes, &sound)) {
+        *error = "bad tone " + src.path.string();
+        return false;
+    }
+    addSound(writer, src.name, sound, SoundEncoding::Adpcm);
+    return true;
+}
+
+bool importWav(ResourceFileWriter& writer, const DiscSource& src, std::string* error) {
+    SoundSource sound;
+    if (!readSoundFile(src.path.string(), &sound, error)) return false;
+    addSound(writer, src.name, sound, SoundEncoding::Adpcm);
+    return true;
+}
+
+bool importLua(ResourceFileWriter& writer, const DiscSource& src, std::string*) {
+    // Packed, as the game's own scripts are.
+    writer.addResource(src.name, tag("lua!"),
+                       makeLuaScript(std::string(src.bytes.begin(), src.bytes.end()), true));
+    return true;
+}
+
+struct Importer {
+    const char* extension;
+    // Null: a side file that another source's importer reads.
+    bool (*import)(ResourceFileWriter& writer, const DiscSource& src, std::string* error);
+};
+
+// One line per source type.
+const Importer kImporters[] = {
+    {".tone", importTone},
+    {".wav", importWav},
+    {".lua", importLua},
+};
+
+const Importer* findImporter(const std::string& extension) {
+    for (const Importer& i : kImporters) {
+        if (extension == i.extension) return &i;
+    }
+    return nullptr;
+}
+
 bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) {
     std::vector<fs::path> sources;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
@@ -59,28 +103,14 @@ bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) 
             *error = "cannot read " + src.string();
             return false;
         }
-        SoundSource sound;
-        if (src.extension() == ".tone") {
-            if (!toneSource(bytes, &sound)) {
-                *error = "bad tone " + src.string();
-                return false;
-            }
-            addSound(writer, name, sound, SoundEncoding::Adpcm);
-        } else if (src.extension() == ".wav") {
-            std::string why;
-            if (!readSoundFile(src.string(), &sound, &why)) {
-                *error = why;
-                return false;
-            }
-            addSound(writer, name, sound, SoundEncoding::Adpcm);
-        } else if (src.extension() == ".lua") {
-            // Packed, as the game's own scripts are.
-            writer.addResource(name, tag("lua!"),
-                               makeLuaScript(std::string(bytes.begin(), bytes.end()), true));
-        } else {
+        const Importer* importer = findImporter(src.extension().string());
+        if (importer == nullptr) {
             *error = "no resource type for " + src.string();
             return false;
         }
+        if (importer->import == nullptr) continue;  // read by another source's importer
+        DiscSource source{name, src, bytes};
+        if (!importer->import(writer, source, error)) return false;
     }
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // Builds the game disc from its sources: every folder named NAME.res under
 // the content folder becomes the resource file NAME.res at the same place
@@ -10,6 +13,13 @@
 // from "sine HZ SECONDS LEVEL"). Files whose names begin with '.' are
 // skipped.
 namespace reswrite {
+
+// One source file of a resource folder, for the importers.
+struct DiscSource {
+    std::string name;            // the resource name (path in the folder, no extension)
+    std::filesystem::path path;  // where the source lies
+    const std::vector<uint8_t>& bytes;
+};
 
 // False, with a message in error, when a source cannot be read, has a type
 // the builder does not know, or a file cannot be written.
