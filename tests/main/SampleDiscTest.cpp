@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "elem/bent/gamecube/Hardware.h"
@@ -10,6 +11,7 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "reswrite/DiscBuilder.h"
+#include "reswrite/SurfaceWriter.h"
 
 namespace {
 
@@ -44,10 +46,27 @@ TEST(SampleDiscTest, TheBuilderRefusesSourcesItCannotType) {
     EXPECT_TRUE(reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error))
         << error;
     EXPECT_TRUE(fs::exists(root / "disc/x.res"));
-    std::ofstream(root / "content/x.res/b.png") << "not a picture";
-    EXPECT_FALSE(
-        reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error));
-    EXPECT_NE(error.find("b.png"), std::string::npos) << error;
+    // A picture becomes a surface named without the last extension.
+    reswrite::Picture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.rgba.assign(4, 0xff00ff00u);
+    std::vector<uint8_t> png = reswrite::encodePng(picture);
+    std::ofstream(root / "content/x.res/banner.tif.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    EXPECT_TRUE(reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error))
+        << error;
+    std::ifstream built(root / "disc/x.res", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("banner.tif"), std::string::npos);
+    EXPECT_EQ(bytes.find("banner.tif.png"), std::string::npos);
+    for (const char* bad : {"b.png", "b.xyz"}) {
+        std::ofstream(root / "content/x.res" / bad) << "not a picture";
+        EXPECT_FALSE(
+            reswrite::buildDisc((root / "content").string(), (root / "disc").string(), &error));
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+        fs::remove(root / "content/x.res" / bad);
+    }
     EXPECT_FALSE(
         reswrite::buildDisc((root / "missing").string(), (root / "disc").string(), &error));
     fs::remove_all(root);

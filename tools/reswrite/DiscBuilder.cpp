@@ -11,6 +11,7 @@
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
+#include "reswrite/SurfaceWriter.h"
 
 namespace reswrite {
 
@@ -63,6 +64,23 @@ bool importLua(ResourceFileWriter& writer, const DiscSource& src, std::string*) 
     return true;
 }
 
+// A picture as an RGBA8 surface of one level; the source "a/b.tif.png"
+// gives the surface "a/b.tif".
+bool importPng(ResourceFileWriter& writer, const DiscSource& src, std::string* error) {
+    Picture picture;
+    if (!decodePng(src.bytes.data(), src.bytes.size(), &picture, error)) {
+        *error = src.path.string() + ": " + *error;
+        return false;
+    }
+    if (picture.width < 1 || picture.width > 1024 || picture.height < 1 || picture.height > 1024) {
+        *error = src.path.string() + ": a surface is 1 to 1024 pixels a side";
+        return false;
+    }
+    SurfaceDesc desc;
+    writer.addResource(src.name, tag("surf"), makeSurface({picture}, desc));
+    return true;
+}
+
 struct Importer {
     const char* extension;
     // Null: a side file that another source's importer reads.
@@ -74,6 +92,7 @@ const Importer kImporters[] = {
     {".tone", importTone},
     {".wav", importWav},
     {".lua", importLua},
+    {".png", importPng},
 };
 
 const Importer* findImporter(const std::string& extension) {

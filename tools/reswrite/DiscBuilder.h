@@ -10,8 +10,8 @@
 // on the disc, and each file inside it one resource, named by its path
 // within the folder without the extension; the extension gives the type
 // (.lua: a script, packed; .wav: a sound, ADPCM; .tone: a sound made here
-// from "sine HZ SECONDS LEVEL"). Files whose names begin with '.' are
-// skipped.
+// from "sine HZ SECONDS LEVEL"; .png: a surface, RGBA8, one level). Files whose names begin with
+// '.' are skipped.
 namespace reswrite {
 
 // One source file of a resource folder, for the importers.
