@@ -10,6 +10,7 @@
 #include "elem/bent/math/MathUtil.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackMem.h"
+#include "elem/mud/body/BodyLoadHook.h"
 #include "elem/mud/effects/EffectDriver.h"
 #include "elem/mud/render/Renderable.h"
 #include "elem/rancid/geometry/RenderParams.h"
@@ -102,7 +103,10 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     }
     for (int l = 0; l < res->getLODCount(); ++l) {
         const twig::BodyMeshResource* m = res->getMesh(l);
-        if (m != nullptr && m->getPieceCount() > shaderCount) shaderCount = m->getPieceCount();
+        if (m == nullptr) continue;
+        // Checked with the body as its file loaded; gone since, it is not drawn.
+        if (!isLoadedBodyMesh(m)) bent::die("A body's level-of-detail mesh %d is not loaded.", l);
+        if (m->getPieceCount() > shaderCount) shaderCount = m->getPieceCount();
     }
     record_ = static_cast<uint8_t*>(
         bent::bent_aligned_malloc(16, twig::MeshPrimitive::kSize, -2, __FILE__, __LINE__));
