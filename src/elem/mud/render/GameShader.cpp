@@ -18,7 +18,6 @@
 
 namespace mud {
 
-int g_currentFrame = 0;
 float g_textureAnimDelta = 0.0f;
 
 namespace {
@@ -57,11 +56,9 @@ float fracOf(float x) { return x - std::floor(x); }
 
 }  // namespace
 
-// The drawable's shadow and light lists come with its cell-lighting state;
-// a drawable without them draws unshadowed and with the lights it has.
-void GameShader::takeDrawableState(Renderable*) {
-    setShadows(nullptr, 0);
-    setLights(nullptr, 0);
+void GameShader::takeDrawableState(Renderable* d) {
+    setShadows(d->shadows, d->shadowCount);
+    setLights(d->getLightIndices(), d->getLightCount());
 }
 
 namespace {}  // namespace

@@ -18,8 +18,8 @@ namespace mud {
 class Renderable;
 class Shadow;
 
-// The frame of the last traversal; a shadow is used only when its last
-// update frame equals it.
+// The frame of the last traversal (the cell-portal graph's); a shadow is
+// used only when its last update frame equals it.
 extern int g_currentFrame;
 
 // One drawable's instance of a material ("gshd"): binds the shared

@@ -95,12 +95,7 @@ bent::Vec3f centreOf(const bent::BoundingBox& b) { return (b.min + b.max) * 0.5f
 
 Shadow::GroundProbe s_groundProbe = nullptr;
 
-// What the drawable side offers a shadow: dropping it from its list, its
-// silhouette pass and its facing. Until drawables keep shadow lists these
-// are the drawable's plain answers.
-void dropShadowFrom(Renderable*, Shadow*) {}
-void drawSilhouette(Renderable* r) { r->renderSelf(RENDER_PASS_SILHOUETTE); }
-bent::Vec3f casterFacing(Renderable*) { return bent::Vec3f(0.0f, 1.0f, 0.0f); }
+bent::Vec3f casterFacing(Renderable* r) { return r->getOrient().transformYAxis(); }
 
 }  // namespace
 
@@ -150,7 +145,7 @@ Shadow::~Shadow() {
 void Shadow::detachFromReceivers() {
     std::vector<Renderable*> was;
     was.swap(receivers);
-    for (Renderable* r : was) dropShadowFrom(r, this);
+    for (Renderable* r : was) r->removeShadow(this);
 }
 
 bool Shadow::addReceiver(Renderable* r) {
@@ -306,7 +301,7 @@ bool Shadow::renderShadowTexture() {
     rancid::setViewMatrixLowLevel(viewMatrix);
     rancid::setProjectionMatrixLowLevel(projectionMatrix, true);
     setDarkShaderAlpha(1.0f);
-    if (caster != nullptr) drawSilhouette(caster);
+    if (caster != nullptr) caster->renderSelfShader(RENDER_PASS_SILHOUETTE, nullptr);
     rancid::resetRenderTarget();
 
     rancid::nextRenderTargetUsesRedForI();
