@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reswrite/GameShaderWriter.h"
+
 namespace reswrite {
 
 namespace {
@@ -104,17 +106,15 @@ CurveDesc constantCurve(const std::string& name, unsigned first, const std::vect
 }
 
 Blob makeBodyMaterial(const BodyMaterialDesc& m) {
-    Blob b;
-    b.putZeros(576);
+    GameShaderDesc d;
     for (int i = 0; i < 3; ++i) {
-        b.setF32(8 + 4 * size_t(i), m.diffuse[size_t(i)]);
-        b.setF32(20 + 4 * size_t(i), m.diffuse[size_t(i)]);
-        b.setF32(44 + 4 * size_t(i), m.emissive[size_t(i)]);
+        d.diffuse[i] = m.diffuse[size_t(i)];
+        d.ambient[i] = m.diffuse[size_t(i)];
+        d.emissive[i] = m.emissive[size_t(i)];
     }
-    b.setF32(64, m.alpha);
-    b.set32(0x54, static_cast<uint32_t>(m.blend));
-    b.setF32(0x58, 1.0f);
-    return b;
+    d.opacity = m.alpha;
+    d.blend = m.blend;
+    return makeGameShader(d);
 }
 
 Blob makeBodyMesh(const BodyMeshDesc& d) {

@@ -82,7 +82,7 @@ struct BodyMaterialDesc {
     std::array<float, 3> diffuse{1, 1, 1};
     std::array<float, 3> emissive{0, 0, 0};
     float alpha = 1;
-    int blend = 0;  // 500: follow the alpha
+    int blend = 500;  // follow the alpha
 };
 
 struct BodyMeshDesc {

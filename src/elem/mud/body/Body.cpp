@@ -12,6 +12,7 @@
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/body/BodyLoadHook.h"
 #include "elem/mud/effects/EffectDriver.h"
+#include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Renderable.h"
 #include "elem/rancid/geometry/RenderParams.h"
 #include "elem/rancid/skinning/Skinning.h"
@@ -111,14 +112,18 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     record_ = static_cast<uint8_t*>(
         bent::bent_aligned_malloc(16, twig::MeshPrimitive::kSize, -2, __FILE__, __LINE__));
     if (shaderCount > 0) {
-        shaders = new BodyShader[size_t(shaderCount)];
+        // Aligned as game shaders want, one per piece.
+        shaders = static_cast<GameShader*>(bent::bent_aligned_malloc(
+            32, unsigned(sizeof(GameShader)) * unsigned(shaderCount), -2, __FILE__, __LINE__));
+        for (int i = 0; i < shaderCount; ++i) ::new (static_cast<void*>(&shaders[i])) GameShader();
         shaderOverrides = new twig::GameShaderResource*[size_t(shaderCount)]();
     }
 }
 
 Body::~Body() {
     resetShaderOverride();
-    delete[] shaders;
+    for (int i = 0; i < shaderCount; ++i) shaders[i].~GameShader();
+    bent::bent_aligned_free(shaders);
     delete[] shaderOverrides;
     ::operator delete(markers);
     ::operator delete(bones);
@@ -727,7 +732,7 @@ void Body::collapseBone(const char* name, bool collapse) {
 
 // --- drawing ---
 
-BodyShader Body::s_darkShader;
+GameShader* Body::s_darkShader = nullptr;
 alignas(32) uint8_t Body::s_darkShaderResource[twig::GameShaderResource::kSize];
 
 namespace {
@@ -833,12 +838,12 @@ void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource
     if (mesh == nullptr) return;
     if (dark && !s_darkShaderMade) initDarkShader();
     bool shadowFlag = drawable != nullptr && (drawable->renderPassMask & RENDER_PASS_GUARD_BAND);
-    BodyShader* last = nullptr;
+    GameShader* last = nullptr;
     PieceRecord record{record_};
     int pieces = mesh->getPieceCount();
     for (int i = 0; i < pieces && (dark || i < shaderCount); ++i) {
         const twig::BodyMeshPiece* piece = mesh->getPiece(i);
-        BodyShader* shader = &s_darkShader;
+        GameShader* shader = s_darkShader;
         bent::Color3f oldEmissive, oldDiffuse, oldAmbient;
         bool emissive = false, diffuse = false;
         if (!dark) {
@@ -868,7 +873,7 @@ void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource
                 shader->renderPrimitiveNoSetup(params, false);
             continue;
         }
-        if (last == nullptr || shader->material != last->material) {
+        if (last == nullptr || shader->resource != last->resource) {
             shader->renderPrimitive(params, shadowFlag);
             last = shader;
         } else {
@@ -889,7 +894,7 @@ void Body::renderSelfInternalHiQualAlpha(Renderable* drawable, const twig::BodyM
     int pieces = mesh->getPieceCount();
     for (int i = 0; i < pieces && i < shaderCount; ++i) {
         const twig::BodyMeshPiece* piece = mesh->getPiece(i);
-        BodyShader* shader = &shaders[i];
+        GameShader* shader = &shaders[i];
         const twig::GameShaderResource* m =
             shaderOverrides[i] != nullptr ? shaderOverrides[i] : piece->getMaterial();
         shader->initialize(*m, drawable);
@@ -936,21 +941,21 @@ void Body::resetShaderOverride() {
     }
 }
 
-BodyShader* Body::getShader(int piece) {
+GameShader* Body::getShader(int piece) {
     return piece >= 0 && piece < shaderCount ? &shaders[piece] : nullptr;
 }
 
 const twig::GameShaderResource* Body::getShaderResource(int piece) const {
-    return piece >= 0 && piece < shaderCount ? shaders[piece].material : nullptr;
+    return piece >= 0 && piece < shaderCount ? shaders[piece].resource : nullptr;
 }
 
 void Body::initDarkShader() {
     std::memset(s_darkShaderResource, 0, sizeof s_darkShaderResource);
-    s_darkShader.fixed = false;
-    s_darkShader.initialize(
-        *reinterpret_cast<const twig::GameShaderResource*>(s_darkShaderResource), nullptr);
-    if (!s_darkShader.valid) s_darkShader.validateReally();
-    rancid::PixelShader& ps = s_darkShader.pixelShader;
+    if (s_darkShader == nullptr) s_darkShader = new GameShader();
+    GameShader& d = *s_darkShader;
+    d.initialize(*reinterpret_cast<const twig::GameShaderResource*>(s_darkShaderResource), nullptr);
+    if (!d.valid) d.validateReally();
+    rancid::PixelShader& ps = d.pixelShader;
     ps.setTexture(0, nullptr, rancid::UV_TEX0, 0);
     ps.textureCount = 0;
     ps.stageCount = 1;
@@ -962,23 +967,22 @@ void Body::initDarkShader() {
     st.factor = bent::Color4f(0, 0, 0, 1);
     ps.alphaFunc = 0;
     ps.blendMode = rancid::BLEND_OPAQUE;
-    s_darkShader.fixed = true;
-    s_darkShader.valid = true;
+    d.valid = 1;
     s_darkShaderMade = true;
 }
 
 void Body::setDarkShaderAlpha(float a) {
     if (!s_darkShaderMade) initDarkShader();
-    s_darkShader.pixelShader.stages[0].factor = bent::Color4f(a, a, a, a);
-    s_darkShader.pixelShader.stages[0].factorEnabled = 1.0f;
+    s_darkShader->pixelShader.stages[0].factor = bent::Color4f(a, a, a, a);
+    s_darkShader->pixelShader.stages[0].factorEnabled = 1.0f;
 }
 
 void Body::renderDarkPrimitive(const rancid::RenderParams& params, int noSetup) {
     if (!s_darkShaderMade) initDarkShader();
     if (noSetup == 0)
-        s_darkShader.renderPrimitive(params, false);
+        s_darkShader->renderPrimitive(params, false);
     else
-        s_darkShader.renderPrimitiveNoSetup(params, false);
+        s_darkShader->renderPrimitiveNoSetup(params, false);
 }
 
 }  // namespace mud

@@ -9,7 +9,6 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
-#include "elem/mud/body/BodyShader.h"
 #include "elem/resdata/BodyAnimResource.h"
 #include "elem/resdata/BodyMeshResource.h"
 #include "elem/resdata/BodyResource.h"
@@ -24,6 +23,7 @@ struct RenderParams;
 
 namespace mud {
 
+class GameShader;
 class Renderable;
 struct GenericTransform;
 
@@ -188,7 +188,7 @@ public:
     // ignored.
     void setShaderOverride(int piece, twig::GameShaderResource* res);
     void resetShaderOverride();
-    BodyShader* getShader(int piece);
+    GameShader* getShader(int piece);
     const twig::GameShaderResource* getShaderResource(int piece) const;
 
     static void initDarkShader();
@@ -209,11 +209,11 @@ public:
     uint32_t lastMarkerSync = 0;
     BodyAnimState slots[4];
     int shaderCount = 0;
-    BodyShader* shaders = nullptr;
+    GameShader* shaders = nullptr;
     twig::GameShaderResource** shaderOverrides = nullptr;
     int hiQualAlpha = 0;
 
-    static BodyShader s_darkShader;
+    static GameShader* s_darkShader;
     static uint8_t s_darkShaderResource[];
 
 private:
