@@ -114,6 +114,7 @@ Blob makeBodyMaterial(const BodyMaterialDesc& m) {
         d.emissive[i] = m.emissive[size_t(i)];
     }
     d.opacity = m.alpha;
+    d.flags = m.flags;
     d.blend = m.blend;
     return makeGameShader(d);
 }

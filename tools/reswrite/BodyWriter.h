@@ -83,7 +83,8 @@ struct BodyMaterialDesc {
     std::array<float, 3> diffuse{1, 1, 1};
     std::array<float, 3> emissive{0, 0, 0};
     float alpha = 1;
-    int blend = 500;  // follow the alpha
+    int blend = 500;     // follow the alpha
+    uint32_t flags = 0;  // 0x10: lit
 };
 
 struct BodyMeshDesc {
