@@ -419,6 +419,9 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     }
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
+        // A bone outside the level of detail was not sampled: it keeps its
+        // last values rather than an empty accumulator's.
+        if (!b.inLod) continue;
         const float* r = result + i * N;
         bool rotEq = sameBits(r, b.attrs, 0, 4), scaleEq = sameBits(r, b.attrs, 4, 7),
              restEq = sameBits(r, b.attrs, 8, 12);
