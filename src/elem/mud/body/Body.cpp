@@ -44,7 +44,14 @@ inline void normaliseRotation(float* q) {
 }
 
 bool sameBits(const float* a, const float* b, int first, int last) {
-    return std::memcmp(a + first, b + first, sizeof(float) * size_t(last - first)) == 0;
+    uint32_t diff = 0;
+    for (int i = first; i < last; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        diff |= x ^ y;
+    }
+    return diff == 0;
 }
 
 template <class T>
