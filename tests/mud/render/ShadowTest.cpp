@@ -279,4 +279,114 @@ TEST_F(ShadowStages, FallbackPoolRunsOut) {
     EXPECT_EQ(Shadow::getFallBacksLeft(), GameShader::kFallBackPoolSize);
 }
 
+// Golden frames: a floor seen from above and in front, with a character's
+// blurred silhouette and with a projected pattern.
+std::vector<reswrite::MeshVertex> boxVertices(const bent::Vec3f& lo, const bent::Vec3f& hi,
+                                              std::vector<uint16_t>* indices) {
+    using rancidtest::vtx;
+    const float x[2] = {lo.x, hi.x}, y[2] = {lo.y, hi.y}, z[2] = {lo.z, hi.z};
+    std::vector<reswrite::MeshVertex> v;
+    // Two faces across each axis, corners around the face.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            uint16_t base = static_cast<uint16_t>(v.size());
+            const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& c : corners) {
+                float p[3];
+                p[axis] = axis == 0 ? x[side] : axis == 1 ? y[side] : z[side];
+                int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                const float* r1 = a1 == 0 ? x : a1 == 1 ? y : z;
+                const float* r2 = a2 == 0 ? x : a2 == 1 ? y : z;
+                p[a1] = r1[c[0]];
+                p[a2] = r2[c[1]];
+                v.push_back(vtx(p[0], p[1], p[2], 255, 255, 255));
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                indices->push_back(static_cast<uint16_t>(base + i));
+        }
+    return v;
+}
+
+class ShadowGolden : public testing::Test {
+protected:
+    ShadowGolden()
+        : floorMesh(rancidtest::quad(-8, -8, 8, 8, 0, 255, 255, 255), rancidtest::quadIndices()),
+          floor(opaqueDesc(), {{solid(0xFFB4B4B4u)}}),
+          red(opaqueDesc(), {{solid(0xFF2020D0u)}}) {
+        mud::initDarkShader();
+        Shadow::initShadows();
+        std::vector<uint16_t> idx;
+        std::vector<reswrite::MeshVertex> v =
+            boxVertices(bent::Vec3f(-1, -1, 0), bent::Vec3f(1, 1, 3), &idx);
+        caster.mesh.reset(new rancidtest::VertexMesh(v, idx));
+        rancid::beginScene();
+    }
+    ~ShadowGolden() override { rancid::endScene(false); }
+
+    static GameShaderDesc opaqueDesc() {
+        GameShaderDesc d;
+        d.textureCount = 1;
+        d.flags = 0x20;
+        return d;
+    }
+    void camera() {
+        rancid::setViewport(0, 0, 640, 480);
+        rancid::clearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), rancid::CLEAR_ALL);
+        rancid::setPerspProjectionAndFrustum(-0.6f, 0.6f, -0.45f, 0.45f, 1.0f, 100.0f);
+        bent::Mat4f view;
+        view.loadLookAt(bent::Vec3f(0, -14, 10), bent::Vec3f(0, 0, 0), bent::Vec3f(0, 0, 1));
+        rancid::setViewMatrixLowLevel(view);
+        rancid::setWorldMatrix(bent::Mat4f::identity);
+    }
+    void drawFloor(Shadow* s) {
+        GameShader g;
+        g.initialize(*floor.resource(), nullptr);
+        g.setShadows(&s, 1);
+        g.renderPrimitive({rancid::RenderParams::IMMEDIATE, floorMesh.record()}, false);
+    }
+    void drawCaster() {
+        GameShader g;
+        g.initialize(*red.resource(), nullptr);
+        g.renderPrimitive({rancid::RenderParams::IMMEDIATE, caster.mesh->record()}, false);
+    }
+
+    rancidtest::Backend backend;
+    rancidtest::VertexMesh floorMesh;
+    Material floor, red;
+    Box caster{bent::Vec3f(-1, -1, 0), bent::Vec3f(1, 1, 3)};
+};
+
+TEST_F(ShadowGolden, CharacterShadowOnTheFloor) {
+    Shadow s;
+    s.initializeDynamicData(&caster, 1000.0f, 6.0f, 0.0f, nullptr);
+    mud::g_currentFrame = 120;
+    ASSERT_TRUE(s.updateShadow(120));
+    ASSERT_NE(s.ownColorBuffer, nullptr);
+    camera();
+    drawFloor(&s);
+    drawCaster();
+    // Far from the character the floor keeps its colour; the silhouette's
+    // darkness, the alpha option's 38%, falls beside it.
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_character", 0, 0, 640, 480));
+}
+
+TEST_F(ShadowGolden, ProjectorOnTheFloor) {
+    // A checker inside a clear border, so the clamped edges project nothing.
+    reswrite::Picture checker = solid(0x0000C8FFu, 16, 16);
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 14; ++x)
+            if (((x / 3) + (y / 3)) & 1) checker.rgba[y * 16 + x] = 0xFF00C8FFu;
+    Material pattern(opaqueDesc(), {{checker}});
+    Shadow p;
+    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(3, -3, 0)),
+                                      pattern.surface(0), 1.0f, 2, 0));
+    mud::g_currentFrame = 121;
+    p.updateShadow(121);
+    camera();
+    drawFloor(&p);
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_projector", 0, 0, 640, 480));
+}
+
 }  // namespace
