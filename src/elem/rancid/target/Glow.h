@@ -17,6 +17,9 @@
 //   the allocated ones: each surface takes the frame's size before use, so
 //   a frame smaller than the largest registered one copies and samples
 //   alike.
+// - The saved alpha channel and the saved top-left corner are drawn back
+//   texel for texel (the whole texel rectangle), so a frame without glow
+//   comes back as it was; the blur chain keeps its shortened rectangles.
 namespace rancid {
 
 constexpr int kGlowLevels = 5;
