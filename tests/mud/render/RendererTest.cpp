@@ -6,6 +6,7 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/render/Renderable.h"
+#include "elem/rancid/target/Glow.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(RenderOrder, GlowRunsOnlyWhenSomethingGlowsAndDepthOfFieldTakesMetres) {
     EXPECT_EQ(s_glowCalls, 1);
     EXPECT_EQ(g.passes, std::vector<int>{mud::RENDER_PASS_GLOW_OPAQUE});
     bent::DebugOption::findShared("render/dof/blur amount")->set(0);
-    mud::setGlowPasses({[] { return false; }, [] {}, [](float, float) {}});
+    mud::setGlowPasses({rancid::beginGlow, rancid::endGlow, rancid::applyDepthOfField});
 }
 
 }  // namespace
