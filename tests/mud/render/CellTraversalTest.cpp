@@ -7,9 +7,11 @@
 #include "elem/mud/render/Renderable.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/resdata/LevelResource.h"
+#include "elem/resdata/RenderMeshData.h"
 #include "mud/render/TestLevel.h"
 #include "rancid/RancidTestSupport.h"
 #include "reswrite/LevelWriter.h"
+#include "reswrite/MeshWriter.h"
 #include "support/DieTrap.h"
 
 namespace {
@@ -210,6 +212,45 @@ TEST(LevelChecks, RecordsOutsideTheModelAreRefused) {
         ASSERT_TRUE(msg) << c.expect;
         EXPECT_NE(msg->find(c.expect), std::string::npos) << *msg;
     }
+}
+
+TEST(LevelChecks, AWrittenLevelReadsBackWhole) {
+    reswrite::LevelDesc d = row(reswrite::PORTAL_FADE_BACK_TO_FRONT);
+    d.portals[1].nearFade = 2, d.portals[1].farFade = 6;
+    d.cells[1].lights = {3, 4};
+    d.cells[2].skyColor[1] = 0.5f;
+    d.skyCell = 2;
+    d.skyEye = Vec3f(100, 200, 300);
+    reswrite::LevelMeshDesc m;
+    m.flags = 1;
+    m.boundsMin = Vec3f(1, 1, 1), m.boundsMax = Vec3f(2, 2, 2);
+    m.cells = {1, 2};
+    std::vector<reswrite::MeshVertex> vs = {
+        {{1, 1, 1}, {0, 0, 1}, {255, 0, 0, 255}, {0, 0}, {0, 0}},
+        {{2, 1, 1}, {0, 0, 1}, {0, 255, 0, 255}, {1, 0}, {0, 0}},
+        {{2, 2, 1}, {0, 0, 1}, {0, 0, 255, 255}, {1, 1}, {0, 0}}};
+    m.lods = {{reswrite::makeRenderMesh(vs, {0, 1, 2}, {}), 10.0f},
+              {reswrite::makeRenderMesh(vs, {0, 1, 2}, {}), 30.0f}};
+    d.meshes = {m};
+    reswrite::LevelLinks links;
+    AlignedBytes b(reswrite::makeLevel(d, &links));
+    ASSERT_EQ(twig::LevelResource::findFault(b.data(), b.size()), nullptr);
+    const twig::LevelResource* level = twig::LevelResource::at(b.data());
+    EXPECT_EQ(level->getSkyCell().id, 2);
+    EXPECT_EQ(level->getSkyEye(), Vec3f(100, 200, 300));
+    EXPECT_EQ(level->getCell(2)->getSkyColor(1), 0.5f);
+    ASSERT_EQ(level->getCell(1)->getLightCount(), 2);
+    EXPECT_EQ(level->getCell(1)->getLightIndex(1), 4);
+    EXPECT_EQ(level->getPortal(1)->getFarFade(), 6.0f);
+    ASSERT_EQ(level->getRenderMeshCount(), 1u);
+    const auto* mesh = twig::RenderMeshData::at(level->getRenderMesh(0));
+    EXPECT_EQ(mesh->getLodCount(), 2);
+    EXPECT_EQ(mesh->getCellID(1), 2);
+    EXPECT_EQ(mesh->getLodDistance(1), 30.0f);
+    EXPECT_EQ(mesh->getLodMaterial(0), nullptr);
+    ASSERT_EQ(links.materialFields.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(mesh->getLodMesh(1)) - b.data(),
+              ptrdiff_t(links.materialFields[0][1]));
 }
 
 TEST(LevelChecks, MeshCountsAndLevelsOfDetailMustLieInside) {
