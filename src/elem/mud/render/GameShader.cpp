@@ -7,6 +7,7 @@
 #include "elem/bent/data/Hash.h"
 #include "elem/bent/math/Vec2f.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/render/MeshLoadHook.h"
 #include "elem/mud/render/Renderable.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/resource/FindResource.h"
@@ -53,6 +54,9 @@ constexpr int kOptClampBoth =
 constexpr int kShadowOptions = kOptClampBoth | rancid::PixelShaderStage::OPT_NO_MIPS;
 
 float fracOf(float x) { return x - std::floor(x); }
+
+// Materials and meshes are checked as their files load.
+const bool s_hooksLinked = (linkMeshLoadHooks(), true);
 
 }  // namespace
 
