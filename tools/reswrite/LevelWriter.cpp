@@ -61,6 +61,11 @@ Blob makeLevel(const LevelDesc& d, LevelLinks* links) {
         b.setF32(rec + 32, p.nearFade);
         b.setF32(rec + 36, p.farFade);
     }
+    std::vector<size_t> materials;
+    for (const Blob& m : d.materials) {
+        materials.push_back(b.align(32));
+        b.putBytes(m.bytes.data(), m.size());
+    }
     if (links != nullptr) links->materialFields.assign(d.meshes.size(), {});
     for (size_t i = 0; i < d.meshes.size(); ++i) {
         const LevelMeshDesc& m = d.meshes[i];
@@ -88,6 +93,9 @@ Blob makeLevel(const LevelDesc& d, LevelLinks* links) {
             b.putBytes(m.lods[k].mesh.bytes.data(), m.lods[k].mesh.size());
             b.selfRel(entries + 8 * k, at);
             b.setF32(entries + 8 * k + 4, m.lods[k].switchDistance);
+            int material = m.lods[k].material;
+            if (material >= 0 && size_t(material) < materials.size())
+                b.selfRel(at, materials[size_t(material)]);
             if (links != nullptr) links->materialFields[i].push_back(at);
         }
     }

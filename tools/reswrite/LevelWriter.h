@@ -47,6 +47,9 @@ struct LevelMeshLodDesc {
     // A render mesh from makeRenderMesh; it is copied into the level.
     Blob mesh;
     float switchDistance = 1e30f;
+    // Index into the level's materials; -1 keeps the mesh's own reference
+    // (none, or one to link).
+    int material = -1;
 };
 
 struct LevelMeshDesc {
@@ -62,6 +65,9 @@ struct LevelDesc {
     std::vector<LevelCellDesc> cells;
     std::vector<LevelPortalDesc> portals;
     std::vector<LevelMeshDesc> meshes;
+    // Materials from makeGameShader, copied into the level; their slots
+    // name their surfaces (a level holds no surface pointers).
+    std::vector<Blob> materials;
     uint16_t skyCell = 0xFFFF;
     bent::Vec3f skyEye;
 };
