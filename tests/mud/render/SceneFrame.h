@@ -47,6 +47,8 @@ public:
                          mud::RENDER_PASS_EXTENTS_CHANGED;
     }
     const bent::BoundingBox& getRenderExtents() const override { return box; }
+    // Listed for the opaque glow pass as well, where it shines fully.
+    void glowing() { renderPassMask |= mud::RENDER_PASS_GLOW_OPAQUE; }
     float getMaxDistance() override {
         return maxDistance_ > 0 ? maxDistance_ : Renderable::getMaxDistance();
     }
@@ -66,6 +68,7 @@ public:
         ps.flags = rancid::PixelShader::FLAG_DEPTH_LEQUAL | rancid::PixelShader::FLAG_NO_CULL |
                    (a >= 1.0f ? rancid::PixelShader::FLAG_DEPTH_UPDATE : 0u);
         ps.blendMode = a >= 1.0f ? rancid::BLEND_OPAQUE : rancid::BLEND_ALPHA;
+        ps.glowIntensity = pass == mud::RENDER_PASS_GLOW_OPAQUE ? 1.0f : 0.0f;
         ps.setShader(false);
         rancid::RenderParams p = {rancid::RenderParams::IMMEDIATE,
                                   reinterpret_cast<const twig::MeshPrimitive*>(mesh.data())};

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "mud/render/SceneFrame.h"
 
 namespace {
@@ -169,6 +170,55 @@ TEST_F(SceneFrame, TransparentDrawablesBackToFront) {
     EXPECT_EQ(t[2].renderable, &nearer);
     // Where all three overlap: blue over green over red over black.
     EXPECT_NE(probe, kSky);
+}
+
+}  // namespace
+
+namespace {
+
+// The back end started with the glow surfaces, as a program that asks for
+// glow starts it.
+struct GlowBackend {
+    GlowBackend() {
+        rancid_internals::clearPossibleDisplays();
+        rancid::registerPossibleDisplays480p(true, false, false);
+        options.set(rancid::DisplayOptions::DISPLAY_NTSC);
+        options.wantGlow = 1;
+        rancid::initializeRancid(options, 1.0f);
+    }
+    ~GlowBackend() { rancid::uninitializeRancid(); }
+    rancid::DisplayOptions options;
+};
+
+TEST(SceneGlow, AGlowingDrawableShinesOnItsSurroundings) {
+    GlowBackend backend;
+    AlignedBytes bytes(reswrite::makeLevel(twoCells()));
+    mud::Renderer renderer;
+    renderer.initializeRenderer(twig::LevelResource::at(bytes.data()), 16);
+    Panel lamp(-0.5f, 0.5f, -0.5f, 0.5f, 8, Color4f(1, 0.8f, 0.2f, 1));
+    Panel plain(2, 3, -0.5f, 0.5f, 8, Color4f(0.2f, 0.8f, 0.2f, 1));
+    lamp.glowing();
+    renderer.cellPortalGraph->registerRenderable(&lamp, twig::CellID{0});
+    renderer.cellPortalGraph->registerRenderable(&plain, twig::CellID{0});
+    uint32_t centre, halo, plainHalo, corner;
+    {
+        Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+        renderer.setupFrame(renderer.cellPortalGraph->getCell(0));
+        renderer.renderFrame();
+        scenetest::expectGolden("glow");
+        // The lamp covers 267..373 across; the plain panel 533 on.
+        centre = pixel(320, 240), halo = pixel(255, 240), plainHalo = pixel(527, 240),
+        corner = pixel(5, 5);
+    }
+    EXPECT_EQ(lamp.drawnIn,
+              (std::vector<int>{mud::RENDER_PASS_OPAQUE, mud::RENDER_PASS_GLOW_OPAQUE}));
+    EXPECT_EQ(plain.drawnIn, std::vector<int>{mud::RENDER_PASS_OPAQUE});
+    auto red = [](uint32_t c) { return int(c & 0xFF); };
+    EXPECT_EQ(red(centre), 255);
+    // The glow spills past the lamp's edge; beside the plain panel there is
+    // no more of it than anywhere far away.
+    EXPECT_GT(red(halo), red(corner) + 40);
+    EXPECT_EQ(plainHalo, corner);
 }
 
 }  // namespace
