@@ -14,8 +14,8 @@
 
 // Golden frames: a rectangle of the embedded frame buffer compared pixel
 // for pixel with tests/golden/<name>.png. To make or remake them on
-// purpose, run the tests with TANDREL_UPDATE_GOLDEN=1 (for example
-// `TANDREL_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden`), look at the
+// purpose, run the tests with TANDREL_REWRITE_GOLDEN=1 (for example
+// `TANDREL_REWRITE_GOLDEN=1 ctest --test-dir build -R Golden`), look at the
 // written pictures and commit them.
 namespace goldentest {
 
@@ -39,7 +39,7 @@ inline reswrite::Picture grabEfb(int x, int y, int w, int h) {
 inline ::testing::AssertionResult matchesGolden(const char* name, int x, int y, int w, int h) {
     reswrite::Picture got = grabEfb(x, y, w, h);
     std::string path = goldenPath(name);
-    const char* update = std::getenv("TANDREL_UPDATE_GOLDEN");
+    const char* update = std::getenv("TANDREL_REWRITE_GOLDEN");
     if (update != nullptr && update[0] == '1') {
         std::vector<uint8_t> png = reswrite::encodePng(got);
         std::ofstream out(path, std::ios::binary);

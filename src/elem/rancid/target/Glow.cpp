@@ -289,8 +289,8 @@ void endGlow() {
     setStage(ps, 0, g_glowAlphaBackupSurface, ARG_TEXTURE, OP_SELECT_ARG1, ARG_FACTOR, ARG_TEXTURE,
              OP_SELECT_ARG1, ARG_FACTOR);
     ps.setShader(false);
-    rect(0, 0, static_cast<float>(w), static_cast<float>(h), 0, 0, static_cast<float>(w),
-         static_cast<float>(h), static_cast<float>(w), static_cast<float>(h));
+    rect(0, 0, static_cast<float>(w), static_cast<float>(h), 0, 0, w * k, h * k,
+         static_cast<float>(w), static_cast<float>(h));
 
     for (int i = 0; i < kGlowLevels; ++i) sizeSurface(g_glowSurface[i], level[i].w, level[i].h);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
@@ -312,8 +312,7 @@ void endGlow() {
              OP_SELECT_ARG1, ARG_FACTOR);
     ps.setShader(false);
     rect(0, static_cast<float>(h - h0), static_cast<float>(w0), static_cast<float>(h0), 0, 0,
-         static_cast<float>(w0), static_cast<float>(h0), static_cast<float>(w0),
-         static_cast<float>(h0));
+         w0 * k, h0 * k, static_cast<float>(w0), static_cast<float>(h0));
 
     ps.materialColor = bent::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     setStage(ps, 0, g_glowSurface[0], ARG_TEXTURE, OP_MODULATE, ARG_FACTOR, ARG_TEXTURE,

@@ -17,9 +17,10 @@
 //   the allocated ones: each surface takes the frame's size before use, so
 //   a frame smaller than the largest registered one copies and samples
 //   alike.
-// - The saved alpha channel and the saved top-left corner are drawn back
-//   texel for texel (the whole texel rectangle), so a frame without glow
-//   comes back as it was; the blur chain keeps its shortened rectangles.
+// - The saved alpha channel and top-left corner are drawn back over the
+//   shortened texel rectangle (k = 1 - 1/2560) like every other draw of
+//   the chain, so the corner is resampled: sharp edges there move by a
+//   fraction of a pixel.
 namespace rancid {
 
 constexpr int kGlowLevels = 5;
