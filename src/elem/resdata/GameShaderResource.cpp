@@ -18,12 +18,17 @@ bool finite(const uint8_t* p, int count) {
 
 }  // namespace
 
-void GameShaderTexture::setSurface(const SurfaceResource* surface) {
+bool GameShaderTexture::setSurface(const SurfaceResource* surface) {
+    if (surface != nullptr) {
+        intptr_t off = reinterpret_cast<const uint8_t*>(surface) - (bytes() + 0x04);
+        if (off < INT32_MIN || off > INT32_MAX || off == bent::kSelfRelNull) return false;
+    }
     bent::storeBE32(bytes(), 0);
     if (surface == nullptr)
         bent::storeBE32(bytes() + 0x04, static_cast<uint32_t>(bent::kSelfRelNull));
     else
         bent::storeSelfRel(bytes() + 0x04, surface);
+    return true;
 }
 
 GameShaderTexture& GameShaderTexture::operator=(const GameShaderTexture& other) {

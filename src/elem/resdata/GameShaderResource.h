@@ -44,8 +44,9 @@ public:
     int getMatrixMode() const { return bent::loadBES32(bytes() + 0x34); }
     float getMatrix(int i) const { return f(0x38 + 4 * i); }
 
-    // Makes the slot name the surface directly (null: none).
-    void setSurface(const SurfaceResource* surface);
+    // Makes the slot name the surface directly (null: none); false, changing
+    // nothing, when the surface lies beyond a 32-bit reference's reach.
+    bool setSurface(const SurfaceResource* surface);
 
     // Copies every field, rebasing the reference so that it keeps pointing
     // at the same target (1 stays 1). Fatal when the target is out of the

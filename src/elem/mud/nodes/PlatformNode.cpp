@@ -164,8 +164,8 @@ void PlatformNode::overrideTexture(int layer, twig::SurfaceResource* surface) {
             if (s == nullptr || layer < 0 || layer >= s->getTextureCount() ||
                 layer >= twig::GameShaderResource::kMaxTextures)
                 continue;
-            const_cast<twig::GameShaderResource*>(s)->getTexture(layer).setSurface(surface);
-            RenderMeshInstance::invalidateShaders(s);
+            if (const_cast<twig::GameShaderResource*>(s)->getTexture(layer).setSurface(surface))
+                RenderMeshInstance::invalidateShaders(s);
         }
     }
     if (Platform* p = platform.get()) p->useShaderResourceMap(map, false);
