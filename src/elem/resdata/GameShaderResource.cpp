@@ -70,6 +70,9 @@ const char* GameShaderResource::findFault(const void* data, size_t size) {
     if (data == nullptr || size < kSize) return "shorter than a material";
     const GameShaderResource* r = static_cast<const GameShaderResource*>(data);
     const uint8_t* b = r->bytes();
+    // Kinds without a setup of their own draw as textured; negative ones
+    // are no kind at all.
+    if (r->getKind() < 0) return "negative material kind";
     int af = r->getAlphaFunc();
     if (!((af >= 0 && af <= 8) || af == kFollowAlpha)) return "unknown alpha function";
     int blend = r->getBlend();

@@ -123,7 +123,7 @@ public:
 
     // Whether the back end draws this blend word (500 included).
     static bool isKnownBlend(int blend);
-    // Refuses: a record shorter than 576 bytes; an alpha function other
+    // Refuses: a record shorter than 576 bytes; a negative kind; an alpha function other
     // than 0..8 or 500; an unknown blend (the projector kind: 0..3 or 10);
     // a texture count outside 0..4; a non-finite colour, opacity, alpha
     // reference, glow or float of a used slot (slot 0 always counts as used); a glow intensity that
