@@ -296,6 +296,7 @@ bool readPrimitive(Reader& rd, const tinygltf::Primitive& p, size_t materials,
 
 bool convert(const tinygltf::Model& m, GltfScene* s, std::string* error) {
     Reader rd(m, error);
+    s->generator = m.asset.generator;
     const int nodeCount = static_cast<int>(m.nodes.size());
     s->nodes.resize(m.nodes.size());
     for (size_t i = 0; i < m.nodes.size(); ++i) {

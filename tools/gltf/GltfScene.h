@@ -122,6 +122,8 @@ public:
     // The first node of that name, or -1.
     int findNode(const std::string& name) const;
 
+    // The file's asset.generator (what wrote it), empty when it names none.
+    std::string generator;
     std::vector<GltfNode> nodes;
     std::vector<int> roots;  // the default scene's root nodes (all parentless nodes when none)
     std::vector<GltfMesh> meshes;

@@ -174,8 +174,9 @@ std::string array(size_t n, F item) {
 std::string gltfText(const GltfScene& s) {
     Builder b;
     std::ostringstream j;
-    j << "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":" << list(s.roots)
-      << "}]";
+    j << "{\"asset\":{\"version\":\"2.0\"";
+    if (!s.generator.empty()) j << ",\"generator\":" << quoted(s.generator);
+    j << "},\"scene\":0,\"scenes\":[{\"nodes\":" << list(s.roots) << "}]";
     j << ",\"nodes\":" << array(s.nodes.size(), [&](size_t i) {
         const GltfNode& n = s.nodes[i];
         std::string o = "{\"name\":" + quoted(n.name);

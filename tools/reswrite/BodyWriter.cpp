@@ -29,7 +29,7 @@ struct Names {
     }
 };
 
-size_t putCurve(Blob& b, const CurveDesc& c, Names& names) {
+size_t putCurve(Blob& b, const ChannelDesc& c, Names& names) {
     b.align(4);
     size_t at = b.put32(0);
     names.add(at, c.name);
@@ -46,12 +46,12 @@ size_t putCurve(Blob& b, const CurveDesc& c, Names& names) {
     b.put16(static_cast<uint16_t>((c.first & 0xF) << 12 | (consts & 0xF) << 8 |
                                   (animated & 0xF) << 4 | (mask & 0xF)));
     for (uint16_t t : c.endTimes) b.put16(t);
-    for (const CurveDesc::Value& v : c.values) {
+    for (const ChannelDesc::Value& v : c.values) {
         if (!v.animated) b.put16(quantise(v.constant, c.first));
     }
     size_t samples = 3 * c.endTimes.size() + 1;
     for (size_t j = 0; j < samples; ++j) {
-        for (const CurveDesc::Value& v : c.values) {
+        for (const ChannelDesc::Value& v : c.values) {
             if (!v.animated) continue;
             float s = v.samples.empty() ? 0.0f : v.samples[std::min(j, v.samples.size() - 1)];
             b.put16(quantise(s, c.first));
@@ -60,7 +60,7 @@ size_t putCurve(Blob& b, const CurveDesc& c, Names& names) {
     return at;
 }
 
-void putChannelList(Blob& b, size_t field, const std::vector<CurveDesc>& channels, Names& names) {
+void putChannelList(Blob& b, size_t field, const std::vector<ChannelDesc>& channels, Names& names) {
     b.align(4);
     size_t list = b.size();
     b.selfRel(field, list);
@@ -73,9 +73,9 @@ void putChannelList(Blob& b, size_t field, const std::vector<CurveDesc>& channel
 
 }  // namespace
 
-CurveDesc sampledCurve(const std::string& name, unsigned first,
-                       const std::vector<std::vector<float>>& valuesBySample, unsigned step) {
-    CurveDesc c;
+ChannelDesc sampledCurve(const std::string& name, unsigned first,
+                         const std::vector<std::vector<float>>& valuesBySample, unsigned step) {
+    ChannelDesc c;
     c.name = name;
     c.first = first;
     size_t n = valuesBySample.size();
@@ -84,7 +84,7 @@ CurveDesc sampledCurve(const std::string& name, unsigned first,
     for (size_t k = 0; k < segments; ++k)
         c.endTimes.push_back(static_cast<uint16_t>(std::min<size_t>(3 * step * (k + 1), 65535)));
     for (size_t v = 0; v < values; ++v) {
-        CurveDesc::Value val;
+        ChannelDesc::Value val;
         val.animated = true;
         for (size_t j = 0; j < 3 * segments + 1; ++j)
             val.samples.push_back(valuesBySample[std::min(j, n - 1)][v]);
@@ -93,12 +93,13 @@ CurveDesc sampledCurve(const std::string& name, unsigned first,
     return c;
 }
 
-CurveDesc constantCurve(const std::string& name, unsigned first, const std::vector<float>& values) {
-    CurveDesc c;
+ChannelDesc constantCurve(const std::string& name, unsigned first,
+                          const std::vector<float>& values) {
+    ChannelDesc c;
     c.name = name;
     c.first = first;
     for (float f : values) {
-        CurveDesc::Value v;
+        ChannelDesc::Value v;
         v.constant = f;
         c.values.push_back(v);
     }
@@ -113,6 +114,7 @@ Blob makeBodyMaterial(const BodyMaterialDesc& m) {
         d.emissive[i] = m.emissive[size_t(i)];
     }
     d.opacity = m.alpha;
+    d.flags = m.flags;
     d.blend = m.blend;
     return makeGameShader(d);
 }

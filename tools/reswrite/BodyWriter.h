@@ -42,7 +42,7 @@ struct BodyDesc {
 // One channel: attributes first .. first + values - 1, each constant or
 // sampled at the thirds of every segment (3 K + 1 samples for K segments
 // ending at endTimes, in frames at 60 a second). Values are attribute units.
-struct CurveDesc {
+struct ChannelDesc {
     std::string name;
     unsigned first = 0;
     std::vector<uint16_t> endTimes;
@@ -56,15 +56,16 @@ struct CurveDesc {
 
 // A channel through evenly spaced samples (one every step frames from 0):
 // segments of 3 steps, the last sample held to fill the final segment.
-CurveDesc sampledCurve(const std::string& name, unsigned first,
-                       const std::vector<std::vector<float>>& valuesBySample, unsigned step);
+ChannelDesc sampledCurve(const std::string& name, unsigned first,
+                         const std::vector<std::vector<float>>& valuesBySample, unsigned step);
 // A channel of constant values.
-CurveDesc constantCurve(const std::string& name, unsigned first, const std::vector<float>& values);
+ChannelDesc constantCurve(const std::string& name, unsigned first,
+                          const std::vector<float>& values);
 
 struct AnimDesc {
     float duration = 0;
-    std::vector<CurveDesc> boneChannels;
-    std::vector<CurveDesc> markerChannels;
+    std::vector<ChannelDesc> boneChannels;
+    std::vector<ChannelDesc> markerChannels;
 };
 
 struct BodyPieceDesc {
@@ -82,7 +83,8 @@ struct BodyMaterialDesc {
     std::array<float, 3> diffuse{1, 1, 1};
     std::array<float, 3> emissive{0, 0, 0};
     float alpha = 1;
-    int blend = 500;  // follow the alpha
+    int blend = 500;     // follow the alpha
+    uint32_t flags = 0;  // 0x10: lit
 };
 
 struct BodyMeshDesc {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gltf/BodyImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
@@ -93,6 +94,7 @@ const Importer kImporters[] = {
     {".wav", importWav},
     {".lua", importLua},
     {".png", importPng},
+    {".body", gltf::importBodySource},
 };
 
 const Importer* findImporter(const std::string& extension) {

@@ -137,6 +137,27 @@ TEST_F(RenderableLights, TheFourStrongestLightsInRangeAreSelected) {
     EXPECT_EQ(d.getLightIndices(), d.selectedLights);
 }
 
+TEST_F(RenderableLights, StaticLightsTakeTheFifthSlot) {
+    Drawable d;
+    for (int i = 0; i < 4; ++i) point(1, Vec3f(0, 0, 2.0f + i * 0.1f), 1.0f);
+    // Static lights are weighed at their point clamped into the bounds.
+    rancid::Light* near = rancid::newLight(0, true, false);
+    rancid::Light* nearer = rancid::newLight(0, true, false);
+    made.push_back(near);
+    made.push_back(nearer);
+    for (rancid::Light* l : {near, nearer}) {
+        l->type = rancid::Light::TYPE_POINT;
+        l->attenuation = 1.0f;
+        l->range = 10.0f;
+        l->flags = rancid::Light::FLAG_ON | rancid::Light::FLAG_STATIC;
+    }
+    near->position = near->direction = Vec3f(3, 0, 0);
+    nearer->position = nearer->direction = Vec3f(0, 1.5f, 0);
+    choose(d, 1);
+    ASSERT_EQ(d.selectedLightCount, 5);
+    EXPECT_EQ(d.selectedLights[4], nearer);
+}
+
 TEST_F(RenderableLights, LightingBlendsForFiveSecondsAcrossACellChange) {
     Drawable d;
     std::unique_ptr<rancid::Light> own[4];

@@ -3,8 +3,15 @@
 #include <memory>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/memory/StackMem.h"
+#include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/rancid/frame/RegisteredDisplayOption.h"
+#include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/SurfaceResource.h"
 #include "mud/render/SceneFrame.h"
+#include "rancid/DrawSupport.h"
+#include "reswrite/GameShaderWriter.h"
 
 namespace {
 
@@ -41,13 +48,21 @@ reswrite::LevelDesc twoCells(uint32_t portalFlags = 0) {
 
 class SceneFrame : public ::testing::Test {
 protected:
+    SceneFrame() {
+        // Shadows find their receivers in the cells' trees with scratch
+        // memory, as the game's frame does.
+        static char scratch[65536];
+        bent::stackAllocInitThread(scratch, sizeof scratch);
+    }
     void load(const reswrite::LevelDesc& d) {
         bytes.reset(new AlignedBytes(reswrite::makeLevel(d)));
         twig::LevelResource::validate(bytes->data(), bytes->size());
         renderer.initializeRenderer(twig::LevelResource::at(bytes->data()), 64);
     }
     mud::CellPortalGraph& graph() { return *renderer.cellPortalGraph; }
-    void add(Panel& p, int cell) { graph().registerRenderable(&p, twig::CellID{uint16_t(cell)}); }
+    void add(mud::Renderable& p, int cell) {
+        graph().registerRenderable(&p, twig::CellID{uint16_t(cell)});
+    }
     void draw(const Vec3f& eye, const bent::Quat4f& rotation, int cell) {
         Frame f(eye, rotation);
         renderer.setupFrame(graph().getCell(cell));
@@ -219,6 +234,89 @@ TEST(SceneGlow, AGlowingDrawableShinesOnItsSurroundings) {
     // no more of it than anywhere far away.
     EXPECT_GT(red(halo), red(corner) + 40);
     EXPECT_EQ(plainHalo, corner);
+}
+
+}  // namespace
+
+namespace {
+
+// A floor drawn through a game shader, so that the shadows that fall on it
+// become texture stages of its material.
+class Floor : public mud::Renderable {
+public:
+    Floor(float x0, float x1, float y0, float y1, float z) {
+        box = bent::BoundingBox(Vec3f(x0, y0, z), Vec3f(x1, y1, z));
+        std::vector<reswrite::MeshVertex> vs;
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (const auto& k : corners)
+            vs.push_back({{k[0], k[1], z}, {0, 0, 1}, {255, 255, 255, 255}, {0, 0}, {0, 0}});
+        mesh = reswrite::makeVertexMesh(vs, {0, 1, 2, 0, 2, 3}, 4).bytes;
+        reswrite::GameShaderDesc d;
+        d.blend = 0;
+        d.flags = 0x20;  // seen from above whatever the winding
+        material = reswrite::makeGameShader(d).bytes;
+        shader.reset(new mud::GameShader());
+    }
+    const bent::BoundingBox& getRenderExtents() const override { return box; }
+    bool receivesShadows() override { return true; }
+    void renderSelf(int) override {
+        rancid::setWorldMatrix(bent::Mat4f::identity);
+        shader->initialize(*reinterpret_cast<const twig::GameShaderResource*>(material.data()),
+                           this);
+        rancid::RenderParams p = {rancid::RenderParams::IMMEDIATE,
+                                  reinterpret_cast<const twig::MeshPrimitive*>(mesh.data())};
+        shader->renderPrimitive(p, true);
+    }
+
+    bent::BoundingBox box;
+    std::vector<uint8_t> mesh, material;
+    std::unique_ptr<mud::GameShader> shader;
+};
+
+// A soft black disc in the alpha of a 32 x 32 picture.
+std::vector<uint8_t> blobSurface() {
+    reswrite::Picture p;
+    p.width = p.height = 32;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float r = std::sqrt(float((x - 15.5f) * (x - 15.5f) + (y - 15.5f) * (y - 15.5f)));
+            float a = r < 9 ? 1.0f : r > 14 ? 0.0f : (14 - r) / 5;
+            p.rgba.push_back(uint32_t(a * 255 + 0.5f) << 24);
+        }
+    reswrite::SurfaceDesc d;
+    d.format = GX_TF_RGBA8;
+    return reswrite::makeSurface({p}, d).bytes;
+}
+
+TEST_F(SceneFrame, ACastersBlobShadowFallsOnTheFloor) {
+    load(twoCells());
+    rancidtest::ArenaBytes blob(blobSurface());
+    ASSERT_EQ(twig::SurfaceResource::findFault(blob.data(), blob.size()), nullptr);
+    Floor floor(-4, 4, 3, 12, -1);
+    Panel crate(-0.5f, 0.5f, 0, 1, 7, Color4f(0.8f, 0.4f, 0.1f, 1));
+    mud::Shadow shadow;
+    shadow.initializeDynamicData(&crate, 100.0f, 3.0f, 0.0f,
+                                 reinterpret_cast<twig::SurfaceResource*>(blob.data()));
+    crate.ownShadow = &shadow;
+    add(floor, 0);
+    add(crate, 0);
+    EXPECT_EQ(graph().cells[0].shadows.size(), 1u);
+    // Looking forward and 30 degrees down. The projection follows the
+    // caster's bounds of the frame before, so one frame goes first.
+    draw(Vec3f(0, 2, 3), bent::Quat4f(0.5f, 0, 0, 0.8660254f), 0);
+    drawGolden("blob_shadow", Vec3f(0, 2, 3), bent::Quat4f(0.5f, 0, 0, 0.8660254f), 0);
+    EXPECT_EQ(shadow.receivers, std::vector<mud::Renderable*>{&floor});
+    // Right under the caster the projection is at the blob's centre.
+    bent::Vec4f t;
+    shadow.textureMatrix.transformPointHomog(Vec3f(-0.3f, 6.7f, -1), &t);
+    EXPECT_NEAR(t.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(t.y, 0.5f, 1e-3f);
+    ASSERT_EQ(floor.shadowCount, 1);
+    EXPECT_EQ(floor.shadows[0], &shadow);
+    rancid::PixelShader::invalidateTextureCache();
+    graph().cells[0].removeRenderable(&crate);
+    EXPECT_TRUE(shadow.receivers.empty());
+    EXPECT_EQ(floor.shadowCount, 0);
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ public:
     // Attaches the frame's dynamic shadows to the drawables of this cell
     // they fall on.
     void renderDynamicShadowsInto(ShadowList& shadows);
+    // The single-shadow mode: when the shadow's projection changed, it
+    // falls only on the drawables of this cell around the point where a
+    // sphere of the caster's radius, swept from the caster's thing along
+    // the shadow direction, first meets another thing.
+    void doSingleShadow(Shadow* s);
     // Whether the box lies wholly in front of one anti-portal frustum of
     // this frame.
     bool checkAntiPortals(const bent::BoundingBox& box) const;

@@ -97,6 +97,8 @@ bool Renderable::isACritter() { return false; }
 
 bool Renderable::receivesShadows() { return false; }
 
+Thing* Renderable::getThing() { return nullptr; }
+
 bool Renderable::addShadow(Shadow* s) {
     // Characters' shadows do not fall on characters.
     if (s->caster != nullptr && s->caster->isACritter() && isACritter()) return false;

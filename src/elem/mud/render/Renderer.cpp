@@ -60,6 +60,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() { uninitializeRenderer(); }
 
 void Renderer::initializeRenderer(const twig::LevelResource* level, int poolSize) {
+    uninitializeRenderer();
     cellPortalGraph = new CellPortalGraph();
     ownsGraph_ = true;
     levelMeshCount = static_cast<int>(level->getRenderMeshCount());
