@@ -8,6 +8,7 @@
 #include "elem/mud/render/DarkShader.h"
 #include "elem/mud/render/GameShader.h"
 #include "mud/render/ShaderTestSupport.h"
+#include "mud/world/TestWorld.h"
 #include "support/GoldenImage.h"
 
 using mud::GameShader;
@@ -198,6 +199,16 @@ TEST(ShadowReceivers, DestructionDetachesEverywhere) {
     keep.detachFromReceivers();
     EXPECT_EQ(a.shadowCount, 0);
     EXPECT_TRUE(keep.receivers.empty());
+}
+
+TEST(ShadowReceivers, DestructionLeavesTheCells) {
+    worldtest::TestWorld world;
+    Shadow* s = new Shadow();
+    world.graph.getCell(1)->shadows.push_back(s);
+    mud::CellPortalGraph::s_dynamicShadows.push_back(s);
+    delete s;
+    EXPECT_TRUE(world.graph.getCell(1)->shadows.empty());
+    EXPECT_TRUE(mud::CellPortalGraph::s_dynamicShadows.empty());
 }
 
 TEST(ShadowReceivers, OncePerFrameInTheDynamicList) {
