@@ -400,4 +400,28 @@ TEST_F(ShadowGolden, ProjectorOnTheFloor) {
     EXPECT_TRUE(goldentest::matchesGolden("shadow_projector", 0, 0, 640, 480));
 }
 
+// A projector too weak for a texture stage is drawn after the opaque pass
+// over the primitives it falls on: adding its texture by its strength.
+TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
+    reswrite::Picture spot = solid(0x00FFFFFFu, 16, 16);
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x) spot.rgba[y * 16 + x] = 0xFFFFFFFFu;
+    Material pattern(opaqueDesc(), {{spot}});
+    Shadow p;
+    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(3, -3, 0)),
+                                      pattern.surface(0), 0.5f, 3, 0));
+    mud::g_currentFrame = 122;
+    p.updateShadow(122);
+    camera();
+    Shadow::clearFallBacks();
+    drawFloor(&p);
+    EXPECT_EQ(Shadow::getFallBacksLeft(), GameShader::kFallBackPoolSize - 1);
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    // 180 + half of white saturates.
+    EXPECT_EQ(gx::efbColor(430, 310), rancidtest::rgb(255, 255, 255));
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback", 0, 0, 640, 480));
+}
+
 }  // namespace
