@@ -18,12 +18,17 @@ bool finite(const uint8_t* p, int count) {
 
 }  // namespace
 
-void GameShaderTexture::setSurface(const SurfaceResource* surface) {
+bool GameShaderTexture::setSurface(const SurfaceResource* surface) {
+    if (surface != nullptr) {
+        intptr_t off = reinterpret_cast<const uint8_t*>(surface) - (bytes() + 0x04);
+        if (off < INT32_MIN || off > INT32_MAX || off == bent::kSelfRelNull) return false;
+    }
     bent::storeBE32(bytes(), 0);
     if (surface == nullptr)
         bent::storeBE32(bytes() + 0x04, static_cast<uint32_t>(bent::kSelfRelNull));
     else
         bent::storeSelfRel(bytes() + 0x04, surface);
+    return true;
 }
 
 GameShaderTexture& GameShaderTexture::operator=(const GameShaderTexture& other) {
@@ -70,6 +75,9 @@ const char* GameShaderResource::findFault(const void* data, size_t size) {
     if (data == nullptr || size < kSize) return "shorter than a material";
     const GameShaderResource* r = static_cast<const GameShaderResource*>(data);
     const uint8_t* b = r->bytes();
+    // Kinds without a setup of their own draw as textured; negative ones
+    // are no kind at all.
+    if (r->getKind() < 0) return "negative material kind";
     int af = r->getAlphaFunc();
     if (!((af >= 0 && af <= 8) || af == kFollowAlpha)) return "unknown alpha function";
     int blend = r->getBlend();

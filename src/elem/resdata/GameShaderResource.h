@@ -44,8 +44,9 @@ public:
     int getMatrixMode() const { return bent::loadBES32(bytes() + 0x34); }
     float getMatrix(int i) const { return f(0x38 + 4 * i); }
 
-    // Makes the slot name the surface directly (null: none).
-    void setSurface(const SurfaceResource* surface);
+    // Makes the slot name the surface directly (null: none); false, changing
+    // nothing, when the surface lies beyond a 32-bit reference's reach.
+    bool setSurface(const SurfaceResource* surface);
 
     // Copies every field, rebasing the reference so that it keeps pointing
     // at the same target (1 stays 1). Fatal when the target is out of the
@@ -123,7 +124,7 @@ public:
 
     // Whether the back end draws this blend word (500 included).
     static bool isKnownBlend(int blend);
-    // Refuses: a record shorter than 576 bytes; an alpha function other
+    // Refuses: a record shorter than 576 bytes; a negative kind; an alpha function other
     // than 0..8 or 500; an unknown blend (the projector kind: 0..3 or 10);
     // a texture count outside 0..4; a non-finite colour, opacity, alpha
     // reference, glow or float of a used slot (slot 0 always counts as used); a glow intensity that

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/FString.h"
+#include "elem/bent/memory/StackArray.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Portal.h"
 #include "elem/mud/render/Renderable.h"
+#include "elem/mud/render/Shadow.h"
+#include "elem/mud/world/MovingSphereCollisionData.h"
+#include "elem/mud/world/Platform.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/Thing.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/LevelResource.h"
 
 namespace mud {
@@ -14,6 +23,27 @@ namespace mud {
 namespace {
 
 CellEntry* entryOf(bent::Circular* n) { return static_cast<CellEntry::Node*>(n)->entry; }
+
+bent::DebugOption s_renderShadows("render/shadows/render shadows");
+bent::DebugOption s_singleShadow("render/shadows/single shadow");
+bent::DebugOption s_shadowDirX("render/shadows/direction X");
+bent::DebugOption s_shadowDirY("render/shadows/direction Y");
+bent::DebugOption s_shadowDirZ("render/shadows/direction Z");
+bent::DebugOption s_singleMaxDistance("render/shadows/single max distance");
+
+// Platforms whose ground carries 0x20 take no single shadow while they move.
+bool skipsSingleShadow(Thing* t) {
+    if (t->isCritter() != nullptr) return true;
+    Platform* p = t->isPlatform();
+    return p != nullptr && t->isMovablePlatform() && (p->getGroundType().flags & 0x20u) != 0;
+}
+
+// Whether the shadow may fall on the drawable: it takes shadows and is
+// neither the caster nor one of the caster's effects.
+bool falls(Shadow* s, Renderable* r) {
+    if (!r->receivesShadows() || r == s->caster) return false;
+    return s->caster == nullptr || !s->caster->isDrawableEffect(r);
+}
 
 }  // namespace
 
@@ -66,6 +96,7 @@ void Cell::removeRenderable(Renderable* r) {
 
 void Cell::removeShadow(Shadow* s) {
     shadows.erase(std::remove(shadows.begin(), shadows.end(), s), shadows.end());
+    s->detachFromReceivers();
 }
 
 void Cell::updateFrame(int frame) {
@@ -106,9 +137,82 @@ void Cell::updateFrame(int frame) {
         Cell* self = this;
         r->updateLightsAndShadows(&self);
     }
+
+    const bool render = s_renderShadows.get() != 0;
+    for (Shadow* s : shadows) {
+        float distance;
+        bool on = s->checkMaxDistance(eye, &distance) && render;
+        bool ok = false;
+        if (on) {
+            ok = s->updateShadow(frame);
+            // Once per frame, however many visited cells hold it.
+            if (s->dynamic && s->stampDynamicFrame(frame)) {
+                CellPortalGraph::s_dynamicShadows.push_back(s);
+                s->detachFromReceivers();
+            }
+        }
+        if (on && ok && s_singleShadow.get()) doSingleShadow(s);
+        if (!on || !ok) s->detachFromReceivers();
+    }
 }
 
-void Cell::renderDynamicShadowsInto(ShadowList&) {}
+void Cell::doSingleShadow(Shadow* s) {
+    if (!s->projectionChanged) return;
+    s->projectionChanged = 0;
+    s->detachFromReceivers();
+    Thing* caster = s->caster != nullptr ? s->caster->getThing() : nullptr;
+    if (caster == nullptr || g_sim == nullptr || g_sim->thingTree == nullptr) return;
+    bent::Vec3f d(float(s_shadowDirX.get()), float(s_shadowDirY.get()), float(s_shadowDirZ.get()));
+    if (d.lengthSquared() == 0.0f) return;
+    d.normalize();
+    const bent::Vec3f p = caster->getPos();
+    const bent::Vec3f end = p - d * float(s_singleMaxDistance.get());
+    const float radius = caster->getCollisionRadius();
+    const bent::Vec3f grow(radius, radius, radius);
+    bent::BoundingBox sweep;
+    sweep.addPoint(p);
+    sweep.addPoint(end);
+    sweep.min -= grow;
+    sweep.max += grow;
+
+    float best = 2.0f;
+    {
+        bent::StackArray<Thing*> things;
+        g_sim->thingTree->find(sweep, things);
+        MovingSphereCollisionData data;
+        data.mover = caster;
+        data.radius = radius;
+        data.start = data.sphereStart = p;
+        data.end = data.sphereEnd = end;
+        for (Thing* t : things) {
+            if (t == caster || skipsSingleShadow(t)) continue;
+            SimCollisionResult hit;
+            hit.requester = caster;
+            // A later hit at an equal time replaces an earlier one.
+            if (t->collideMovingSphere(data, &hit) && hit.time <= best) best = hit.time;
+        }
+    }
+    if (best > 1.0f) return;
+    const bent::Vec3f h = p + (end - p) * best;
+    bent::StackArray<bent::BooLeaf*> found;
+    renderables.getOverlaps(bent::BoundingBox(h - grow, h + grow), found);
+    for (bent::BooLeaf* leaf : found) {
+        Renderable* r = static_cast<CellEntry::Leaf*>(leaf)->entry->renderable;
+        if (falls(s, r) && r->addShadow(s)) s->addReceiver(r);
+    }
+}
+
+void Cell::renderDynamicShadowsInto(ShadowList& list) {
+    if (s_singleShadow.get()) return;
+    for (Shadow* s : list) {
+        bent::StackArray<bent::BooLeaf*> found;
+        renderables.getOverlaps(s->getRenderExtents(), found);
+        for (bent::BooLeaf* leaf : found) {
+            Renderable* r = static_cast<CellEntry::Leaf*>(leaf)->entry->renderable;
+            if (falls(s, r) && r->addShadow(s)) s->addReceiver(r);
+        }
+    }
+}
 
 bool Cell::checkAntiPortals(const bent::BoundingBox& box) const {
     for (const bent::ClipFrustum& f : antiPortalFrustums)

@@ -251,7 +251,7 @@ void RenderMeshInstance::shareMaterial() {
     UniqueShaderManager& mgr = UniqueShaderManager::instance();
     if (sharedMaterial == nullptr || !sharedMaterial->sameKey(key)) {
         UniqueRenderMeshInfo* found = mgr.getUniqueShader(key);
-        if (found != sharedMaterial) {
+        if (found == nullptr || found != sharedMaterial) {
             releaseShared();
             if (found != nullptr)
                 ++found->refCount;

@@ -12,6 +12,7 @@ namespace mud {
 
 class Cell;
 class GameShader;
+class Thing;
 class Shadow;
 struct RenderableInfo;
 
@@ -90,6 +91,9 @@ public:
     virtual void getLights(Cell** cells);
     virtual bool isACritter();
     virtual bool receivesShadows();
+    // The thing this drawable is, for drawables that are things (the
+    // single-shadow mode follows the caster's thing); null in the base.
+    virtual Thing* getThing();
 
     // False for a character's shadow on a character, for a shadow already
     // held and when ten are held; true when it was added (sets 0x2).

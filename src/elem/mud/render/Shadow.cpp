@@ -5,8 +5,12 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/math/Vec2f.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/DarkShader.h"
 #include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/RenderPrimitive.h"
@@ -130,6 +134,18 @@ Shadow::Shadow()
 
 Shadow::~Shadow() {
     detachFromReceivers();
+    // No cell of the level, nor the frame's dynamic list, keeps it.
+    ShadowList& dyn = CellPortalGraph::s_dynamicShadows;
+    dyn.erase(std::remove(dyn.begin(), dyn.end(), this), dyn.end());
+    if (g_sim != nullptr && g_sim->renderer != nullptr)
+        if (CellPortalGraph* g = g_sim->renderer->cellPortalGraph) {
+            int n = g->cellCount + static_cast<int>(g->specialCells.size());
+            for (int i = 0; i < n; ++i)
+                if (Cell* c = g->getCell(i)) {
+                    std::vector<Shadow*>& list = c->shadows;
+                    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+                }
+        }
     if (inFallBackList) {
         for (Shadow** p = &sm_fallBacks; *p != nullptr; p = &(*p)->nextFallBack)
             if (*p == this) {

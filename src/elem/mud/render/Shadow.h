@@ -29,8 +29,11 @@ namespace mud {
 //   or not finite, are refused (the shadow keeps its last projection; a
 //   projector without one is off).
 // - A look-at whose up vector is parallel to the direction takes another.
-// - Destruction detaches the shadow from every receiver and from the
-//   fallback list; cells drop it through their own removeShadow.
+// - Destruction detaches the shadow from every receiver, the fallback
+//   list, the frame's dynamic list and the shadow list of every cell of the
+//   level's graph.
+// - In the fallback pass a blob shadow (not a projector, no buffer of its
+//   own) draws as a silhouette does: black by the texture's alpha.
 // - A shadow is appended to the frame's dynamic list once per frame.
 class Shadow : public Renderable {
 public:

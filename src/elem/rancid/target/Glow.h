@@ -17,6 +17,10 @@
 //   the allocated ones: each surface takes the frame's size before use, so
 //   a frame smaller than the largest registered one copies and samples
 //   alike.
+// - The saved alpha channel and top-left corner are drawn back over the
+//   shortened texel rectangle (k = 1 - 1/2560) like every other draw of
+//   the chain, so the corner is resampled: sharp edges there move by a
+//   fraction of a pixel.
 namespace rancid {
 
 constexpr int kGlowLevels = 5;
