@@ -32,3 +32,5 @@ endif()
 find_package(Freetype REQUIRED)
 find_path(TANDREL_DEJAVU_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts
           PATH_SUFFIXES truetype/dejavu REQUIRED)
+# glTF 2.0 models and levels for the content importers.
+find_package(TinyGLTF CONFIG REQUIRED)

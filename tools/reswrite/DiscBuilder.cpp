@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gltf/BodyImporter.h"
 #include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
@@ -89,10 +90,16 @@ struct Importer {
 };
 
 // One line per source type.
+// clang-format off
 const Importer kImporters[] = {
-    {".tone", importTone}, {".wav", importWav},         {".lua", importLua},
-    {".png", importPng},   {".font", importFontSource},
+    {".tone", importTone},
+    {".wav", importWav},
+    {".lua", importLua},
+    {".png", importPng},
+    {".font", importFontSource},
+    {".body", gltf::importBodySource},
 };
+// clang-format on
 
 const Importer* findImporter(const std::string& extension) {
     for (const Importer& i : kImporters) {

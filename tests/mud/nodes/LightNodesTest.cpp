@@ -17,8 +17,13 @@
 #include "elem/mud/nodes/ProjectorNode.h"
 #include "elem/mud/nodes/ShaderNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/RenderMeshInstance.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/rancid/lighting/Light.h"
 #include "mud/nodes/NodeTestSupport.h"
+#include "mud/world/TestWorld.h"
 #include "reswrite/NodeWriter.h"
 #include "support/DieTrap.h"
 
@@ -323,6 +328,52 @@ TEST(ProjectorNodes, FramesAndCells) {
         ASSERT_EQ(p->cells.size(), 1u);
         EXPECT_EQ(p->cells[0].id, 5);
     }
+}
+
+// The projector's shadow stands in the shadow lists of its cells while the
+// node lives, as a projector of the node's texture under its parent.
+TEST(ProjectorNodes, ShadowInItsCells) {
+    worldtest::TestWorld world;
+    mud::Shadow* shadow = nullptr;
+    {
+        NodeGraphDesc d;
+        d.nodes.push_back(
+            node("projector", "p", {1, 0, 0.5f}, {}, projectorData(3, {0, 0xFFFF, 2})));
+        Graph g(d);
+        ASSERT_TRUE(g.ok);
+        ProjectorNode* p = static_cast<ProjectorNode*>(g.at(0));
+        shadow = p->shadow;
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_TRUE(shadow->projector);
+        EXPECT_EQ(shadow->texture, p->surface);
+        EXPECT_EQ(shadow->strength, 0.5f);
+        EXPECT_EQ(shadow->projectorBlend, 2);
+        EXPECT_EQ(shadow->bounds.max, bent::Vec3f(0.5f, 0.5f, 0.5f));
+        for (int c : {0, 2})
+            EXPECT_EQ(world.graph.getCell(c)->shadows, std::vector<mud::Shadow*>{shadow}) << c;
+        EXPECT_TRUE(world.graph.getCell(1)->shadows.empty());
+    }
+    for (int c : {0, 1, 2}) EXPECT_TRUE(world.graph.getCell(c)->shadows.empty()) << c;
+}
+
+// A shader node in the level's graph changes the shared resource: the game
+// shaders shared by the level's meshes are rebuilt from it.
+TEST(ShaderNodes, SharedGameShadersRebuild) {
+    NodeGraphDesc d;
+    d.nodes.push_back(node("shader", "mat", shaderValues(), {}, shaderData(1, {-1, -1, -1, -1})));
+    Graph g(d);
+    ASSERT_TRUE(g.ok);
+    ShaderNode* n = static_cast<ShaderNode*>(g.at(0));
+    mud::UniqueRenderMeshInfo key = {};
+    key.material = n->shader;
+    mud::UniqueShaderManager& mgr = mud::UniqueShaderManager::instance();
+    mud::UniqueRenderMeshInfo* e = mgr.createUniqueShader(key);
+    e->gameShader->initialize(*n->shader, nullptr);
+    e->gameShader->validateReally();
+    ASSERT_EQ(e->gameShader->valid, 1);
+    g.pass();
+    EXPECT_EQ(e->gameShader->valid, 0);
+    mgr.release(e);
 }
 
 // A projector whose cell list runs out of the resource is refused at load.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "NodeTestSupport.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/TransformNode.h"
@@ -10,8 +12,13 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/RenderMeshData.h"
 #include "mud/world/TestWorld.h"
+#include "rancid/DrawSupport.h"
 #include "reswrite/CollisionWriter.h"
+#include "reswrite/GameShaderWriter.h"
+#include "reswrite/SurfaceWriter.h"
 
 namespace {
 
@@ -167,6 +174,51 @@ TEST_F(PlatformNodes, BadRecordsAreRefused) {
     }
     reswrite::Blob good = reswrite::makeNodeGraph(lift(desc()));
     EXPECT_EQ(mud::NodeResourceCheck::findFault(good.bytes.data(), good.size()), nullptr);
+}
+
+// A menu's texture swap: the layer of every material the node's meshes
+// draw with takes the surface; layers the material lacks stay.
+TEST_F(PlatformNodes, OverrideTextureLayer) {
+    reswrite::GameShaderDesc m;
+    m.textureCount = 2;
+    reswrite::Blob materialBytes = reswrite::makeGameShader(m);
+    reswrite::DataBlock material, mesh, lods, meshes, data;
+    material.bytes(materialBytes.bytes.data(), materialBytes.size());
+    mesh.ptr(material).zeros(twig::MeshPrimitive::kSize);
+    lods.ptr(mesh).f32(10.0f);
+    meshes.u32(0).f32(-1).f32(-1).f32(0).f32(1).f32(1).f32(1).u32(0).null().u32(1).ptr(lods);
+    data.s32(0).s32(1).ptr(meshes).null().str("all").str("player").str("lift");
+    NodeGraphDesc d;
+    d.nodes.push_back(node("transform", "mover", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {},
+                           reswrite::transformData(-1)));
+    d.nodes.push_back(node("platform", "sign", platformValues(), {}, data));
+    // The graph's bytes in main memory, as a loaded file's: references
+    // from them reach the surface.
+    std::vector<uint8_t> graphBytes = reswrite::makeNodeGraph(d).bytes;
+    rancidtest::ArenaBytes loaded(graphBytes);
+    mud::NodeResourceCheck::noteLoaded(loaded.data(), loaded.size());
+    auto graph = std::make_unique<mud::NodeGraph>(&h.scheduler, 4);
+    ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(loaded.data()), nullptr, twig::CellSet(),
+                            nullptr, &h.allocator));
+    PlatformNode* n = graph->getNode(1)->isPlatformNode();
+    ASSERT_NE(n, nullptr);
+    const twig::GameShaderResource* shader = n->getMeshes()->getLodMaterial(0);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(n->getFirstSurface(1), nullptr);
+    std::vector<uint8_t> surface =
+        reswrite::makeSurface({reswrite::Picture{1, 1, {0xFFFFFFFFu}}}, reswrite::SurfaceDesc())
+            .bytes;
+    rancidtest::ArenaBytes picture(surface);
+    auto* s = reinterpret_cast<twig::SurfaceResource*>(picture.data());
+    for (int layer : {1, 2, -1}) n->overrideTexture(layer, s);
+    EXPECT_EQ(shader->getTexture(1).getReference(), s);
+    EXPECT_EQ(n->getFirstSurface(1), s);
+    EXPECT_EQ(shader->getTexture(0).getReference(), nullptr);
+    EXPECT_EQ(n->getFirstSurface(2), nullptr);
+    n->overrideTexture(1, nullptr);
+    EXPECT_EQ(n->getFirstSurface(1), nullptr);
+    graph.reset();
+    mud::NodeResourceCheck::noteUnloaded(loaded.data());
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/bent/memory/PackablePool.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/resdata/BodyResource.h"
 #include "elem/resdata/IndexResource.h"
 #include "platform/dvd/DVD.h"
+#include "reswrite/BodyWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
 #include "support/DiscFolder.h"
@@ -60,7 +62,8 @@ protected:
     DiscFolder disc;
 };
 
-constexpr uint32_t kBody = tag("body");
+// A type whose data no load check reads, so one word stands for a resource.
+constexpr uint32_t kData = tag("tabl");
 
 // Ends the process with a message when a wait that must return does not.
 class Watchdog {
@@ -93,19 +96,19 @@ private:
 }  // namespace
 
 TEST_F(ResourceCacheTest, FilesAreHeldOnceAndReclaimedLazily) {
-    writeOne("level.res", "hero", kBody, 1);
+    writeOne("level.res", "hero", kData, 1);
     writeOne("other.res", "x", tag("raw "), 2);
     writeOne("start.res", "s", tag("raw "), 3);
     EXPECT_EQ(tandrel::getResFileStatus("level.res"), mud::RESFILE_STATUS_FAILED);  // never loaded
 
     tandrel::loadResFile("level.res", 1, 0);
     EXPECT_TRUE(tandrel::isResFileActive("level.res"));
-    void* hero = find("hero", kBody);
+    void* hero = find("hero", kData);
     EXPECT_TRUE(inPool(1, hero));
     tandrel::unloadResFile("level.res");
     EXPECT_FALSE(tandrel::isResFileActive("level.res"));
     // Unused: kept in memory but no longer searched.
-    EXPECT_EQ(find("hero", kBody), nullptr);
+    EXPECT_EQ(find("hero", kData), nullptr);
     EXPECT_NE(tandrel::findResourceFile("level.res"), nullptr);
 
     // The same name in capitals, asked of cache 2, takes the cache-1 file back
@@ -133,24 +136,24 @@ TEST_F(ResourceCacheTest, FilesAreHeldOnceAndReclaimedLazily) {
 }
 
 TEST_F(ResourceCacheTest, LookupOrderAndRestrictions) {
-    writeOne("level.res", "hero", kBody, 1);
-    writeOne("player.res", "hero", kBody, 2);
+    writeOne("level.res", "hero", kData, 1);
+    writeOne("player.res", "hero", kData, 2);
     writeOne("script.res", "font", tag("raw "), 3);
     tandrel::loadResFile("player.res", 2, 0);
     tandrel::loadResFile("level.res", 1, 0);
     tandrel::loadResFile("script.res", 3, 0);
     // The level cache is searched before the player cache.
-    EXPECT_EQ(firstWord(find("hero", kBody)), 1u);
+    EXPECT_EQ(firstWord(find("hero", kData)), 1u);
     EXPECT_EQ(find("hero", tag("surf")), nullptr);
-    EXPECT_EQ(find("", kBody), nullptr);
-    EXPECT_EQ(find(nullptr, kBody), nullptr);
+    EXPECT_EQ(find("", kData), nullptr);
+    EXPECT_EQ(find(nullptr, kData), nullptr);
 
     mud::ResourceFile* player = tandrel::findResourceFile("player.res");
     mud::ResourceFile* restricted = player;
-    EXPECT_EQ(firstWord(tandrel::findResource(&restricted, "hero", kBody)), 2u);
+    EXPECT_EQ(firstWord(tandrel::findResource(&restricted, "hero", kData)), 2u);
     mud::ResourceFile* script = tandrel::findResourceFile("script.res");
     restricted = script;
-    EXPECT_EQ(tandrel::findResource(&restricted, "hero", kBody), nullptr);
+    EXPECT_EQ(tandrel::findResource(&restricted, "hero", kData), nullptr);
     mud::ResourceFile* found = nullptr;
     EXPECT_NE(tandrel::findResource(&found, "font", tag("raw ")), nullptr);
     EXPECT_EQ(found, script);
@@ -212,13 +215,17 @@ TEST_F(ResourceCacheTest, LentCacheRefusesLoadsUntilReturned) {
 TEST_F(ResourceCacheTest, MetaInfoNamesTheFileToLoad) {
     ResourceFileWriter list;
     list.addResource("bodies", tag("minf"),
-                     reswrite::makeMetaInfo({{"chars/ogre.res", {{"ogre", kBody}}}}));
+                     reswrite::makeMetaInfo({{"chars/ogre.res", {{"ogre", tag("body")}}}}));
     disc.write("list.res", list.build());
-    writeOne("chars/ogre.res", "ogre", kBody, 77);
+    // A body is checked as it loads: an empty skeleton of its own.
+    ResourceFileWriter ogreFile;
+    ogreFile.addResource("ogre", tag("body"), reswrite::makeBody(reswrite::BodyDesc(), 0));
+    disc.write("chars/ogre.res", ogreFile.build());
     tandrel::loadResFile("list.res", 0, 0);
     EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ghost", "bodies"), nullptr);
     twig::BodyResource* ogre = tandrel::findOrLoadResource<twig::BodyResource>("ogre", "bodies");
-    EXPECT_EQ(firstWord(ogre), 77u);
+    ASSERT_NE(ogre, nullptr);
+    EXPECT_EQ(ogre->getBoneCount(), 0);
     EXPECT_TRUE(tandrel::isResFileActive("chars/ogre.res"));
     EXPECT_EQ(tandrel::findOrLoadResource<twig::BodyResource>("ogre", "nolist"), ogre);
 }

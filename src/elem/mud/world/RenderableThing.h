@@ -17,6 +17,7 @@ public:
 
     void onCellChanged(Cell* old, Cell* now) override;
     const bent::BoundingBox& getRenderExtents() const override { return box; }
+    Thing* getThing() override { return this; }
 };
 
 }  // namespace mud

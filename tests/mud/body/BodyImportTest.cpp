@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "elem/mud/body/Body.h"
+#include "elem/rancid/skinning/SkinJobKernel.h"
+#include "gltf/BodyImporter.h"
+#include "gltf/FigureGenerator.h"
+#include "gltf/GltfWriter.h"
+#include "mud/body/BodyTestSupport.h"
+#include "platform/gx/Efb.h"
+#include "rancid/DrawSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BodyImportTest : public ::testing::Test {
+protected:
+    BodyImportTest() { bodytest::initScratch(); }
+    // The scene through a written file, as the disc builder reads it.
+    gltf::GltfScene roundTrip(const gltf::GltfScene& s) {
+        fs::path p = fs::temp_directory_path() /
+                     ("figure_" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".body");
+        std::string error;
+        EXPECT_TRUE(gltf::writeGltf(s, p.string(), &error)) << error;
+        gltf::GltfScene back;
+        EXPECT_TRUE(back.load(p.string(), &error)) << error;
+        fs::remove(p);
+        return back;
+    }
+    bent::Scheduler sched;
+};
+
+TEST_F(BodyImportTest, GeneratedFigureAnimatesAndDraws) {
+    reswrite::ResourceFileWriter w;
+    std::string error;
+    ASSERT_TRUE(gltf::importBody(w, "figure", roundTrip(gltf::makeFigure()), &error)) << error;
+    bodytest::LoadedData data(w);
+    // Resources in order: two materials, the mesh, the body, two animations.
+    const twig::BodyResource* res = data.at<twig::BodyResource>(3);
+    ASSERT_EQ(res->getBoneCount(), 7);
+    EXPECT_STREQ(res->getBone(2)->getName(), "head");
+    EXPECT_EQ(res->getBone(2)->getParent(), 1);
+    ASSERT_EQ(res->getMarkerCount(), 1);
+    EXPECT_STREQ(res->getMarker(0)->getName(), "grip");
+    ASSERT_EQ(res->getLODCount(), 1);
+    EXPECT_EQ(res->getMesh(0)->getPieceCount(), 2);
+    EXPECT_TRUE(res->getMesh(0)->verifyAlignment());
+
+    mud::Body b(res, &sched);
+    b.setAnim(data.at<twig::BodyAnimResource>(5), mud::ANIM_SNAP | mud::ANIM_LOOP);  // walk
+    EXPECT_FLOAT_EQ(b.getAnimDuration(), 1.0f);
+    sched.clockMs += 500;
+    b.syncSkeleton(bent::Mat4f::identity, 0);
+    // Half way the left leg has swung back by 0.5 about x: its z axis
+    // leans to +y.
+    const mud::Bone* leg = b.getBone("leg_l");
+    ASSERT_NE(leg, nullptr);
+    EXPECT_NEAR(leg->world.m[3][0], 0.12f, 1e-4);
+    EXPECT_NEAR(leg->world.m[3][2], 1.05f - 0.1f, 1e-4);
+    EXPECT_NEAR(leg->world.m[2][1], std::sin(0.5f), 3e-3);
+    EXPECT_NEAR(leg->world.m[2][2], std::cos(0.5f), 3e-3);
+    // The grip marker sits at the right hand.
+    EXPECT_NEAR(b.getMarkerPos("grip").z, 1.1f + 0.5f - 0.6f, 1e-3);
+
+    // Drawn upright, 100 pixels a unit, centred at x 320: the head and the
+    // torso show in their materials' colours over the black.
+    rancidtest::DrawFrame frame;
+    rancid::installSkinKernel();
+    bent::Mat4f m(100, 0, 0, 0, 0, 0, -100, 0, 0, 100, 0, 0, 320, 0, -50, 1);
+    rancid::setWorldMatrix(m);
+    b.renderSelf(nullptr, false, false, 1.0f, 0);
+    uint32_t head = gx::efbColor(320, 480 - 177), torso = gx::efbColor(320, 480 - 140),
+             beside = gx::efbColor(200, 480 - 140);
+    EXPECT_EQ(beside, rancidtest::rgb(0, 0, 0));
+    EXPECT_NE(head, beside);
+    EXPECT_NE(torso, beside);
+    EXPECT_NE(head, torso);
+}
+
+TEST_F(BodyImportTest, ModelsThatDoNotFitAreRefused) {
+    struct Case {
+        const char* what;
+        void (*damage)(gltf::GltfScene&);
+        const char* message;
+    } cases[] = {
+        {"no skin",
+         [](gltf::GltfScene& s) {
+             s.skins.clear();
+             s.nodes.back().skin = -1;
+         },
+         "figure: the model has no skin"},
+        {"a far step",
+         [](gltf::GltfScene& s) {
+             gltf::GltfSampler sm;
+             sm.times = {0, 1};
+             sm.values = {0, 0, 0, 40, 0, 0};
+             sm.components = 3;
+             s.animations[0].samplers.push_back(sm);
+             s.animations[0].channels.push_back(
+                 {int(s.animations[0].samplers.size()) - 1, 0, gltf::AnimPath::Translation});
+         },
+         "figure: animation \"idle\" moves hips past what a curve holds"},
+        {"lines",
+         [](gltf::GltfScene& s) { s.meshes[0].primitives[0].mode = gltf::PrimitiveMode::Lines; },
+         "figure: a skinned primitive is not a triangle list"},
+    };
+    for (const Case& k : cases) {
+        gltf::GltfScene s = gltf::makeFigure();
+        k.damage(s);
+        reswrite::ResourceFileWriter w;
+        std::string error;
+        EXPECT_FALSE(gltf::importBody(w, "figure", s, &error)) << k.what;
+        EXPECT_EQ(error, k.message);
+    }
+}
+
+}  // namespace

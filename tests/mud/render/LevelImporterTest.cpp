@@ -1,0 +1,142 @@
+#include "gltf/LevelImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "elem/mud/render/CellPortalGraph.h"
+#include "elem/resdata/CollisionSectionResource.h"
+#include "elem/resdata/LevelResource.h"
+#include "elem/resdata/RenderMeshData.h"
+#include "gltf/GltfWriter.h"
+#include "mud/render/TestLevel.h"
+#include "reswrite/CollisionWriter.h"
+
+namespace {
+
+using bent::Vec3f;
+
+// A mesh of one primitive from glTF-space points and indices.
+gltf::GltfMesh meshOf(const std::vector<float>& points, const std::vector<uint32_t>& indices) {
+    gltf::GltfPrimitive p;
+    p.positions = points;
+    p.vertexCount = points.size() / 3;
+    p.indices = indices;
+    gltf::GltfMesh m;
+    m.primitives.push_back(p);
+    return m;
+}
+
+int addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
+    gltf::GltfNode n;
+    n.name = name;
+    n.mesh = mesh;
+    s.nodes.push_back(n);
+    s.roots.push_back(int(s.nodes.size()) - 1);
+    return int(s.nodes.size()) - 1;
+}
+
+// Two floors along the engine's y (glTF -z): "room" from 0 to 10 and
+// "hall" from 10 to 20, a doorway between them wound the wrong way round,
+// and an occluder in the room. glTF (x, y, z) is the engine's (x, -z, y).
+gltf::GltfScene twoRooms() {
+    gltf::GltfScene s;
+    s.meshes.push_back(meshOf({-5, 0, 0, 5, 0, 0, 5, 0, -10, -5, 0, -10}, {0, 1, 2, 0, 2, 3}));
+    s.meshes.push_back(meshOf({-5, 0, -10, 5, 0, -10, 5, 0, -20, -5, 0, -20}, {0, 1, 2, 0, 2, 3}));
+    // The doorway at engine y = 10, x -2..2, z 0..4, as two triangles.
+    s.meshes.push_back(meshOf({-2, 0, -10, 2, 0, -10, 2, 4, -10, -2, 4, -10}, {0, 1, 2, 0, 2, 3}));
+    s.meshes.push_back(meshOf({-1, 0, -5, -1, 2, -5, 1, 2, -5}, {0, 1, 2}));
+    addNode(s, "cell:room", 0);
+    addNode(s, "cell:hall", 1);
+    addNode(s, "portal:hall:room", 2);
+    addNode(s, "antiportal:room", 3);
+    addNode(s, "sky:hall", -1);
+    addNode(s, "lamp", -1);  // ignored
+    return s;
+}
+
+TEST(LevelImporter, NamedNodesBecomeCellsPortalsAndCollision) {
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(twoRooms(), &level, &error)) << error;
+    const reswrite::LevelDesc& d = level.desc;
+    ASSERT_EQ(d.cells.size(), 2u);
+    EXPECT_EQ(d.cells[1].name, "hall");
+    EXPECT_EQ(d.skyCell, 1);
+    ASSERT_EQ(d.portals.size(), 2u);
+    const reswrite::LevelPortalDesc& door = d.portals[0];
+    EXPECT_EQ(door.front, 1);
+    EXPECT_EQ(door.back, 0);
+    ASSERT_EQ(door.vertices.size(), 4u);
+    EXPECT_EQ(door.vertices[0].y, 10.0f);
+    // Turned so that the hall (y beyond 10) is in front.
+    Vec3f n = bent::cross(door.vertices[1] - door.vertices[0], door.vertices[2] - door.vertices[0]);
+    EXPECT_GT(n.y, 0.0f);
+    EXPECT_EQ(d.portals[1].flags, uint32_t(reswrite::PORTAL_ANTI));
+    EXPECT_EQ(d.portals[1].front, 0);
+    ASSERT_EQ(d.meshes.size(), 2u);
+    EXPECT_EQ(d.meshes[1].cells, std::vector<uint16_t>{1});
+    EXPECT_EQ(d.meshes[1].boundsMax, Vec3f(5, 20, 0));
+    EXPECT_EQ(level.collisionTriangles.size(), 12u);
+
+    // The level and its collision load, and the graph sees the hall
+    // through the doorway from the room.
+    AlignedBytes bytes(reswrite::makeLevel(d));
+    ASSERT_EQ(twig::LevelResource::findFault(bytes.data(), bytes.size()), nullptr);
+    mud::CellPortalGraph graph;
+    graph.initializeGraph(twig::LevelResource::at(bytes.data()), 8);
+    EXPECT_EQ(graph.cells[0].getNextCell(Vec3f(0, 5, 1), Vec3f(0, 15, 1)), &graph.cells[1]);
+    EXPECT_EQ(graph.cells[0].antiPortals.size(), 1u);
+    AlignedBytes tern(
+        reswrite::makeCollisionSection(reswrite::splitIntoMeshes(level.collisionTriangles, 0)));
+    EXPECT_EQ(twig::CollisionSectionResource::findFault(tern.data(), tern.size()), nullptr);
+}
+
+TEST(LevelImporter, NodesThatBreakTheRulesAreRefused) {
+    struct Case {
+        const char* name;
+        int mesh;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"portal:hall", 2, "a portal is portal:FRONT:BACK"},
+        {"portal:hall:attic", 2, "no cell \"attic\""},
+        {"portal:hall:room", -1, "a portal needs a mesh"},
+        {"antiportal:room", 4, "its first three vertices lie in a line"},
+        {"cell:room", 0, "cell names are unique"},
+    };
+    for (const Case& c : cases) {
+        gltf::GltfScene s = twoRooms();
+        s.meshes.push_back(meshOf({0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0}, {0, 1, 2, 3}));
+        addNode(s, c.name, c.mesh);
+        gltf::ImportedLevel level;
+        std::string error;
+        EXPECT_FALSE(gltf::importLevel(s, &level, &error)) << c.name;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    }
+    gltf::ImportedLevel level;
+    std::string error;
+    EXPECT_FALSE(gltf::importLevel(gltf::GltfScene(), &level, &error));
+    EXPECT_NE(error.find("names no cell"), std::string::npos);
+}
+
+// Through a written .gltf file and the resource writer: the level points at
+// its collision section.
+TEST(LevelImporter, AFileBecomesALevelAndItsCollision) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "levelimport.gltf";
+    std::string error;
+    ASSERT_TRUE(gltf::writeGltf(twoRooms(), path.string(), &error)) << error;
+    reswrite::ResourceFileWriter w;
+    ASSERT_TRUE(gltf::importLevelFile(w, "levels/rooms", path.string(), &error)) << error;
+    reswrite::Layout layout;
+    std::vector<uint8_t> file = w.build(&layout);
+    ASSERT_EQ(layout.locations.size(), 2u);
+    // The level's first word reaches the collision section.
+    const uint8_t* data = file.data() + layout.dataOffset;
+    const uint8_t* levl = data + (layout.locations[1] & ~1u);
+    const uint8_t* tern = data + (layout.locations[0] & ~1u);
+    EXPECT_EQ(levl + int32_t(bent::loadBE32(levl)), tern);
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Materials and render meshes as their files load: the writer's output is
+// accepted, and every field that drives a read is checked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "elem/mud/render/GameShader.h"
+#include "elem/mud/resource/ResourceFile.h"
+#include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/IndexResource.h"
+#include "elem/resdata/RenderMeshResource.h"
+#include "mud/render/ShaderTestSupport.h"
+#include "reswrite/MeshWriter.h"
+#include "support/DieTrap.h"
+#include "support/DiscFolder.h"
+
+using reswrite::GameShaderDesc;
+
+namespace {
+
+constexpr uint32_t kSurf = reswrite::tag("surf");
+constexpr uint32_t kGshd = reswrite::tag("gshd");
+constexpr uint32_t kRdms = reswrite::tag("rdms");
+
+reswrite::Blob surface() {
+    return reswrite::makeSurface({shadertest::solid(0xFF336699u)}, reswrite::SurfaceDesc());
+}
+
+reswrite::Blob mesh() {
+    return reswrite::makeRenderMesh(rancidtest::quad(0, 0, 1, 1, -1, 255, 255, 255),
+                                    rancidtest::quadIndices(), reswrite::DisplayListMeshDesc());
+}
+
+// Loads the file; the fatal message, or nothing.
+std::optional<std::string> load(const reswrite::ResourceFileWriter& w) {
+    DiscFolder disc;
+    disc.write("m.res", w.build());
+    std::optional<std::string> died = catchDie([] {
+        mud::ResourceFile* f = mud::ResourceFile::open("m.res", 0, true);
+        f->close();
+    });
+    if (died) mud::ResourceFile::resetLoader();
+    return died;
+}
+
+TEST(MaterialLoad, WrittenFilesLoadAndReferencesMustBeLoaded) {
+    const struct {
+        const char* what;
+        bool surfaceFirst, materialFirst, died;
+    } cases[] = {
+        {"in order", true, true, false},
+        {"surface after its material", false, true, true},
+        {"material after its mesh", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reswrite::ResourceFileWriter w;
+        GameShaderDesc d;
+        d.textureCount = 1;
+        int s = -1, m = -1, r = -1;
+        auto addSurface = [&] { s = w.addResource("stone", kSurf, surface()); };
+        auto addMaterial = [&] { m = w.addResource("stone", kGshd, reswrite::makeGameShader(d)); };
+        auto addMesh = [&] { r = w.addResource("wall", kRdms, mesh()); };
+        if (c.surfaceFirst) addSurface();
+        if (c.materialFirst) addMaterial();
+        if (!c.surfaceFirst) addSurface();
+        addMesh();
+        if (!c.materialFirst) addMaterial();
+        w.link(m, reswrite::gameShaderTextureField(0), s);
+        w.link(r, 0, m);
+        std::optional<std::string> died = load(w);
+        EXPECT_EQ(died.has_value(), c.died) << (died ? *died : "");
+        if (died) EXPECT_NE(died->find("no loaded"), std::string::npos) << *died;
+    }
+}
+
+// The faults a material must not pass, each from a sound one.
+TEST(MaterialLoad, FieldsThatDriveReads) {
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"texture count", 0x5C, 5},
+        {"negative texture count", 0x5C, 0xFFFFFFFFu},
+        {"negative kind", 0x04, 0xFFFFFFFEu},
+        {"alpha function", 0x44, 9},
+        {"blend", 0x54, 7},
+        {"UV source", 0x60 + 0x10, 15},
+        {"opacity", 0x40, 0x7FC00000u},
+        {"slot scale", 0x60 + 0x18, 0x7F800000u},
+        {"matrix", 0x60 + 0x38 + 20, 0xFFC00000u},
+        {"glow", 0x58, 0xBF800000u},
+        {"name outside", 0x60 + 0x04, 0x10000},
+    };
+    GameShaderDesc d;
+    d.textureCount = 1;
+    d.slots[0].surfaceName = "stone";
+    reswrite::Blob good = reswrite::makeGameShader(d);
+    rancidtest::ArenaBytes sound(good.bytes);
+    EXPECT_EQ(twig::GameShaderResource::findFault(sound.data(), sound.size()), nullptr);
+    EXPECT_NE(twig::GameShaderResource::findFault(sound.data(), 575), nullptr);
+    for (const auto& c : cases) {
+        reswrite::Blob b = good;
+        b.set32(c.at, c.value);
+        rancidtest::ArenaBytes mem(b.bytes);
+        EXPECT_NE(twig::GameShaderResource::findFault(mem.data(), mem.size()), nullptr) << c.what;
+    }
+    // A name that runs to the end without its NUL.
+    reswrite::Blob cut = good;
+    cut.bytes.resize(cut.bytes.size() - 4);
+    rancidtest::ArenaBytes mem(cut.bytes);
+    size_t n = cut.bytes.size();
+    while (n > 0 && mem.data()[n - 1] == 0) --n;
+    EXPECT_NE(twig::GameShaderResource::findFault(mem.data(), n), nullptr);
+    // The projector draws its blend word as a mode: 500 is none.
+    reswrite::Blob projector = good;
+    projector.set32(0x04, 18);
+    rancidtest::ArenaBytes p(projector.bytes);
+    EXPECT_NE(twig::GameShaderResource::findFault(p.data(), p.size()), nullptr);
+}
+
+TEST(MaterialLoad, EqualityAndSlotCopies) {
+    GameShaderDesc d;
+    d.textureCount = 1;
+    d.slots[1].scale = 3.0f;  // beyond the count: not compared
+    reswrite::Blob a = reswrite::makeGameShader(d);
+    d.slots[1].scale = 4.0f;
+    reswrite::Blob b = reswrite::makeGameShader(d);
+    d.slots[0].scale = 4.0f;
+    reswrite::Blob c = reswrite::makeGameShader(d);
+    rancidtest::ArenaBytes x(a.bytes), y(b.bytes), z(c.bytes);
+    auto res = [](const rancidtest::ArenaBytes& m) {
+        return reinterpret_cast<twig::GameShaderResource*>(m.data());
+    };
+    EXPECT_TRUE(mud::GameShader::isEqual(*res(x), *res(y)));
+    EXPECT_FALSE(mud::GameShader::isEqual(*res(x), *res(z)));
+    // A copied slot keeps naming the same surface from its new place.
+    GameShaderDesc t;
+    t.textureCount = 1;
+    shadertest::Material src(t, {{shadertest::solid(0xFFFFFFFFu)}});
+    twig::GameShaderTexture& to = res(x)->getTexture(2);
+    to = src.resource()->getTexture(0);
+    EXPECT_EQ(to.getReference(), src.surface(0));
+    EXPECT_EQ(to.getScale(), 1.0f);
+    to = res(y)->getTexture(3);  // no surface stays none
+    EXPECT_EQ(to.getReference(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "gltf/FigureGenerator.h"
+
+#include <cmath>
+
+namespace gltf {
+
+namespace {
+
+struct Joint {
+    const char* name;
+    int parent;
+    float at[3];  // relative to the parent
+};
+
+const Joint kJoints[] = {
+    {"hips", -1, {0, 0, 1.0f}},        {"spine", 0, {0, 0, 0.1f}},
+    {"head", 1, {0, 0, 0.55f}},        {"arm_l", 1, {0.28f, 0, 0.5f}},
+    {"arm_r", 1, {-0.28f, 0, 0.5f}},   {"leg_l", 0, {0.12f, 0, -0.05f}},
+    {"leg_r", 0, {-0.12f, 0, -0.05f}},
+};
+constexpr int kJointCount = 7;
+
+// A box per joint, from lo to hi around the joint's place.
+struct Box {
+    int joint;
+    float lo[3], hi[3];
+    int material;
+};
+
+const Box kBoxes[] = {
+    {1, {-0.2f, -0.1f, 0}, {0.2f, 0.1f, 0.5f}, 0},
+    {2, {-0.12f, -0.12f, 0}, {0.12f, 0.12f, 0.25f}, 1},
+    {3, {0, -0.05f, -0.6f}, {0.1f, 0.05f, 0}, 0},
+    {4, {-0.1f, -0.05f, -0.6f}, {0, 0.05f, 0}, 0},
+    {5, {-0.07f, -0.07f, -0.95f}, {0.07f, 0.07f, 0}, 0},
+    {6, {-0.07f, -0.07f, -0.95f}, {0.07f, 0.07f, 0}, 0},
+    {0, {-0.18f, -0.09f, -0.1f}, {0.18f, 0.09f, 0.1f}, 0},
+};
+
+void worldOf(int j, float* out) {
+    out[0] = out[1] = out[2] = 0;
+    for (int k = j; k >= 0; k = kJoints[k].parent)
+        for (int i = 0; i < 3; ++i) out[i] += kJoints[k].at[i];
+}
+
+// Counter-clockwise faces seen from outside, four vertices each.
+void addBox(GltfPrimitive& p, const Box& b) {
+    float base[3];
+    worldOf(b.joint, base);
+    float lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = base[i] + b.lo[i];
+        hi[i] = base[i] + b.hi[i];
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (side == 0) std::swap(u, v);
+            float n[3] = {0, 0, 0};
+            n[axis] = side ? 1.0f : -1.0f;
+            uint32_t first = uint32_t(p.vertexCount);
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& c : corners) {
+                float q[3];
+                q[axis] = side ? hi[axis] : lo[axis];
+                q[u] = c[0] ? hi[u] : lo[u];
+                q[v] = c[1] ? hi[v] : lo[v];
+                p.positions.insert(p.positions.end(), q, q + 3);
+                p.normals.insert(p.normals.end(), n, n + 3);
+                p.uvs.push_back(c[0]);
+                p.uvs.push_back(c[1]);
+                p.joints.insert(p.joints.end(), {uint16_t(b.joint), 0, 0, 0});
+                p.weights.insert(p.weights.end(), {1, 0, 0, 0});
+                ++p.vertexCount;
+            }
+            p.indices.insert(p.indices.end(),
+                             {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+    }
+}
+
+std::array<float, 4> turn(int axis, float radians) {
+    std::array<float, 4> q{0, 0, 0, std::cos(radians / 2)};
+    q[size_t(axis)] = std::sin(radians / 2);
+    return q;
+}
+
+void rotationChannel(GltfAnimation& a, int joint, const std::vector<float>& times,
+                     const std::vector<std::array<float, 4>>& keys) {
+    GltfSampler s;
+    s.times = times;
+    for (const auto& k : keys) s.values.insert(s.values.end(), k.begin(), k.end());
+    s.components = 4;
+    a.samplers.push_back(s);
+    a.channels.push_back({int(a.samplers.size()) - 1, joint, AnimPath::Rotation});
+}
+
+}  // namespace
+
+GltfScene makeFigure() {
+    GltfScene s;
+    s.generator = "makefigure";
+    for (int j = 0; j < kJointCount; ++j) {
+        GltfNode n;
+        n.name = kJoints[j].name;
+        n.parent = kJoints[j].parent;
+        n.translation = {kJoints[j].at[0], kJoints[j].at[1], kJoints[j].at[2]};
+        s.nodes.push_back(n);
+        if (n.parent >= 0) s.nodes[size_t(n.parent)].children.push_back(j);
+    }
+    GltfNode grip;
+    grip.name = "grip";
+    grip.parent = 4;
+    grip.translation = {-0.05f, 0, -0.6f};
+    s.nodes.push_back(grip);
+    s.nodes[4].children.push_back(int(s.nodes.size()) - 1);
+    GltfNode body;
+    body.name = "figure";
+    body.mesh = 0;
+    body.skin = 0;
+    s.nodes.push_back(body);
+    s.roots = {0, int(s.nodes.size()) - 1};
+
+    GltfMesh mesh;
+    mesh.name = "figure";
+    for (int m = 0; m < 2; ++m) {
+        GltfPrimitive p;
+        p.material = m;
+        for (const Box& b : kBoxes)
+            if (b.material == m) addBox(p, b);
+        mesh.primitives.push_back(p);
+    }
+    s.meshes.push_back(mesh);
+    GltfMaterial cloth;
+    cloth.name = "cloth";
+    cloth.baseColourFactor = {0.2f, 0.4f, 0.9f, 1};
+    GltfMaterial skinColour;
+    skinColour.name = "skin";
+    skinColour.baseColourFactor = {0.9f, 0.7f, 0.5f, 1};
+    s.materials = {cloth, skinColour};
+
+    GltfSkin skin;
+    skin.name = "figure";
+    skin.skeleton = 0;
+    for (int j = 0; j < kJointCount; ++j) {
+        skin.joints.push_back(j);
+        float w[3];
+        worldOf(j, w);
+        skin.inverseBindMatrices.push_back(
+            Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -w[0], -w[1], -w[2], 1});
+    }
+    s.skins.push_back(skin);
+
+    GltfAnimation idle;
+    idle.name = "idle";
+    rotationChannel(idle, 1, {0, 1, 2}, {turn(1, -0.09f), turn(1, 0.09f), turn(1, -0.09f)});
+    s.animations.push_back(idle);
+
+    GltfAnimation walk;
+    walk.name = "walk";
+    const std::vector<float> t = {0, 0.25f, 0.5f, 0.75f, 1};
+    const float swing[5] = {0.5f, 0, -0.5f, 0, 0.5f};
+    for (int joint : {5, 6, 3, 4}) {
+        float sign = (joint == 5 || joint == 4) ? 1.0f : -1.0f;
+        std::vector<std::array<float, 4>> keys;
+        for (float a : swing) keys.push_back(turn(0, sign * a));
+        rotationChannel(walk, joint, t, keys);
+    }
+    s.animations.push_back(walk);
+    return s;
+}
+
+}  // namespace gltf

@@ -1,0 +1,245 @@
+#include "gltf/LevelImporter.h"
+
+#include <algorithm>
+#include <map>
+
+#include "elem/bent/geometry/BoundingBox.h"
+
+#include "reswrite/CollisionWriter.h"
+#include "reswrite/GameShaderWriter.h"
+#include "reswrite/MeshWriter.h"
+
+namespace gltf {
+
+namespace {
+
+using bent::Vec3f;
+
+// A scene point in engine axes.
+Vec3f toEngine(const Mat4& m, const float* p) {
+    float g[3];
+    for (int r = 0; r < 3; ++r) g[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    return Vec3f(g[0], -g[2], g[1]);
+}
+
+Vec3f directionToEngine(const Mat4& m, const float* n) {
+    float g[3];
+    for (int r = 0; r < 3; ++r) g[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
+    Vec3f v(g[0], -g[2], g[1]);
+    v.normalize();
+    return v;
+}
+
+bool startsWith(const std::string& s, const char* prefix, std::string* rest) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (s.compare(0, n, prefix) != 0) return false;
+    *rest = s.substr(n);
+    return true;
+}
+
+// Triangles of a primitive as index triples.
+std::vector<uint32_t> triangles(const GltfPrimitive& p) {
+    std::vector<uint32_t> t;
+    const std::vector<uint32_t>& i = p.indices;
+    if (p.mode == PrimitiveMode::Triangles) {
+        t.assign(i.begin(), i.end() - (i.size() % 3));
+    } else if (p.mode == PrimitiveMode::TriangleStrip) {
+        for (size_t k = 2; k < i.size(); ++k) {
+            bool even = k % 2 == 0;
+            t.insert(t.end(), {i[k - 2], even ? i[k - 1] : i[k], even ? i[k] : i[k - 1]});
+        }
+    } else if (p.mode == PrimitiveMode::TriangleFan) {
+        for (size_t k = 2; k < i.size(); ++k) t.insert(t.end(), {i[0], i[k - 1], i[k]});
+    }
+    return t;
+}
+
+struct Fail {
+    std::string* error;
+    bool operator()(const std::string& why) const {
+        *error = why;
+        return false;
+    }
+};
+
+// The polygon of a portal node: its first primitive's distinct vertices in
+// index order.
+bool polygonOf(const GltfScene& scene, int node, size_t most, std::vector<Vec3f>* out,
+               std::string* error) {
+    const GltfNode& n = scene.nodes[size_t(node)];
+    Fail fail{error};
+    if (n.mesh < 0 || scene.meshes[size_t(n.mesh)].primitives.empty())
+        return fail(n.name + ": a portal needs a mesh");
+    const GltfPrimitive& p = scene.meshes[size_t(n.mesh)].primitives[0];
+    const Mat4 m = scene.worldMatrix(node);
+    out->clear();
+    for (uint32_t i : p.indices) {
+        Vec3f v = toEngine(m, &p.positions[3 * i]);
+        bool seen = false;
+        for (const Vec3f& w : *out) seen |= bent::distanceSquared(v, w) < 1e-10f;
+        if (!seen) out->push_back(v);
+    }
+    if (out->size() < 3 || out->size() > most)
+        return fail(n.name + ": " + std::to_string(out->size()) + " vertices; 3 to " +
+                    std::to_string(most) + " make a portal");
+    Vec3f a = (*out)[0];
+    if (bent::cross((*out)[1] - a, (*out)[2] - a).lengthSquared() == 0.0f)
+        return fail(n.name + ": its first three vertices lie in a line");
+    return true;
+}
+
+Vec3f normalOf(const std::vector<Vec3f>& poly) {
+    return bent::cross(poly[1] - poly[0], poly[2] - poly[0]);
+}
+
+}  // namespace
+
+bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error) {
+    Fail fail{error};
+    reswrite::LevelDesc& d = out->desc;
+    d = reswrite::LevelDesc();
+    out->collisionTriangles.clear();
+    std::map<std::string, uint16_t> cellIds;
+    std::vector<bent::BoundingBox> cellBoxes;
+    std::map<int, int> materials;  // glTF material -> level material
+
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string name;
+        if (!startsWith(n.name, "cell:", &name)) continue;
+        if (name.empty() || cellIds.count(name)) return fail(n.name + ": cell names are unique");
+        if (d.cells.size() >= 0xFFFE) return fail("too many cells");
+        uint16_t id = uint16_t(d.cells.size());
+        cellIds[name] = id;
+        reswrite::LevelCellDesc cell;
+        cell.name = name;
+        d.cells.push_back(cell);
+        bent::BoundingBox box;
+        if (n.mesh >= 0) {
+            const Mat4 m = scene.worldMatrix(int(k));
+            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives) {
+                std::vector<uint32_t> tris = triangles(p);
+                if (tris.empty()) continue;
+                if (p.vertexCount > 0xFFFF)
+                    return fail(n.name + ": a primitive holds at most 65,535 vertices");
+                std::vector<reswrite::MeshVertex> vs(p.vertexCount);
+                reswrite::LevelMeshDesc mesh;
+                for (size_t v = 0; v < p.vertexCount; ++v) {
+                    reswrite::MeshVertex& x = vs[v];
+                    Vec3f at = toEngine(m, &p.positions[3 * v]);
+                    x.pos[0] = at.x, x.pos[1] = at.y, x.pos[2] = at.z;
+                    Vec3f nrm = p.normals.empty() ? Vec3f(0, 0, 1)
+                                                  : directionToEngine(m, &p.normals[3 * v]);
+                    x.nrm[0] = nrm.x, x.nrm[1] = nrm.y, x.nrm[2] = nrm.z;
+                    for (int c = 0; c < 4; ++c) {
+                        float f = p.colours.empty() ? 1.0f : p.colours[4 * v + size_t(c)];
+                        x.rgba[c] = uint8_t(std::min(255.0f, std::max(0.0f, f * 255.0f + 0.5f)));
+                    }
+                    x.uv0[0] = p.uvs.empty() ? 0.0f : p.uvs[2 * v];
+                    x.uv0[1] = p.uvs.empty() ? 0.0f : p.uvs[2 * v + 1];
+                    x.uv1[0] = x.uv1[1] = 0.0f;
+                    box.addPoint(at);
+                }
+                bent::BoundingBox meshBox;
+                std::vector<uint16_t> idx;
+                for (uint32_t i : tris) {
+                    idx.push_back(uint16_t(i));
+                    Vec3f at(vs[i].pos[0], vs[i].pos[1], vs[i].pos[2]);
+                    meshBox.addPoint(at);
+                    out->collisionTriangles.push_back(at);
+                }
+                mesh.boundsMin = meshBox.min;
+                mesh.boundsMax = meshBox.max;
+                mesh.cells = {id};
+                reswrite::LevelMeshLodDesc lod;
+                lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
+                if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
+                    auto found = materials.find(p.material);
+                    if (found == materials.end()) {
+                        const GltfMaterial& g = scene.materials[size_t(p.material)];
+                        reswrite::GameShaderDesc s;
+                        s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
+                        for (int c = 0; c < 3; ++c)
+                            s.diffuse[c] = s.ambient[c] = g.baseColourFactor[size_t(c)];
+                        s.opacity = g.baseColourFactor[3];
+                        if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
+                            s.textureCount = 1;
+                            s.slots[0].surfaceName = g.baseColourImageName;
+                            s.slots[0].options = 0;
+                        }
+                        found = materials.emplace(p.material, int(d.materials.size())).first;
+                        d.materials.push_back(reswrite::makeGameShader(s));
+                    }
+                    lod.material = found->second;
+                }
+                mesh.lods.push_back(std::move(lod));
+                d.meshes.push_back(std::move(mesh));
+            }
+        }
+        cellBoxes.push_back(box);
+    }
+    if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
+
+    auto cellOf = [&](const std::string& name, const std::string& node, uint16_t* id) {
+        auto c = cellIds.find(name);
+        if (c == cellIds.end()) return fail(node + ": no cell \"" + name + "\"");
+        *id = c->second;
+        return true;
+    };
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string rest;
+        if (startsWith(n.name, "portal:", &rest)) {
+            size_t colon = rest.find(':');
+            if (colon == std::string::npos) return fail(n.name + ": a portal is portal:FRONT:BACK");
+            reswrite::LevelPortalDesc p;
+            if (!cellOf(rest.substr(0, colon), n.name, &p.front) ||
+                !cellOf(rest.substr(colon + 1), n.name, &p.back) ||
+                !polygonOf(scene, int(k), 16, &p.vertices, error))
+                return false;
+            // The front cell on the front side.
+            const bent::BoundingBox& fb = cellBoxes[p.front];
+            if (!fb.isEmpty()) {
+                Vec3f centre = (fb.min + fb.max) * 0.5f;
+                if (bent::dot(normalOf(p.vertices), centre - p.vertices[0]) < 0.0f)
+                    std::reverse(p.vertices.begin(), p.vertices.end());
+            }
+            d.portals.push_back(p);
+        } else if (startsWith(n.name, "antiportal:", &rest)) {
+            reswrite::LevelPortalDesc p;
+            p.flags = reswrite::PORTAL_ANTI;
+            if (!cellOf(rest, n.name, &p.front) ||
+                !polygonOf(scene, int(k), 15, &p.vertices, error))
+                return false;
+            d.portals.push_back(p);
+        } else if (startsWith(n.name, "sky:", &rest)) {
+            if (!cellOf(rest, n.name, &d.skyCell)) return false;
+        }
+    }
+    return true;
+}
+
+void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
+              const ImportedLevel& level) {
+    std::vector<reswrite::CollisionMeshDesc> meshes =
+        reswrite::splitIntoMeshes(level.collisionTriangles, 0);
+    int tern =
+        writer.addResource(name, reswrite::tag("tern"), reswrite::makeCollisionSection(meshes));
+    int levl = writer.addResource(name, reswrite::tag("levl"), reswrite::makeLevel(level.desc));
+    writer.link(levl, reswrite::LevelLinks::kCollisionField, tern);
+}
+
+bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
+                     const std::string& path, std::string* error) {
+    GltfScene scene;
+    if (!scene.load(path, error)) return false;
+    ImportedLevel level;
+    if (!importLevel(scene, &level, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    addLevel(writer, name, level);
+    return true;
+}
+
+}  // namespace gltf

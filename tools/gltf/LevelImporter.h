@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "gltf/GltfScene.h"
+#include "reswrite/LevelWriter.h"
+#include "reswrite/ResourceWriter.h"
+
+// Levels from glTF 2.0 scenes: the cells, portals and anti-portals of the
+// cell-portal graph from named nodes, the cells' meshes as level render
+// meshes with their materials, and "tern" collision from the same
+// triangles.
+//
+// Node names (a node's children may carry names of their own):
+// - "cell:NAME": a cell. The triangles of its mesh (in scene space) become
+//   one level mesh registered in the cell, and the cell's collision.
+//   Cells are numbered in node order.
+// - "portal:FRONT:BACK": a portal between the cells named FRONT and BACK;
+//   its mesh's first primitive gives the polygon, its distinct vertices in
+//   index order (3 to 16, convex and planar). The polygon's winding is
+//   turned so that the front cell's centre lies on its front side.
+// - "antiportal:CELL": an anti-portal (occluder) in that cell; 3 to 15
+//   vertices taken as for a portal.
+// - "sky:CELL": names the cell drawn as the sky.
+// Other nodes are ignored.
+//
+// Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
+// so a glTF point (x, y, z) becomes (x, -z, y).
+//
+// Materials: each glTF material used by a cell becomes a material of the
+// level (single texture, lit): its base colour factor is the diffuse and
+// ambient colour, and its base colour image, when it has one, is named by
+// the image's name (the disc builder makes surfaces from pictures by
+// name). Opacity is the factor's alpha.
+namespace gltf {
+
+struct ImportedLevel {
+    reswrite::LevelDesc desc;
+    // Scene-space triangles (engine axes) of every cell, for collision.
+    std::vector<bent::Vec3f> collisionTriangles;
+};
+
+// False with the reason in error for a scene without cells or with a node
+// whose name breaks the rules above.
+bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error);
+
+// Adds the level ("levl") and its collision ("tern") under name, the level
+// pointing at the collision.
+void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
+              const ImportedLevel& level);
+
+// Reads the file and adds its level; false with the reason in error.
+bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
+                     const std::string& path, std::string* error);
+
+}  // namespace gltf
