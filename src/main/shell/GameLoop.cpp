@@ -34,12 +34,14 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/SaveGame.h"
 #include "main/shell/TitleOptions.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -277,6 +279,11 @@ const wchar_t* discMessage(int status, int language) {
 
 MallocHeap* getVMHeap() { return s_vmHeap; }
 
+void clearAllPersistentData() {
+    getSaveStruct(-1).clear();
+    Inventory::getGlobalInventory()->reset();
+}
+
 void gameInit() {
     if (s_vmHeap == nullptr) {
         VMAlloc(kVMHeapBase, kVMHeapSize);
@@ -312,6 +319,7 @@ void gameInit() {
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
+    Inventory::getGlobalInventory()->init();
     globals.init();
     mud::registerSynchronousLoadingCallback(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "main/inventions/Inventory.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/Localization.h"
@@ -75,8 +76,10 @@ void setGameStateValue(const char* name, float value) { mud::GameStateVar var(na
 void missionText(const char* key, char* out, size_t size) {
     char path[64];
     std::snprintf(path, sizeof path, "helptext.generic.%s", key);
-    mud::ConfigTable table(path);
-    const char* text = table.getString("text", key);
+    // A path that is not there leaves the handle on a table above it, whose
+    // own "text" is not the key's.
+    mud::ConfigTable table(nullptr);
+    const char* text = table.findTable(path) ? table.getString("text", key) : key;
     std::snprintf(out, size, "%s", text != nullptr ? text : key);
 }
 
@@ -282,6 +285,7 @@ void loadSavedGame(SaveGameStruct& slot) {
     globals.checkPoint.read(&checkpoint);
     for (int i = 0; i < SaveGameStruct::SAVED_BYTES; ++i)
         globals.savedValues[i] = slot.savedBytes()[i];
+    Inventory::getGlobalInventory()->updateFromGameStates();
 }
 
 void saveLevelState() {
