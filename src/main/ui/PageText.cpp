@@ -62,6 +62,7 @@ const Text kTexts[] = {
     {"choose_load_slot", "Choose a game to load."},
     {"choose_new_slot", "Choose a slot for the new game."},
     {"empty_slot", "Empty"},
+    {"saved_game", "Saved game"},
     {"no_savegame", "There is no saved game on the Memory Card in Slot A."},
     {"new_game_overwrite", "Start a new game in this slot? The game saved in it will be lost."},
     {"failed_loading", "The saved game could not be loaded."},

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
 
@@ -282,6 +283,18 @@ TEST_F(SaveGameMenuTest, OneMenuAtATime) {
     EXPECT_TRUE(m->pauseGame());
     delete m;
     EXPECT_EQ(SaveGameMenu::that_, nullptr);
+}
+
+// The menu stops the rumble of the pad the player plays with.
+TEST_F(SaveGameMenuTest, TheGameControllersRumbleStops) {
+    game::setGameController(2);
+    bent::getPhysicalController(0)->rumble = 1.0f;
+    bent::getPhysicalController(2)->rumble = 1.0f;
+    open();
+    EXPECT_EQ(bent::getPhysicalController(2)->rumble, 0.0f);
+    EXPECT_EQ(bent::getPhysicalController(0)->rumble, 1.0f);
+    game::setGameController(-1);
+    bent::getPhysicalController(0)->rumble = 0.0f;
 }
 
 }  // namespace
