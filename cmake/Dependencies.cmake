@@ -27,3 +27,8 @@ endif()
 if(NOT TARGET PkgConfig::SNDFILE)
   pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 endif()
+# The font importer renders TrueType faces through FreeType; the built-in
+# font and the disc's fonts come from the DejaVu faces.
+find_package(Freetype REQUIRED)
+find_path(TANDREL_DEJAVU_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts
+          PATH_SUFFIXES truetype/dejavu REQUIRED)

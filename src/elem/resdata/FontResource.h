@@ -54,9 +54,13 @@ public:
     static const Glyph* getRangeGlyphs(const uint8_t* range);
 
     // Checks every range and glyph lies inside the size bytes at this
-    // resource (ranges ascending and disjoint, counts >= 0); false on a bad
-    // font, with the reason in *why.
+    // resource (ranges ascending and disjoint, counts >= 0, glyphs of finite
+    // coordinates and no negative size) and that the glyph texture, when
+    // there is one, is a sound surface inside those bytes; false on a bad
+    // font, with the reason in *why. Lookups then trust the font.
     bool validate(size_t size, const char** why) const;
+    // The same over raw bytes: what is wrong, or null.
+    static const char* findFault(const void* data, size_t size);
 
     // All zero: every code no range holds.
     static const Glyph& emptyGlyph();

@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include "elem/bent/core/Die.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/resource/BuiltInFont.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/ui/FontLoadHook.h"
+#include "elem/resdata/FontResource.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/MetaInfoResource.h"
 
@@ -12,15 +17,32 @@ namespace mud {
 const char* const kBuiltInFontName = "interface/hud/fonts/fournier_mt_regular24b";
 twig::FontResource* fournierFont = nullptr;
 
+twig::FontResource* getBuiltInFont() {
+    if (fournierFont == nullptr) {
+        // Texture memory is addressed with 32 bits: the font lives in the
+        // arena for the rest of the run.
+        void* at = bent::bent_aligned_malloc(32, kBuiltInFontSize, -2, __FILE__, __LINE__);
+        std::memcpy(at, kBuiltInFontBytes, kBuiltInFontSize);
+        const char* why = nullptr;
+        auto* font = static_cast<twig::FontResource*>(at);
+        if (!font->validate(kBuiltInFontSize, &why)) bent::die("Bad built-in font: %s.", why);
+        fournierFont = font;
+    }
+    return fournierFont;
+}
+
 namespace {
+
+// Every file that loads fonts also looks resources up: the check of loaded
+// fonts is installed with the lookup.
+const bool s_fontHookInstalled = (installFontLoadHook(), true);
 
 constexpr int kSearchOrder[] = {1, 2, 0, 3};
 constexpr uint32_t kFontTag = twig::makeTag('f', 'o', 'n', 't');
 
 void* search(ResourceFile** file, const char* name, unsigned int tag) {
     if (name == nullptr || name[0] == '\0') return nullptr;
-    if (tag == kFontTag && fournierFont != nullptr && std::strcmp(name, kBuiltInFontName) == 0)
-        return fournierFont;
+    if (tag == kFontTag && std::strcmp(name, kBuiltInFontName) == 0) return getBuiltInFont();
     tandrel::TDResourceManager* mgr = tandrel::getResourceManager();
     if (mgr == nullptr) return nullptr;
     ResourceFile* only = file != nullptr ? *file : nullptr;

@@ -49,8 +49,11 @@ MUD_RESOURCE_TAG(twig::BodyResource, 'b', 'o', 'd', 'y');
 
 // The name of the font the program carries in its own data.
 extern const char* const kBuiltInFontName;
-// The built-in font's data; null until the program provides one.
+// The built-in font's data: set at the first lookup of its name (or by
+// getBuiltInFont), which copies the program's bytes into the arena so the
+// back end can address its glyph texture like a loaded surface.
 extern twig::FontResource* fournierFont;
+twig::FontResource* getBuiltInFont();
 
 // A loaded resource's data by name and tag over the game's caches in the
 // order 1, 2, 0, 3; null when absent. The pool is ignored.
