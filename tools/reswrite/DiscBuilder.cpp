@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reswrite/ArtImporter.h"
+#include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
@@ -90,8 +91,8 @@ struct Importer {
 
 // One line per source type.
 const Importer kImporters[] = {
-    {".tone", importTone}, {".wav", importWav}, {".lua", importLua},
-    {".png", importPng},   {".art", importArt},
+    {".tone", importTone}, {".wav", importWav},         {".lua", importLua},
+    {".png", importPng},   {".font", importFontSource}, {".art", importArt},
 };
 
 const Importer* findImporter(const std::string& extension) {
