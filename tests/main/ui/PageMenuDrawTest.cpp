@@ -151,4 +151,35 @@ TEST_F(PageMenuDrawTest, EveryPageHasATitleText) {
     }
 }
 
+// The title screen's choice shows each slot's name, "Empty" for a free
+// one, in the order of the slots.
+TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
+    game::g_TitleOptions.selectedSaveSlot = 1;
+    setState("mission_objective", 30.0f);
+    ASSERT_EQ(saveAndWait(), CARD_STATUS_COMPLETED);
+    game::FrontEnd fe;
+    fe.loadGame();
+    for (int i = 0; i < 100 && fe.getCurrentPage() != game::FrontEnd::PAGE_CHOOSE_LOAD; ++i) {
+        VIWaitForRetrace();
+        fe.update();
+    }
+    ASSERT_EQ(fe.getCurrentPage(), unsigned(game::FrontEnd::PAGE_CHOOSE_LOAD));
+    draw(fe, "frontend-choose");
+    // Four buttons under one title line: 24 + 28 + 16 + 4 x 48 + 3 x 10 + 24.
+    const int top = 240 - 157;
+    auto ink = [&](int row) {
+        int n = 0;
+        for (int x = 100; x < 540; ++x) n += (pixel(x, row) & 0xFF) < 0x40 ? 1 : 0;
+        return n;
+    };
+    // The focused button (slot 1, the saved one) is the bright one with
+    // dark text; the others are dark with light text.
+    int darkText[4];
+    for (int b = 0; b < 4; ++b) darkText[b] = ink(top + 24 + 28 + 16 + b * 58 + 24);
+    EXPECT_GT(darkText[1], 0);
+    EXPECT_GT(darkText[1], darkText[0]);
+    EXPECT_EQ(fe.getPage(fe.getCurrentPage())->getControls()[1].label,
+              std::string(game::gameSaveFile.slots[1].saveName()));
+}
+
 }  // namespace
