@@ -60,7 +60,7 @@ TEST_F(SaveGameMenuTest, ANormalSaveAndItsRoundTrip) {
     EXPECT_EQ(g_writingToMemCard, 0);
     runUntil(1000);
     EXPECT_TRUE(m.done);
-    m.renderMenu();  // draws nothing yet, but runs
+    m.renderMenu();  // drawing outside a scene is harmless
     EXPECT_EQ(m.getRenderCount(), 1u);
     m_menu.reset();
     EXPECT_EQ(SaveGameMenu::that_, nullptr);
