@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
@@ -89,10 +90,8 @@ struct Importer {
 
 // One line per source type.
 const Importer kImporters[] = {
-    {".tone", importTone},
-    {".wav", importWav},
-    {".lua", importLua},
-    {".png", importPng},
+    {".tone", importTone}, {".wav", importWav},         {".lua", importLua},
+    {".png", importPng},   {".font", importFontSource},
 };
 
 const Importer* findImporter(const std::string& extension) {

@@ -43,6 +43,7 @@ const CharSet& windows1252Chars() {
 
 bool parseCharSet(const std::string& text, CharSet* out) {
     CharSet set;
+    if (text.empty() || text.back() == ',') return false;
     std::stringstream in(text);
     std::string item;
     int64_t nextFree = 0;

@@ -52,6 +52,13 @@ public:
     static unsigned getRangeFirst(const uint8_t* range) { return bent::loadBE16(range); }
     static int getRangeCount(const uint8_t* range) { return bent::loadBES32(range + 4); }
     static const Glyph* getRangeGlyphs(const uint8_t* range);
+    // Glyph i of a range. Glyph is a view of 32 file bytes, so never index
+    // a Glyph pointer.
+    static const Glyph& getRangeGlyph(const uint8_t* range, int i) {
+        return *reinterpret_cast<const Glyph*>(
+            reinterpret_cast<const uint8_t*>(getRangeGlyphs(range)) +
+            Glyph::kSize * static_cast<size_t>(i));
+    }
 
     // Checks every range and glyph lies inside the size bytes at this
     // resource (ranges ascending and disjoint, counts >= 0, glyphs of finite

@@ -70,7 +70,7 @@ const twig::FontResource::Glyph& getGlyph(const twig::FontResource* font, wchar_
         int64_t d = static_cast<int64_t>(code) - twig::FontResource::getRangeFirst(r);
         if (d < 0) break;  // ranges ascend: no later one holds it
         if (d < twig::FontResource::getRangeCount(r))
-            return twig::FontResource::getRangeGlyphs(r)[d];
+            return twig::FontResource::getRangeGlyph(r, static_cast<int>(d));
     }
     return twig::FontResource::emptyGlyph();
 }
