@@ -94,7 +94,10 @@ void queueRequest(const LevelSwitchRequest& r) {
     s_queue[s_queued++] = r;
 }
 
-bool isQueueRecord(const LevelSwitchRequest* r) { return r >= s_queue && r < s_queue + s_queued; }
+// The slot points into the queue for every request the queue holds.
+bool isQueueRecord(const LevelSwitchRequest* r) {
+    return r >= s_queue && r < s_queue + kMaxQueuedSwitches;
+}
 
 // A record posted straight into the simulation's slot (the engine's
 // level-switch node) joins the queue behind what waits already.
@@ -450,9 +453,9 @@ bool carryOutLevelSwitch() {
 
 void resetLevelOnDeath() {
     globals.setGroupHealth(0.0f);
-    mud::GameStateVar duration("* death fade duration");
-    float seconds =
-        mud::SharedValue::find("* death fade duration") != nullptr ? duration.get() : 0.4f;
+    // Looked up, not bound: binding would make the value at 0.
+    mud::SharedValue* duration = mud::SharedValue::find("* death fade duration");
+    float seconds = duration != nullptr ? duration->value : 0.4f;
     if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.4f;
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
         mud::g_sim->fader->fadeOut(seconds, bent::Color4f::BLACK);
@@ -555,6 +558,7 @@ void discardActiveLevel() {
     delete BaseLevel::activeLevel;
     BaseLevel::activeLevel = nullptr;
     s_queued = 0;
+    if (mud::g_sim != nullptr) mud::g_sim->signals->pendingLevelSwitch = nullptr;
     s_doLevelSwitchOnFade = 0;
     s_lastLevelName[0] = '\0';
     s_levelStarted = 0;
