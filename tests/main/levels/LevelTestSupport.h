@@ -35,7 +35,6 @@ public:
     }
     void render(float) override {}
     void addMenu(game::MenuTask* menu) { pushNewMenu(menu); }
-    using game::BaseLevel::m_controllerPauseCountdown;
 
     struct Start {
         std::string level, locator;
