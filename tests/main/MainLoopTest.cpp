@@ -18,6 +18,7 @@ int s_ticks = 0;
 // The sample disc's start level, counting the ticks the game loop gives it.
 class CountingLevel : public game::BaseLevel {
 public:
+    CountingLevel() : game::BaseLevel("counting") {}
     void runScheduler(int ticks) override {
         ++s_updates;
         s_ticks += ticks;
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
         unsetenv("TANDREL_REALTIME");
-        game::registerLevelFactory("SplashLevel", makeCounting);
+        game::registerLevelFactory("HardwareCheckLevel", makeCounting);
         char name[] = "tandrel";
         char* argv[] = {name, nullptr};
         ASSERT_EQ(game::startUp(1, argv), -1);

@@ -16,8 +16,6 @@ void gameUpdate(int ticks);
 // Draws one frame; dt is the game time that passed in this pass.
 void gameRenderFrame(float dt);
 MallocHeap* getVMHeap();
-// Clears the current save slot and the inventory's counts (a new game).
-void clearAllPersistentData();
 // Takes the game loop down again (tests; the console never does).
 void gameShutdown();
 

@@ -4,7 +4,7 @@
 
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/LuaState.h"
-#include "main/shell/GameLoop.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/shell/SaveGame.h"
 
 namespace {
@@ -42,6 +42,7 @@ TEST(InventoryTest, ALoadedSlotBringsBackItsCounts) {
 
     // A new game clears the slot and the counts.
     game::clearAllPersistentData();
+    inv.reset();
     mud::SharedValue::resetTable();
     EXPECT_FALSE(slot.isUsed());
     EXPECT_EQ(slot.gameStates()[0], 0);

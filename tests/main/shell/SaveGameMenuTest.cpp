@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "elem/bent/gamecube/Controller.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
