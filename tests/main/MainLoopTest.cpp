@@ -65,9 +65,9 @@ TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
     EXPECT_LE(pass(60), 1);  // a stall of a second counts once at most
 
     // The first pass after a level change runs exactly one tick.
-    CountingLevel next;
     game::BaseLevel* previous = game::BaseLevel::activeLevel;
-    game::BaseLevel::activeLevel = &next;
+    CountingLevel next;  // a level made becomes the active one
+    EXPECT_EQ(game::BaseLevel::activeLevel, &next);
     EXPECT_EQ(pass(2), 1);
     EXPECT_GE(pass(2), 1);
     game::BaseLevel::activeLevel = previous;
