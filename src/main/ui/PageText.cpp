@@ -1,9 +1,8 @@
 #include "main/ui/PageText.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "elem/mud/script/ConfigTable.h"
+#include "main/ui/HelpText.h"
 
 namespace game {
 
@@ -73,12 +72,7 @@ const Text kTexts[] = {
 
 const char* pageText(const char* key) {
     if (key == nullptr) return "";
-    char path[96];
-    std::snprintf(path, sizeof path, "helptext.generic.%s", key);
-    // A path that is not there leaves the handle on a table above it.
-    mud::ConfigTable table(nullptr);
-    const char* text = table.findTable(path) ? table.getString("text", nullptr) : nullptr;
-    if (text != nullptr) return text;
+    if (const char* text = findHelpText(key)) return text;
     for (const Text& t : kTexts)
         if (std::strcmp(t.key, key) == 0) return t.text;
     return key;

@@ -9,6 +9,7 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/LuaState.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/shell/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
@@ -180,6 +181,23 @@ TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
     EXPECT_GT(darkText[1], darkText[0]);
     EXPECT_EQ(fe.getPage(fe.getCurrentPage())->getControls()[1].label,
               std::string(game::gameSaveFile.slots[1].saveName()));
+}
+
+// A help-text entry of the scripts comes before the toolkit's own text,
+// and is never used as a format: only its one "%d" takes the number.
+TEST_F(PageMenuDrawTest, TheScriptsTextsComeFirst) {
+    mud::initLua();
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "helptext = { save_query = 'Speichern?', "
+                                "no_space = '%s%n%x: %d Bl\\195\\182cke' }"),
+              0);
+    EXPECT_STREQ(game::pageText("save_query"), "Speichern?");
+    EXPECT_STREQ(game::pageText("retry"), "Retry");
+    EXPECT_STREQ(game::pageText("no_such_key"), "no_such_key");
+    m_menu = std::make_unique<SaveGameMenu>(false, nullptr);
+    m_menu->setCurrentPage(7);
+    draw(*m_menu, "savegame-page-7-script");
+    mud::closeLua();
 }
 
 }  // namespace
