@@ -20,6 +20,10 @@ namespace {
 class SaveGameInLevelTest : public LevelTest {
 protected:
     void SetUp() override {
+        // The game runs once a process; a test before this one in the same
+        // process may have taken its script state down.
+        if (g_LuaState == nullptr || mud::g_sim == nullptr)
+            GTEST_SKIP() << "the game is not running in this process";
         LevelTest::SetUp();
         std::string tmpl =
             (std::filesystem::temp_directory_path() / "saveleveltestXXXXXX").string();
@@ -36,6 +40,7 @@ protected:
         start("levels/test/probe");
     }
     void TearDown() override {
+        if (m_dir.empty()) return;
         mud::mc::getResultBlocking();
         LevelTest::TearDown();
         unsetenv("TANDREL_CARD");
