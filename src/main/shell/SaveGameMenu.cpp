@@ -233,7 +233,9 @@ void SaveGameMenu::buildPages() {
 
 void SaveGameMenu::updateTask() {
     PageMenu::update();
-    if (getScheduler() != nullptr) scheduleNextFrame();
+    // Run from outside its scheduler (a level's own update, a test) it is
+    // still waiting there: once is enough.
+    if (getScheduler() != nullptr && !isScheduled()) scheduleNextFrame();
 }
 
 void SaveGameMenu::renderMenu() { PageMenu::render(); }

@@ -11,6 +11,7 @@
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/FontResource.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "main/player/GameController.h"
 #include "main/ui/PageText.h"
 
 bool PageMenu::s_previewingPages = false;
@@ -68,7 +69,9 @@ void PageMenu::update() {
     ++m_frame;
     Page* p = getPage(m_current);
     if (p == nullptr) return;
-    bent::ControllerState* pad = bent::getPhysicalController(0);
+    // The pad the player plays with (pad 0 while none is chosen): a player
+    // on another port can answer the menus too.
+    bent::ControllerState* pad = game::getGameController();
     auto pressed = [&](int b) {
         if (pad == nullptr || pad->buttons[b] <= 0.0f || pad->acknowledged[b] != 0) return false;
         pad->acknowledged[b] = 1;

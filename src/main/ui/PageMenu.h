@@ -47,8 +47,8 @@ private:
 };
 
 // A menu of pages by index. The least the shell's menus rely on: pages,
-// focus, the accept and cancel buttons of controller 0, the page timer, the
-// done flag and drawing.
+// focus, the accept and cancel buttons of the game's pad, the page timer,
+// the done flag and drawing.
 //
 // A page is drawn centred on a dark panel: its title, wrapped to the
 // panel, then its buttons one under the other (the focused one bright), or,
@@ -81,9 +81,9 @@ public:
     int getFocus() const { return m_focus; }
     void setFocus(int index);
 
-    // One frame: the page clock, controller 0 (up and down move the focus,
-    // A runs the focused button, B goes to the back page), then the page's
-    // update.
+    // One frame: the page clock, the game's pad (up and down move the
+    // focus, A runs the focused button, B goes to the back page), then the
+    // page's update.
     void update();
     // Draws the current page in screen space; the caller has begun the
     // scene (and drawn what lies under the menu).

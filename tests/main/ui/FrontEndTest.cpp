@@ -1,5 +1,8 @@
 #include "main/ui/FrontEnd.h"
 
+#include "elem/bent/gamecube/Controller.h"
+#include "main/player/GameController.h"
+
 #include <memory>
 #include <string>
 
@@ -170,6 +173,32 @@ TEST_F(FrontEndTest, FormattingAndDeletingLeadBackToTheChoice) {
     saveSlot(0, 1.0f);
     fe.format();
     EXPECT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_LOAD), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
+}
+
+// The pages answer the pad the player plays with: the focus moves and the
+// focused button runs from it, and the other pads do nothing.
+TEST_F(FrontEndTest, ThePagesFollowTheGamesPad) {
+    game::setGameController(2);
+    bent::ControllerState* mine = bent::getPhysicalController(2);
+    bent::ControllerState* other = bent::getPhysicalController(0);
+    auto press = [](bent::ControllerState* pad, int button) {
+        pad->buttons[button] = 1.0f;
+        pad->acknowledged[button] = 0;
+    };
+    FrontEnd fe;
+    press(other, bent::BUTTON_DPAD_DOWN);
+    fe.update();
+    EXPECT_EQ(fe.getFocus(), 0);
+    press(mine, bent::BUTTON_DPAD_DOWN);
+    fe.update();
+    EXPECT_EQ(fe.getFocus(), 1);  // "new game"
+    press(mine, bent::BUTTON_A);
+    fe.update();
+    EXPECT_NE(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
+    for (bent::ControllerState* pad : {mine, other}) {
+        pad->buttons[bent::BUTTON_A] = pad->buttons[bent::BUTTON_DPAD_DOWN] = 0.0f;
+    }
+    game::setGameController(-1);
 }
 
 }  // namespace
