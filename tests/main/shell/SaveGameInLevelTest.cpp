@@ -9,6 +9,7 @@
 #include "main/shell/SaveGameMenu.h"
 #include "main/shell/TitleOptions.h"
 #include "platform/card/CARD.h"
+#include "platform/dvd/DVD.h"
 #include "platform/os/InputScript.h"
 #include "platform/vi/VI.h"
 
@@ -45,6 +46,9 @@ protected:
         LevelTest::TearDown();
         unsetenv("TANDREL_CARD");
         std::filesystem::remove_all(m_dir);
+        // The card tests that follow in this process expect no disc.
+        unsetenv("TANDREL_DISC");
+        DVDInit();
     }
     // Ticks with a retrace each, as the main loop runs them.
     static void run(int n) {
