@@ -13,7 +13,9 @@
 #include "FuzzSupport.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/gamecube/MemoryCardFile.h"
+#include "elem/resdata/SurfaceResource.h"
 #include "platform/card/CARD.h"
+#include "reswrite/ArtImporter.h"
 
 namespace {
 
@@ -56,6 +58,19 @@ void withFile(const std::vector<uint8_t>& bytes, F&& f) {
     CARDUnmount(0);
 }
 
+// One of the sample disc's card pictures, as a loaded surface.
+const twig::SurfaceResource* cardArt(const char* description, std::vector<uint8_t>* keep) {
+    std::vector<reswrite::Picture> frames;
+    reswrite::SurfaceDesc desc;
+    std::string error;
+    if (!reswrite::drawArt(description, &frames, &desc, &error)) std::abort();
+    const std::vector<uint8_t> bytes = reswrite::makeSurface(frames, desc).bytes;
+    keep->assign(bytes.size() + 128, 0);
+    uint8_t* at = keep->data() + (128 - reinterpret_cast<uintptr_t>(keep->data()) % 128) % 128;
+    std::memcpy(at, bytes.data(), bytes.size());
+    return reinterpret_cast<const twig::SurfaceResource*>(at);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,8 +109,11 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
     struct Seed {
         int dataLength;
         int idLength;
+        bool art;  // with the banner and eight icons
     };
-    for (Seed s : {Seed{kSaveDataLength, 16}, Seed{1024, 16}, Seed{100, 0}, Seed{0, 4}}) {
+    std::vector<uint8_t> banner, icon;
+    for (Seed s : {Seed{kSaveDataLength, 16, false}, Seed{kSaveDataLength, 16, true},
+                   Seed{1024, 16, false}, Seed{100, 0, false}, Seed{0, 4, false}}) {
         std::vector<uint8_t> payload(size_t(s.dataLength > 0 ? s.dataLength : 1));
         for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i * 13 + 7);
         uint8_t id[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -106,7 +124,12 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         d.dataLength = s.dataLength;
         d.id = id;
         d.idLength = s.idLength;
+        if (s.art) {
+            d.icon.banner = cardArt("banner", &banner);
+            d.icon.icon = cardArt("icon 8", &icon);
+        }
         const mud::mc::FileLayout l = mud::mc::computeSize(d);
+        if (s.art && (!l.banner || l.iconCount != 8)) std::abort();
         std::vector<uint8_t> file(l.fileLength, 0);
         if (CARDMount(0, g_work, nullptr) != CARD_RESULT_READY) std::abort();
         CARDFileInfo fi;

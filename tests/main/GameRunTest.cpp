@@ -3,11 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "reswrite/SurfaceWriter.h"
 
 // Runs the built game as a player would, headless on the sample disc.
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -32,12 +37,12 @@ protected:
     // Runs the game with the arguments and the input script; the log and
     // standard output come back.
     GameRun run(const std::vector<std::string>& args, const std::string& input = "",
-                const char* disc = TANDREL_SAMPLE_DISC) {
+                const char* disc = TANDREL_SAMPLE_DISC, const std::string& env = "") {
         std::string inputPath = folder + "/input.txt", logPath = folder + "/log.txt";
         std::ofstream(inputPath) << input;
         std::string cmd = "cd '" + folder + "' && env -u TANDREL_REALTIME TANDREL_DISC='" + disc +
-                          "' TANDREL_LOG='" + logPath + "' TANDREL_INPUT='" + inputPath +
-                          "' timeout 60 '" TANDREL_EXE "'";
+                          "' TANDREL_LOG='" + logPath + "' TANDREL_INPUT='" + inputPath + "' " +
+                          env + " timeout 60 '" TANDREL_EXE "'";
         for (const std::string& a : args) cmd += " '" + a + "'";
         cmd += " > out.txt 2>&1";
         GameRun r;
@@ -79,6 +84,111 @@ TEST_F(GameRunTest, SwitchesThatEndStartUp) {
     // Neither read the disc.
     EXPECT_EQ(unknown.log.find("disc open"), std::string::npos);
     EXPECT_EQ(versions.log.find("disc open"), std::string::npos);
+}
+
+// What a frame of the boot chain shows.
+enum Screen { BLACK, TEXT, PICTURE, OTHER };
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const reswrite::Picture& p, int x, int y) {
+    uint32_t c = p.rgba[static_cast<size_t>(y) * static_cast<size_t>(p.width) + x];
+    return {static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
+            static_cast<int>((c >> 16) & 0xff)};
+}
+
+bool near(Rgb a, Rgb b, int slack) {
+    return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack &&
+           std::abs(a.b - b.b) <= slack;
+}
+
+// The splash picture's colours (tools/pictures/make_splash.py) and the help
+// text's.
+const Rgb kGold{240, 196, 48}, kBlue{24, 40, 112}, kRed{128, 24, 32}, kInk{242, 229, 191};
+
+Screen classify(const reswrite::Picture& p) {
+    int lit = 0;
+    for (int y = 0; y < p.height; y += 4)
+        for (int x = 0; x < p.width; x += 4) {
+            Rgb c = at(p, x, y);
+            if (c.r + c.g + c.b > 24) ++lit;
+        }
+    if (lit == 0) return BLACK;
+    const int w = p.width, h = p.height;
+    // The picture fills the screen: its corners are blue.
+    if (near(at(p, 2, 2), kBlue, 8) && near(at(p, w - 3, h - 3), kBlue, 8)) return PICTURE;
+    // Text: dark corners, some ink in the middle rows.
+    if (at(p, 2, 2).r + at(p, 2, 2).g < 8) return TEXT;
+    return OTHER;
+}
+
+// The sample disc boots through its chain and round again, a press of A
+// moving on from each screen, and each screen shows what it should.
+TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
+    const std::string frames = folder + "/frames";
+    ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
+    const char* input =
+        "100 pad 0 A\n104 pad 0\n"  // the title card is dismissed
+        "300 pad 0 A\n304 pad 0\n"  // the splash is confirmed
+        "400 reset down\n404 reset up\n";
+    GameRun r = run({}, input, TANDREL_SAMPLE_DISC, "TANDREL_FRAMES='" + frames + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    // The level files open in the chain's order: hardware check, title
+    // card, (the movie has none) splash, and the chain again.
+    const char* steps[] = {
+        "disc open levels/boot/hwcheck_english.res", "disc open levels/boot/title_english.res",
+        "disc open levels/boot/splash_english.res",  "disc open levels/boot/hwcheck_english.res",
+        "disc open levels/boot/title_english.res",   "host: restart"};
+    size_t from = 0;
+    for (const char* step : steps) {
+        size_t found = r.log.find(step, from);
+        ASSERT_NE(found, std::string::npos) << step << " after " << from << " in\n" << r.log;
+        from = found + 1;
+    }
+
+    // The frames in order, each screen's runs collapsed.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(frames))
+        names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 100u);
+    std::vector<Screen> runs;
+    bool sawSplash = false, sawTitle = false;
+    for (const std::string& name : names) {
+        reswrite::Picture p;
+        std::string error;
+        ASSERT_TRUE(reswrite::readPng(name, &p, &error)) << name << ": " << error;
+        ASSERT_EQ(p.width, 640);
+        ASSERT_EQ(p.height, 480);
+        Screen s = classify(p);
+        if (runs.empty() || runs.back() != s) runs.push_back(s);
+        // A splash frame at full light: gold disc in the middle, the red
+        // band below it, blue around.
+        if (s == PICTURE && near(at(p, 320, 240), kGold, 6)) {
+            sawSplash = true;
+            EXPECT_TRUE(near(at(p, 320, 360), kRed, 6)) << name;
+            EXPECT_TRUE(near(at(p, 600, 60), kBlue, 6)) << name;
+        }
+        // The title card at full light: the help text's ink on black.
+        if (s == TEXT) {
+            int ink = 0;
+            for (int y = 200; y < 300; ++y)
+                for (int x = 160; x < 480; ++x) ink += near(at(p, x, y), kInk, 12) ? 1 : 0;
+            if (ink > 200) sawTitle = true;
+        }
+    }
+    EXPECT_TRUE(sawSplash);
+    EXPECT_TRUE(sawTitle);
+    // Loading text, title, the movie's black (no movie plays), the splash,
+    // then the chain again up to the title.
+    std::vector<Screen> expected = {TEXT, BLACK, TEXT, BLACK, PICTURE, BLACK, TEXT};
+    size_t i = 0;
+    for (Screen s : runs)
+        if (i < expected.size() && s == expected[i]) ++i;
+    EXPECT_EQ(i, expected.size());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ int s_ticks = 0;
 // The sample disc's start level, counting the ticks the game loop gives it.
 class CountingLevel : public game::BaseLevel {
 public:
+    CountingLevel() : game::BaseLevel("counting") {}
     void runScheduler(int ticks) override {
         ++s_updates;
         s_ticks += ticks;
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
         unsetenv("TANDREL_REALTIME");
-        game::registerLevelFactory("SplashLevel", makeCounting);
+        game::registerLevelFactory("HardwareCheckLevel", makeCounting);
         char name[] = "tandrel";
         char* argv[] = {name, nullptr};
         ASSERT_EQ(game::startUp(1, argv), -1);
@@ -64,9 +65,9 @@ TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
     EXPECT_LE(pass(60), 1);  // a stall of a second counts once at most
 
     // The first pass after a level change runs exactly one tick.
-    CountingLevel next;
     game::BaseLevel* previous = game::BaseLevel::activeLevel;
-    game::BaseLevel::activeLevel = &next;
+    CountingLevel next;  // a level made becomes the active one
+    EXPECT_EQ(game::BaseLevel::activeLevel, &next);
     EXPECT_EQ(pass(2), 1);
     EXPECT_GE(pass(2), 1);
     game::BaseLevel::activeLevel = previous;

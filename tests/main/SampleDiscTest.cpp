@@ -10,6 +10,8 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/SurfaceWriter.h"
 
@@ -25,11 +27,23 @@ TEST(SampleDiscTest, StartupScriptDefinesTheLevels) {
     tandrel::initResourceManager();
     tandrel::loadResFile("lua_english.res", 3, 0);
     mud::initLua();
+    // What the game makes before it runs the script.
+    game::defineLuaButtons();
+    game::defineLuaLevelFactories();
     EXPECT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
     mud::ConfigTable levels("levels");
     const char* start = levels.getString("startLevel", "");
     EXPECT_STRNE(start, "");
     EXPECT_TRUE(mud::ConfigTable().getFloat("FULL_HEALTH", 0.0f) > 0.0f);
+    // Every level of the chain has a level type the game has, and names a
+    // next level that is in the table.
+    std::string level = start;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(game::hasLevelEntry(level.c_str())) << level;
+        EXPECT_NE(game::levelTypeName(game::levelFactory(level.c_str())), nullptr) << level;
+        level = game::levelEntryString(level.c_str(), "nextLevel", "");
+    }
+    EXPECT_EQ(level, start);
     mud::closeLua();
     tandrel::unloadResFile("lua_english.res");
     unsetenv("TANDREL_DISC");

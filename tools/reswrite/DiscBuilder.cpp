@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gltf/BodyImporter.h"
+#include "reswrite/ArtImporter.h"
 #include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
@@ -98,6 +99,7 @@ const Importer kImporters[] = {
     {".png", importPng},
     {".font", importFontSource},
     {".body", gltf::importBodySource},
+    {".art", importArt},
 };
 // clang-format on
 

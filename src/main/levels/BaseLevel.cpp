@@ -1,15 +1,400 @@
 #include "main/levels/BaseLevel.h"
 
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/effects/EffectGraph.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/render/Fader.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/LuaState.h"
+#include "elem/mud/sound/DynamicMusic.h"
+#include "elem/mud/sound/Sound.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimSignals.h"
+#include "elem/mud/world/ThingCleaner.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/shader/PixelShader.h"
+#include "main/levels/LevelOverlays.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
+#include "main/shell/CheckResetTask.h"
+#include "main/shell/ElapsedTicks.h"
+#include "main/shell/GameLoop.h"
+#include "main/ui/HelpText.h"
+#include "main/ui/MenuTask.h"
+#include "main/ui/TextManager.h"
+
 namespace game {
 
 BaseLevel* BaseLevel::activeLevel = nullptr;
 
-BaseLevel::~BaseLevel() {
-    if (activeLevel == this) activeLevel = nullptr;
+namespace {
+
+bent::DebugOption s_backgroundMusic("background music", 1, 0, 2);
+bent::DebugOption s_showDiskActivity("show disk activity", 0, 0, 2);
+bent::DebugOption s_flashDroppedFrame("flash screen on dropped frame", 0, 0, 2);
+bent::DebugOption s_smallerViewport("use smaller viewport", 1, 0, 2);
+
+bent::DebugOption& stepFrame() {
+    static bent::DebugOption option(" step frame", 0, 0, 2);
+    return option;
 }
 
-void BaseLevel::playDefaultMusic() {}
+// The standard string hash over the name's characters.
+struct NameHash {
+    size_t operator()(const std::string& s) const {
+        uint32_t h = 0;
+        for (unsigned char c : s) h = h * 5 + c;
+        return h;
+    }
+};
 
-void BaseLevel::handleControllerPause() {}
+using DynamicGamestateContainer = std::unordered_map<std::string, mud::GameStateVar*, NameHash>;
+
+DynamicGamestateContainer& dynamicGamestates() {
+    static DynamicGamestateContainer* c = new DynamicGamestateContainer(193);
+    return *c;
+}
+
+mud::GameStateVar& gameState(const char* name) {
+    // Bound by name; they follow a table reset by binding again.
+    static std::unordered_map<std::string, mud::GameStateVar*> vars;
+    auto it = vars.find(name);
+    if (it != vars.end()) return *it->second;
+    mud::GameStateVar* v = new mud::GameStateVar(name);
+    vars.emplace(name, v);
+    return *v;
+}
+
+float stateValue(const char* name, float def) {
+    mud::SharedValue* v = mud::SharedValue::find(name);
+    return v != nullptr ? gameState(name).get() : def;
+}
+
+// A script number that is turned into an integer: NaN gives 0 and huge
+// values the nearest integer that fits.
+int clampToInt(float v, int lo, int hi) {
+    if (!(v == v)) return 0;
+    if (v <= static_cast<float>(lo)) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+BaseLevel::BaseLevel(const char* name) : bent::Task(nullptr, 0), m_diskIcon(nullptr) {
+    std::strncpy(m_name, name != nullptr ? name : "", sizeof m_name - 1);
+    m_name[sizeof m_name - 1] = '\0';
+    m_musicTheme[0] = '\0';
+    activeLevel = this;
+    SaveGameLevel::active = this;
+    m_diskIcon = makeDiskIcon();
+}
+
+BaseLevel::~BaseLevel() {
+    unschedule();
+    if (mud::g_sim != nullptr) mud::g_sim->signals->cameraFlags = 0;
+    while (!m_menuStack.empty()) {
+        MenuTask* top = m_menuStack.back();
+        m_menuStack.pop_back();
+        delete top;
+    }
+    deleteDiskIcon(m_diskIcon);
+    disableAllHelpTexts();
+    if (activeLevel == this) activeLevel = nullptr;
+    if (SaveGameLevel::active == this) SaveGameLevel::active = nullptr;
+    deleteParkedGraphs();
+}
+
+void BaseLevel::abortTask() { bent::Task::abortTask(); }
+
+const char* BaseLevel::entryString(const char* key, const char* def) const {
+    return levelEntryString(m_name, key, def);
+}
+
+float BaseLevel::entryFloat(const char* key, float def) const {
+    return levelEntryFloat(m_name, key, def);
+}
+
+bool BaseLevel::entryBool(const char* key, bool def) const {
+    return levelEntryBool(m_name, key, def);
+}
+
+void BaseLevel::fadeOut(float seconds) {
+    if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
+        mud::g_sim->fader->fadeOut(seconds, bent::Color4f::BLACK);
+}
+
+bool BaseLevel::fadeComplete() {
+    return mud::g_sim == nullptr || mud::g_sim->fader == nullptr ||
+           mud::g_sim->fader->fadeComplete();
+}
+
+bool BaseLevel::wantGamePaused() {
+    if (m_cheatHandler.inMenu()) return true;
+    if (helpTextWantsGamePaused()) return true;
+    if (!m_menuStack.empty()) return true;
+    if (discCoverOpened != 0) return true;
+    return gResetPending != 0;
+}
+
+bool BaseLevel::wantControllerPaused() {
+    if (m_controllerPauseCountdown > 0) --m_controllerPauseCountdown;
+    if (helpTextWantsControllerPaused()) return true;
+    if (m_switchPending != 0) return true;
+    if (gameState("ignoreController").get() != 0.0f) return true;
+    // A text that pauses the game but not the controller lets the pause
+    // word go.
+    const bool textOnlyPauses = helpTextWantsGamePaused() && !helpTextWantsControllerPaused();
+    if (!textOnlyPauses && mud::g_sim != nullptr && mud::g_sim->signals->pausePlayerInput != 0)
+        return true;
+    return m_controllerPauseCountdown > 0;
+}
+
+void BaseLevel::handleControllerPause() {
+    bent::ControllerState* c = getGameController();
+    if (c == nullptr) return;
+    c->mainStick = c->injectedMainStick;
+    c->cStick = c->injectedCStick;
+    c->dpad = c->injectedDpad;
+    for (int i = 0; i < bent::kControllerButtonCount; ++i) {
+        c->buttons[i] = c->injectedButtons[i];
+        if (c->injectedButtons[i] == 0.0f) {
+            c->previousButtons[i] = 0.0f;
+            c->acknowledged[i] = 0;
+        }
+    }
+    c->rumble = 0.0f;
+}
+
+void BaseLevel::load(bent::BitUnpacker*) {
+    if (mud::g_sim == nullptr) return;
+    mud::g_sim->setLevelName(m_name);
+    gameState("PuzzlePieceType") = static_cast<float>(puzzleType());
+    mud::g_sim->signals->pausePlayerInput = 0;
+    mud::g_sim->signals->unused = 0;
+}
+
+void BaseLevel::start(const char*, bool) {}
+
+void BaseLevel::runScheduler(int ticks) {
+    recordingUpdate();
+    bent::ControllerState* c = getGameController();
+    m_cheatHandler.takeInput(*c);
+    m_cheatHandler.handleInput(mud::g_secondsPerUpdateTick);
+    updateHelpTexts();
+    if (wantControllerPaused()) handleControllerPause();
+
+    if (!wantGamePaused() && !m_cheatHandler.cheatingActive()) {
+        bool run = true;
+        if (stepFrame().get() != 0) {
+            const int b = BUTTON_FREECAM_ACTIVATE;
+            run = c->buttons[b] > 0.0f && c->previousButtons[b] == 0.0f;
+        }
+        if (run) {
+            onBeforeUpdate();
+            bent::Scheduler* s = getScheduler();
+            if (s != nullptr) {
+                s->secondsPerTick = mud::g_secondsPerUpdateTick;
+                s->ticksPerSecond = mud::g_updateTicksPerSecond;
+                s->runTo(s->nextFrame + 1, static_cast<float>(ticks));
+            }
+        }
+    } else if (wantGamePaused() && discCoverOpened != 0) {
+        onCoverOpen();
+    }
+
+    while (!m_menuStack.empty() && m_menuStack.back()->isDone()) {
+        MenuTask* top = m_menuStack.back();
+        m_menuStack.pop_back();
+        delete top;
+    }
+}
+
+void BaseLevel::updateTask() {
+    scheduleNextFrame();
+    showDiskIcon(m_diskIcon, tandrel::isDiskBusy() && s_showDiskActivity.get() != 0);
+    bent::ControllerState* c = getGameController();
+    gameState("JoystickX") = c->mainStick.x;
+    gameState("JoystickY") = c->mainStick.y;
+    const float goFader = gameState("goFader").get();
+    if (goFader != 0.0f && m_faderOut == 0) {
+        fadeOut(1.0f);
+        m_faderOut = 1;
+    } else if (m_faderOut != 0 && goFader == 0.0f) {
+        m_faderOut = 0;
+        if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
+            mud::g_sim->fader->fadeIn(1.0f, bent::Color4f::BLACK);
+    }
+}
+
+void BaseLevel::onFirstRender() {
+    static bent::DebugOption blur("dof blur amount", 0, 0, 256);
+    static bent::DebugOption focal("dof focal depth", 0, 0, 100000);
+    blur.getSharedOption()->set(clampToInt(stateValue("dof_blur_amount", 0.0f), 0, 255));
+    focal.getSharedOption()->set(clampToInt(stateValue("dof_focal_depth_cm", 0.0f), 0, 99999));
+}
+
+void BaseLevel::onFinalRender() {
+    rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
+    if (!m_menuStack.empty()) drawMenuOverlay(*this, m_menuStack.back());
+    drawScreenOverlays();
+    if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr) {
+        const bent::Color4f& colour = mud::g_sim->fader->getColor();
+        if (colour.a != 0.0f) drawFadeQuad(colour);
+    }
+    static bent::DebugOption& safeZones = *new bent::DebugOption("render/ui/safe zones ", 0, 0, 2);
+    if (safeZones.get() != 0) drawSafeZones();
+    if (s_flashDroppedFrame.get() != 0 && gDroppedFrame != 0)
+        drawFadeQuad(bent::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void BaseLevel::onLevelSwitchPending(const char* level, const char* locator) {
+    (void)locator;
+    m_switchPending = 1;
+    if (level == nullptr || std::strcmp(level, m_name) != 0) mud::DynamicMusic::stopMusic(1.0f);
+}
+
+void BaseLevel::save(bent::BitPacker*) {}
+
+void BaseLevel::unload() {
+    mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr) return;
+    // Each graph takes itself off the list as it goes.
+    while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
+    deleteParkedGraphs();
+    delete sim->levelGraph;
+    sim->levelGraph = nullptr;
+    if (sim->thingCleaner != nullptr) sim->thingCleaner->purge();
+    sim->playerThing = nullptr;
+    sim->playerCritter = nullptr;
+}
+
+void BaseLevel::setupViewport() {
+    if (s_smallerViewport.get() != 1) return;
+    // Inside the render buffer, and never inside out.
+    const bent::Vec2f& size = rancid::getRenderBufferSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    int left = clampToInt(stateValue("* viewport/left", 0.0f), 0, w);
+    int top = clampToInt(stateValue("* viewport/top", 0.0f), 0, h);
+    int right = clampToInt(stateValue("* viewport/right", 640.0f), 0, w);
+    int bottom = clampToInt(stateValue("* viewport/bottom", 480.0f), 0, h);
+    if (right < left) right = left;
+    if (bottom < top) bottom = top;
+    rancid::setViewport(left, top, right - left, bottom - top);
+}
+
+void BaseLevel::switchStreamingMusic(const char* theme) {
+    if (s_backgroundMusic.get() != 1 || theme == nullptr) return;
+    std::strncpy(m_musicTheme, theme, sizeof m_musicTheme - 1);
+    m_musicTheme[sizeof m_musicTheme - 1] = '\0';
+    mud::DynamicMusic::playTheme(m_musicTheme);
+}
+
+void BaseLevel::playDefaultMusic() {
+    std::strncpy(m_musicTheme, entryString("defaultMusicTheme", ""), sizeof m_musicTheme - 1);
+    m_musicTheme[sizeof m_musicTheme - 1] = '\0';
+    if (m_musicTheme[0] != '\0' && s_backgroundMusic.get() == 1)
+        mud::DynamicMusic::playTheme(m_musicTheme);
+}
+
+void BaseLevel::signalLevelSwitch(const char* level, const char* locator) {
+    postLevelSwitch(level, locator);
+    if (level == nullptr || std::strcmp(level, m_name) != 0) mud::DynamicMusic::stopMusic(1.0f);
+}
+
+void BaseLevel::reloadCurrentLevel(int clearData) {
+    if (clearData != 0) {
+        clearGameStates();
+        clearAllPersistentData();
+    }
+    postLevelSwitch(mud::g_sim != nullptr ? mud::g_sim->levelName : m_name, "");
+}
+
+void BaseLevel::pushNewMenu(MenuTask* menu) {
+    if (menu != nullptr) m_menuStack.push_back(menu);
+}
+
+int BaseLevel::puzzleType() const {
+    return clampToInt(entryFloat("puzzlepiecetype", 0.0f), -0x40000000, 0x40000000);
+}
+
+void BaseLevel::SetFreezeFrame(bool freeze) {
+    if ((m_frozen != 0) == freeze) return;
+    rancid::invalidateTextureCache();
+    mud::stopAllSounds(false);
+    mud::Sim* sim = mud::g_sim;
+    if (sim != nullptr) {
+        if (freeze) {
+            m_parkedGraphs.insert(m_parkedGraphs.begin(), sim->liveEffectGraphs.begin(),
+                                  sim->liveEffectGraphs.end());
+            sim->liveEffectGraphs.clear();
+        } else {
+            while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
+            for (mud::EffectGraph* g : m_parkedGraphs) sim->liveEffectGraphs.push_back(g);
+            m_parkedGraphs.clear();
+        }
+    }
+    m_frozen = freeze ? 1 : 0;
+}
+
+void BaseLevel::deleteParkedGraphs() {
+    // A parked graph is off the simulation's list: its destructor finds
+    // nothing to take off.
+    std::vector<mud::EffectGraph*> parked;
+    parked.swap(m_parkedGraphs);
+    for (mud::EffectGraph* g : parked) delete g;
+}
+
+void BaseLevel::initGameStates() {
+    gameState("playersCanSwitch") = 1.0f;
+    gameState("AllowFirstPersonCamera") = 1.0f;
+    gameState("ignoreController") = 0.0f;
+    gameState("FogStartDistance") = 5.0f;
+    gameState("FogEndDistance") = 0.0f;
+    gameState("dof_blur_amount") = 0.0f;
+    gameState("dof_focal_depth_cm") = 300.0f;
+    if (mud::g_sim != nullptr) mud::g_sim->signals->pausePlayerInput = 0;
+    forEachEntryPair(m_name, "gameStatesInitOnce", SetGamestateOnce);
+    forEachEntryPair(m_name, "gameStatesInitAlways", SetGamestateAlways);
+}
+
+void BaseLevel::SetGamestateOnce(const char* name, float value) {
+    bent::ScopedCurrentHeap system(-2);
+    DynamicGamestateContainer& c = dynamicGamestates();
+    if (c.find(name) != c.end()) return;
+    c.emplace(name, new mud::GameStateVar(name, value));
+}
+
+void BaseLevel::SetGamestateAlways(const char* name, float value) {
+    bent::ScopedCurrentHeap system(-2);
+    DynamicGamestateContainer& c = dynamicGamestates();
+    auto it = c.find(name);
+    if (it == c.end())
+        c.emplace(name, new mud::GameStateVar(name, value));
+    else
+        *it->second = value;
+}
+
+void BaseLevel::clearDynamicGamestates() {
+    DynamicGamestateContainer& c = dynamicGamestates();
+    for (auto& entry : c) delete entry.second;
+    c.clear();
+}
+
+void BaseLevel::setupOrthoTransform() { setupMenuSceneTransform(); }
+
+void BaseLevel::drawSafeZones() { drawSafeZoneMarks(); }
 
 }  // namespace game

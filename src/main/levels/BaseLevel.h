@@ -1,21 +1,128 @@
 #pragma once
 
+#include <deque>
+#include <vector>
+
+#include "elem/bent/core/Scheduler.h"
+#include "main/shell/SaveGameLevel.h"
+#include "main/ui/CheatHandler.h"
+
+namespace bent {
+class BitPacker;
+class BitUnpacker;
+}  // namespace bent
+
+namespace mud {
+class EffectGraph;
+}
+
 namespace game {
 
-// Base of every level the game loop runs. What the game loop needs of it so
-// far: running a tick, drawing a frame and restarting its music.
-class BaseLevel {
+class GameLevel;
+class MenuTask;
+class UIQuad;
+
+// Base of every level: a task on the game scheduler that the game loop
+// creates through the LevelType factories and drives directly. It owns the
+// level's menu stack, decides each tick whether the game is paused, runs the
+// game scheduler, draws the overlays that lie over every level and posts
+// level switches.
+class BaseLevel : public bent::Task, public SaveGameLevel {
 public:
+    explicit BaseLevel(const char* name);
+    ~BaseLevel() override;
+
     // The running level; null before the first start and during a switch.
     static BaseLevel* activeLevel;
 
-    virtual ~BaseLevel();
-    // One tick of the level's schedulers, unless the game is paused.
-    virtual void runScheduler(int ticks) = 0;
-    virtual void render(float dt) = 0;
-    virtual void playDefaultMusic();
-    // Replaces the live controller input by the injected input.
+    void updateTask() override;
+    void abortTask() override;
+    virtual bool hasNodegraph() { return true; }
+    virtual bool wantGamePaused();
+    // Counts the controller-pause countdown down on every call.
+    virtual bool wantControllerPaused();
+    // Replaces the live input of the selected controller by its injected
+    // input.
     virtual void handleControllerPause();
+    virtual bool isMenuPresent() { return !m_menuStack.empty(); }
+    virtual void onCoverOpen() {}
+    void load(bent::BitUnpacker* unpacker) override;
+    virtual void start(const char* locator, bool restart);
+    virtual void runScheduler(int ticks);
+    virtual void render(float dt) = 0;
+    virtual void onBeforeUpdate() {}
+    virtual void onFirstRender();
+    virtual void onFinalRender();
+    virtual void onLevelSwitchPending(const char* level, const char* locator);
+    void save(bent::BitPacker* packer) override;
+    virtual void unload();
+    virtual void setupViewport();
+    virtual GameLevel* isGameLevel() { return nullptr; }
+    virtual BaseLevel* isRatLevel() { return nullptr; }
+    virtual BaseLevel* isBobbleHeadGameLevel() { return nullptr; }
+    virtual void switchStreamingMusic(const char* theme);
+    void playDefaultMusic() override;
+    virtual bool shouldCheckControllerState() { return false; }
+    virtual void recordingUpdate() {}
+    virtual void signalLevelSwitch(const char* level, const char* locator);
+    virtual void reloadCurrentLevel(int clearData);
+
+    // What the save game sees of the level.
+    bool isGameLevel() const override {
+        return const_cast<BaseLevel*>(this)->isGameLevel() != nullptr;
+    }
+    const char* getLevelName() const override { return m_name; }
+    // A null menu is ignored; otherwise it becomes the top.
+    void pushNewMenu(MenuTask* menu) override;
+
+    MenuTask* getActiveMenu() const { return m_menuStack.empty() ? nullptr : m_menuStack.back(); }
+    bool isCheatMenuUp() const { return m_cheatHandler.cheatingActive(); }
+    // The levels entry's puzzlepiecetype, an integer; 0 by default.
+    int puzzleType() const;
+    // Parks the live effect graphs (true) or deletes the live ones and brings
+    // the parked ones back (false); nothing when the state does not change.
+    void SetFreezeFrame(bool freeze);
+    bool isFrozen() const { return m_frozen != 0; }
+    void initGameStates();
+    void setupOrthoTransform();
+    void drawSafeZones();
+    static void clearDynamicGamestates();
+    static void SetGamestateOnce(const char* name, float value);
+    static void SetGamestateAlways(const char* name, float value);
+
+    const char* getName() const { return m_name; }
+    const char* getMusicTheme() const { return m_musicTheme; }
+    int getControllerPauseCountdown() const { return m_controllerPauseCountdown; }
+    bool isSwitchPending() const { return m_switchPending != 0; }
+    size_t parkedGraphCount() const { return m_parkedGraphs.size(); }
+
+    // The cut-scene flag of the script functions that begin and end one.
+    int m_cutScene = 0;
+
+protected:
+    // The levels entry's field as a string, or def.
+    const char* entryString(const char* key, const char* def) const;
+    float entryFloat(const char* key, float def) const;
+    bool entryBool(const char* key, bool def) const;
+    // Fades out to black over the seconds.
+    static void fadeOut(float seconds);
+    static bool fadeComplete();
+
+    char m_name[260];
+    char m_musicTheme[260];
+    std::deque<MenuTask*> m_menuStack;
+    std::vector<mud::EffectGraph*> m_parkedGraphs;
+    CheatHandler m_cheatHandler;
+    UIQuad* m_diskIcon;
+    float m_nearClip = 0.25f;
+    float m_farClip = 10000.0f;
+    int m_switchPending = 0;
+    int m_faderOut = 0;
+    int m_frozen = 0;
+    int m_controllerPauseCountdown = 0;
+
+private:
+    void deleteParkedGraphs();
 };
 
 // Makes a level object by its name.

@@ -1,47 +1,277 @@
 #include "main/levels/LevelSwitch.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "elem/bent/data/FString.h"
+extern "C" {
+#include <lua.h>
+}
+
+#include "elem/bent/core/Die.h"
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/render/Fader.h"
+#include "elem/mud/resource/ResourceFile.h"
+#include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/LuaTask.h"
+#include "elem/mud/sound/Sound.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimSignals.h"
+#include "elem/rancid/shader/PixelShader.h"
+#include "elem/resdata/IndexResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/HWCheckLevel.h"
+#include "main/levels/MovieLevel.h"
+#include "main/levels/SplashLevel.h"
+#include "main/levels/TextLevel.h"
+#include "main/player/GameController.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/Globals.h"
+#include "main/shell/LoadingScreen.h"
+#include "main/shell/Localization.h"
+#include "main/shell/SaveGame.h"
+#include "main/shell/Taunt.h"
 
 namespace game {
 
+int g_forceCheckpoint = 0;
+int gSaveInNextLevel = 0;
+int gSquelchControllerMessage = 0;
+int controllerPulled = 0;
+
 namespace {
 
+constexpr const char* kDefaultStartLevel = "loc/levels/english/splash_screen";
 constexpr int kMaxFactories = 32;
+// More distinct requests than this in one tick is a script gone wrong.
+constexpr int kMaxQueuedSwitches = 8;
 
 struct Factory {
     const char* typeName;
-    BaseLevel* (*make)(const char*);
+    LevelFactory make;
 };
 
 Factory s_factories[kMaxFactories];
 int s_factoryCount = 0;
+
+LevelSwitchRequest s_queue[kMaxQueuedSwitches];
+int s_queued = 0;
+
+int s_doLevelSwitchOnFade = 0;
+LevelSwitchRequest s_levelSwitchOnFade;
+
+char s_lastLevelName[260] = {};
+int s_levelStarted = 0;
 
 void storeFactory(const Factory& f) {
     mud::ConfigTable table("LevelType");
     table.setUserdata(f.typeName, reinterpret_cast<void*>(f.make));
 }
 
+void copyField(char* field, const char* text) {
+    std::strncpy(field, text != nullptr ? text : "", 259);
+    field[259] = '\0';
+}
+
+bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {
+    return std::strcmp(a.levelName, b.levelName) == 0 && std::strcmp(a.locator, b.locator) == 0 &&
+           std::strcmp(a.cutScene, b.cutScene) == 0;
+}
+
+void queueRequest(const LevelSwitchRequest& r) {
+    if (s_queued > 0 && sameRequest(s_queue[s_queued - 1], r)) return;
+    if (s_queued == kMaxQueuedSwitches)
+        bent::die("More than %d level switches wait at once (the last to \"%s\").",
+                  kMaxQueuedSwitches, r.levelName);
+    s_queue[s_queued++] = r;
+}
+
+// The slot points into the queue for every request the queue holds.
+bool isQueueRecord(const LevelSwitchRequest* r) {
+    return r >= s_queue && r < s_queue + kMaxQueuedSwitches;
+}
+
+// A record posted straight into the simulation's slot (the engine's
+// level-switch node) joins the queue behind what waits already.
+void takePostedRecord() {
+    mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr) return;
+    LevelSwitchRequest* posted = sim->signals->pendingLevelSwitch;
+    if (posted != nullptr && !isQueueRecord(posted)) queueRequest(*posted);
+    sim->signals->pendingLevelSwitch = s_queued > 0 ? &s_queue[0] : nullptr;
+}
+
+// Pushes levels[level]; false (nothing pushed) when it is not a table.
+bool pushEntry(lua_State* L, const char* level) {
+    if (L == nullptr || level == nullptr) return false;
+    lua_getglobal(L, "levels");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_getfield(L, -1, level);
+    lua_remove(L, -2);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+// Calls a global script function protected; a missing one is a fatal
+// script error, not a panic.
+void callScript(const char* function, const char* argument) {
+    lua_State* L = g_LuaState;
+    if (L == nullptr) return;
+    lua_getglobal(L, function);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        bent::die("The script function %s is not defined.", function);
+    }
+    int n = 0;
+    if (argument != nullptr) {
+        lua_pushstring(L, argument);
+        n = 1;
+    }
+    mud::lua_safecall(L, n, 0);
+}
+
+void loadLevelStrings(const char* level) {
+    if (std::strncmp(level, "levels/", 7) != 0) return;
+    // The text between the first and the third "/": levels/act1/x/y -> act1/x.
+    const char* start = level + 7;
+    const char* end = std::strchr(start, '/');
+    if (end != nullptr) end = std::strchr(end + 1, '/');
+    size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
+    char key[260];
+    if (length >= sizeof key) length = sizeof key - 1;
+    std::memcpy(key, start, length);
+    key[length] = '\0';
+
+    lua_State* L = g_LuaState;
+    if (L == nullptr) return;
+    lua_getglobal(L, "helptext");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        bent::die("Level %s: the script table helptext is missing.", level);
+    }
+    lua_getfield(L, -1, "levelName");
+    const bool loaded =
+        lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), key) == 0;
+    lua_pop(L, 1);
+    if (loaded) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, "loadLevel");
+    lua_remove(L, -2);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        bent::die("Level %s: helptext.loadLevel is not a function.", level);
+    }
+    lua_pushstring(L, key);
+    mud::lua_safecall(L, 1, 0);
+}
+
+void loadLevelData(const char* file, bool load) {
+    if (file[0] == '\0') return;
+    managePlayerResources(LOAD_PLAYER_RESOURCES, file);
+    if (!load) return;
+    char name[300];
+    levelResourceName(file, name, sizeof name);
+    const int status = tandrel::getResFileStatus(name);
+    if (status == mud::RESFILE_STATUS_LOADING || status == mud::RESFILE_STATUS_FAILED ||
+        (status == mud::RESFILE_STATUS_LOADED && !tandrel::isResFileActive(name)))
+        tandrel::loadResFile(name, 1, 8);
+}
+
+void setupLuaThingsForLevel(const char* level, const char* file) {
+    lua_State* L = g_LuaState;
+    if (L == nullptr) return;
+    mud::lua_doresource(L, "lua/reloadedscripts");
+    callScript("importSpecificDir", level);
+    char name[300];
+    levelResourceName(file, name, sizeof name);
+    if (const twig::IndexResource* index =
+            name[0] != '\0' ? tandrel::getResourceFileIndex(name) : nullptr) {
+        const uint32_t node = twig::makeTag('n', 'o', 'd', 'e');
+        for (uint32_t i = 0; i < index->getCount(); ++i) {
+            const twig::IndexResource::Entry* e = index->getEntry(i);
+            if (e->getTag() != node) continue;
+            char dir[260];
+            std::strncpy(dir, e->getName(), sizeof dir - 1);
+            dir[sizeof dir - 1] = '\0';
+            if (char* slash = std::strrchr(dir, '/')) *slash = '\0';
+            callScript("importSpecificDir", dir);
+        }
+    }
+    lua_pushnil(L);
+    lua_setglobal(L, "reloadedScriptList");
+}
+
+BaseLevel* createLevel(const char* level) {
+    LevelFactory make = levelFactory(level);
+    if (make == nullptr) return nullptr;
+    BaseLevel* made = make(level);
+    if (made == nullptr) return nullptr;
+    if (mud::g_sim != nullptr) {
+        made->setScheduler(mud::g_sim->gameScheduler);
+        made->scheduleSoon();
+    }
+    return made;
+}
+
+float sanitize(float v, float def) { return std::isfinite(v) ? v : def; }
+
 }  // namespace
 
-void registerLevelFactory(const char* typeName, BaseLevel* (*factory)(const char* name)) {
+// --- factories ---------------------------------------------------------------
+
+void registerLevelFactory(const char* typeName, LevelFactory factory) {
     for (int i = 0; i < s_factoryCount; ++i) {
         if (std::strcmp(s_factories[i].typeName, typeName) == 0) {
             s_factories[i].make = factory;
+            mud::ConfigTable existing;
+            if (existing.findTable("LevelType")) storeFactory(s_factories[i]);
             return;
         }
     }
-    if (s_factoryCount < kMaxFactories) s_factories[s_factoryCount++] = {typeName, factory};
+    if (s_factoryCount == kMaxFactories) bent::die("Too many level types (%s).", typeName);
+    s_factories[s_factoryCount++] = {typeName, factory};
     mud::ConfigTable existing;
     if (existing.findTable("LevelType")) storeFactory({typeName, factory});
 }
 
+const char* levelTypeName(LevelFactory factory) {
+    for (int i = 0; i < s_factoryCount; ++i)
+        if (factory != nullptr && s_factories[i].make == factory) return s_factories[i].typeName;
+    return nullptr;
+}
+
+LevelFactory findLevelFactory(const char* typeName) {
+    for (int i = 0; i < s_factoryCount; ++i)
+        if (typeName != nullptr && std::strcmp(s_factories[i].typeName, typeName) == 0)
+            return s_factories[i].make;
+    return nullptr;
+}
+
 void defineLuaLevelFactories() {
+    // The level types built so far; a type registered before keeps its
+    // factory.
+    const Factory builtIn[] = {
+        {"MovieLevel", MovieLevel::factory},
+        {"SplashLevel", SplashLevel::factory},
+        {"TextLevel", TextLevel::factory},
+        {"HardwareCheckLevel", HWCheckLevel::factory},
+    };
+    for (const Factory& f : builtIn)
+        if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);
     mud::ConfigTable table;
     table.makeTable("LevelType");
     for (int i = 0; i < s_factoryCount; ++i) storeFactory(s_factories[i]);
@@ -49,35 +279,334 @@ void defineLuaLevelFactories() {
 
 const char* getStartLevelName() {
     mud::ConfigTable levels("levels");
-    return levels.getString("startLevel", "loc/levels/english/splash_screen");
+    return levels.getString("startLevel", kDefaultStartLevel);
 }
 
-BaseLevel* makeLevel(const char* levelName) {
-    if (levelName == nullptr) levelName = getStartLevelName();
-    mud::ConfigTable levels;
-    if (!levels.findTable("levels")) return nullptr;
-    // The entry is found by key, not by path: level names hold dots.
+// --- levels entries -------------------------------------------------------
+
+bool hasLevelEntry(const char* level) {
     lua_State* L = g_LuaState;
-    if (L == nullptr) return nullptr;
-    lua_getglobal(L, "levels");
-    lua_getfield(L, -1, levelName);
-    const bool isTable = lua_istable(L, -1);
-    const char* typeName = nullptr;
-    if (isTable) {
-        lua_getfield(L, -1, "levelType");
-        typeName = lua_tostring(L, -1);
-        lua_pop(L, 1);
+    if (!pushEntry(L, level)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+const char* levelEntryString(const char* level, const char* key, const char* def) {
+    lua_State* L = g_LuaState;
+    if (!pushEntry(L, level)) return def;
+    mud::ConfigTable entry(L, 1);
+    const char* value = entry.getString(key, def);
+    return value;
+}
+
+float levelEntryFloat(const char* level, const char* key, float def) {
+    lua_State* L = g_LuaState;
+    if (!pushEntry(L, level)) return def;
+    mud::ConfigTable entry(L, 1);
+    return sanitize(entry.getFiniteFloat(key, def), def);
+}
+
+bool levelEntryBool(const char* level, const char* key, bool def) {
+    lua_State* L = g_LuaState;
+    if (!pushEntry(L, level)) return def;
+    mud::ConfigTable entry(L, 1);
+    return entry.getBool(key, def);
+}
+
+void forEachEntryPair(const char* level, const char* table, void (*fn)(const char*, float)) {
+    lua_State* L = g_LuaState;
+    if (!pushEntry(L, level)) return;
+    lua_getfield(L, -1, table);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            // Keys are read as they are; a number key is no name.
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                const char* name = lua_tostring(L, -2);
+                const float value =
+                    lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f;
+                fn(name, value);
+            }
+            lua_pop(L, 1);
+        }
     }
     lua_pop(L, 2);
-    if (typeName == nullptr) return nullptr;
-    mud::ConfigTable types("LevelType");
-    auto make = reinterpret_cast<BaseLevel* (*)(const char*)>(types.getUserdata(typeName, nullptr));
-    if (make == nullptr) return nullptr;
-    BaseLevel* level = make(levelName);
-    BaseLevel::activeLevel = level;
-    return level;
 }
 
-void clearGameStates() { mud::SharedValue::resetTable(); }
+LevelFactory levelFactory(const char* level) {
+    lua_State* L = g_LuaState;
+    if (!pushEntry(L, level)) return findLevelFactory("GameLevel");
+    lua_getfield(L, -1, "levelType");
+    LevelFactory make = nullptr;
+    const int type = lua_type(L, -1);
+    bool known = false;
+    if (type == LUA_TNIL) {
+        make = findLevelFactory("GameLevel");
+        known = true;
+    } else if (type == LUA_TLIGHTUSERDATA) {
+        make = reinterpret_cast<LevelFactory>(lua_touserdata(L, -1));
+        known = levelTypeName(make) != nullptr;
+    } else if (type == LUA_TSTRING) {
+        make = findLevelFactory(lua_tostring(L, -1));
+        known = make != nullptr;
+    }
+    lua_pop(L, 2);
+    if (!known) bent::die("Level %s: levelType is not a registered LevelType value.", level);
+    return make;
+}
+
+bool isScreenLevel(const char* level) {
+    if (!hasLevelEntry(level)) return false;
+    LevelFactory make = levelFactory(level);
+    const char* name = levelTypeName(make);
+    return name != nullptr &&
+           (std::strcmp(name, "MovieLevel") == 0 || std::strcmp(name, "TextLevel") == 0 ||
+            std::strcmp(name, "HardwareCheckLevel") == 0);
+}
+
+// --- file names -----------------------------------------------------------
+
+bool staysInsideDisc(const char* path) {
+    if (path == nullptr) return true;
+    const char* p = path;
+    while (*p != '\0') {
+        while (*p == '/' || *p == '\\') ++p;
+        const char* start = p;
+        while (*p != '\0' && *p != '/' && *p != '\\') ++p;
+        if (p - start == 2 && start[0] == '.' && start[1] == '.') return false;
+    }
+    return true;
+}
+
+void levelFileName(const char* level, char* out, size_t size) {
+    out[0] = '\0';
+    const char* file = level;
+    if (hasLevelEntry(level)) {
+        const char* type = levelTypeName(levelFactory(level));
+        if (type != nullptr && std::strcmp(type, "MovieLevel") == 0) return;
+        file = levelEntryString(level, "levelFile", level);
+    }
+    if (!staysInsideDisc(file))
+        bent::die("Level %s: the file \"%s\" leads out of the disc folder.", level, file);
+    std::snprintf(out, size, "%s", file);
+}
+
+void levelResourceName(const char* file, char* out, size_t size) {
+    if (file == nullptr || file[0] == '\0') {
+        out[0] = '\0';
+        return;
+    }
+    std::snprintf(out, size, "%s_%s.res", file,
+                  Localization::getLocalization().getLanguageString());
+}
+
+// --- requests -------------------------------------------------------------
+
+void postLevelSwitch(const char* level, const char* locator) {
+    takePostedRecord();
+    LevelSwitchRequest r;
+    std::memset(&r, 0, sizeof r);
+    copyField(r.levelName, level);
+    copyField(r.locator, locator);
+    queueRequest(r);
+    if (mud::g_sim != nullptr) mud::g_sim->signals->pendingLevelSwitch = &s_queue[0];
+}
+
+int pendingLevelSwitchCount() {
+    takePostedRecord();
+    return s_queued;
+}
+
+const LevelSwitchRequest* pendingLevelSwitch(int index) {
+    takePostedRecord();
+    return index >= 0 && index < s_queued ? &s_queue[index] : nullptr;
+}
+
+bool carryOutLevelSwitch() {
+    takePostedRecord();
+    if (s_queued == 0) return false;
+    // Taken off the queue before anything runs: whatever the switch posts
+    // waits behind it.
+    LevelSwitchRequest request = s_queue[0];
+    --s_queued;
+    std::memmove(s_queue, s_queue + 1, sizeof(LevelSwitchRequest) * static_cast<size_t>(s_queued));
+    mud::g_sim->signals->pendingLevelSwitch = s_queued > 0 ? &s_queue[0] : nullptr;
+
+    // Any switch ends a death restart that waits: its stale request would
+    // reload the old level later.
+    s_doLevelSwitchOnFade = 0;
+
+    BaseLevel* active = BaseLevel::activeLevel;
+    const bool different = active != nullptr && g_forceCheckpoint == 0 &&
+                           std::strcmp(request.levelName, active->getName()) != 0;
+    const bool restart = globals.getGroupHealth() == 0.0f || g_forceCheckpoint != 0;
+    g_forceCheckpoint = 0;
+    if (!restart) {
+        Taunt::kill();
+        mud::stopAllSounds(true);
+    }
+    unloadLevel(false);
+    if (different) globals.checkPoint.clear();
+    startPlaying(request.levelName, request.locator, restart);
+    return true;
+}
+
+void resetLevelOnDeath() {
+    globals.setGroupHealth(0.0f);
+    // Looked up, not bound: binding would make the value at 0.
+    mud::SharedValue* duration = mud::SharedValue::find("* death fade duration");
+    float seconds = duration != nullptr ? duration->value : 0.4f;
+    if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.4f;
+    if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
+        mud::g_sim->fader->fadeOut(seconds, bent::Color4f::BLACK);
+    if (!Taunt::isPlaying()) {
+        mud::stopAllSounds(true);
+        Taunt::play(seconds);
+    }
+    s_doLevelSwitchOnFade = 1;
+    std::memset(&s_levelSwitchOnFade, 0, sizeof s_levelSwitchOnFade);
+    copyField(s_levelSwitchOnFade.levelName, mud::g_sim != nullptr ? mud::g_sim->levelName : "");
+    copyField(s_levelSwitchOnFade.locator, globals.restartLocator);
+}
+
+bool deathSwitchWaiting() { return s_doLevelSwitchOnFade != 0; }
+
+void postDeathSwitchWhenFaded() {
+    if (s_doLevelSwitchOnFade == 0 || mud::g_sim == nullptr || mud::g_sim->fader == nullptr) return;
+    if (!mud::g_sim->fader->fadeComplete()) return;
+    s_doLevelSwitchOnFade = 0;
+    takePostedRecord();
+    queueRequest(s_levelSwitchOnFade);
+    mud::g_sim->signals->pendingLevelSwitch = &s_queue[0];
+}
+
+// --- unload and load ------------------------------------------------------
+
+void unloadLevel(bool keepHealth) {
+    BaseLevel* level = BaseLevel::activeLevel;
+    if (level == nullptr) return;
+    getGameController()->rumble = 0.0f;
+    if (globals.getGroupHealth() == 0.0f || keepHealth) {
+        globals.setGroupHealth(globals.maxHealth);
+    } else {
+        SaveGameStruct& slot = getSaveStruct(-1);
+        slot.saveNodegraphData(level->getName());
+        for (int i = 0; i < SaveGameStruct::SAVED_BYTES; ++i)
+            slot.savedBytes()[i] = static_cast<uint8_t>(globals.savedValues[i]);
+    }
+    std::snprintf(s_lastLevelName, sizeof s_lastLevelName, "%s", level->getName());
+    level->unload();
+    delete level;
+    BaseLevel::activeLevel = nullptr;
+    mud::LuaTask::abortAll();
+
+    char file[260];
+    levelFileName(mud::g_sim != nullptr ? mud::g_sim->levelName : "", file, sizeof file);
+    if (file[0] != '\0') {
+        rancid::invalidateTextureCache();
+        if (!Taunt::isPlaying()) mud::stopAllSounds(true);
+        managePlayerResources(UNLOAD_PLAYER_RESOURCES, file);
+        char name[300];
+        levelResourceName(file, name, sizeof name);
+        tandrel::unloadResFile(name);
+        callScript("unimport_level", nullptr);
+    }
+    if (g_LuaState != nullptr) lua_gc(g_LuaState, LUA_GCCOLLECT, 0);
+}
+
+void startPlaying(const char* requested, const char* locator, bool restart) {
+    if (bent::getHeap(0) != nullptr) bent::verifyHeapEmpty(0);
+    char level[260];
+    if (requested == nullptr) requested = getStartLevelName();
+    std::snprintf(level, sizeof level, "%s", requested[0] != '\0' ? requested : kDefaultStartLevel);
+
+    char file[260];
+    levelFileName(level, file, sizeof file);
+    char name[300];
+    levelResourceName(file, name, sizeof name);
+    if (hasLevelEntry(level) &&
+        (std::strcmp(level, s_lastLevelName) != 0 || tandrel::findResourceFile(name) == nullptr) &&
+        !isScreenLevel(level))
+        mud::registerSynchronousLoadingCallback(loadingLevelProgress);
+
+    loadLevelStrings(level);
+    loadLevelData(file, true);
+    setupLuaThingsForLevel(level, file);
+    BaseLevel* made = createLevel(level);
+    BaseLevel::activeLevel = made;
+    char start[260];
+    if (made != nullptr) {
+        if (!restart) made->playDefaultMusic();
+        SaveGameStruct& slot = getSaveStruct(-1);
+        slot.loadNodegraphData(level);
+        for (int i = 0; i < SaveGameStruct::SAVED_BYTES; ++i)
+            globals.savedValues[i] = slot.savedBytes()[i];
+    }
+    std::snprintf(start, sizeof start, "%s",
+                  locator != nullptr && locator[0] != '\0'
+                      ? locator
+                      : levelEntryString(level, "defaultPlayerLocator", "startspot"));
+    mud::registerSynchronousLoadingCallback(nullptr);
+    if (made != nullptr) made->start(start, restart);
+    copyField(globals.restartLocator, locator);
+    if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
+        mud::g_sim->fader->fadeIn(0.5f, bent::Color4f::BLACK);
+    s_levelStarted = 1;
+}
+
+void discardActiveLevel() {
+    delete BaseLevel::activeLevel;
+    BaseLevel::activeLevel = nullptr;
+    s_queued = 0;
+    if (mud::g_sim != nullptr) mud::g_sim->signals->pendingLevelSwitch = nullptr;
+    s_doLevelSwitchOnFade = 0;
+    s_lastLevelName[0] = '\0';
+    s_levelStarted = 0;
+}
+
+const char* getLastLevelName() { return s_lastLevelName; }
+
+bool takeLevelStarted() {
+    const bool started = s_levelStarted != 0;
+    s_levelStarted = 0;
+    return started;
+}
+
+void gameStartLevelPreload(const bent::FString<260>& level) {
+    char file[260];
+    levelFileName(level.c_str(), file, sizeof file);
+    loadLevelData(file, false);
+}
+
+void managePlayerResources(PlayerResourceAction action, const char* levelFile) {
+    bent::ScopedCurrentHeap system(-2);
+    if (action == UNLOAD_PLAYER_RESOURCES) {
+        tandrel::unloadCache(2);
+        return;
+    }
+    static const char* const kAll[] = {"tobrek", "quessa", "pimmetpack"};
+    static const char* const kPimmet[] = {"pimmet"};
+    const bool pimmet = levelFile != nullptr && std::strstr(levelFile, "pimmet") != nullptr;
+    const char* const* players = pimmet ? kPimmet : kAll;
+    const int count = pimmet ? 1 : 3;
+    for (int i = 0; i < count; ++i) {
+        const char* species = getSpeciesFromString(players[i]);
+        if (species != nullptr && !staysInsideDisc(species))
+            bent::die("The species of %s leads out of the disc folder.", players[i]);
+        char name[300];
+        std::snprintf(name, sizeof name, "characters/%s.res", species != nullptr ? species : "");
+        tandrel::loadResFile(name, 2, 0);
+    }
+}
+
+void clearGameStates() {
+    mud::SharedValue::resetTable();
+    BaseLevel::clearDynamicGamestates();
+}
+
+void clearAllPersistentData() {
+    getSaveStruct(-1).clear();
+    // The global inventory is reset with it once there is one.
+}
 
 }  // namespace game

@@ -34,13 +34,17 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
 
@@ -139,10 +143,7 @@ public:
     void update(int ticks);
     void renderFrame(float dt);
 
-    game::BaseLevel* level = nullptr;
-    char lastLevelName[260] = {};
     bent::Scheduler faderScheduler;
-    int levelStarted = 0;
 
     mud::Sim* sim;
     mud::ThingCleaner* cleaner;
@@ -174,14 +175,15 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     renderer = new mud::Renderer();
     sim->renderer = renderer;
     sim->fader = mud::Fader::make(&faderScheduler);
+    game::TextManager::makeHelpTextManager(sim);
     game::clearGameStates();
     scheduleNextFrame();
 }
 
 GameLoop::~GameLoop() {
     unschedule();
-    delete level;
-    game::BaseLevel::activeLevel = nullptr;
+    game::discardActiveLevel();
+    Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
     delete renderer;
@@ -196,6 +198,7 @@ GameLoop::~GameLoop() {
 
 void GameLoop::updateTask() {
     if (g_LuaState != nullptr) lua_gc(g_LuaState, LUA_GCSTEP, 8);
+    Taunt::update();
     checkReset();
     scheduleNextFrame();
 }
@@ -213,20 +216,11 @@ void GameLoop::update(int ticks) {
     runOneFrame(faderScheduler, ticks);
     runOneFrame(*menuScheduler, ticks);
 
-    if (sim->signals->pendingLevelSwitch != nullptr) {
-        LevelSwitchRequest* request = sim->signals->pendingLevelSwitch;
-        sim->signals->pendingLevelSwitch = nullptr;
-        delete level;
-        level = nullptr;
-        std::strncpy(lastLevelName, sim->levelName, sizeof lastLevelName - 1);
-        level = game::makeLevel(request->levelName[0] != '\0' ? request->levelName : nullptr);
-        if (level != nullptr) sim->setLevelName(request->levelName);
-        ticks = 1;
-    } else if (levelStarted != 0) {
-        levelStarted = 0;
-        ticks = 1;
-    }
-    if (game::BaseLevel::activeLevel != nullptr) game::BaseLevel::activeLevel->runScheduler(ticks);
+    game::postDeathSwitchWhenFaded();
+    // A switch and the tick after it run as single ticks.
+    if (game::carryOutLevelSwitch() || game::takeLevelStarted()) ticks = 1;
+    if (game::BaseLevel::activeLevel != nullptr && !game::deathSwitchWaiting())
+        game::BaseLevel::activeLevel->runScheduler(ticks);
 
     unloadUnusedEffects();
     if (!sim->deadThings.empty()) {
@@ -305,6 +299,7 @@ void gameInit() {
     }
 
     mud::initLua();
+    defineLuaButtons();
     defineLuaLevelFactories();
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
@@ -312,6 +307,8 @@ void gameInit() {
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
+    Inventory::getGlobalInventory()->init();
+    readLuaControlConfig();
     globals.init();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
@@ -319,14 +316,9 @@ void gameInit() {
 void gameStartPlaying(const char* level, const char* locator) {
     if (s_gameloop == nullptr) gameInit();
     bent::ScopedCurrentHeap heap0(0);
-    static LevelSwitchRequest start;
-    std::memset(&start, 0, sizeof start);
-    const char* name = level != nullptr ? level : getStartLevelName();
-    std::strncpy(start.levelName, name, sizeof start.levelName - 1);
-    if (locator != nullptr) std::strncpy(start.locator, locator, sizeof start.locator - 1);
-    std::strncpy(globals.restartLocator, start.locator, sizeof globals.restartLocator - 1);
-    s_gameloop->sim->signals->pendingLevelSwitch = &start;
-    s_gameloop->levelStarted = 1;
+    postLevelSwitch(level != nullptr ? level : getStartLevelName(), locator);
+    std::snprintf(globals.restartLocator, sizeof globals.restartLocator, "%s",
+                  locator != nullptr ? locator : "");
 }
 
 void gameUpdate(int ticks) {

@@ -11,6 +11,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "main/inventions/Inventory.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/Localization.h"
@@ -40,6 +41,21 @@ uint8_t s_scratchId[SaveGameFile::ID_SIZE];
 SaveGameFile s_commitCopy;
 uint8_t s_commitId[SaveGameFile::ID_SIZE];
 uint8_t s_gameStateScratch[SaveGameStruct::GAME_STATE_SIZE];
+
+// The id the card held before the last commit, while that commit's result
+// is not yet seen: a commit that did not land leaves that id on the card,
+// and it becomes the last id again.
+bent::MD5Digest s_idBeforeCommit = {};
+bool s_commitOutstanding = false;
+
+// Called before every new card operation and by the commit's poll.
+void settleCommit() {
+    if (!s_commitOutstanding) return;
+    const mud::mc::Result r = mud::mc::getResult();
+    if (r == mud::mc::RESULT_PENDING) return;
+    if (r != mud::mc::RESULT_DONE) gLastDigest = s_idBeforeCommit;
+    s_commitOutstanding = false;
+}
 
 SaveGameFile* s_loadDest = nullptr;
 bool gReadSummary = false;
@@ -75,13 +91,16 @@ void setGameStateValue(const char* name, float value) { mud::GameStateVar var(na
 void missionText(const char* key, char* out, size_t size) {
     char path[64];
     std::snprintf(path, sizeof path, "helptext.generic.%s", key);
-    mud::ConfigTable table(path);
-    const char* text = table.getString("text", key);
+    // A path that is not there leaves the handle on a table above it, whose
+    // own "text" is not the key's.
+    mud::ConfigTable table(nullptr);
+    const char* text = table.findTable(path) ? table.getString("text", key) : key;
     std::snprintf(out, size, "%s", text != nullptr ? text : key);
 }
 
 mud::mc::Result probe(mud::mc::SlotStatus* status) {
     *status = mud::mc::SLOT_EMPTY;
+    settleCommit();
     mud::mc::probeSlot(0, status);
     return mud::mc::getResultBlocking();
 }
@@ -130,6 +149,7 @@ bool findSaveFiles(CardStatus* status) {
 CardStatus checkSpace() {
     mud::mc::WriteFileData d = saveFileDescription();
     bool fits = false;
+    settleCommit();
     mud::mc::checkForSpace(0, 1, &d, &fits);
     switch (mud::mc::getResultBlocking()) {
         case mud::mc::RESULT_DONE:
@@ -282,6 +302,7 @@ void loadSavedGame(SaveGameStruct& slot) {
     globals.checkPoint.read(&checkpoint);
     for (int i = 0; i < SaveGameStruct::SAVED_BYTES; ++i)
         globals.savedValues[i] = slot.savedBytes()[i];
+    Inventory::getGlobalInventory()->updateFromGameStates();
 }
 
 void saveLevelState() {
@@ -385,6 +406,8 @@ bool commitData(int slot, bool* done) {
     const uint64_t t = static_cast<uint64_t>(OSGetTime());
     bent::storeBE32(now, uint32_t(t >> 32));
     bent::storeBE32(now + 4, uint32_t(t));
+    settleCommit();
+    s_idBeforeCommit = gLastDigest;
     bent::calcMD5(now, sizeof now, &gLastDigest);
     std::memcpy(gameSaveFile.id, gLastDigest.bytes, SaveGameFile::ID_SIZE);
     std::memcpy(s_commitId, gLastDigest.bytes, SaveGameFile::ID_SIZE);
@@ -395,6 +418,7 @@ bool commitData(int slot, bool* done) {
     d.data = s_commitCopy.data();
     d.id = s_commitId;
     mud::mc::writeFile(slot, GAMENAME, d);
+    s_commitOutstanding = true;
     mud::mc::Result r = mud::mc::getResult();
     bool ignored = false;
     if (done == nullptr) done = &ignored;
@@ -417,6 +441,7 @@ CardStatus pollSaveGame(bool* done) {
         *done = false;
         return CARD_STATUS_BUSY;
     }
+    settleCommit();
     g_writingToMemCard = 0;
     *done = true;
     switch (r) {
@@ -436,6 +461,7 @@ CardStatus pollSaveGame(bool* done) {
 CardStatus verifySummary(int slot, bool* same) {
     *same = false;
     mud::mc::SlotStatus status = mud::mc::SLOT_EMPTY;
+    settleCommit();
     mud::mc::probeSlot(slot, &status);
     if (mud::mc::getResultBlocking() != mud::mc::RESULT_DONE) return CARD_STATUS_FAILED;
     if (status != mud::mc::SLOT_MEMORY_CARD) return CARD_STATUS_NO_CARD;
@@ -474,7 +500,10 @@ CardStatus saveGame(int slot, bool verify, bool* done) {
     return commitData(0, done) ? CARD_STATUS_FOUND : CARD_STATUS_FAILED;
 }
 
-void formatCard(int slot) { mud::mc::formatCard(slot); }
+void formatCard(int slot) {
+    settleCommit();
+    mud::mc::formatCard(slot);
+}
 
 bool pollFormat(bool* done) {
     g_writingToMemCard = 1;
@@ -489,6 +518,7 @@ bool pollFormat(bool* done) {
 }
 
 mud::mc::Result deleteSaveFile() {
+    settleCommit();
     mud::mc::deleteFile(0, getGameName());
     return mud::mc::getResultBlocking();
 }
@@ -505,6 +535,7 @@ bool pollDelete(bool* done) {
 
 bool memoryCardInserted(int slot) {
     mud::mc::SlotStatus status = mud::mc::SLOT_EMPTY;
+    settleCommit();
     mud::mc::probeSlot(slot, &status);
     return mud::mc::getResultBlocking() == mud::mc::RESULT_DONE && status != mud::mc::SLOT_EMPTY;
 }
@@ -512,6 +543,7 @@ bool memoryCardInserted(int slot) {
 bool checkForEnoughFreeSpace(int, mud::mc::Result& result) {
     mud::mc::WriteFileData d = saveFileDescription();
     bool fits = false;
+    settleCommit();
     mud::mc::checkForSpace(0, 1, &d, &fits);
     result = mud::mc::getResultBlocking();
     return result == mud::mc::RESULT_DONE && fits;

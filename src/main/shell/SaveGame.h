@@ -85,6 +85,8 @@ CardStatus pollLoadGame(bool* done);
 // Writes a snapshot of the buffer; true when started or completed.
 bool commitData(int slot, bool* done);
 CardStatus pollSaveGame(bool* done);
+// same: the card holds the id last read or written, or the one it held
+// before a commit that did not land.
 CardStatus verifySummary(int slot, bool* same);
 CardStatus saveGame(int slot, bool verify, bool* done);
 void formatCard(int slot);

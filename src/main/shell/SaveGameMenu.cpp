@@ -2,10 +2,13 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/memory/Heap.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
+#include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameLevel.h"
 #include "main/shell/TitleOptions.h"
@@ -18,6 +21,8 @@ unsigned SaveGameMenu::s_checkingStartTick = 0;
 namespace {
 
 constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
+// The card file's banner and icons and the menu's art.
+constexpr const char* kMemcardFile = "memcard.res";
 
 template <class F>
 PageAction act(F f) {
@@ -57,6 +62,10 @@ SaveGameMenu::SaveGameMenu(bool flag, bool* result)
     : PageMenu(0, kFont), game::MenuTask(menuScheduler(), ""), m_flag(flag), m_result(result) {
     if (m_result == nullptr) m_result = &m_ownResult;
     m_overwriteConfirmed = true;
+    if (tandrel::getResourceManager() != nullptr) {
+        bent::ScopedCurrentHeap none(-2);
+        tandrel::loadResFile(kMemcardFile, 0, 0);
+    }
     s_cancelDeletePage = -1;
     s_checkingDestination = -1;
     {
@@ -69,7 +78,7 @@ SaveGameMenu::SaveGameMenu(bool flag, bool* result)
         mud::g_sim->signals->pausePlayerInput = 0;
     }
     // The game controller's rumble stops; so does the music, faded.
-    if (bent::ControllerState* pad = bent::getPhysicalController(0)) pad->rumble = 0.0f;
+    if (bent::ControllerState* pad = game::getGameController()) pad->rumble = 0.0f;
     mud::DynamicMusic::stopMusic(0.5f);
     buildPages();
     that_ = this;
@@ -77,6 +86,7 @@ SaveGameMenu::SaveGameMenu(bool flag, bool* result)
 }
 
 SaveGameMenu::~SaveGameMenu() {
+    if (tandrel::getResourceManager() != nullptr) tandrel::unloadResFile(kMemcardFile);
     {
         mud::GameStateVar ignore("ignoreController");
         ignore = m_keptIgnoreController;
@@ -223,7 +233,9 @@ void SaveGameMenu::buildPages() {
 
 void SaveGameMenu::updateTask() {
     PageMenu::update();
-    if (getScheduler() != nullptr) scheduleNextFrame();
+    // Run from outside its scheduler (a level's own update, a test) it is
+    // still waiting there: once is enough.
+    if (getScheduler() != nullptr && !isScheduled()) scheduleNextFrame();
 }
 
 void SaveGameMenu::renderMenu() { PageMenu::render(); }

@@ -11,8 +11,8 @@
 // selected slot and commits the buffer, and leads through every card
 // problem with retry, format, delete and continue-without-saving choices.
 //
-// The page logic is whole; the pages are not drawn yet (renderMenu calls
-// PageMenu::render, which draws nothing until the 2D text layer exists).
+// While open it holds "memcard.res" loaded: the card file's banner and
+// icons, and the buttons and waiting dot its pages are drawn with.
 //
 // Unlike the first design, success is shown only after a write that was
 // queued and completed: a save attempt that queues nothing goes to the

@@ -47,8 +47,13 @@ private:
 };
 
 // A menu of pages by index. The least the shell's menus rely on: pages,
-// focus, the accept and cancel buttons of controller 0, the page timer and
-// the done flag. Drawing waits for the 2D layer: render draws nothing yet.
+// focus, the accept and cancel buttons of the game's pad, the page timer,
+// the done flag and drawing.
+//
+// A page is drawn centred on a dark panel: its title, wrapped to the
+// panel, then its buttons one under the other (the focused one bright), or,
+// on a page without buttons, the waiting ring: PROGRESS_DOTS dots with the
+// lit one moving on every PROGRESS_FRAMES frames.
 class PageMenu {
 public:
     // The page timer's default: the least time a page is shown.
@@ -56,6 +61,12 @@ public:
     // The rate of update calls the page timer counts in.
     static constexpr float FRAMES_PER_SECOND = 30.0f;
     static bool s_previewingPages;
+    static constexpr int PROGRESS_DOTS = 15;
+    static constexpr int PROGRESS_FRAMES = 5;
+    static constexpr const char* BUTTON_TEXTURE = "interface/frontend/textures/button_01.tif";
+    static constexpr const char* BUTTON_BRIGHT_TEXTURE =
+        "interface/frontend/textures/button_01_bright.tif";
+    static constexpr const char* LOADING_TEXTURE = "interface/frontend/textures/loading_dot.tif";
 
     PageMenu(int firstPage, const char* font);
     virtual ~PageMenu();
@@ -70,10 +81,12 @@ public:
     int getFocus() const { return m_focus; }
     void setFocus(int index);
 
-    // One frame: the page clock, controller 0 (up and down move the focus,
-    // A runs the focused button, B goes to the back page), then the page's
-    // update.
+    // One frame: the page clock, the game's pad (up and down move the
+    // focus, A runs the focused button, B goes to the back page), then the
+    // page's update.
     void update();
+    // Draws the current page in screen space; the caller has begun the
+    // scene (and drawn what lies under the menu).
     void render();
     // Runs the focused control's action, as the accept button does.
     void activateFocus();

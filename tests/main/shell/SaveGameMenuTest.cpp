@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "elem/bent/gamecube/Controller.h"
+#include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
 
@@ -59,7 +61,7 @@ TEST_F(SaveGameMenuTest, ANormalSaveAndItsRoundTrip) {
     EXPECT_EQ(g_writingToMemCard, 0);
     runUntil(1000);
     EXPECT_TRUE(m.done);
-    m.renderMenu();  // draws nothing yet, but runs
+    m.renderMenu();  // drawing outside a scene is harmless
     EXPECT_EQ(m.getRenderCount(), 1u);
     m_menu.reset();
     EXPECT_EQ(SaveGameMenu::that_, nullptr);
@@ -282,6 +284,18 @@ TEST_F(SaveGameMenuTest, OneMenuAtATime) {
     EXPECT_TRUE(m->pauseGame());
     delete m;
     EXPECT_EQ(SaveGameMenu::that_, nullptr);
+}
+
+// The menu stops the rumble of the pad the player plays with.
+TEST_F(SaveGameMenuTest, TheGameControllersRumbleStops) {
+    game::setGameController(2);
+    bent::getPhysicalController(0)->rumble = 1.0f;
+    bent::getPhysicalController(2)->rumble = 1.0f;
+    open();
+    EXPECT_EQ(bent::getPhysicalController(2)->rumble, 0.0f);
+    EXPECT_EQ(bent::getPhysicalController(0)->rumble, 1.0f);
+    game::setGameController(-1);
+    bent::getPhysicalController(0)->rumble = 0.0f;
 }
 
 }  // namespace

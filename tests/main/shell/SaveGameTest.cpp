@@ -112,6 +112,12 @@ TEST_F(SaveSlotTest, NamesAreUniqueAndKeepTheirNumber) {
     EXPECT_STREQ(game::gameSaveFile.slots[0].saveName(), "012345678901234567890123456789012345678");
     EXPECT_STREQ(game::gameSaveFile.slots[1].saveName(), "01234567890123456789012345678901234 (2)");
     EXPECT_STREQ(game::gameSaveFile.slots[2].saveName(), "01234567890123456789012345678901234 (3)");
+    // A key without a help text is its own name, whatever else is called
+    // "text".
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "text = 'global'; helptext.generic.text = 'up'"), 0);
+    game::g_TitleOptions.selectedSaveSlot = 0;
+    game::setSaveGameName(0.0f);
+    EXPECT_STREQ(game::gameSaveFile.slots[0].saveName(), "save_game_00");
     mud::closeLua();
     game::g_TitleOptions.selectedSaveSlot = 0;
 }

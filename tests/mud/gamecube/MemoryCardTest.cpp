@@ -413,4 +413,41 @@ TEST_F(MemoryCardTest, QueuingWhilePendingWaitsInsteadOfLosingTheOperation) {
     EXPECT_EQ(got, m_data);
 }
 
+// A file written before the game had its pictures (17 blocks) still takes
+// every later save: without the pictures that no longer fit.
+TEST_F(MemoryCardTest, AnOlderSmallerFileIsStillWritten) {
+    ASSERT_EQ(write(), RESULT_DONE);
+    Surface banner(96, 32, 1), icon(32, 32, 8);
+    WriteFileData d = desc();
+    d.icon.banner = banner.get();
+    d.icon.icon = icon.get();
+    fill(9);
+    writeFile(0, "TANDRUK", d);
+    ASSERT_EQ(getResultBlocking(), RESULT_DONE);
+    std::vector<uint8_t> got;
+    ASSERT_EQ(read(&got), RESULT_DONE);
+    EXPECT_EQ(got, m_data);
+    alignas(32) static uint8_t work[CARD_WORKAREA_SIZE];
+    ASSERT_EQ(CARDMount(0, work, nullptr), CARD_RESULT_READY);
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "TANDRUK", &fi), CARD_RESULT_READY);
+    CARDStat stat;
+    ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &stat), CARD_RESULT_READY);
+    EXPECT_EQ(stat.length, 17u * CARD_SECTOR_SIZE);
+    EXPECT_EQ(stat.bannerFormat, CARD_STAT_BANNER_NONE);
+    EXPECT_EQ(CARDGetIconFormat(&stat, 0), CARD_STAT_ICON_NONE);
+    CARDClose(&fi);
+    CARDUnmount(0);
+
+    // A new file gets them all; data too long for the old file is refused.
+    deleteFile(0, "TANDRUK");
+    ASSERT_EQ(getResultBlocking(), RESULT_DONE);
+    d.dataLength = 1024;
+    writeFile(0, "TANDRUK", d);
+    ASSERT_EQ(getResultBlocking(), RESULT_DONE);
+    d.dataLength = kDataLength;
+    writeFile(0, "TANDRUK", d);
+    EXPECT_EQ(getResultBlocking(), RESULT_NO_SPACE);
+}
+
 }  // namespace

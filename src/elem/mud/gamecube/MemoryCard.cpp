@@ -272,7 +272,8 @@ uint8_t speedOf(int s) {
 class WriteFile : public CheckOperation {
 public:
     Result afterCheck() override {
-        const FileLayout l = computeSize(data);
+        WriteFileData d = data;
+        FileLayout l = computeSize(d);
         CARDFileInfo fi;
         int32_t r = CARDOpen(slot, name.text, &fi);
         if (r == CARD_RESULT_NOCARD) return RESULT_NO_CARD;
@@ -300,11 +301,22 @@ public:
             CARDClose(&fi);
             return r == CARD_RESULT_NOCARD ? RESULT_NO_CARD : RESULT_OTHER_ERROR;
         }
+        // A file made without the pictures (or with fewer) keeps its size:
+        // it is written with what fits rather than refused, so it can still
+        // be saved to. Only a file too short for the contents alone is.
+        if (stat.length < l.fileLength) {
+            d.icon.icon = nullptr;
+            l = computeSize(d);
+        }
+        if (stat.length < l.fileLength) {
+            d.icon.banner = nullptr;
+            l = computeSize(d);
+        }
         if (stat.length < l.fileLength) {
             CARDClose(&fi);
             return RESULT_NO_SPACE;
         }
-        const Result written = writeFileContents(&fi, data, l);
+        const Result written = writeFileContents(&fi, d, l);
         stat.iconAddr = HEADER_SIZE;
         stat.commentAddr = 24;
         stat.bannerFormat = l.banner ? CARD_STAT_BANNER_C8 : CARD_STAT_BANNER_NONE;
@@ -312,9 +324,9 @@ public:
         for (int i = 0; i < ICON_FRAMES; ++i) {
             bool on = i < l.iconCount;
             CARDSetIconFormat(&stat, i, on ? CARD_STAT_ICON_C8 : CARD_STAT_ICON_NONE);
-            CARDSetIconSpeed(&stat, i, on ? speedOf(data.icon.speed[i]) : CARD_STAT_SPEED_END);
+            CARDSetIconSpeed(&stat, i, on ? speedOf(d.icon.speed[i]) : CARD_STAT_SPEED_END);
         }
-        stat.animType = data.icon.bounce ? CARD_STAT_ANIM_BOUNCE : CARD_STAT_ANIM_LOOP;
+        stat.animType = d.icon.bounce ? CARD_STAT_ANIM_BOUNCE : CARD_STAT_ANIM_LOOP;
         if (written == RESULT_DONE) {
             r = CARDSetStatus(slot, fi.fileNo, &stat);
             if (r != CARD_RESULT_READY) {

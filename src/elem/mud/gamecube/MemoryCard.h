@@ -88,6 +88,9 @@ void enumFiles(SlotIdentifier slot, const char* pattern, std::vector<CardName>* 
 void pickUniqueName(SlotIdentifier slot, const char* prefix, CardName* name);
 void getFileInfo(SlotIdentifier slot, const char* name, FileInfo* info);
 // The description is copied now; what it points to must stay unchanged.
+// An existing file keeps its size: one too short for the pictures is
+// written without the icons, then without the banner; only one too short
+// for the sections themselves gives RESULT_NO_SPACE.
 void writeFile(SlotIdentifier slot, const char* name, const WriteFileData& data);
 // Reads and verifies the whole file and delivers its data section (with
 // idOnly its id section), whose length must equal length. A failure stops

@@ -1,0 +1,133 @@
+#include "main/levels/LevelOverlays.h"
+
+#include <cstring>
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/math/Mat4f.h"
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
+#include "elem/bent/math/Vec4f.h"
+#include "elem/mud/ui/ScreenSpace.h"
+#include "elem/mud/ui/TextDrawing.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/geometry/ImmediateDrawing.h"
+#include "main/levels/BaseLevel.h"
+#include "main/ui/HelpText.h"
+#include "main/ui/MenuTask.h"
+#include "main/ui/TextManager.h"
+#include "main/ui/UIQuad.h"
+
+namespace game {
+
+namespace {
+
+// The help texts' colour: a warm parchment white.
+constexpr bent::Color4f kHelpTextColour(0.95f, 0.9f, 0.75f, 1.0f);
+
+}  // namespace
+
+UIQuad* makeDiskIcon() {
+    UIQuad* icon = new UIQuad(-20.0f, -20.0f, 64.0f, 64.0f, "interface/disk.tif", 0x11,
+                              bent::Vec2f(1.0f, 1.0f));
+    icon->hide();
+    return icon;
+}
+
+void deleteDiskIcon(UIQuad* icon) { delete icon; }
+
+void showDiskIcon(UIQuad* icon, bool show) {
+    if (icon == nullptr) return;
+    if (show)
+        icon->show();
+    else
+        icon->hide();
+}
+
+void setupMenuSceneTransform() {
+    static bent::DebugOption broken("orthographic projections broken", 0, 0, 2);
+    const bent::Quat4f look =
+        mud::coords::orient(bent::Vec3f(0.0f, -1.0f, 0.0f), bent::Vec3f(0.0f, 0.0f, 1.0f));
+    rancid::setViewMatrixFromCamera(bent::Quat4f(-0.7071f, 0.0f, 0.0f, 0.7071f) * look,
+                                    bent::Vec3f(0.0f, 6.2f, 0.0f));
+    rancid::setWorldMatrix(bent::Mat4f::identity);
+    const float nearClip = broken.get() != 0 ? -10000.0f : 10000.0f;
+    rancid::setOrthoProjectionAndFrustum(-3.2f, 3.2f, -2.4f, 2.4f, nearClip, -nearClip);
+}
+
+void drawMenuOverlay(BaseLevel& level, MenuTask* menu) {
+    // Menus draw only while the letter box (none yet) is open.
+    level.setupOrthoTransform();
+    rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_DEPTH);
+    // The menu cell of the globals is drawn here once the game level keeps
+    // one; while it is null there is nothing to draw.
+    mud::ui::setupTransform();
+    menu->renderMenu();
+}
+
+void drawScreenOverlays() {
+    mud::ui::setupTransform();
+    UIQuad::drawFrame();
+    drawHelpTexts();
+}
+
+void drawFadeQuad(const bent::Color4f& colour) {
+    mud::ui::setupTransform();
+    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
+    const bent::Vec2f dim = mud::ui::getScreenDim();
+    const int w = static_cast<int>(dim.x), h = static_cast<int>(dim.y);
+    rancid::drawing::setupShader(colour, nullptr, 0.0f, 0);
+    rancid::drawing::drawQuad(static_cast<float>(-w / 2 - 2), static_cast<float>(-h / 2 - 2),
+                              static_cast<float>(w + 4), static_cast<float>(h + 4));
+    rancid::drawing::flush();
+}
+
+void drawSafeZoneMarks() {
+    mud::ui::setupTransform();
+    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
+    const bent::Vec2f dim = mud::ui::getScreenDim();
+    rancid::drawing::setupShader(bent::Color4f(1.0f, 0.0f, 0.0f, 1.0f), nullptr, 0.0f, 0);
+    // Action-safe (90 %) and title-safe (80 %) frames.
+    for (float f : {0.9f, 0.8f}) {
+        const float x = dim.x * f * 0.5f, y = dim.y * f * 0.5f;
+        rancid::drawing::drawLine(bent::Vec2f(-x, -y), bent::Vec2f(x, -y));
+        rancid::drawing::drawLine(bent::Vec2f(x, -y), bent::Vec2f(x, y));
+        rancid::drawing::drawLine(bent::Vec2f(x, y), bent::Vec2f(-x, y));
+        rancid::drawing::drawLine(bent::Vec2f(-x, y), bent::Vec2f(-x, -y));
+    }
+    rancid::drawing::flush();
+}
+
+void drawHelpTexts() {
+    TextManager* m = getMainTextManager();
+    if (m == nullptr || m->shown.empty()) return;
+    const twig::FontResource* font = mud::ui::getDefaultFont();
+    if (font == nullptr) return;
+    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
+    float y = 0.0f;
+    for (const TextManager::Shown& s : m->shown) {
+        const char* text = findHelpText(s.name.c_str());
+        if (text == nullptr) continue;
+        // One line per row of the entry.
+        const char* line = text;
+        while (line != nullptr) {
+            const char* end = std::strchr(line, '\n');
+            const int n =
+                end != nullptr ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
+            char row[256];
+            const int len =
+                n < static_cast<int>(sizeof row) - 1 ? n : static_cast<int>(sizeof row) - 1;
+            std::memcpy(row, line, static_cast<size_t>(len));
+            row[len] = '\0';
+            mud::ui::setupFontShader(font, kHelpTextColour);
+            const float width = mud::ui::stringExtent(font, row);
+            mud::ui::drawText(font, bent::Vec2f(-0.5f * width, y), row, 1.0f);
+            y -= static_cast<float>(font->getLineHeight() + font->getLineSpacing());
+            line = end != nullptr ? end + 1 : nullptr;
+        }
+    }
+    rancid::drawing::flush();
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "main/levels/BaseLevel.h"
+
+namespace game {
+
+class UIQuad;
+
+// A full-screen picture between other levels: it waits for its minimum
+// time and leaves on a confirm (Jump), a skip (Pause) or a time-out, after a
+// fade to black. With buttonReset, buttons only keep it up.
+class SplashLevel : public BaseLevel {
+public:
+    static BaseLevel* factory(const char* name);
+    explicit SplashLevel(const char* name);
+    ~SplashLevel() override;
+
+    void updateTask() override;
+    bool hasNodegraph() override { return false; }
+    void render(float dt) override;
+    bool shouldCheckControllerState() override { return false; }
+
+    bool isLeaving() const { return m_leaving != 0; }
+    bool isSkipping() const { return m_skipping != 0; }
+    const char* getResourceFile() const { return m_resFile; }
+    UIQuad* getPicture() const { return m_picture; }
+
+private:
+    // The level a time-out goes to: one of the three time-out keys, drawn
+    // at random, else nextLevel.
+    const char* timeOutLevel() const;
+
+    int m_leaving = 0;
+    int m_skipping = 0;
+    float m_timeOut;
+    float m_timeOutRemaining;
+    float m_minTime;
+    float m_minTimeRemaining;
+    int m_leftByConfirm = 0;
+    int m_buttonReset;
+    char m_resFile[260];
+    UIQuad* m_picture;
+};
+
+}  // namespace game

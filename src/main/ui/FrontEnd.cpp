@@ -1,0 +1,300 @@
+#include "main/ui/FrontEnd.h"
+
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "main/shell/CheckResetTask.h"
+#include "main/shell/TitleOptions.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
+constexpr const char* kMemcardFile = "memcard.res";
+
+template <class F>
+PageAction act(F f) {
+    return static_cast<PageAction>(f);
+}
+
+struct PageDef {
+    const char* title;
+    struct {
+        const char* label;
+        PageAction action;
+    } buttons[3];
+    int focus;
+    PageAction update;
+};
+
+}  // namespace
+
+FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
+    if (tandrel::getResourceManager() != nullptr) {
+        bent::ScopedCurrentHeap none(-2);
+        tandrel::loadResFile(kMemcardFile, 0, 0);
+    }
+    using F = FrontEnd;
+    const PageAction none = nullptr;
+    const PageDef defs[PAGE_COUNT] = {
+        {"title_menu", {{"load_game", act(&F::loadGame)}, {"new_game", act(&F::newGame)}}, 0, none},
+        {"checking_card", {}, 0, none},
+        {"loading_wait", {}, 0, act(&F::updateLoading)},
+        {"choose_load_slot", {}, 0, none},
+        {"choose_new_slot", {}, 0, none},
+        {"no_savegame", {{"ok", act(&F::backToTitle)}, {"new_game", act(&F::newGame)}}, 0, none},
+        {"new_game_overwrite",
+         {{"yes", act(&F::startInChosenSlot)}, {"no", act(&F::newGame)}},
+         1,
+         none},
+        {"saving_wait", {}, 0, act(&F::updateSaving)},
+        {"no_cards", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"no_space", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"format_card",
+         {{"retry", act(&F::retry)},
+          {"format", act(&F::formatConfirmQuery)},
+          {"no_save", act(&F::noSave)}},
+         0,
+         none},
+        {"will_delete_query", {{"yes", act(&F::format)}, {"no", act(&F::retry)}}, 1, none},
+        {"formatting_wait", {}, 0, act(&F::updateFormatting)},
+        {"bad_savegame",
+         {{"retry", act(&F::retry)},
+          {"delete", act(&F::deleteConfirmQuery)},
+          {"no_save", act(&F::noSave)}},
+         0,
+         none},
+        {"will_delete_file_query", {{"yes", act(&F::deleteFile)}, {"no", act(&F::retry)}}, 1, none},
+        {"strange_device", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"wrong_language",
+         {{"retry", act(&F::retry)},
+          {"format", act(&F::formatConfirmQuery)},
+          {"no_save", act(&F::noSave)}},
+         0,
+         none},
+        {"broken_card", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"failed_making_savefile",
+         {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}},
+         0,
+         none},
+        {"failed_formatting_card",
+         {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}},
+         0,
+         none},
+        {"delete_failed", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+    };
+    const mud::mc::WriteFileData description = saveFileDescription();
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        Page* p = new Page;
+        if (i == PAGE_NO_SPACE)
+            p->setFormattedTitle(defs[i].title, mud::mc::blocksNeededFor(description));
+        else
+            p->setTitle(defs[i].title);
+        for (const auto& b : defs[i].buttons)
+            if (b.label != nullptr) p->addControl(Button{b.label, b.action});
+        p->setDefaultFocus(defs[i].focus);
+        p->setUpdate(defs[i].update);
+        addPage(p, unsigned(i));
+    }
+    getPage(PAGE_CHOOSE_LOAD)->setBackPage(PAGE_TITLE);
+    getPage(PAGE_CHOOSE_NEW)->setBackPage(PAGE_TITLE);
+    setCurrentPage(PAGE_TITLE);
+}
+
+FrontEnd::~FrontEnd() {
+    if (tandrel::getResourceManager() != nullptr) tandrel::unloadResFile(kMemcardFile);
+}
+
+int FrontEnd::update() {
+    PageMenu::update();
+    return m_result;
+}
+
+void FrontEnd::loadGame() {
+    m_mode = MODE_LOAD;
+    check();
+}
+
+void FrontEnd::newGame() {
+    m_mode = MODE_NEW;
+    check();
+}
+
+void FrontEnd::retry() { check(); }
+void FrontEnd::backToTitle() { setCurrentPage(PAGE_TITLE); }
+void FrontEnd::formatConfirmQuery() { setCurrentPage(PAGE_FORMAT_QUERY); }
+void FrontEnd::deleteConfirmQuery() { setCurrentPage(PAGE_DELETE_QUERY); }
+
+void FrontEnd::check() {
+    setCurrentPage(PAGE_CHECKING);
+    // The file is read into scratch memory; the buffer takes it only when
+    // it arrived whole and sound.
+    statusPage(checkCardsForLoading());
+}
+
+void FrontEnd::statusPage(CardStatus status) {
+    switch (status) {
+        case CARD_STATUS_BUSY:
+            setCurrentPage(PAGE_LOADING);
+            return;
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_COMPLETED:
+            if (m_mode == MODE_LOAD) {
+                g_TitleOptions.setSoundEffectsVolume(getSavedSoundVolume());
+                g_TitleOptions.setMusicVolume(getSavedMusicVolume());
+                g_TitleOptions.setRumbleEnable(getSavedRumbleEnable() != 0);
+            }
+            buildChoosePage(m_mode == MODE_LOAD ? PAGE_CHOOSE_LOAD : PAGE_CHOOSE_NEW);
+            return;
+        case CARD_STATUS_NO_FILE:
+            if (m_mode == MODE_LOAD) {
+                setCurrentPage(PAGE_NO_SAVEGAME);
+                return;
+            }
+            newSaveFile();
+            buildChoosePage(PAGE_CHOOSE_NEW);
+            return;
+        case CARD_STATUS_NO_ROOM:
+            // Room matters only for a file still to be made.
+            setCurrentPage(m_mode == MODE_LOAD ? PAGE_NO_SAVEGAME : PAGE_NO_SPACE);
+            return;
+        case CARD_STATUS_NO_CARD:
+            setCurrentPage(PAGE_NO_CARDS);
+            return;
+        case CARD_STATUS_BROKEN:
+            setCurrentPage(PAGE_FORMAT_CARD);
+            return;
+        case CARD_STATUS_OTHER_DEVICE:
+            setCurrentPage(PAGE_STRANGE_DEVICE);
+            return;
+        case CARD_STATUS_WRONG_REGION:
+            setCurrentPage(PAGE_WRONG_REGION);
+            return;
+        case CARD_STATUS_READ_FAILED:
+        case CARD_STATUS_DAMAGED:
+            setCurrentPage(PAGE_BAD_SAVEGAME);
+            return;
+        case CARD_STATUS_IO_ERROR:
+            setCurrentPage(PAGE_BROKEN_CARD);
+            return;
+        default:
+            setCurrentPage(PAGE_FAILED);
+            return;
+    }
+}
+
+void FrontEnd::buildChoosePage(unsigned index) {
+    Page* p = new Page;
+    p->setTitle(index == PAGE_CHOOSE_LOAD ? "choose_load_slot" : "choose_new_slot");
+    const PageAction slots[SaveGameFile::SLOT_COUNT] = {
+        act(&FrontEnd::chooseSlot0), act(&FrontEnd::chooseSlot1), act(&FrontEnd::chooseSlot2)};
+    for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i) {
+        const SaveGameStruct& s = gameSaveFile.slots[i];
+        // A used slot shows its name; the name is the slot's own text.
+        p->addControl(Button{s.isUsed() && s.saveName()[0] != '\0' ? s.saveName()
+                             : s.isUsed()                          ? "saved_game"
+                                                                   : "empty_slot",
+                             slots[i]});
+    }
+    p->addControl(Button{"back", act(&FrontEnd::backToTitle)});
+    p->setDefaultFocus(selectedSlotIndex());
+    p->setBackPage(PAGE_TITLE);
+    addPage(p, index);
+    setCurrentPage(index);
+}
+
+void FrontEnd::chooseSlot(int slot) {
+    const bool used = gameSaveFile.slots[slot].isUsed();
+    if (m_mode == MODE_LOAD) {
+        if (!used) return;  // nothing to load there
+        g_TitleOptions.selectedSaveSlot = slot;
+        m_slot = slot;
+        m_result = RESULT_LOAD;
+        return;
+    }
+    m_pending = slot;
+    if (used)
+        setCurrentPage(PAGE_OVERWRITE);
+    else
+        startInChosenSlot();
+}
+
+void FrontEnd::startInChosenSlot() {
+    if (m_pending < 0) return;
+    g_TitleOptions.selectedSaveSlot = m_pending;
+    getSaveStruct(m_pending).clear();
+    bool done = false;
+    if (!commitData(0, &done)) {
+        setCurrentPage(PAGE_FAILED);
+        return;
+    }
+    startPageTimer(-1);
+    setCurrentPage(PAGE_SAVING);
+}
+
+void FrontEnd::updateSaving() {
+    if (!checkPageTimerElapsed()) return;
+    bool done = false;
+    CardStatus s = pollSaveGame(&done);
+    if (!done) return;
+    if (s == CARD_STATUS_COMPLETED) {
+        m_slot = m_pending;
+        m_result = RESULT_NEW_GAME;
+        return;
+    }
+    statusPage(s == CARD_STATUS_NO_ROOM || s == CARD_STATUS_NO_CARD || s == CARD_STATUS_IO_ERROR
+                   ? s
+                   : CARD_STATUS_FAILED);
+}
+
+void FrontEnd::updateLoading() {
+    bool done = false;
+    CardStatus s = pollLoadGame(&done);
+    // A read that failed for a reason of its own (a header that does not
+    // add up) is a save file that cannot be read.
+    if (done) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
+}
+
+void FrontEnd::noSave() {
+    if (m_mode == MODE_LOAD) {
+        setCurrentPage(PAGE_TITLE);
+        return;
+    }
+    // A new game that the card will not keep.
+    const int slot = selectedSlotIndex();
+    getSaveStruct(slot).clear();
+    m_slot = slot;
+    m_result = RESULT_NEW_GAME;
+}
+
+void FrontEnd::format() {
+    // The card may have changed since the question: only a card that still
+    // needs it is formatted.
+    CardStatus s = checkCardsForLoadingSafe();
+    if (s != CARD_STATUS_BROKEN && s != CARD_STATUS_WRONG_REGION) {
+        check();
+        return;
+    }
+    formatCard(0);
+    setCurrentPage(PAGE_FORMATTING);
+}
+
+void FrontEnd::updateFormatting() {
+    bool done = false;
+    const bool ok = pollFormat(&done);
+    if (!done) return;
+    if (ok)
+        check();
+    else
+        setCurrentPage(PAGE_FAILED_FORMAT);
+}
+
+void FrontEnd::deleteFile() {
+    if (deleteSaveFile() == mud::mc::RESULT_DONE) {
+        check();
+        return;
+    }
+    setCurrentPage(memoryCardInserted(0) ? PAGE_DELETE_FAILED : PAGE_NO_CARDS);
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/mud/render/Fader.h"
+#include "elem/mud/script/LuaState.h"
+#include "elem/mud/world/Sim.h"
+#include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/Globals.h"
+#include "main/shell/MainLoop.h"
+
+// A level that records what the game loop does with it; its entry's
+// "postOnStart" is a level it asks for as it starts.
+class ProbeLevel : public game::BaseLevel {
+public:
+    explicit ProbeLevel(const char* name) : game::BaseLevel(name) {}
+    static game::BaseLevel* factory(const char* name) { return new ProbeLevel(name); }
+
+    void start(const char* locator, bool restart) override {
+        s_started.push_back({m_name, locator, restart});
+        const char* next = entryString("postOnStart", nullptr);
+        if (next != nullptr) signalLevelSwitch(next, nullptr);
+    }
+    void updateTask() override {
+        game::BaseLevel::updateTask();
+        ++s_updates;
+    }
+    void render(float) override {}
+    void addMenu(game::MenuTask* menu) { pushNewMenu(menu); }
+
+    struct Start {
+        std::string level, locator;
+        bool restart;
+    };
+    static std::vector<Start> s_started;
+    static int s_updates;
+};
+
+// The game started once per process on the sample disc; each test gets a
+// clean level state, its own levels table and tick timing.
+class LevelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool started = false;
+        if (started) return;
+        started = true;
+        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+        unsetenv("TANDREL_REALTIME");
+        char name[] = "tandrel";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(game::startUp(1, argv), -1);
+        game::registerLevelFactory("ProbeLevel", ProbeLevel::factory);
+    }
+    void SetUp() override {
+        game::discardActiveLevel();
+        mud::beginUpdate(2.0f / 59.94f, 29.97f);
+        game::globals.setGroupHealth(game::globals.maxHealth);
+        game::g_forceCheckpoint = 0;
+        game::gSaveInNextLevel = 0;
+        game::setGameController(-1);
+        for (int p = 0; p < bent::kControllerPorts; ++p)
+            bent::sControllers[p].initControllerState();
+        ProbeLevel::s_started.clear();
+        ProbeLevel::s_updates = 0;
+    }
+    void TearDown() override { game::discardActiveLevel(); }
+
+    static void lua(const std::string& chunk) {
+        ASSERT_EQ(mud::lua_dostring(g_LuaState, chunk.c_str()), 0) << chunk;
+    }
+    static void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) game::gameUpdate(1);
+    }
+    // Ticks until the level is another one (at most n); the ticks taken.
+    static int tickUntilLeft(const std::string& level, int n = 400) {
+        for (int i = 1; i <= n; ++i) {
+            tick();
+            if (active() != level) return i;
+        }
+        return -1;
+    }
+    static std::string active() {
+        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->getName()
+                                                       : "";
+    }
+    static void press(int port, int button) {
+        bent::sControllers[port].buttons[button] = 1.0f;
+        bent::sControllers[port].acknowledged[button] = 0;
+    }
+    static void release(int port, int button) { bent::sControllers[port].buttons[button] = 0.0f; }
+    static void start(const char* level) {
+        game::postLevelSwitch(level, nullptr);
+        tick();
+    }
+};

@@ -1,0 +1,204 @@
+#include "main/ui/FrontEnd.h"
+
+#include "elem/bent/gamecube/Controller.h"
+#include "main/player/GameController.h"
+
+#include <memory>
+#include <string>
+
+#include "main/shell/SaveGameTestSupport.h"
+
+namespace {
+
+using game::FrontEnd;
+
+class FrontEndTest : public SaveGameFixture {
+protected:
+    // Frames until the page shows or the front end has a result.
+    unsigned runUntil(FrontEnd& fe, unsigned page, int frames = 400) {
+        for (int i = 0; i < frames && fe.getCurrentPage() != page; ++i) {
+            VIWaitForRetrace();
+            if (fe.update() != FrontEnd::RESULT_RUNNING) break;
+        }
+        return fe.getCurrentPage();
+    }
+    void saveSlot(int slot, float objective) {
+        game::g_TitleOptions.selectedSaveSlot = slot;
+        setState("mission_objective", objective);
+        ASSERT_EQ(saveAndWait(), CARD_STATUS_COMPLETED);
+    }
+    static std::string label(FrontEnd& fe, int i) {
+        return fe.getPage(fe.getCurrentPage())->getControls()[size_t(i)].label;
+    }
+};
+
+TEST_F(FrontEndTest, LoadingPicksAUsedSlotFromTheCard) {
+    saveSlot(0, 1.0f);
+    saveSlot(2, 30.0f);
+    const game::SaveGameFile saved = game::gameSaveFile;
+    game::gameSaveFile.clear();
+    game::g_TitleOptions.selectedSaveSlot = 0;
+
+    FrontEnd fe;
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
+    fe.loadGame();
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_LOADING));
+    // Nothing reaches the buffer before the read is whole.
+    EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
+    ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_LOAD), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
+    EXPECT_EQ(std::memcmp(game::gameSaveFile.data(), saved.data(), game::SaveGameFile::SIZE), 0);
+    EXPECT_EQ(label(fe, 0), "save_game_01");
+    EXPECT_EQ(label(fe, 1), "empty_slot");
+    EXPECT_EQ(label(fe, 2), "save_game_11");
+    fe.chooseSlot1();  // empty: nothing to load
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_RUNNING);
+    fe.chooseSlot2();
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_LOAD);
+    EXPECT_EQ(fe.getSaveGameSlot(), 2);
+    EXPECT_EQ(game::g_TitleOptions.selectedSaveSlot, 2);
+}
+
+TEST_F(FrontEndTest, ANewGameKeepsTheOtherSlots) {
+    saveSlot(0, 1.0f);
+    saveSlot(1, 30.0f);
+    game::gameSaveFile.clear();
+    {
+        FrontEnd fe;
+        fe.newGame();
+        ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+        fe.chooseSlot1();  // used: asks first; "no" goes back to the choice
+        ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_OVERWRITE));
+        fe.activateFocus();
+        ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+        fe.chooseSlot1();
+        fe.startInChosenSlot();
+        EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_SAVING));
+        runUntil(fe, FrontEnd::PAGE_TITLE);
+        EXPECT_EQ(fe.update(), FrontEnd::RESULT_NEW_GAME);
+        EXPECT_EQ(fe.getSaveGameSlot(), 1);
+    }
+    game::gameSaveFile.clear();
+    ASSERT_EQ(loadAndWait(), CARD_STATUS_COMPLETED);
+    EXPECT_STREQ(game::gameSaveFile.slots[0].saveName(), "save_game_01");
+    EXPECT_FALSE(game::gameSaveFile.slots[1].isUsed());
+
+    // A blank card gets a new file.
+    deleteSaveFile();
+    FrontEnd fe;
+    fe.newGame();
+    ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+    EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
+    fe.chooseSlot2();
+    runUntil(fe, FrontEnd::PAGE_TITLE);
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_NEW_GAME);
+    EXPECT_EQ(fe.getSaveGameSlot(), 2);
+    game::gameSaveFile.slots[0].setUsed(true);
+    ASSERT_EQ(loadAndWait(), CARD_STATUS_COMPLETED);
+    EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
+}
+
+// Every card state on both ways in, and where "continue without saving"
+// leads.
+TEST_F(FrontEndTest, EveryCardStateHasItsPage) {
+    struct Case {
+        int32_t event;
+        bool withFile;
+        unsigned loadPage, newPage;
+    };
+    const Case cases[] = {
+        {host::INPUT_CARD_PULL, false, FrontEnd::PAGE_NO_CARDS, FrontEnd::PAGE_NO_CARDS},
+        {host::INPUT_CARD_FATAL, false, FrontEnd::PAGE_NO_CARDS, FrontEnd::PAGE_NO_CARDS},
+        {host::INPUT_CARD_WRONG_DEVICE, false, FrontEnd::PAGE_STRANGE_DEVICE,
+         FrontEnd::PAGE_STRANGE_DEVICE},
+        {host::INPUT_CARD_WRONG_REGION, false, FrontEnd::PAGE_WRONG_REGION,
+         FrontEnd::PAGE_WRONG_REGION},
+        {host::INPUT_CARD_BROKEN, false, FrontEnd::PAGE_FORMAT_CARD, FrontEnd::PAGE_FORMAT_CARD},
+        {host::INPUT_CARD_FULL, false, FrontEnd::PAGE_NO_SAVEGAME, FrontEnd::PAGE_NO_SPACE},
+        {host::INPUT_CARD_IOERROR, false, FrontEnd::PAGE_BROKEN_CARD, FrontEnd::PAGE_BROKEN_CARD},
+        {host::INPUT_CARD_DAMAGED, true, FrontEnd::PAGE_BAD_SAVEGAME, FrontEnd::PAGE_BAD_SAVEGAME},
+        {host::INPUT_CARD_DAMAGED_HEADER, true, FrontEnd::PAGE_BAD_SAVEGAME,
+         FrontEnd::PAGE_BAD_SAVEGAME},
+        {host::INPUT_CARD_OK, false, FrontEnd::PAGE_NO_SAVEGAME, FrontEnd::PAGE_CHOOSE_NEW},
+        {host::INPUT_CARD_BUSY, true, FrontEnd::PAGE_CHOOSE_LOAD, FrontEnd::PAGE_CHOOSE_NEW},
+    };
+    for (const Case& c : cases) {
+        for (bool load : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.event) + (load ? " load" : " new"));
+            event(host::INPUT_CARD_OK);
+            deleteSaveFile();
+            if (c.withFile) saveSlot(0, 1.0f);
+            game::SaveGameFile memory = game::gameSaveFile;
+            event(c.event);
+            FrontEnd fe;
+            if (load)
+                fe.loadGame();
+            else
+                fe.newGame();
+            const unsigned want = load ? c.loadPage : c.newPage;
+            EXPECT_EQ(runUntil(fe, want), want);
+            if (want != FrontEnd::PAGE_CHOOSE_NEW && want != FrontEnd::PAGE_CHOOSE_LOAD) {
+                // A failed read leaves the buffer as it was.
+                EXPECT_EQ(
+                    std::memcmp(game::gameSaveFile.data(), memory.data(), game::SaveGameFile::SIZE),
+                    0);
+                if (fe.getCurrentPage() != FrontEnd::PAGE_NO_SAVEGAME) {
+                    fe.noSave();
+                    EXPECT_EQ(fe.update(),
+                              load ? FrontEnd::RESULT_RUNNING : FrontEnd::RESULT_NEW_GAME);
+                }
+            }
+            event(host::INPUT_CARD_INSERT);
+        }
+    }
+}
+
+TEST_F(FrontEndTest, FormattingAndDeletingLeadBackToTheChoice) {
+    event(host::INPUT_CARD_WRONG_REGION);
+    FrontEnd fe;
+    fe.newGame();
+    ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_WRONG_REGION));
+    fe.formatConfirmQuery();
+    fe.format();
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_FORMATTING));
+    EXPECT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+
+    saveSlot(0, 1.0f);
+    event(host::INPUT_CARD_DAMAGED);
+    fe.loadGame();
+    ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_BAD_SAVEGAME), unsigned(FrontEnd::PAGE_BAD_SAVEGAME));
+    fe.deleteConfirmQuery();
+    fe.deleteFile();
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_NO_SAVEGAME));
+    // A card that got sound meanwhile is not formatted.
+    saveSlot(0, 1.0f);
+    fe.format();
+    EXPECT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_LOAD), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
+}
+
+// The pages answer the pad the player plays with: the focus moves and the
+// focused button runs from it, and the other pads do nothing.
+TEST_F(FrontEndTest, ThePagesFollowTheGamesPad) {
+    game::setGameController(2);
+    bent::ControllerState* mine = bent::getPhysicalController(2);
+    bent::ControllerState* other = bent::getPhysicalController(0);
+    auto press = [](bent::ControllerState* pad, int button) {
+        pad->buttons[button] = 1.0f;
+        pad->acknowledged[button] = 0;
+    };
+    FrontEnd fe;
+    press(other, bent::BUTTON_DPAD_DOWN);
+    fe.update();
+    EXPECT_EQ(fe.getFocus(), 0);
+    press(mine, bent::BUTTON_DPAD_DOWN);
+    fe.update();
+    EXPECT_EQ(fe.getFocus(), 1);  // "new game"
+    press(mine, bent::BUTTON_A);
+    fe.update();
+    EXPECT_NE(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
+    for (bent::ControllerState* pad : {mine, other}) {
+        pad->buttons[bent::BUTTON_A] = pad->buttons[bent::BUTTON_DPAD_DOWN] = 0.0f;
+    }
+    game::setGameController(-1);
+}
+
+}  // namespace
