@@ -27,3 +27,8 @@ endif()
 if(NOT TARGET PkgConfig::SNDFILE)
   pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 endif()
+# Movies play through FFmpeg (demuxing, decoding, picture conversion); the
+# movie tool encodes the sample disc's movies with its encoders.
+if(NOT TARGET PkgConfig::FFMPEG)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)
+endif()
