@@ -17,8 +17,8 @@ void putAdpcm(Blob& b, const AdpcmChannel* ch) {
     b.put16(static_cast<uint16_t>(ch != nullptr ? ch->loopYn2 : 0));
 }
 
-Blob makeRecord(uint16_t format, uint16_t channels, uint32_t rate, uint32_t size,
-                uint32_t offset, const AdpcmChannel* adpcm) {
+Blob makeRecord(uint16_t format, uint16_t channels, uint32_t rate, uint32_t size, uint32_t offset,
+                const AdpcmChannel* adpcm) {
     Blob b;
     b.put16(format);
     b.put16(channels);
@@ -32,8 +32,8 @@ Blob makeRecord(uint16_t format, uint16_t channels, uint32_t rate, uint32_t size
 
 }  // namespace
 
-std::vector<uint8_t> StreamFileWriter::interleave(const SoundSource& source,
-                                                  MusicEncoding encoding, AdpcmChannel* adpcm) {
+std::vector<uint8_t> StreamFileWriter::interleave(const SoundSource& source, MusicEncoding encoding,
+                                                  AdpcmChannel* adpcm) {
     const size_t channels = source.channels.size();
     const size_t count = channels > 0 ? source.channels[0].size() : 0;
     std::vector<uint8_t> out;
@@ -69,16 +69,17 @@ uint32_t StreamFileWriter::addTrack(const std::string& name, const SoundSource& 
     std::vector<uint8_t> data = interleave(source, encoding, adpcm);
     const uint32_t offset = static_cast<uint32_t>(audio_.align(kTrackAlign));
     audio_.putBytes(data.data(), data.size());
-    tracks_.push_back(Track{name, makeRecord(static_cast<uint16_t>(encoding),
-                                             static_cast<uint16_t>(source.channels.size()),
-                                             source.rate, static_cast<uint32_t>(data.size()),
-                                             offset, adpcm)});
+    tracks_.push_back(Track{
+        name,
+        makeRecord(static_cast<uint16_t>(encoding), static_cast<uint16_t>(source.channels.size()),
+                   source.rate, static_cast<uint32_t>(data.size()), offset, adpcm)});
     return offset;
 }
 
 void StreamFileWriter::addRawTrack(const std::string& name, uint16_t format, uint16_t channels,
                                    uint32_t rate, uint32_t dataSize, uint32_t dataOffset) {
-    tracks_.push_back(Track{name, makeRecord(format, channels, rate, dataSize, dataOffset, nullptr)});
+    tracks_.push_back(
+        Track{name, makeRecord(format, channels, rate, dataSize, dataOffset, nullptr)});
 }
 
 void StreamFileWriter::write(ResourceFileWriter& writer) const {

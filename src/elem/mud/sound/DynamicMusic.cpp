@@ -159,9 +159,8 @@ void DynamicMusicImpl::playTheme(const char* name) {
     if (currentTheme != nullptr && std::strcmp(currentTheme->name.c_str(), name) == 0) return;
     nextThemeName = name;
     const bool playing = streaming::queueLength() > 0;
-    state = currentTheme != nullptr && currentTheme->fadeTransitions && playing
-                ? FADE_OUT_REQUESTED
-                : CHANGE_REQUESTED;
+    state = currentTheme != nullptr && currentTheme->fadeTransitions && playing ? FADE_OUT_REQUESTED
+                                                                                : CHANGE_REQUESTED;
 }
 
 void DynamicMusicImpl::endTheme() {

@@ -124,8 +124,7 @@ void DynamicTheme::start() {
 }
 
 void DynamicTheme::end() {
-    if (DynamicSegment* e = findSegment(endSegment.c_str()))
-        streaming::queue(e->resource.c_str());
+    if (DynamicSegment* e = findSegment(endSegment.c_str())) streaming::queue(e->resource.c_str());
     current = nullptr;
 }
 

@@ -51,8 +51,8 @@ void stream_deinterleaver::reset() {
     s_remaining = 0;
 }
 
-void stream_deinterleaver::upload(int dest, int wrapAt, const void* source, int size,
-                                  int channels, int interleave) {
+void stream_deinterleaver::upload(int dest, int wrapAt, const void* source, int size, int channels,
+                                  int interleave) {
     s_dest = dest;
     s_wrapAt = wrapAt;
     s_source = static_cast<const uint8_t*>(source);

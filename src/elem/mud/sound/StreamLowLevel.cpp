@@ -283,7 +283,16 @@ int upload(int position, const void* data, int size) {
     return size;
 }
 
-int uploadSilence(int position, int size) { return upload(position, nullptr, size); }
+// The DMA writes whole 32-byte lines, and silence reaches up to the voice:
+// it ends on a line boundary so that its last line never covers the data
+// the voice is about to play.
+int uploadSilence(int position, int size) {
+    if (s_bufSize == 0 || size <= 0) return 0;
+    const int p = position / s_nChannels;
+    const int end = (p + size / s_nChannels) & ~31;
+    if (end <= p) return 0;
+    return upload(position, nullptr, (end - p) * s_nChannels);
+}
 
 bool uploadDone() { return bent::stream_deinterleaver::uploadDone(); }
 

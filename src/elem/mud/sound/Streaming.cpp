@@ -513,8 +513,8 @@ float queueLengthSeconds() {
                    static_cast<float>(s.rate);
     }
     auto trackSeconds = [](const twig::MusicResource* m, int bytes) {
-        return static_cast<float>(ll::bytesToSamples(
-                   bytes, static_cast<Format>(m->getFormat()), static_cast<int>(m->getChannelCount()))) /
+        return static_cast<float>(ll::bytesToSamples(bytes, static_cast<Format>(m->getFormat()),
+                                                     static_cast<int>(m->getChannelCount()))) /
                static_cast<float>(m->getSampleRate());
     };
     if (s.openFile != nullptr)
@@ -533,9 +533,10 @@ void getStreamingStats(char* buffer, int size) {
                   "pending=%d, s.openFile%s0, fmtCompat=%s, buffered=%d\n"
                   "s.fade=%.2f, s.readyToPlay=%s\n"
                   "bufsize=0x%08x, play=0x%08x, end=0x%08x, cleared=0x%08x",
-                  s.queueLength, s.openFile != nullptr ? "!=" : "==",
-                  s.fmtCompat ? "true" : "false", buffered, static_cast<double>(s.fade),
-                  s.readyToPlay ? "true" : "false", s.bufsize, s.play, s.end, s.cleared);
+                  s.queueLength,
+                  s.openFile != nullptr ? "!=" : "==", s.fmtCompat ? "true" : "false", buffered,
+                  static_cast<double>(s.fade), s.readyToPlay ? "true" : "false", s.bufsize, s.play,
+                  s.end, s.cleared);
 }
 
 void doStreamingWork() {
@@ -564,8 +565,7 @@ void doStreamingWork() {
         updateVolume(false);
         if (s.buffered.alone() || s.paused) ll::stop();
     } else {
-        if (s.readyToPlay && s.bufsize > 0 && s.end != s.play && !s.buffered.alone() &&
-            !s.paused) {
+        if (s.readyToPlay && s.bufsize > 0 && s.end != s.play && !s.buffered.alone() && !s.paused) {
             maybeUploadSilence();
             updateVolume(true);
             ll::play();
