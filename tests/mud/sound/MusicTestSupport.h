@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/resource/TDResourceManager.h"
@@ -30,6 +31,11 @@ protected:
         disc_ = std::make_unique<DiscFolder>();
         tandrel::initResourceManager();
         mud::initializeSoundSystem(nullptr);
+        // The system scheduler's frames last what the game's start-up gives
+        // them; the music's fades advance by them.
+        bent::Scheduler* system = bent::getSystemScheduler();
+        system->secondsPerTick = 1.0f / 60.0f;
+        system->ticksPerSecond = 60.0f;
         // Full scale: the stream's samples reach the output unchanged.
         mud::GameStateVar::set("* audio/music volume adjust", 0.0f);
         wav_ = ::testing::TempDir() + "music_test" + std::to_string(getpid()) + ".wav";
