@@ -11,6 +11,7 @@
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
+#include "reswrite/StreamImporter.h"
 #include "reswrite/SurfaceWriter.h"
 
 namespace reswrite {
@@ -89,10 +90,8 @@ struct Importer {
 
 // One line per source type.
 const Importer kImporters[] = {
-    {".tone", importTone},
-    {".wav", importWav},
-    {".lua", importLua},
-    {".png", importPng},
+    {".tone", importTone}, {".wav", importWav},     {".lua", importLua},
+    {".png", importPng},   {".music", importMusic},
 };
 
 const Importer* findImporter(const std::string& extension) {

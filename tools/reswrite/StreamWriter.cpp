@@ -1,6 +1,8 @@
 #include "reswrite/StreamWriter.h"
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace reswrite {
 
@@ -100,6 +102,96 @@ bool StreamFileWriter::writeFile(const std::string& path) const {
     ResourceFileWriter w;
     write(w);
     return w.writeFile(path);
+}
+
+int addMusicTrack(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,
+                  MusicEncoding encoding) {
+    AdpcmChannel adpcm[2];
+    std::vector<uint8_t> data = StreamFileWriter::interleave(source, encoding, adpcm);
+    Blob samples;
+    samples.putBytes(data.data(), data.size());
+    samples.align(32);
+    const int block = writer.addAuxResource(name + "#data", tag("mdat"), samples);
+    const int record = writer.addResource(
+        name, tag("musc"),
+        makeRecord(static_cast<uint16_t>(encoding), static_cast<uint16_t>(source.channels.size()),
+                   source.rate, static_cast<uint32_t>(data.size()), 0, adpcm));
+    // The reader adds nothing for a file whose audio section stays on the
+    // disc: the slot keeps the block's offset in the section.
+    writer.absolute(record, 0x0c, block);
+    return record;
+}
+
+bool synthesiseMusic(const std::string& text, SoundSource* out, MusicEncoding* encoding,
+                     std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    double seconds = 4.0;
+    uint32_t rate = 32000;
+    int channels = 2;
+    *encoding = MusicEncoding::Adpcm;
+    struct Note {
+        double hz, level, pan;
+    };
+    std::vector<Note> notes;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key) || key[0] == '#') continue;
+        bool ok = true;
+        if (key == "seconds") {
+            ok = static_cast<bool>(words >> seconds) && seconds > 0 && seconds <= 120;
+        } else if (key == "rate") {
+            ok = static_cast<bool>(words >> rate) && rate >= 8000 && rate <= 48000;
+        } else if (key == "channels") {
+            ok = static_cast<bool>(words >> channels) && (channels == 1 || channels == 2);
+        } else if (key == "encoding") {
+            std::string e;
+            ok = static_cast<bool>(words >> e);
+            if (e == "pcm8")
+                *encoding = MusicEncoding::Pcm8;
+            else if (e == "pcm16")
+                *encoding = MusicEncoding::Pcm16;
+            else if (e == "adpcm")
+                *encoding = MusicEncoding::Adpcm;
+            else
+                ok = false;
+        } else if (key == "note") {
+            Note n{0, 0, 0};
+            ok = static_cast<bool>(words >> n.hz >> n.level) && n.hz > 0 && n.hz < rate / 2.0 &&
+                 n.level > 0 && n.level <= 1;
+            if (ok && !(words >> n.pan)) n.pan = 0;
+            notes.push_back(n);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            *error = "cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    if (notes.empty()) {
+        *error = "no notes";
+        return false;
+    }
+    const size_t count = static_cast<size_t>(seconds * rate);
+    out->rate = rate;
+    out->channels.assign(static_cast<size_t>(channels), std::vector<int16_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        double side[2] = {0, 0};
+        for (const Note& n : notes) {
+            const double cycles = std::max(1.0, std::round(n.hz * seconds));
+            const double v = n.level * std::sin(2.0 * M_PI * cycles * static_cast<double>(i) /
+                                                static_cast<double>(count));
+            side[0] += v * (channels == 2 ? std::min(1.0, 1.0 - n.pan) : 1.0);
+            side[1] += v * std::min(1.0, 1.0 + n.pan);
+        }
+        for (int c = 0; c < channels; ++c) {
+            const double s = std::max(-1.0, std::min(1.0, side[c]));
+            out->channels[static_cast<size_t>(c)][i] = static_cast<int16_t>(std::lround(s * 32767));
+        }
+    }
+    return true;
 }
 
 bool buildStreamFile(const std::vector<std::string>& wavPaths, MusicEncoding encoding,

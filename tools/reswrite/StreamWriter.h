@@ -46,6 +46,20 @@ private:
     Blob audio_;
 };
 
+// Adds one track to a writer: its 'musc' record and its samples as an
+// 'mdat' block of their own in the audio section ("NAME#data"), the record
+// pointing at them. For files built track by track (the disc builder).
+int addMusicTrack(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,
+                  MusicEncoding encoding);
+
+// A track synthesised from a text description, one setting a line:
+// "seconds S", "rate HZ", "channels 1|2", "encoding pcm8|pcm16|adpcm" and
+// any number of "note HZ LEVEL [PAN]" (a sine, its frequency rounded to a
+// whole number of cycles so the track loops without a click; pan -1 left to
+// 1 right). False with a message when the text is not understood.
+bool synthesiseMusic(const std::string& text, SoundSource* out, MusicEncoding* encoding,
+                     std::string* error);
+
 // Builds a stream file from WAV files (name = the file's stem); false with a
 // message on failure.
 bool buildStreamFile(const std::vector<std::string>& wavPaths, MusicEncoding encoding,

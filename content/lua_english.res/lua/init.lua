@@ -12,3 +12,6 @@ levels = {
 
 -- The console's start-up chime.
 play_sound("sounds/startup")
+
+-- The music themes, and the first one to play.
+doresource("lua/music")
