@@ -52,9 +52,10 @@ protected:
     }
 
     // Writes "streams.res" and starts streaming over it.
-    void useStreams(const reswrite::StreamFileWriter& w) {
+    void useStreams(const reswrite::StreamFileWriter& w) { useStreams(w.build()); }
+    void useStreams(const std::vector<uint8_t>& file) {
         mud::streaming::uninit();
-        disc_->write("streams.res", w.build());
+        disc_->write("streams.res", file);
         mud::streaming::init();
         ASSERT_TRUE(mud::streaming::isOpen());
     }

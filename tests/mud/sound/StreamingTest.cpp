@@ -96,6 +96,22 @@ TEST_F(MusicTest, TracksPlaySampleExactAcrossRingWrapsAndBackToBack) {
     }
 }
 
+// The disc builder adds tracks one by one, each with its own block.
+TEST_F(MusicTest, TracksBuiltOneByOnePlay) {
+    reswrite::ResourceFileWriter w;
+    reswrite::addMusicTrack(w, "low", reswrite::makeSine(32000, 300, 1.0, 0.5, 1),
+                            MusicEncoding::Pcm16);
+    reswrite::addMusicTrack(w, "high", reswrite::makeSine(32000, 900, 1.0, 0.5, 2),
+                            MusicEncoding::Adpcm);
+    useStreams(w.build());
+    ASSERT_TRUE(mud::streaming::queue("high"));
+    EXPECT_FALSE(mud::streaming::queue("high#data"));
+    mud::streaming::play(0.0f);
+    wavprobe::Wav wav = listen(framesFor(0.8));
+    EXPECT_NEAR(musictest::toneLevel(wav.left, 8000, 24000, 900), 0.5, 0.03);
+    EXPECT_LT(musictest::toneLevel(wav.left, 8000, 24000, 300), 0.01);
+}
+
 TEST_F(MusicTest, QueueRefusesBadTracksAndChangesNothing) {
     reswrite::StreamFileWriter w;
     const uint32_t good = w.addTrack("good", pattern(0.5, 1, 3), MusicEncoding::Pcm16);
