@@ -10,11 +10,13 @@ extern "C" {
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/ar/ARQ.h"
 #include "platform/ax/AX.h"
+#include "platform/ax/MIX.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
@@ -57,6 +59,9 @@ struct BinkPlayer {
     SwsContext* sws = nullptr;
     uint8_t* rgba = nullptr;
     bool flushed = false;
+    bool eof = false;
+    // Pictures read while the sound is read ahead of them.
+    std::deque<AVPacket*> pictures;
     bool started = false;
     OSTime startTime = 0;
     OSTime pausedAt = 0;
@@ -89,13 +94,14 @@ int voicePos(BinkPlayer* p) {
     return static_cast<int>(v->addr.currentAddress - p->ring[0] / 2);
 }
 
+// Through the mixer library, like every other voice: it hands the levels
+// to the voices, whatever else changes there (the sound mode).
 void applyGain(BinkPlayer* p) {
-    AXInterruptGuard guard;
     if (p->channels == 1 && p->voices[0] != nullptr) {
-        AXSetVoiceGains(p->voices[0], p->gain, p->gain);
+        MIXSetInput(p->voices[0], p->gain, 0.0f);
     } else if (p->channels == 2) {
-        if (p->voices[0] != nullptr) AXSetVoiceGains(p->voices[0], p->gain, 0.0f);
-        if (p->voices[1] != nullptr) AXSetVoiceGains(p->voices[1], 0.0f, p->gain);
+        if (p->voices[0] != nullptr) MIXSetInput(p->voices[0], p->gain, -1.0f);
+        if (p->voices[1] != nullptr) MIXSetInput(p->voices[1], p->gain, 1.0f);
     }
 }
 
@@ -263,6 +269,7 @@ void destroy(BINK* b) {
     BinkPlayer* p = b->player;
     if (p != nullptr) {
         closeSound(p);
+        for (AVPacket* q : p->pictures) av_packet_free(&q);
         sws_freeContext(p->sws);
         release(p->rgba);
         av_frame_free(&p->frame);
@@ -392,26 +399,59 @@ int BinkWait(HBINK b) {
                                                                                                 : 0;
 }
 
+namespace {
+
+constexpr size_t kMaxQueuedPictures = 64;
+
+int64_t soundAhead(const BinkPlayer* p) {
+    return p->written - p->played + static_cast<int64_t>(p->pending[0].size());
+}
+
+void readPacket(BINK* b) {
+    BinkPlayer* p = b->player;
+    const int r = av_read_frame(p->format, p->packet);
+    if (r < 0) {
+        if (r != AVERROR_EOF) b->ReadError = 1;
+        p->eof = true;
+        return;
+    }
+    if (p->packet->stream_index == p->videoStream)
+        p->pictures.push_back(av_packet_clone(p->packet));
+    else if (p->packet->stream_index == p->audioStream)
+        decodeSound(p, p->packet);
+    av_packet_unref(p->packet);
+}
+
+void dropPictures(BinkPlayer* p) {
+    for (AVPacket* q : p->pictures) av_packet_free(&q);
+    p->pictures.clear();
+}
+
+}  // namespace
+
 int BinkDoFrame(HBINK b) {
     if (b == nullptr) return 1;
     BinkPlayer* p = b->player;
     for (;;) {
-        int r = avcodec_receive_frame(p->video, p->frame);
+        const int r = avcodec_receive_frame(p->video, p->frame);
         if (r == 0) break;
-        if (r == AVERROR_EOF || r != AVERROR(EAGAIN)) return 1;
-        if (p->flushed) return 1;
-        r = av_read_frame(p->format, p->packet);
-        if (r < 0) {
-            if (r != AVERROR_EOF) b->ReadError = 1;
+        if (r != AVERROR(EAGAIN)) return 1;
+        // The sound runs a quarter of a second ahead of the pictures, so the
+        // voices never wait for the next picture's share of it.
+        while (!p->eof && p->pictures.size() < kMaxQueuedPictures &&
+               (p->pictures.empty() || (p->channels > 0 && soundAhead(p) < p->rate / 4)))
+            readPacket(b);
+        if (!p->pictures.empty()) {
+            AVPacket* next = p->pictures.front();
+            p->pictures.pop_front();
+            avcodec_send_packet(p->video, next);
+            av_packet_free(&next);
+        } else if (!p->flushed) {
             p->flushed = true;
             avcodec_send_packet(p->video, nullptr);
-            continue;
+        } else {
+            return 1;
         }
-        if (p->packet->stream_index == p->videoStream)
-            avcodec_send_packet(p->video, p->packet);
-        else if (p->packet->stream_index == p->audioStream)
-            decodeSound(p, p->packet);
-        av_packet_unref(p->packet);
     }
     p->sws = sws_getCachedContext(p->sws, p->frame->width, p->frame->height,
                                   static_cast<AVPixelFormat>(p->frame->format),
@@ -489,6 +529,8 @@ void BinkGoto(HBINK b, uint32_t, int32_t) {
     avcodec_flush_buffers(p->video);
     if (p->audio != nullptr) avcodec_flush_buffers(p->audio);
     p->flushed = false;
+    p->eof = false;
+    dropPictures(p);
     b->FrameNum = 1;
     b->ReadError = 0;
     p->started = false;

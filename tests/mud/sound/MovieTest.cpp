@@ -116,6 +116,11 @@ TEST_F(MovieTest, AMoviePlaysToItsEndWithItsFramesAndSound) {
     const double level = 0.5 * mud::BinkWrapper::volumeLevel() / 32768.0;
     EXPECT_NEAR(musictest::toneLevel(wav.left, 8000, 20000, 500), level, 0.03);
     EXPECT_NEAR(musictest::toneLevel(wav.right, 8000, 20000, 500), level, 0.03);
+    // Without a gap: every 20 ms of it is there.
+    size_t start = 0;
+    while (start < wav.left.size() && wav.left[start] == 0.0f) ++start;
+    for (size_t at = start + 640; at + 640 < start + 0.75 * 32000; at += 640)
+        EXPECT_GT(musictest::toneLevel(wav.left, at, at + 640, 500), 0.8 * level) << at - start;
     delete w;
     EXPECT_EQ(mud::BinkWrapper::live(), nullptr);
 }
