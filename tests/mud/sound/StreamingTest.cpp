@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,8 +30,12 @@ reswrite::SoundSource pattern(double seconds, int channels, uint32_t seed) {
     return s;
 }
 
-// A channel as the stream stores it (PCM 8 keeps the top byte).
+// A channel as the voices play it back: PCM 8 keeps the top byte, ADPCM
+// decodes as the encoder's own decoder does (the stream voice keeps its
+// history across the ring's wrap-arounds).
 std::vector<int16_t> stored(const std::vector<int16_t>& ch, MusicEncoding e) {
+    if (e == MusicEncoding::Adpcm)
+        return reswrite::decodeAdpcm(reswrite::encodeAdpcm(ch, 0), ch.size());
     std::vector<int16_t> out(ch);
     if (e == MusicEncoding::Pcm8)
         for (int16_t& v : out) v = static_cast<int16_t>(static_cast<int8_t>(v >> 8) * 256);
@@ -57,26 +62,33 @@ TEST_F(MusicTest, TracksPlaySampleExactAcrossRingWrapsAndBackToBack) {
     struct Case {
         MusicEncoding encoding;
         int channels;
+        double first, second;  // seconds; 0: no second track
     };
-    // 5 s and 4 s of data through rings of 4 s: two wrap-arounds, and a
-    // second track that follows the first in the same ring.
-    for (const Case& c : {Case{MusicEncoding::Pcm16, 2}, Case{MusicEncoding::Pcm8, 1}}) {
+    // 9 s of data through rings of 4 s: two wrap-arounds. PCM tracks of one
+    // format follow each other in the same ring; ADPCM tracks carry their
+    // own decoder parameters, so one long track stands for both there.
+    for (const Case& c :
+         {Case{MusicEncoding::Pcm16, 2, 5.0, 4.0}, Case{MusicEncoding::Pcm8, 1, 5.0, 4.0},
+          Case{MusicEncoding::Adpcm, 2, 9.0, 0.0}}) {
         SCOPED_TRACE(static_cast<int>(c.encoding));
-        reswrite::SoundSource a = pattern(5.0, c.channels, 1), b = pattern(4.0, c.channels, 2);
+        reswrite::SoundSource a = pattern(c.first, c.channels, 1);
+        reswrite::SoundSource b = pattern(c.second, c.channels, 2);
         reswrite::StreamFileWriter w;
         w.addTrack("a", a, c.encoding);
-        w.addTrack("b", b, c.encoding);
+        if (c.second > 0) w.addTrack("b", b, c.encoding);
         useStreams(w);
         ASSERT_TRUE(mud::streaming::queue("a"));
-        ASSERT_TRUE(mud::streaming::queue("b"));
+        if (c.second > 0) ASSERT_TRUE(mud::streaming::queue("b"));
         mud::streaming::play(0.0f);
         wavprobe::Wav wav = listen(framesFor(9.8));
 
         for (int side = 0; side < 2; ++side) {
             const int ch = c.channels == 2 ? side : 0;
             std::vector<int16_t> expected = stored(a.channels[ch], c.encoding);
-            std::vector<int16_t> tail = stored(b.channels[ch], c.encoding);
-            expected.insert(expected.end(), tail.begin(), tail.end());
+            if (c.second > 0) {
+                std::vector<int16_t> tail = stored(b.channels[ch], c.encoding);
+                expected.insert(expected.end(), tail.begin(), tail.end());
+            }
             const std::vector<float>& out = side == 0 ? wav.left : wav.right;
             const long start = findStart(out, expected);
             ASSERT_GE(start, 0) << "side " << side;
@@ -86,10 +98,11 @@ TEST_F(MusicTest, TracksPlaySampleExactAcrossRingWrapsAndBackToBack) {
                 if (musictest::toSample(out[start + n]) != expected[n] && wrong++ == 0)
                     firstWrong = n;
             EXPECT_EQ(wrong, 0u) << "side " << side << ", first at sample " << firstWrong;
-            // After the last track: silence, never old data from the ring.
+            // After the last track: silence (ADPCM's decays from the last
+            // samples' history), never old data from the ring.
             double after =
-                wavprobe::rms(out, start + expected.size(), start + expected.size() + 3200);
-            EXPECT_EQ(after, 0.0) << "side " << side;
+                wavprobe::rms(out, start + expected.size() + 320, start + expected.size() + 3200);
+            EXPECT_LT(after, 1e-3) << "side " << side;
         }
         frames(10);
         EXPECT_EQ(mud::streaming::queueLength(), 0);

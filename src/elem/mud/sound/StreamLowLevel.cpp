@@ -107,6 +107,7 @@ void setupVoice(gamecube::AudioMemoryBlock* ring, int channel) {
     addr.endAddress = end;
     AXSetVoiceAddr(v, &addr);
     AXSetVoiceAdpcm(v, &adpcm);
+    AXSetVoiceType(v, AX_PB_TYPE_STREAM);
     AXSetVoiceSrcRatio(v, static_cast<float>(s_samplesPerSecond) / AX_SAMPLE_RATE);
     AXSetVoiceGains(v, 0.0f, 0.0f);
 }
