@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ protected:
     }
 
     void make(const std::string& name, const makemovie::MovieSpec& spec) {
-        disc_->write(name + ".bik", {});
+        const std::string file = disc_->path() + "/" + name + ".bik";
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::string error;
-        ASSERT_TRUE(makemovie::writeMovie(disc_->path() + "/" + name + ".bik", spec, &error))
-            << error;
+        ASSERT_TRUE(makemovie::writeMovie(file, spec, &error)) << error;
     }
 
     static makemovie::MovieSpec shortMovie() {
