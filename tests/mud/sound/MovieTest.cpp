@@ -10,6 +10,8 @@
 
 #include "MusicTestSupport.h"
 #include "makemovie/MovieEncoder.h"
+#include "platform/gx/GXTexture.h"
+#include "platform/gx/TextureUnit.h"
 
 namespace {
 
@@ -39,13 +41,12 @@ protected:
     }
 };
 
-// The (r, g, b) of a texel of a GX RGBA8 tiled picture.
-void texel(const uint8_t* tiles, int width, int x, int y, int rgb[3]) {
-    const uint8_t* tile = tiles + ((y / 4) * ((width + 3) / 4) + x / 4) * 64;
-    const int i = (y % 4) * 4 + x % 4;
-    rgb[0] = tile[2 * i + 1];
-    rgb[1] = tile[32 + 2 * i];
-    rgb[2] = tile[32 + 2 * i + 1];
+// The (r, g, b) of a texel, as the texture unit reads the tiled picture.
+void texel(const std::vector<uint32_t>& decoded, int width, int x, int y, int rgb[3]) {
+    const uint32_t v = decoded[static_cast<size_t>(y) * width + x];
+    rgb[0] = v & 0xFF;
+    rgb[1] = (v >> 8) & 0xFF;
+    rgb[2] = (v >> 16) & 0xFF;
 }
 
 TEST_F(MovieTest, DecodedPicturesMatchWhatWasEncoded) {
@@ -65,13 +66,15 @@ TEST_F(MovieTest, DecodedPicturesMatchWhatWasEncoded) {
         }
         ASSERT_EQ(BinkCopyToBuffer(b, tiles.data(), 160 * 4, 120, 0, 0, BINK_SURFACE_GX_RGBA8), 0);
         makemovie::moviePicture(spec, f, &want);
+        std::vector<uint32_t> decoded(160 * 120);
+        gx::decodeTexels(tiles.data(), 160, 120, GX_TF_RGBA8, nullptr, 0, decoded.data());
         // MPEG-4 at a fine quantiser with chroma at half resolution: close
         // on the whole, a little off at the bar's sharp edges.
         long total = 0, count = 0;
         for (int y = 2; y < 118; y += 7)
             for (int x = 2; x < 158; x += 5) {
                 int rgb[3];
-                texel(tiles.data(), 160, x, y, rgb);
+                texel(decoded, 160, x, y, rgb);
                 const uint8_t* w = want.data() + (y * 160 + x) * 4;
                 for (int c = 0; c < 3; ++c) total += std::abs(rgb[c] - w[c]);
                 count += 3;
@@ -80,7 +83,7 @@ TEST_F(MovieTest, DecodedPicturesMatchWhatWasEncoded) {
         // The bar's middle is where this frame put it.
         const int barX = static_cast<int>(f / 19.0 * (160 - 20)) + 10;
         int rgb[3];
-        texel(tiles.data(), 160, barX, 60, rgb);
+        texel(decoded, 160, barX, 60, rgb);
         EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 3 * 220) << "frame " << f;
         BinkNextFrame(b);
     }
