@@ -78,7 +78,9 @@ TEST_F(MusicTest, TracksPlaySampleExactAcrossRingWrapsAndBackToBack) {
         if (c.second > 0) w.addTrack("b", b, c.encoding);
         useStreams(w);
         ASSERT_TRUE(mud::streaming::queue("a"));
-        if (c.second > 0) ASSERT_TRUE(mud::streaming::queue("b"));
+        if (c.second > 0) {
+            ASSERT_TRUE(mud::streaming::queue("b"));
+        }
         mud::streaming::play(0.0f);
         wavprobe::Wav wav = listen(framesFor(9.8));
 
