@@ -15,7 +15,8 @@ class GameStateVar;
 // allocated outside the level heaps; every theme it drops is deleted, and a
 // theme that is playing is stopped before it goes, so nothing points at a
 // freed theme. Fade times that are not finite numbers count as 0 and dB
-// values that are not finite are ignored.
+// values that are not finite are ignored. A return to "[previous_theme]"
+// when there is no previous theme is ignored: the current theme stays.
 class DynamicMusicImpl : public bent::Task {
 public:
     enum State {
