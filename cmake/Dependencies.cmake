@@ -34,3 +34,8 @@ find_path(TANDREL_DEJAVU_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts
           PATH_SUFFIXES truetype/dejavu REQUIRED)
 # glTF 2.0 models and levels for the content importers.
 find_package(TinyGLTF CONFIG REQUIRED)
+# Movies play through FFmpeg (demuxing, decoding, picture conversion); the
+# movie tool encodes the sample disc's movies with its encoders.
+if(NOT TARGET PkgConfig::FFMPEG)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)
+endif()

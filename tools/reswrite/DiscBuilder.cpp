@@ -14,6 +14,7 @@
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
+#include "reswrite/StreamImporter.h"
 #include "reswrite/SurfaceWriter.h"
 
 namespace reswrite {
@@ -100,6 +101,7 @@ const Importer kImporters[] = {
     {".font", importFontSource},
     {".body", gltf::importBodySource},
     {".art", importArt},
+    {".music", importMusic},
 };
 // clang-format on
 

@@ -79,3 +79,6 @@ cutscene_text = {
 
 -- The console's start-up chime.
 play_sound("sounds/startup")
+
+-- The music themes, and the first one to play.
+doresource("lua/music")

@@ -15,6 +15,7 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/SoundChannel.h"
+#include "elem/mud/sound/Streaming.h"
 #include "elem/mud/world/MudInit.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/DisplayOptions.h"
@@ -115,6 +116,7 @@ int startUp(int argc, char** argv) {
 
     if (!s_options.noSound) {
         mud::initializeSoundSystem(globals.dataRoot);
+        mud::streaming::init();
         mud::DynamicMusic::init();
     }
     checkReset();

@@ -65,8 +65,10 @@ inline int32_t nextSample(AXVPB* v, const uint8_t* mem) {
             v->addr.currentAddress = v->addr.loopAddress;
             if (Format == AX_PB_FORMAT_ADPCM) {
                 v->adpcm.predScale = v->adpcmLoop.loopPredScale;
-                v->adpcm.yn1 = v->adpcmLoop.loopYn1;
-                v->adpcm.yn2 = v->adpcmLoop.loopYn2;
+                if (v->type != AX_PB_TYPE_STREAM) {
+                    v->adpcm.yn1 = v->adpcmLoop.loopYn1;
+                    v->adpcm.yn2 = v->adpcmLoop.loopYn2;
+                }
             }
         } else {
             v->state = AX_PB_STATE_STOP;
@@ -195,6 +197,11 @@ void AXSetVoiceState(AXVPB* voice, uint32_t state) {
         voice->gainRight = 0.0f;
     }
     voice->state = state;
+}
+
+void AXSetVoiceType(AXVPB* voice, uint32_t type) {
+    AXInterruptGuard guard;
+    voice->type = type;
 }
 
 void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr) {

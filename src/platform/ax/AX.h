@@ -20,6 +20,10 @@ constexpr uint32_t AX_PRIORITY_MAX = 31;
 
 enum { AX_PB_STATE_STOP = 0, AX_PB_STATE_RUN = 1 };
 enum { AX_PB_FORMAT_ADPCM = 0, AX_PB_FORMAT_PCM16 = 10, AX_PB_FORMAT_PCM8 = 25 };
+// A stream voice loops over a ring that is refilled as it plays: at the
+// loop it takes the predictor and scale of the loop context but keeps its
+// decoding history, since the data runs on across the ring's end.
+enum { AX_PB_TYPE_NORMAL = 0, AX_PB_TYPE_STREAM = 1 };
 
 // Addresses are in the format's unit: nibbles for ADPCM (8-byte frames of a
 // header byte and 14 sample nibbles), 16-bit samples for PCM16, bytes for
@@ -65,6 +69,7 @@ struct AXVPB {
     uint32_t userContext;  // the owner's word, for its own lookup
     void* userData;        // the owner's pointer
     uint32_t state;
+    uint32_t type;
     AXPBADDR addr;
     AXPBADPCM adpcm;
     AXPBADPCMLOOP adpcmLoop;
@@ -94,6 +99,7 @@ AXVPB* AXGetVoice(int index);
 void AXSetVoicePriority(AXVPB* voice, uint32_t priority);
 
 void AXSetVoiceState(AXVPB* voice, uint32_t state);
+void AXSetVoiceType(AXVPB* voice, uint32_t type);
 void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr);
 void AXSetVoiceCurrentAddr(AXVPB* voice, uint32_t address);
 uint32_t AXGetVoiceCurrentAddr(const AXVPB* voice);

@@ -37,36 +37,62 @@ int luaSetDuckingParameters(lua_State* L) {
 
 bool musicOn() { return s_backgroundMusic.get() != 0; }
 
-// A missing or non-string name does nothing (no yield of the caller).
-const char* nameArg(lua_State* L) {
-    return lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
+// A first argument that is not a string is a script error.
+const char* nameArg(lua_State* L, const char* function) {
+    if (lua_type(L, 1) != LUA_TSTRING) luaL_error(L, "%s: first arg must be a string", function);
+    return lua_tostring(L, 1);
+}
+
+// Lua numbers that are not finite reach the music as NaN; it ignores them.
+float optNumber(lua_State* L, int i, float def) {
+    return lua_isnumber(L, i) ? static_cast<float>(lua_tonumber(L, i)) : def;
 }
 
 int loadMusicThemes(lua_State* L) {
-    const char* name = nameArg(L);
-    if (musicOn() && name != nullptr) DynamicMusic::loadThemes(name);
+    if (!musicOn()) return 0;
+    const char* name = nameArg(L, "load_music_themes");
+    if (!DynamicMusic::loadThemes(name))
+        luaL_error(L, "load_music_themes: no music table \"%s\"", name);
+    return 0;
+}
+
+int unloadMusicTheme(lua_State* L) {
+    if (!musicOn()) return 0;
+    DynamicMusic::unloadTheme(nameArg(L, "unload_music_theme"));
+    return 0;
+}
+
+int unloadAllMusicThemes(lua_State*) {
+    if (musicOn()) DynamicMusic::unloadAllThemes();
     return 0;
 }
 
 int playMusicTheme(lua_State* L) {
-    const char* name = nameArg(L);
-    if (musicOn() && name != nullptr) DynamicMusic::playTheme(name);
+    if (!musicOn()) return 0;
+    DynamicMusic::playTheme(nameArg(L, "play_music_theme"));
+    return 0;
+}
+
+int endMusicTheme(lua_State*) {
+    if (musicOn()) DynamicMusic::endTheme();
     return 0;
 }
 
 int stopMusic(lua_State* L) {
-    if (musicOn()) DynamicMusic::stopMusic(static_cast<float>(luaL_optnumber(L, 1, 0.25)));
+    if (musicOn()) DynamicMusic::stopMusic(optNumber(L, 1, 0.25f));
+    return 0;
+}
+
+int setMusicVolume(lua_State* L) {
+    if (musicOn()) DynamicMusic::setVolume(optNumber(L, 1, 0.0f), optNumber(L, 2, 0.0f));
     return 0;
 }
 
 int isMusicPlaying(lua_State* L) {
-    if (!musicOn() || DynamicMusic::currentTheme()[0] == '\0') return 0;
+    if (!musicOn() || !DynamicMusic::isPlaying()) return 0;
     lua_pushboolean(L, 1);
     return 1;
 }
-
-// Theme unloading, ending and volume belong to the music system's later work.
-int musicNothing(lua_State*) { return 0; }
 
 }  // namespace
 
@@ -78,12 +104,12 @@ int luaopen_sound(lua_State* L) {
 
 int luaopen_music(lua_State* L) {
     lua_register(L, "load_music_themes", loadMusicThemes);
-    lua_register(L, "unload_music_theme", musicNothing);
-    lua_register(L, "unload_all_music_themes", musicNothing);
+    lua_register(L, "unload_music_theme", unloadMusicTheme);
+    lua_register(L, "unload_all_music_themes", unloadAllMusicThemes);
     lua_register(L, "play_music_theme", playMusicTheme);
-    lua_register(L, "end_music_theme", musicNothing);
+    lua_register(L, "end_music_theme", endMusicTheme);
     lua_register(L, "stop_music", stopMusic);
-    lua_register(L, "set_music_volume", musicNothing);
+    lua_register(L, "set_music_volume", setMusicVolume);
     lua_register(L, "is_music_playing", isMusicPlaying);
     return 0;
 }

@@ -10,7 +10,8 @@ int luaopen_sound(lua_State* L);
 // The music functions: load_music_themes, unload_music_theme,
 // unload_all_music_themes, play_music_theme, end_music_theme, stop_music,
 // set_music_volume, is_music_playing. Each does nothing while the debug
-// option "background music" is 0.
+// option "background music" is 0. A theme function given no string, and
+// load_music_themes given a table that does not exist, raise a script error.
 int luaopen_music(lua_State* L);
 
 }  // namespace mud

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Makes movies from pictures and sound generated here, with FFmpeg's own
+// encoders (MPEG-4 pictures and 16-bit PCM sound in AVI), so that no movie
+// of unknown origin is shipped.
+namespace makemovie {
+
+struct MovieSpec {
+    int width = 320;
+    int height = 240;
+    int frames = 50;
+    int frameRate = 25;
+    int soundRate = 32000;
+    int channels = 2;  // 0: no sound
+    double toneHz = 440.0;
+    double level = 0.5;  // the tone's peak, 0..1
+};
+
+// The picture of a frame, RGBA: a background that changes hue frame by
+// frame and a bright bar that sweeps across.
+void moviePicture(const MovieSpec& spec, int frame, std::vector<uint8_t>* rgba);
+
+// False with a message on failure.
+bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* error);
+
+}  // namespace makemovie
