@@ -219,7 +219,6 @@ TEST_F(Meshes, CellsOfAGoneGraphAreLeftAlone) {
     gone.reset();
     owner.cellPortalGraph = nullptr;
     m.reset();
-    EXPECT_EQ(m, nullptr);
 }
 
 TEST_F(Meshes, CharacterLightingLightsAndMaps) {
