@@ -9,6 +9,7 @@
 #include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "gltf/LevelImporter.h"
 #include "mud/render/SceneFrame.h"
 #include "rancid/DrawSupport.h"
 #include "reswrite/GameShaderWriter.h"
@@ -317,6 +318,58 @@ TEST_F(SceneFrame, ACastersBlobShadowFallsOnTheFloor) {
     graph().cells[0].removeRenderable(&crate);
     EXPECT_TRUE(shadow.receivers.empty());
     EXPECT_EQ(floor.shadowCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A level imported from a glTF scene, its cell meshes drawn by their game
+// shaders through the scene renderer: the floors of two cells in two
+// materials, the hall seen through the doorway.
+TEST_F(SceneFrame, AnImportedLevelDrawsThroughItsDoorway) {
+    gltf::GltfScene s;
+    auto mesh = [&s](const std::vector<float>& points, int material) {
+        gltf::GltfPrimitive p;
+        p.positions = points;
+        p.vertexCount = points.size() / 3;
+        p.indices = {0, 1, 2, 0, 2, 3};
+        p.material = material;
+        gltf::GltfMesh m;
+        m.primitives.push_back(p);
+        s.meshes.push_back(m);
+        return int(s.meshes.size()) - 1;
+    };
+    auto node = [&s](const std::string& name, int m) {
+        gltf::GltfNode n;
+        n.name = name;
+        n.mesh = m;
+        s.nodes.push_back(n);
+    };
+    gltf::GltfMaterial stone, moss;
+    stone.baseColourFactor = {0.6f, 0.5f, 0.4f, 1};
+    moss.baseColourFactor = {0.2f, 0.7f, 0.3f, 1};
+    stone.doubleSided = moss.doubleSided = true;
+    s.materials = {stone, moss};
+    // glTF (x, y, z) is the engine's (x, -z, y): floors at engine z = -1.
+    node("cell:room", mesh({-5, -1, 0, 5, -1, 0, 5, -1, -10, -5, -1, -10}, 0));
+    node("cell:hall", mesh({-6, -1, -10, 6, -1, -10, 6, -1, -30, -6, -1, -30}, 1));
+    node("portal:hall:room", mesh({-2, -1, -10, 2, -1, -10, 2, 3, -10, -2, 3, -10}, -1));
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    level.desc.cells.push_back({"sky"});
+    level.desc.cells.back().skyColor[2] = 0.25f;
+    level.desc.skyCell = 2;
+    load(level.desc);
+    ASSERT_EQ(renderer.levelMeshCount, 2);
+    // Looking forward and 15 degrees down.
+    drawGolden("imported_level", Vec3f(0, 2, 1.5f), bent::Quat4f(0.6087614f, 0, 0, 0.7933533f), 0);
+    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 2u);
+    // The floors in their base colours: stone (0.6, 0.5, 0.4) near, moss
+    // (0.2, 0.7, 0.3) beyond the doorway.
+    EXPECT_EQ(pixel(320, 470), rgb(154, 128, 102));
+    EXPECT_EQ(probe, rgb(52, 178, 76));
 }
 
 }  // namespace
