@@ -247,4 +247,9 @@ bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& na
     return true;
 }
 
+bool importLevelSource(reswrite::ResourceFileWriter& writer, const reswrite::DiscSource& src,
+                       std::string* error) {
+    return importLevelFile(writer, src.name, src.path.string(), error);
+}
+
 }  // namespace gltf

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gltf/GltfScene.h"
+#include "reswrite/DiscBuilder.h"
 #include "reswrite/LevelWriter.h"
 #include "reswrite/ResourceWriter.h"
 
@@ -53,5 +54,8 @@ void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
 // Reads the file and adds its level; false with the reason in error.
 bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
                      const std::string& path, std::string* error);
+// The disc builder's importer of ".level" sources (glTF files).
+bool importLevelSource(reswrite::ResourceFileWriter& writer, const reswrite::DiscSource& src,
+                       std::string* error);
 
 }  // namespace gltf

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Shadow.h"
+#include "elem/mud/resource/ResourceFile.h"
 #include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/IndexResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
 #include "elem/resdata/SurfaceResource.h"
 #include "gltf/LevelImporter.h"
 #include "mud/render/SceneFrame.h"
 #include "rancid/DrawSupport.h"
 #include "reswrite/GameShaderWriter.h"
+#include "support/DiscFolder.h"
 
 namespace {
 
@@ -370,6 +376,46 @@ TEST_F(SceneFrame, AnImportedLevelDrawsThroughItsDoorway) {
     // (0.2, 0.7, 0.3) beyond the doorway.
     EXPECT_EQ(pixel(320, 470), rgb(154, 128, 102));
     EXPECT_EQ(probe, rgb(52, 178, 76));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample disc's level: its glTF source imported into a resource file,
+// loaded through the resource reader (which checks the level and its
+// collision), and drawn from the first room.
+TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() /
+                                         "../../../content/rooms_english.res/rooms.level";
+    reswrite::ResourceFileWriter w;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevelFile(w, "rooms", source.string(), &error)) << error;
+    DiscFolder disc;
+    disc.write("rooms_english.res", w.build());
+    mud::ResourceFile* file = mud::ResourceFile::open("rooms_english.res", 0, true);
+    ASSERT_NE(file, nullptr);
+    const twig::IndexResource* index = file->getIndex();
+    ASSERT_NE(index, nullptr);
+    const void* levl = nullptr;
+    const void* tern = nullptr;
+    for (uint32_t i = 0; i < index->getCount(); ++i) {
+        const twig::IndexResource::Entry* e = index->getEntry(i);
+        if (e->getTag() == twig::makeTag('l', 'e', 'v', 'l')) levl = e->getData();
+        if (e->getTag() == twig::makeTag('t', 'e', 'r', 'n')) tern = e->getData();
+    }
+    ASSERT_NE(levl, nullptr);
+    const twig::LevelResource* level = twig::LevelResource::at(levl);
+    EXPECT_EQ(level->getCollisionSection(), tern);
+    EXPECT_EQ(level->getCellCount(), 3u);
+    EXPECT_EQ(level->getPortalCount(), 2u);
+    renderer.initializeRenderer(level, 64);
+    // From the entry, looking along the rooms and a little down: the hall
+    // and the end room through the doorways.
+    drawGolden("sample_level", Vec3f(0, 1, 1.6f), bent::Quat4f(0.6755902f, 0, 0, 0.7372773f), 0);
+    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 6u);
+    renderer.uninitializeRenderer();
+    file->close();
 }
 
 }  // namespace
