@@ -41,6 +41,7 @@ reswrite::LevelDesc row(uint32_t eastFlags = 0) {
 
 class Traversal : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     void load(const reswrite::LevelDesc& d, int pool = 16) {
         bytes.reset(new AlignedBytes(reswrite::makeLevel(d)));
         twig::LevelResource::validate(bytes->data(), bytes->size());

@@ -63,6 +63,7 @@ TEST(Renderable, HoldsTenShadowsOnceEach) {
 
 class RenderableLights : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     RenderableLights() : level(makeRowLevel()) {
         static char scratch[65536];
         bent::stackAllocInitThread(scratch, sizeof scratch);

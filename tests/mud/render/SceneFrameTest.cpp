@@ -55,6 +55,7 @@ reswrite::LevelDesc twoCells(uint32_t portalFlags = 0) {
 
 class SceneFrame : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     SceneFrame() {
         // Shadows find their receivers in the cells' trees with scratch
         // memory, as the game's frame does.
@@ -213,6 +214,7 @@ struct GlowBackend {
 };
 
 TEST(SceneGlow, AGlowingDrawableShinesOnItsSurroundings) {
+    ScopedRandomStream random;
     GlowBackend backend;
     AlignedBytes bytes(reswrite::makeLevel(twoCells()));
     mud::Renderer renderer;
