@@ -421,3 +421,53 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level mesh with a glowing material, drawn by its game shader through
+// the opaque and glow passes; the glow chain blurs it onto its
+// surroundings.
+TEST(SceneGlow, ALevelMeshGlowsAroundItself) {
+    ScopedRandomStream random;
+    GlowBackend backend;
+    {
+        reswrite::LevelDesc d = twoCells();
+        reswrite::GameShaderDesc glowing;
+        glowing.blend = 0;
+        glowing.glow = 1.0f;
+        d.materials.push_back(reswrite::makeGameShader(glowing));
+        reswrite::LevelMeshDesc m;
+        m.boundsMin = Vec3f(-1, 20, -1), m.boundsMax = Vec3f(1, 20, 1);
+        m.cells = {1};
+        std::vector<reswrite::MeshVertex> vs;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners)
+            vs.push_back({{k[0], 20, k[1]}, {0, -1, 0}, {255, 255, 255, 255}, {0, 0}, {0, 0}});
+        reswrite::LevelMeshLodDesc lod;
+        lod.mesh = reswrite::makeRenderMesh(vs, {0, 1, 2, 0, 2, 3}, {});
+        lod.material = 0;
+        m.lods.push_back(lod);
+        d.meshes.push_back(m);
+        AlignedBytes bytes(reswrite::makeLevel(d));
+        twig::LevelResource::validate(bytes.data(), bytes.size());
+        mud::Renderer renderer;
+        renderer.initializeRenderer(twig::LevelResource::at(bytes.data()), 16);
+        uint32_t centre, beside, far;
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+            renderer.setupFrame(renderer.cellPortalGraph->getCell(0));
+            renderer.renderFrame();
+            if (frame == 1) {
+                scenetest::expectGolden("level_mesh_glow");
+                centre = pixel(320, 240), beside = pixel(320 + 40, 240), far = pixel(20, 20);
+            }
+        }
+        EXPECT_EQ(renderer.frameLists.lists[mud::LIST_GLOW_OPAQUE].size(), 1u);
+        // The mesh is white; just outside it the glow lifts the sky above
+        // what it is far away.
+        EXPECT_EQ(centre, rgb(255, 255, 255));
+        EXPECT_GT(beside & 0xFF, (far & 0xFF) + 40);
+    }
+}
+
+}  // namespace
