@@ -157,6 +157,34 @@ TEST_F(SceneFrame, AFadePortalStandsInForTheCellBeyondItsFarDistance) {
     EXPECT_EQ(graph().portals[0].eyeDistance, 3.5f);
 }
 
+// With "render/portals" on every crossed portal is listed and drawn in its
+// colour, in the portal pass and again in the transparent pass.
+TEST_F(SceneFrame, CrossedPortalsAreDrawnWhenAsked) {
+    load(twoCells());
+    Panel red(-3, 3, -3, 3, 20, Color4f(1, 0, 0, 1));
+    add(red, 1);
+    setOption("render/portals", 1);
+    {
+        Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+        renderer.setupFrame(graph().getCell(0));
+        renderer.renderFrame();
+        // 8 from it, fading from 2 to 5: solid purple over the hall.
+        probe = pixel(320, 240);
+    }
+    setOption("render/portals", 0);
+    EXPECT_EQ(probe, rgb(128, 0, 128));
+    const mud::RenderList& t = renderer.frameLists.lists[mud::LIST_TRANSPARENT];
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].renderable, &graph().portals[0]);
+    EXPECT_EQ(t[0].shaderHandle, 0);
+    EXPECT_EQ(t[0].sortDistance, 8.0f);
+    EXPECT_EQ(red.drawnIn, std::vector<int>{1});
+    // Without the option a plain portal is not listed.
+    Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+    renderer.setupFrame(graph().getCell(0));
+    EXPECT_TRUE(renderer.frameLists.lists[mud::LIST_TRANSPARENT].empty());
+}
+
 TEST_F(SceneFrame, DrawablesFadeOutBeyondTheirMaximumDistance) {
     load(twoCells());
     Panel far(-2, 2, -2, 2, 8, Color4f(1, 1, 1, 1), 4.0f);  // 6 away, maximum 4
