@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gltf/BodyImporter.h"
+#include "gltf/LevelImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "reswrite/SoundWriter.h"
@@ -95,6 +96,7 @@ const Importer kImporters[] = {
     {".lua", importLua},
     {".png", importPng},
     {".body", gltf::importBodySource},
+    {".level", gltf::importLevelSource},
 };
 
 const Importer* findImporter(const std::string& extension) {
