@@ -34,7 +34,11 @@ protected:
         tandrel::initResourceManager();
         tandrel::loadResFile("puppet.res", 0, 0);
     }
-    ~BodyNodeTest() override { tandrel::unloadResFile("puppet.res"); }
+    // The graph's bodies go before the file of their animations.
+    ~BodyNodeTest() override {
+        h.graph.reset();
+        tandrel::unloadResFile("puppet.res");
+    }
 
     mud::BodyNode* build(float activeAnim, bool nullSuffix = false) {
         DataBlock names;

@@ -44,7 +44,14 @@ inline void normaliseRotation(float* q) {
 }
 
 bool sameBits(const float* a, const float* b, int first, int last) {
-    return std::memcmp(a + first, b + first, sizeof(float) * size_t(last - first)) == 0;
+    uint32_t diff = 0;
+    for (int i = first; i < last; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        diff |= x ^ y;
+    }
+    return diff == 0;
 }
 
 template <class T>
@@ -419,6 +426,9 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     }
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
+        // A bone outside the level of detail was not sampled: it keeps its
+        // last values rather than an empty accumulator's.
+        if (!b.inLod) continue;
         const float* r = result + i * N;
         bool rotEq = sameBits(r, b.attrs, 0, 4), scaleEq = sameBits(r, b.attrs, 4, 7),
              restEq = sameBits(r, b.attrs, 8, 12);

@@ -171,6 +171,22 @@ void FullBody::setFullAnimTime(float t) {
     for (SubBody* s : members) s->body.setAnimTime(t);
 }
 
+void FullBody::setMarkTime(int id, float t) {
+    if (Body* b = getBody(id)) b->setMarkTime(t);
+}
+
+void FullBody::setFullMarkTime(float t) {
+    for (SubBody* s : members) s->body.setMarkTime(t);
+}
+
+void FullBody::setMarkProgress(int id, float f) {
+    if (Body* b = getBody(id)) b->setMarkTime(f * b->getAnimDuration());
+}
+
+void FullBody::setFullMarkProgress(float f) {
+    for (SubBody* s : members) s->body.setMarkTime(f * s->body.getAnimDuration());
+}
+
 void FullBody::setAnimProgress(int id, float f) {
     if (Body* b = getBody(id)) b->setAnimTime(f * b->getAnimDuration());
 }

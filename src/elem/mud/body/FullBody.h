@@ -61,6 +61,10 @@ public:
     void setFullAnimRate(float r);
     void setAnimTime(int id, float t);
     void setFullAnimTime(float t);
+    void setMarkTime(int id, float t);
+    void setFullMarkTime(float t);
+    void setMarkProgress(int id, float f);
+    void setFullMarkProgress(float f);
     void setAnimProgress(int id, float f);
     void setFullAnimProgress(float f);
     void setCrossfadeTime(int id, float t);
