@@ -10,6 +10,7 @@
 
 #include "elem/bent/geometry/ClipFrustum.h"
 #include "elem/bent/math/RandomStream.h"
+#include "elem/bent/memory/Heap.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Renderable.h"
 #include "elem/mud/render/Renderer.h"
@@ -159,6 +160,9 @@ void BM_SceneVisibilityPortals(benchmark::State& state) {
     Scene& s = scene();
     int f = 0;
     double listed = 0;
+    // Once the lists have grown nothing more is allocated.
+    for (int i = 0; i < kPathFrames; ++i) s.renderer.setupFrame(s.place(i));
+    const unsigned long long allocations = bent::getAllocationCount();
     for (auto _ : state) {
         mud::Cell* cell = s.place(f++ % kPathFrames);
         s.renderer.setupFrame(cell);
@@ -166,6 +170,8 @@ void BM_SceneVisibilityPortals(benchmark::State& state) {
         benchmark::DoNotOptimize(s.renderer.frameLists.lists[0].data());
     }
     state.counters["listed"] = benchmark::Counter(listed, benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] =
+        benchmark::Counter(double(bent::getAllocationCount() - allocations));
 }
 BENCHMARK(BM_SceneVisibilityPortals);
 

@@ -1,6 +1,7 @@
 #include "gltf/LevelImporter.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "elem/bent/geometry/BoundingBox.h"
@@ -124,6 +125,11 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                     return fail(n.name + ": a primitive holds at most 65,535 vertices");
                 std::vector<reswrite::MeshVertex> vs(p.vertexCount);
                 reswrite::LevelMeshDesc mesh;
+                // Lit materials combine twice the vertex colour: half the
+                // base colour (times COLOR_0) gives the base colour.
+                std::array<float, 4> base{1, 1, 1, 1};
+                if (p.material >= 0 && size_t(p.material) < scene.materials.size())
+                    base = scene.materials[size_t(p.material)].baseColourFactor;
                 for (size_t v = 0; v < p.vertexCount; ++v) {
                     reswrite::MeshVertex& x = vs[v];
                     Vec3f at = toEngine(m, &p.positions[3 * v]);
@@ -133,6 +139,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                     x.nrm[0] = nrm.x, x.nrm[1] = nrm.y, x.nrm[2] = nrm.z;
                     for (int c = 0; c < 4; ++c) {
                         float f = p.colours.empty() ? 1.0f : p.colours[4 * v + size_t(c)];
+                        f *= base[size_t(c)] * (c < 3 ? 0.5f : 1.0f);
                         x.rgba[c] = uint8_t(std::min(255.0f, std::max(0.0f, f * 255.0f + 0.5f)));
                     }
                     x.uv0[0] = p.uvs.empty() ? 0.0f : p.uvs[2 * v];
@@ -159,8 +166,6 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                         const GltfMaterial& g = scene.materials[size_t(p.material)];
                         reswrite::GameShaderDesc s;
                         s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
-                        for (int c = 0; c < 3; ++c)
-                            s.diffuse[c] = s.ambient[c] = g.baseColourFactor[size_t(c)];
                         s.opacity = g.baseColourFactor[3];
                         if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
                             s.textureCount = 1;
@@ -240,6 +245,11 @@ bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& na
     }
     addLevel(writer, name, level);
     return true;
+}
+
+bool importLevelSource(reswrite::ResourceFileWriter& writer, const reswrite::DiscSource& src,
+                       std::string* error) {
+    return importLevelFile(writer, src.name, src.path.string(), error);
 }
 
 }  // namespace gltf

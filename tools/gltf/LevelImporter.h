@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gltf/GltfScene.h"
+#include "reswrite/DiscBuilder.h"
 #include "reswrite/LevelWriter.h"
 #include "reswrite/ResourceWriter.h"
 
@@ -28,10 +29,11 @@
 // so a glTF point (x, y, z) becomes (x, -z, y).
 //
 // Materials: each glTF material used by a cell becomes a material of the
-// level (single texture, lit): its base colour factor is the diffuse and
-// ambient colour, and its base colour image, when it has one, is named by
-// the image's name (the disc builder makes surfaces from pictures by
-// name). Opacity is the factor's alpha.
+// level (single texture, lit, double-sided as the material says); its base
+// colour image, when it has one, is named by the image's name (the disc
+// builder makes surfaces from pictures by name), and the factor's alpha is
+// its opacity. Lit materials combine twice the vertex colour, so the
+// vertices carry half the base colour factor (times COLOR_0).
 namespace gltf {
 
 struct ImportedLevel {
@@ -52,5 +54,8 @@ void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
 // Reads the file and adds its level; false with the reason in error.
 bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
                      const std::string& path, std::string* error);
+// The disc builder's importer of ".level" sources (glTF files).
+bool importLevelSource(reswrite::ResourceFileWriter& writer, const reswrite::DiscSource& src,
+                       std::string* error);
 
 }  // namespace gltf

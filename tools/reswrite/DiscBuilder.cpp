@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gltf/BodyImporter.h"
+#include "gltf/LevelImporter.h"
 #include "reswrite/ArtImporter.h"
 #include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
@@ -102,6 +103,7 @@ const Importer kImporters[] = {
     {".body", gltf::importBodySource},
     {".art", importArt},
     {".music", importMusic},
+    {".level", gltf::importLevelSource},
 };
 // clang-format on
 

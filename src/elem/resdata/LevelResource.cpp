@@ -38,8 +38,8 @@ const char* materialFault(const ResourceBounds& b, int64_t mesh) {
     const GameShaderResource* m = reinterpret_cast<const GameShaderResource*>(b.at(at));
     for (int i = 0; i < GameShaderResource::kMaxTextures; ++i) {
         const GameShaderTexture& t = m->getTexture(i);
+        // Names lie in the material; its own check has seen them.
         if (!t.isByName() && t.getReference() != nullptr) return "points at a surface";
-        if (t.isByName() && !b.textAt(b.offsetOf(&t) + 4)) return "has a name outside";
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "elem/resdata/RenderMeshData.h"
 #include "mud/render/TestLevel.h"
 #include "rancid/RancidTestSupport.h"
+#include "reswrite/GameShaderWriter.h"
 #include "reswrite/LevelWriter.h"
 #include "reswrite/MeshWriter.h"
 #include "support/DieTrap.h"
@@ -40,6 +41,7 @@ reswrite::LevelDesc row(uint32_t eastFlags = 0) {
 
 class Traversal : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     void load(const reswrite::LevelDesc& d, int pool = 16) {
         bytes.reset(new AlignedBytes(reswrite::makeLevel(d)));
         twig::LevelResource::validate(bytes->data(), bytes->size());
@@ -251,6 +253,52 @@ TEST(LevelChecks, AWrittenLevelReadsBackWhole) {
     ASSERT_EQ(links.materialFields.size(), 1u);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(mesh->getLodMesh(1)) - b.data(),
               ptrdiff_t(links.materialFields[0][1]));
+}
+
+// A level mesh's material lies in the level and names its textures: the
+// level holds no surface to point at.
+TEST(LevelChecks, MeshMaterialsLieInTheLevelAndNameTheirTextures) {
+    reswrite::LevelDesc d = row();
+    reswrite::GameShaderDesc material;
+    material.textureCount = 1;
+    material.slots[0].surfaceName = "wall";
+    d.materials.push_back(reswrite::makeGameShader(material));
+    reswrite::LevelMeshDesc m;
+    m.cells = {1};
+    std::vector<reswrite::MeshVertex> vs = {
+        {{1, 1, 1}, {0, 0, 1}, {255, 0, 0, 255}, {0, 0}, {0, 0}},
+        {{2, 1, 1}, {0, 0, 1}, {0, 255, 0, 255}, {1, 0}, {0, 0}},
+        {{2, 2, 1}, {0, 0, 1}, {0, 0, 255, 255}, {1, 1}, {0, 0}}};
+    reswrite::LevelMeshLodDesc lod;
+    lod.mesh = reswrite::makeRenderMesh(vs, {0, 1, 2}, {});
+    lod.material = 0;
+    m.lods.push_back(lod);
+    d.meshes.push_back(m);
+    reswrite::Blob good = reswrite::makeLevel(d);
+    AlignedBytes sound(good);
+    ASSERT_EQ(twig::LevelResource::findFault(sound.data(), sound.size()), nullptr);
+    const auto* mesh =
+        twig::RenderMeshData::at(twig::LevelResource::at(sound.data())->getRenderMesh(0));
+    const size_t at =
+        size_t(reinterpret_cast<const uint8_t*>(mesh->getLodMaterial(0)) - sound.data());
+    struct Case {
+        size_t field;
+        uint32_t value;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {at + 0x60, 0, "points at a surface"},  // slot 0 no longer by name
+        {at + 0x5C, 9, "is unsound"},           // nine textures
+        {at + 0x64, 0x40000000, "is unsound"},  // a name outside
+    };
+    for (const Case& c : cases) {
+        reswrite::Blob b = good;
+        b.set32(c.field, c.value);
+        AlignedBytes bytes(b);
+        const char* why = twig::LevelResource::findFault(bytes.data(), bytes.size());
+        ASSERT_NE(why, nullptr) << c.expect;
+        EXPECT_NE(std::string(why).find(c.expect), std::string::npos) << why;
+    }
 }
 
 TEST(LevelChecks, MeshCountsAndLevelsOfDetailMustLieInside) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "elem/mud/render/Shadow.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
+#include "elem/rancid/target/RenderTarget.h"
 #include "mud/render/ShaderTestSupport.h"
 
 using mud::GameShader;
@@ -350,6 +352,74 @@ TEST_F(GameShaderDraw, FadeBlendsOverThePicture) {
     draw(g);
     // Black at alpha 128/255 over white: half, to the blender's rounding.
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR((probe() >> (8 * ch)) & 0xFF, 127, 1);
+}
+
+// The kinds that read the back end's frame surfaces.
+class FrameSurfaceKinds : public testing::Test {
+protected:
+    FrameSurfaceKinds() {
+        rancid_internals::clearPossibleDisplays();
+        rancid::registerPossibleDisplays480p(true, false, false);
+        rancid::DisplayOptions o;
+        o.set(rancid::DisplayOptions::DISPLAY_NTSC);
+        o.wantOpaqueSurface = o.wantVideoSurface = 1;
+        rancid::initializeRancid(o, 1.0f);
+    }
+    ~FrameSurfaceKinds() override { rancid::uninitializeRancid(); }
+};
+
+// Real water: refraction and reflection of the opaque frame, with the wave
+// blocks the water coordinates read.
+TEST_F(FrameSurfaceKinds, WaterWaveBlocks) {
+    GameShaderDesc d = kindDesc(19, 1, true);
+    d.diffuse[0] = 0.25f;
+    d.secondary[2] = 0.75f;
+    d.ambient[0] = 0.5f;
+    d.slots[0].offsetV = 0.4f;    // amplitude
+    d.slots[0].scale = 2.0f;      // wavelength
+    d.slots[0].rotation = 90.0f;  // direction, degrees
+    d.slots[0].offsetU = 0.3f;    // phase
+    Material m(d);
+    GameShader g;
+    g.initialize(*m.resource(), nullptr);
+    ASSERT_TRUE(g.hasAlpha());
+    ASSERT_EQ(g.valid, 1);
+    const PixelShader& ps = g.pixelShader;
+    EXPECT_EQ(signature(ps), "T0D/F20F T0F/D0F C11D/F20F");
+    EXPECT_EQ(ps.stages[0].surface, rancid::getOpaqueRenderedSurface());
+    EXPECT_EQ(ps.stages[0].uvSource, rancid::UV_WATER_REFRACTION);
+    EXPECT_EQ(ps.stages[1].uvSource, rancid::UV_WATER_REFLECTION);
+    EXPECT_EQ(ps.stages[0].colorToTemp, 1);
+    EXPECT_EQ(ps.stages[0].factor.r, 0.25f);
+    EXPECT_EQ(ps.stages[1].factor.b, 0.75f);
+    EXPECT_EQ(ps.flags & (PixelShader::FLAG_DEPTH_UPDATE | PixelShader::FLAG_LIT), 0u);
+    const float k = 6.2831855f / 2.0f;
+    const float refraction[16] = {0.5f, -0.5f, -0.6f,      0, 0.2f, 0.4f, k,    0,
+                                  1,    -1,    1.0f / 255, 0, 0,    1,    0.3f, 1};
+    const float reflection[16] = {0.75f, -0.35f, 0.5f,       0, 0.2f, 0.4f, k,    0,
+                                  0.5f,  0.35f,  1.0f / 255, 0, 0,    1,    0.3f, 1};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(g.textureMatrices[0].m[i / 4][i % 4], refraction[i], 1e-6f) << i;
+        EXPECT_NEAR(g.textureMatrices[1].m[i / 4][i % 4], reflection[i], 1e-6f) << i;
+    }
+}
+
+// The video screen shows the saved frame without writing it into the
+// shared material.
+TEST_F(FrameSurfaceKinds, VideoScreenKeepsTheSurfaceToItself) {
+    Material m(kindDesc(16, 1, false));
+    GameShader g;
+    g.initialize(*m.resource(), nullptr);
+    g.validateReally();
+    ASSERT_EQ(g.valid, 1);
+    EXPECT_EQ(g.pixelShader.stages[0].surface, rancid::getVideoSurface());
+    EXPECT_EQ(m.resource()->getTexture(0).getReference(), nullptr);
+    EXPECT_TRUE(m.resource()->isAnimating());
+    const bent::Mat4f* t = g.pixelShader.stages[0].matrix;
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->m[1][1], -0.9f);
+    EXPECT_FLOAT_EQ(t->m[3][1], -0.1f);
+    EXPECT_FLOAT_EQ(t->m[0][0], 1.0f);
 }
 
 }  // namespace

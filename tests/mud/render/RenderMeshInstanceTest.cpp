@@ -206,6 +206,21 @@ TEST_F(Meshes, CellsFromTheRecordAndSetCells) {
     EXPECT_EQ(graph.getCell(0)->renderableCount, held - 1);
 }
 
+// A level unloaded before its platforms: the instance outlives its graph
+// and must not touch the freed cells (the sanitizer build sees it).
+TEST_F(Meshes, CellsOfAGoneGraphAreLeftAlone) {
+    auto gone = std::make_unique<mud::CellPortalGraph>();
+    gone->initializeGraph(twig::LevelResource::at(level.data()), 8);
+    mud::Renderer owner;
+    owner.cellPortalGraph = gone.get();
+    auto m = std::make_unique<RenderMeshInstance>();
+    m->init(*record(plain.resource(), {50}, {0, 1}), &owner, true);
+    EXPECT_EQ(m->cellCount, 2);
+    gone.reset();
+    owner.cellPortalGraph = nullptr;
+    m.reset();
+}
+
 TEST_F(Meshes, CharacterLightingLightsAndMaps) {
     RenderMeshInstance r;
     r.init(*record(plain.resource(), {50}), &renderer, false);

@@ -10,6 +10,7 @@
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/lighting/Light.h"
 #include "elem/resdata/LevelResource.h"
@@ -29,10 +30,11 @@ struct Drawable : mud::Renderable {
     bool critter;
 };
 
-// Shadows are only compared by address here.
+// Shadows without casters, as projectors have.
 mud::Shadow* shadow(int i) {
-    static char slots[16];
-    return reinterpret_cast<mud::Shadow*>(&slots[i]);
+    static mud::Shadow* made[16] = {};
+    if (made[i] == nullptr) made[i] = new mud::Shadow();
+    return made[i];
 }
 
 TEST(Renderable, StartsListedOpaqueWithItsExtentsToRefit) {
@@ -63,6 +65,7 @@ TEST(Renderable, HoldsTenShadowsOnceEach) {
 
 class RenderableLights : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     RenderableLights() : level(makeRowLevel()) {
         static char scratch[65536];
         bent::stackAllocInitThread(scratch, sizeof scratch);

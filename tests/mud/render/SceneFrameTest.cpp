@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Shadow.h"
+#include "elem/mud/resource/ResourceFile.h"
 #include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/IndexResource.h"
+#include "elem/resdata/ResourceTypeInfo.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "gltf/LevelImporter.h"
 #include "mud/render/SceneFrame.h"
 #include "rancid/DrawSupport.h"
 #include "reswrite/GameShaderWriter.h"
+#include "support/DiscFolder.h"
 
 namespace {
 
@@ -48,6 +55,7 @@ reswrite::LevelDesc twoCells(uint32_t portalFlags = 0) {
 
 class SceneFrame : public ::testing::Test {
 protected:
+    ScopedRandomStream random;
     SceneFrame() {
         // Shadows find their receivers in the cells' trees with scratch
         // memory, as the game's frame does.
@@ -149,6 +157,34 @@ TEST_F(SceneFrame, AFadePortalStandsInForTheCellBeyondItsFarDistance) {
     EXPECT_EQ(graph().portals[0].eyeDistance, 3.5f);
 }
 
+// With "render/portals" on every crossed portal is listed and drawn in its
+// colour, in the portal pass and again in the transparent pass.
+TEST_F(SceneFrame, CrossedPortalsAreDrawnWhenAsked) {
+    load(twoCells());
+    Panel red(-3, 3, -3, 3, 20, Color4f(1, 0, 0, 1));
+    add(red, 1);
+    setOption("render/portals", 1);
+    {
+        Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+        renderer.setupFrame(graph().getCell(0));
+        renderer.renderFrame();
+        // 8 from it, fading from 2 to 5: solid purple over the hall.
+        probe = pixel(320, 240);
+    }
+    setOption("render/portals", 0);
+    EXPECT_EQ(probe, rgb(128, 0, 128));
+    const mud::RenderList& t = renderer.frameLists.lists[mud::LIST_TRANSPARENT];
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].renderable, &graph().portals[0]);
+    EXPECT_EQ(t[0].shaderHandle, 0);
+    EXPECT_EQ(t[0].sortDistance, 8.0f);
+    EXPECT_EQ(red.drawnIn, std::vector<int>{1});
+    // Without the option a plain portal is not listed.
+    Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+    renderer.setupFrame(graph().getCell(0));
+    EXPECT_TRUE(renderer.frameLists.lists[mud::LIST_TRANSPARENT].empty());
+}
+
 TEST_F(SceneFrame, DrawablesFadeOutBeyondTheirMaximumDistance) {
     load(twoCells());
     Panel far(-2, 2, -2, 2, 8, Color4f(1, 1, 1, 1), 4.0f);  // 6 away, maximum 4
@@ -206,6 +242,7 @@ struct GlowBackend {
 };
 
 TEST(SceneGlow, AGlowingDrawableShinesOnItsSurroundings) {
+    ScopedRandomStream random;
     GlowBackend backend;
     AlignedBytes bytes(reswrite::makeLevel(twoCells()));
     mud::Renderer renderer;
@@ -317,6 +354,148 @@ TEST_F(SceneFrame, ACastersBlobShadowFallsOnTheFloor) {
     graph().cells[0].removeRenderable(&crate);
     EXPECT_TRUE(shadow.receivers.empty());
     EXPECT_EQ(floor.shadowCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A level imported from a glTF scene, its cell meshes drawn by their game
+// shaders through the scene renderer: the floors of two cells in two
+// materials, the hall seen through the doorway.
+TEST_F(SceneFrame, AnImportedLevelDrawsThroughItsDoorway) {
+    gltf::GltfScene s;
+    auto mesh = [&s](const std::vector<float>& points, int material) {
+        gltf::GltfPrimitive p;
+        p.positions = points;
+        p.vertexCount = points.size() / 3;
+        p.indices = {0, 1, 2, 0, 2, 3};
+        p.material = material;
+        gltf::GltfMesh m;
+        m.primitives.push_back(p);
+        s.meshes.push_back(m);
+        return int(s.meshes.size()) - 1;
+    };
+    auto node = [&s](const std::string& name, int m) {
+        gltf::GltfNode n;
+        n.name = name;
+        n.mesh = m;
+        s.nodes.push_back(n);
+    };
+    gltf::GltfMaterial stone, moss;
+    stone.baseColourFactor = {0.6f, 0.5f, 0.4f, 1};
+    moss.baseColourFactor = {0.2f, 0.7f, 0.3f, 1};
+    stone.doubleSided = moss.doubleSided = true;
+    s.materials = {stone, moss};
+    // glTF (x, y, z) is the engine's (x, -z, y): floors at engine z = -1.
+    node("cell:room", mesh({-5, -1, 0, 5, -1, 0, 5, -1, -10, -5, -1, -10}, 0));
+    node("cell:hall", mesh({-6, -1, -10, 6, -1, -10, 6, -1, -30, -6, -1, -30}, 1));
+    node("portal:hall:room", mesh({-2, -1, -10, 2, -1, -10, 2, 3, -10, -2, 3, -10}, -1));
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    level.desc.cells.push_back({"sky"});
+    level.desc.cells.back().skyColor[2] = 0.25f;
+    level.desc.skyCell = 2;
+    load(level.desc);
+    ASSERT_EQ(renderer.levelMeshCount, 2);
+    // Looking forward and 15 degrees down.
+    drawGolden("imported_level", Vec3f(0, 2, 1.5f), bent::Quat4f(0.6087614f, 0, 0, 0.7933533f), 0);
+    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 2u);
+    // The floors in their base colours: stone (0.6, 0.5, 0.4) near, moss
+    // (0.2, 0.7, 0.3) beyond the doorway.
+    EXPECT_EQ(pixel(320, 470), rgb(154, 128, 102));
+    EXPECT_EQ(probe, rgb(52, 178, 76));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample disc's level: its glTF source imported into a resource file,
+// loaded through the resource reader (which checks the level and its
+// collision), and drawn from the first room.
+TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() /
+                                         "../../../content/rooms_english.res/rooms.level";
+    reswrite::ResourceFileWriter w;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevelFile(w, "rooms", source.string(), &error)) << error;
+    DiscFolder disc;
+    disc.write("rooms_english.res", w.build());
+    mud::ResourceFile* file = mud::ResourceFile::open("rooms_english.res", 0, true);
+    ASSERT_NE(file, nullptr);
+    const twig::IndexResource* index = file->getIndex();
+    ASSERT_NE(index, nullptr);
+    const void* levl = nullptr;
+    const void* tern = nullptr;
+    for (uint32_t i = 0; i < index->getCount(); ++i) {
+        const twig::IndexResource::Entry* e = index->getEntry(i);
+        if (e->getTag() == twig::makeTag('l', 'e', 'v', 'l')) levl = e->getData();
+        if (e->getTag() == twig::makeTag('t', 'e', 'r', 'n')) tern = e->getData();
+    }
+    ASSERT_NE(levl, nullptr);
+    const twig::LevelResource* level = twig::LevelResource::at(levl);
+    EXPECT_EQ(level->getCollisionSection(), tern);
+    EXPECT_EQ(level->getCellCount(), 3u);
+    EXPECT_EQ(level->getPortalCount(), 2u);
+    renderer.initializeRenderer(level, 64);
+    // From the entry, looking along the rooms and a little down: the hall
+    // and the end room through the doorways.
+    drawGolden("sample_level", Vec3f(0, 1, 1.6f), bent::Quat4f(0.6755902f, 0, 0, 0.7372773f), 0);
+    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 6u);
+    renderer.uninitializeRenderer();
+    file->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A level mesh with a glowing material, drawn by its game shader through
+// the opaque and glow passes; the glow chain blurs it onto its
+// surroundings.
+TEST(SceneGlow, ALevelMeshGlowsAroundItself) {
+    ScopedRandomStream random;
+    GlowBackend backend;
+    {
+        reswrite::LevelDesc d = twoCells();
+        reswrite::GameShaderDesc glowing;
+        glowing.blend = 0;
+        glowing.glow = 1.0f;
+        d.materials.push_back(reswrite::makeGameShader(glowing));
+        reswrite::LevelMeshDesc m;
+        m.boundsMin = Vec3f(-1, 20, -1), m.boundsMax = Vec3f(1, 20, 1);
+        m.cells = {1};
+        std::vector<reswrite::MeshVertex> vs;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners)
+            vs.push_back({{k[0], 20, k[1]}, {0, -1, 0}, {255, 255, 255, 255}, {0, 0}, {0, 0}});
+        reswrite::LevelMeshLodDesc lod;
+        lod.mesh = reswrite::makeRenderMesh(vs, {0, 1, 2, 0, 2, 3}, {});
+        lod.material = 0;
+        m.lods.push_back(lod);
+        d.meshes.push_back(m);
+        AlignedBytes bytes(reswrite::makeLevel(d));
+        twig::LevelResource::validate(bytes.data(), bytes.size());
+        mud::Renderer renderer;
+        renderer.initializeRenderer(twig::LevelResource::at(bytes.data()), 16);
+        uint32_t centre, beside, far;
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame f(Vec3f(0, 2, 0), scenetest::lookingForward());
+            renderer.setupFrame(renderer.cellPortalGraph->getCell(0));
+            renderer.renderFrame();
+            if (frame == 1) {
+                scenetest::expectGolden("level_mesh_glow");
+                centre = pixel(320, 240), beside = pixel(320 + 40, 240), far = pixel(20, 20);
+            }
+        }
+        EXPECT_EQ(renderer.frameLists.lists[mud::LIST_GLOW_OPAQUE].size(), 1u);
+        // The mesh is white; just outside it the glow lifts the sky above
+        // what it is far away.
+        EXPECT_EQ(centre, rgb(255, 255, 255));
+        EXPECT_GT(beside & 0xFF, (far & 0xFF) + 40);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ struct Receiver : mud::Renderable {
 // direction ((31, 11, 50) normalised, 10 long by default) and lets the
 // shadow fall only around the first hit.
 TEST(SingleShadow, FallsAroundWhereTheCastersSweepMeetsTheGround) {
+    ScopedRandomStream random;
     worldtest::TestWorld world;
     Ground ground(BoundingBox(Vec3f(-20, -20, -20), Vec3f(20, 20, -1)));
     Caster caster;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elem/bent/math/RandomStream.h"
 #include "elem/bent/math/Vec3f.h"
 #include "reswrite/ResourceWriter.h"
 
@@ -89,4 +90,18 @@ private:
     };
     std::unique_ptr<uint8_t, Free> p_;
     size_t size_;
+};
+
+// The default random stream replaced for a scope: box trees draw their
+// keys from it, so a test that fills trees leaves the stream as it was.
+class ScopedRandomStream {
+public:
+    ScopedRandomStream() : old_(bent::setDefaultRandomStream(&own_)) {}
+    ~ScopedRandomStream() { bent::setDefaultRandomStream(old_); }
+    ScopedRandomStream(const ScopedRandomStream&) = delete;
+    ScopedRandomStream& operator=(const ScopedRandomStream&) = delete;
+
+private:
+    bent::RandomStream own_;
+    bent::RandomStream* old_;
 };

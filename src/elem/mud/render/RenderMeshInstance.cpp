@@ -95,7 +95,8 @@ RenderMeshInstance::RenderMeshInstance()
       currentLod(0),
       currentMesh(nullptr),
       renderParams{rancid::RenderParams::DISPLAY_LIST, nullptr},
-      silhouetteSwitch(1) {}
+      silhouetteSwitch(1),
+      renderer(nullptr) {}
 
 RenderMeshInstance::~RenderMeshInstance() {
     setCells(nullptr, 0);
@@ -108,8 +109,9 @@ void RenderMeshInstance::releaseShared() {
     sharedMaterial = nullptr;
 }
 
-void RenderMeshInstance::init(const twig::RenderMeshData& record, Renderer* renderer, bool reg) {
+void RenderMeshInstance::init(const twig::RenderMeshData& record, Renderer* r, bool reg) {
     setCells(nullptr, 0);
+    renderer = r;
     setLightAsCritter(false);
     releaseShared();
     fadeAlpha = 1.0f;
@@ -145,7 +147,11 @@ void RenderMeshInstance::setCells(Cell** list, int n) {
     bool same = n == cellCount;
     for (int i = 0; same && i < n; ++i) same = list[i] == cells[i];
     if (same) return;
-    for (int i = cellCount - 1; i >= 0; --i) cells[i]->removeRenderable(this);
+    CellPortalGraph* graph = renderer != nullptr ? renderer->cellPortalGraph : nullptr;
+    for (int i = cellCount - 1; i >= 0; --i)
+        if (renderer == nullptr ||
+            (graph != nullptr && graph->getCellID(cells[i]) != twig::CellID::INVALID))
+            cells[i]->removeRenderable(this);
     cellCount = 0;
     for (int i = 0; i < n; ++i)
         if (list[i] != nullptr && list[i]->addRenderable(this)) cells[cellCount++] = list[i];

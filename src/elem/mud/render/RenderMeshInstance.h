@@ -84,6 +84,8 @@ private:
 //   their slots.
 // - The shader handle is the shared entry's handle, -2 with no current
 //   mesh.
+// - Cells of a graph that has gone (a level unloaded before its
+//   platforms) are dropped without being touched.
 class RenderMeshInstance : public Renderable {
 public:
     static constexpr int kMaxCells = 5;
@@ -148,6 +150,9 @@ public:
     const twig::RenderMeshResource* currentMesh;
     rancid::RenderParams renderParams;
     int silhouetteSwitch;
+    // The renderer of the last init (null: none); its graph says whether
+    // the cells held are still alive.
+    Renderer* renderer;
 
 private:
     void releaseShared();

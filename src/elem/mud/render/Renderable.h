@@ -113,7 +113,9 @@ public:
     int selectedLightCount = 0;
     rancid::Light* selectedLights[kMaxSelectedLights] = {};
     float selectedIntensities[kMaxSelectedLights] = {};
-    // The shadow this drawable casts, if any.
+    // The shadow this drawable casts, if any. Cells take it with the
+    // drawable and drop it when the drawable leaves them, so a subclass
+    // that deletes it leaves its cells (or clears this) first.
     Shadow* ownShadow = nullptr;
     // Lights of its own, made by subclasses lit in the cell-lighting mode.
     rancid::Light* privateLights[kPrivateLights] = {};

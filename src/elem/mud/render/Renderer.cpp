@@ -100,10 +100,10 @@ void Renderer::uninitializeRenderer() {
     cellPortalGraph = nullptr;
 }
 
-void Renderer::setFogInfo(const FogSettings& fog) {
+void Renderer::setFogInfo(const twig::FogInfo& fog) {
     fogStart = std::min(fog.start, fog.end);
     fogEnd = fog.end;
-    fogColor = fog.color;
+    fogColor = bent::Color4f(fog.red, fog.green, fog.blue, fog.alpha);
 }
 
 void Renderer::setupFrame(Cell* cameraCell) {

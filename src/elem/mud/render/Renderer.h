@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "elem/bent/math/Color4f.h"
@@ -9,6 +10,14 @@
 
 namespace twig {
 class LevelResource;
+
+// Fog as a level gives it: a word not read, start, end, red, green, blue,
+// alpha.
+struct FogInfo {
+    uint32_t unused;
+    float start, end;
+    float red, green, blue, alpha;
+};
 }  // namespace twig
 
 namespace mud {
@@ -50,13 +59,6 @@ struct GlowPasses {
 };
 void setGlowPasses(const GlowPasses& passes);
 
-// Fog as a level gives it: a word not read, start, end, red, green, blue,
-// alpha.
-struct FogSettings {
-    float start, end;
-    bent::Color4f color;
-};
-
 // Set before each renderSelf of a pass: the entry's handle equals that of
 // the entry drawn before it in the pass (never for the first).
 extern int g_handleIDMatches;
@@ -90,7 +92,7 @@ public:
     void initializeGraph(const twig::LevelResource* level);
     void uninitializeRenderer();
     // Start is cut to the end.
-    void setFogInfo(const FogSettings& fog);
+    void setFogInfo(const twig::FogInfo& fog);
 
     void setupFrame(Cell* cameraCell);
     void renderFrame();
