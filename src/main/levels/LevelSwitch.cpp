@@ -70,6 +70,7 @@ LevelSwitchRequest s_levelSwitchOnFade;
 
 char s_lastLevelName[260] = {};
 int s_levelStarted = 0;
+unsigned s_levelStartCount = 0;
 
 void storeFactory(const Factory& f) {
     mud::ConfigTable table("LevelType");
@@ -552,6 +553,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
         mud::g_sim->fader->fadeIn(0.5f, bent::Color4f::BLACK);
     s_levelStarted = 1;
+    ++s_levelStartCount;
 }
 
 void discardActiveLevel() {
@@ -565,6 +567,8 @@ void discardActiveLevel() {
 }
 
 const char* getLastLevelName() { return s_lastLevelName; }
+
+unsigned levelStartCount() { return s_levelStartCount; }
 
 bool takeLevelStarted() {
     const bool started = s_levelStarted != 0;

@@ -81,6 +81,9 @@ void discardActiveLevel();
 const char* getLastLevelName();
 // Set for one tick after a level started; taking it clears it.
 bool takeLevelStarted();
+// Rises with every level started: a new level may lie where the old one
+// lay, so its address tells no change.
+unsigned levelStartCount();
 
 void gameStartLevelPreload(const bent::FString<260>& level);
 enum PlayerResourceAction { LOAD_PLAYER_RESOURCES = 0, UNLOAD_PLAYER_RESOURCES = 1 };
