@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "elem/bent/core/Scheduler.h"
@@ -72,6 +73,43 @@ TEST_F(FaderTest, ANewFadeRestartsFromTheOppositeLevelAndIgnoresTheColoursAlpha)
     EXPECT_FLOAT_EQ(fader->getColor().r, 0.0f);
     EXPECT_FLOAT_EQ(fader->getColor().g, 1.0f);
     EXPECT_NEAR(run(), 1.0f / 30.0f, 1e-6f);  // scheduled once, not twice
+}
+
+TEST_F(FaderTest, DurationsThatAreNotFiniteCompleteLikeZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float seconds : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+        SCOPED_TRACE(seconds);
+        fader->fadeOut(seconds, bent::Color4f::BLACK);
+        EXPECT_FLOAT_EQ(fader->getColor().a, 1.0f);
+        for (int i = 0; i < 3; ++i) run();
+        EXPECT_TRUE(fader->fadeComplete());
+        fader->fadeIn(seconds, bent::Color4f::BLACK);
+        EXPECT_FLOAT_EQ(fader->getColor().a, 0.0f);
+        for (int i = 0; i < 3; ++i) run();
+        EXPECT_TRUE(fader->fadeComplete());
+    }
+}
+
+TEST_F(FaderTest, AFadeOutOverAFadeOutGoesOnFromItsLevel) {
+    fader->fadeOut(0.0f, bent::Color4f::BLACK);
+    for (int i = 0; i < 3; ++i) run();
+    ASSERT_TRUE(fader->fadeComplete());
+    // Faded out: a new fade-out in white shows no picture on any run.
+    fader->fadeOut(1.0f, bent::Color4f::WHITE);
+    EXPECT_FLOAT_EQ(fader->getColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(fader->getColor().r, 1.0f);
+    EXPECT_FALSE(fader->fadeComplete());
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(run(), 1.0f);
+    EXPECT_TRUE(fader->fadeComplete());
+    // Half way through a fade-out a second one goes on from there.
+    fader->fadeIn(0.0f, bent::Color4f::BLACK);
+    fader->fadeOut(1.0f, bent::Color4f::BLACK);
+    for (int i = 0; i < 15; ++i) run();
+    const float half = fader->getColor().a;
+    EXPECT_NEAR(half, 0.5f, 1e-5f);
+    fader->fadeOut(1.0f, bent::Color4f::BLACK);
+    EXPECT_FLOAT_EQ(fader->getColor().a, half);
+    EXPECT_NEAR(run(), half + 1.0f / 30.0f, 1e-5f);
 }
 
 }  // namespace

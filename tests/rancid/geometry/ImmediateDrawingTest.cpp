@@ -126,4 +126,26 @@ TEST(ImmediateDrawing, OpaqueFlagDrawsClearTexels) {
     PixelShader::invalidateTextureCache();
 }
 
+// A picture red in its first (top) row and blue in its last: the plain
+// rectangle shows it upright, the coordinate form as the caller asks.
+TEST(ImmediateDrawing, RectanglesShowTheFirstTextureRowAtTheTop) {
+    reswrite::Picture pic;
+    pic.width = pic.height = 4;
+    for (int i = 0; i < 16; ++i) pic.rgba.push_back(i < 8 ? 0xFF0000FFu : 0xFFFF0000u);
+    reswrite::SurfaceDesc d;
+    d.format = GX_TF_RGBA8;
+    ArenaBytes surf(reswrite::makeSurface({pic}, d).bytes);
+    twig::SurfaceResource* s = reinterpret_cast<twig::SurfaceResource*>(surf.data());
+    ScreenFrame frame;
+    drawing::setupShader(bent::Color4f(1, 1, 1, 1), s, 0.0f, 2 | 0xC0000);
+    drawing::drawQuad(100, 100, 64, 64);              // rows 316..379 of the frame
+    drawing::drawQuad(300, 100, 64, 64, 0, 1, 0, 1);  // v 0 at the bottom: upside down
+    drawing::flush();
+    EXPECT_EQ(gx::efbColor(130, 320), rgb(255, 0, 0));  // top
+    EXPECT_EQ(gx::efbColor(130, 375), rgb(0, 0, 255));  // bottom
+    EXPECT_EQ(gx::efbColor(330, 320), rgb(0, 0, 255));
+    EXPECT_EQ(gx::efbColor(330, 375), rgb(255, 0, 0));
+    PixelShader::invalidateTextureCache();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "elem/mud/render/Fader.h"
 
+#include <cmath>
+
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/world/Sim.h"
 
@@ -19,14 +21,20 @@ public:
           colour(0.0f, 0.0f, 0.0f, 0.0f),
           settleCount(0) {}
 
+    // A duration that is not a finite positive number is no time at all: an
+    // endless fade would never complete, and a level switch waits for it.
     void fadeIn(float seconds, const bent::Color4f& c) override {
-        start(c, 0.0f, seconds > 0.0f ? 1.0f : 0.0f,
-              seconds > 0.0f ? -1.0f / (seconds * g_updateTicksPerSecond) : 0.0f);
+        bool timed = std::isfinite(seconds) && seconds > 0.0f;
+        start(c, 0.0f, timed ? 1.0f : 0.0f,
+              timed ? -1.0f / (seconds * g_updateTicksPerSecond) : 0.0f);
     }
 
+    // A fade-out while the screen is fading or faded out goes on from the
+    // level it has, rather than flashing the picture back first.
     void fadeOut(float seconds, const bent::Color4f& c) override {
-        start(c, 1.0f, seconds > 0.0f ? 0.0f : 1.0f,
-              seconds > 0.0f ? 1.0f / (seconds * g_updateTicksPerSecond) : 0.0f);
+        bool timed = std::isfinite(seconds) && seconds > 0.0f;
+        float level = !timed ? 1.0f : target == 1.0f ? colour.a : 0.0f;
+        start(c, 1.0f, level, timed ? 1.0f / (seconds * g_updateTicksPerSecond) : 0.0f);
     }
 
     const bent::Color4f& getColor() override { return colour; }

@@ -13,6 +13,9 @@ namespace mud {
 // The level base draws the colour over each finished frame.
 class Fader {
 public:
+    // A fade starts from the full opposite level, takes seconds (a duration
+    // that is not finite and positive takes none) and ignores the colour's
+    // alpha. A fade-out over a fade-out goes on from the current level.
     virtual void fadeIn(float seconds, const bent::Color4f& colour) = 0;
     virtual void fadeOut(float seconds, const bent::Color4f& colour) = 0;
     virtual const bent::Color4f& getColor() = 0;

@@ -177,7 +177,7 @@ void drawQuad(const bent::Vec2f& p0, const bent::Vec2f& p1, const bent::Vec2f& p
               const bent::Vec2f& p3) {
     quad(onScreen(p0), kT0, onScreen(p1), kT1, onScreen(p2), kT2, onScreen(p3), kT3);
 }
-void drawQuad(float x, float y, float w, float h) { drawQuad(x, y, w, h, 0.0f, 1.0f, 0.0f, 1.0f); }
+void drawQuad(float x, float y, float w, float h) { drawQuad(x, y, w, h, 0.0f, 1.0f, 1.0f, 0.0f); }
 void drawQuad(float x, float y, float w, float h, float leftU, float rightU, float bottomV,
               float topV) {
     quad(bent::Vec3f(x, y, kScreenDepth), bent::Vec2f(leftU, bottomV),

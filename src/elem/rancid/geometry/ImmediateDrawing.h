@@ -53,9 +53,13 @@ void drawQuad(const bent::Vec2f& p0, const bent::Vec2f& t0, const bent::Vec2f& p
               const bent::Vec2f& p3, const bent::Vec2f& t3);
 void drawQuad(const bent::Vec2f& p0, const bent::Vec2f& p1, const bent::Vec2f& p2,
               const bent::Vec2f& p3);
-// Counter-clockwise from (x, y) in y-up screen space.
+// Counter-clockwise from (x, y) in y-up screen space. Row 0 of a texture
+// (t = 0) is the top of its picture, as the importers store it, so this
+// form puts t = 0 on the top edge and the picture comes out upright:
+// (0, 1) at (x, y), (1, 1), (1, 0), (0, 0) at (x, y + h).
 void drawQuad(float x, float y, float w, float h);
-// As above with coordinates (left u, bottom v) at (x, y) to (right u, top v).
+// As above with coordinates (left u, bottom v) at (x, y) to (right u, top v);
+// pass bottom v 1 and top v 0 for an upright picture.
 void drawQuad(float x, float y, float w, float h, float leftU, float rightU, float bottomV,
               float topV);
 

@@ -1,0 +1,69 @@
+#include "elem/mud/ui/Cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mud/ui/TinyFont.h"
+
+using mud::ui::Cursor;
+
+namespace {
+
+// Tiny font advances: A 6, B 3, C 4, a 5, b 2; space is missing (0).
+TEST(Cursor, NewlinesMoveTheLineStartDownAndThePenEndsAfterTheText) {
+    uitest::TinyFont tiny;
+    rancidtest::DrawFrame frame;  // the glyphs go into the batch of a frame
+    const bent::Vec3f up(0, 2, 0), right(2, 0, 0);
+    Cursor c(tiny.font(), bent::Vec3f(10, 100, 0), up, right);
+    c.drawText("AB\naC");
+    // Line step: (line height 10 + spacing 2) x up.
+    EXPECT_EQ(c.lineStart.y, 100.0f - 24.0f);
+    EXPECT_EQ(c.pen.x, 10.0f + 2 * 9.0f);
+    EXPECT_EQ(c.pen.y, 76.0f);
+    c.drawText("b\n");
+    EXPECT_EQ(c.pen.x, 10.0f);
+    EXPECT_EQ(c.pen.y, 52.0f);
+}
+
+TEST(Cursor, LinesBreakAtSpacesAndLongWordsBreakWithoutStalling) {
+    reswrite::FontDesc d = uitest::tinyFontDesc();
+    reswrite::FontGlyph space;
+    space.advance = 2;
+    reswrite::FontRange r;
+    r.first = ' ';
+    r.glyphs = {space};
+    d.ranges.insert(d.ranges.begin(), r);
+    uitest::TinyFont tiny(d);
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"AB AB", 10, {"AB", "AB"}},        // 9 fits, 9 + 2 + 6 does not
+        {"AB AB", 20, {"AB AB"}},           // all of it: 20
+        {"AAAA", 13, {"AA", "AA"}},         // a word wider than the line
+        {"AAAA", 1, {"A", "A", "A", "A"}},  // never less than one character
+        {"A\nB", 100, {"A", "B"}},          // newlines still break
+        {"ab\xC3", 100, {"ab\xC3"}},        // a cut-short tail ends the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> lines;
+        const char* p = c.text;
+        for (int guard = 0; *p != '\0' && guard < 20; ++guard) {
+            int skip;
+            int n = mud::ui::fitLine(tiny.font(), p, c.width, &skip);
+            lines.emplace_back(p, n);
+            p += n + skip;
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    rancidtest::DrawFrame frame;
+    Cursor cur(tiny.font(), bent::Vec3f(0, 0, 0), bent::Vec3f(0, 1, 0), bent::Vec3f(1, 0, 0));
+    cur.drawText("AB AB AAAAAAAA", 13);
+    EXPECT_EQ(cur.lineStart.y, -12.0f * 5);  // AB | AB | AA | AA | AA | AA
+    EXPECT_EQ(cur.pen.x, 12.0f);
+}
+
+}  // namespace
