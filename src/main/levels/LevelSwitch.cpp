@@ -582,6 +582,29 @@ void gameStartLevelPreload(const bent::FString<260>& level) {
     loadLevelData(file, false);
 }
 
+namespace {
+
+// "characters/" + the player's species + the suffix; a player without a
+// species gives "characters/" + the suffix.
+void characterFileName(const char* player, const char* suffix, char* out, size_t size) {
+    const char* species = getSpeciesFromString(player);
+    if (species != nullptr && !staysInsideDisc(species))
+        bent::die("The species of %s leads out of the disc folder.", player);
+    std::snprintf(out, size, "characters/%s%s", species != nullptr ? species : "", suffix);
+}
+
+const char* const kPlayers[] = {"tobrek", "quessa", "pimmetpack", "pimmet"};
+
+}  // namespace
+
+void loadPlayerAnimResources() {
+    for (const char* player : kPlayers) {
+        char name[300];
+        characterFileName(player, "_anims.res", name, sizeof name);
+        tandrel::loadResFile(name, 3, 0);
+    }
+}
+
 void managePlayerResources(PlayerResourceAction action, const char* levelFile) {
     bent::ScopedCurrentHeap system(-2);
     if (action == UNLOAD_PLAYER_RESOURCES) {
@@ -594,11 +617,8 @@ void managePlayerResources(PlayerResourceAction action, const char* levelFile) {
     const char* const* players = pimmet ? kPimmet : kAll;
     const int count = pimmet ? 1 : 3;
     for (int i = 0; i < count; ++i) {
-        const char* species = getSpeciesFromString(players[i]);
-        if (species != nullptr && !staysInsideDisc(species))
-            bent::die("The species of %s leads out of the disc folder.", players[i]);
         char name[300];
-        std::snprintf(name, sizeof name, "characters/%s.res", species != nullptr ? species : "");
+        characterFileName(players[i], ".res", name, sizeof name);
         tandrel::loadResFile(name, 2, 0);
     }
 }

@@ -88,6 +88,8 @@ unsigned levelStartCount();
 void gameStartLevelPreload(const bent::FString<260>& level);
 enum PlayerResourceAction { LOAD_PLAYER_RESOURCES = 0, UNLOAD_PLAYER_RESOURCES = 1 };
 void managePlayerResources(PlayerResourceAction action, const char* levelFile);
+// The children's four animation files, into cache 3; once, at start-up.
+void loadPlayerAnimResources();
 
 // Resets the shared game-state values and the levels' dynamic game states.
 void clearGameStates();

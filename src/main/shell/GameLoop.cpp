@@ -307,6 +307,7 @@ void gameInit() {
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     readLuaControlConfig();
+    loadPlayerAnimResources();
     globals.init();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
