@@ -549,7 +549,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
                       : levelEntryString(level, "defaultPlayerLocator", "startspot"));
     mud::registerSynchronousLoadingCallback(nullptr);
     if (made != nullptr) made->start(start, restart);
-    copyField(globals.restartLocator, locator);
+    copyField(globals.restartLocator, start);
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
         mud::g_sim->fader->fadeIn(0.5f, bent::Color4f::BLACK);
     s_levelStarted = 1;
