@@ -121,8 +121,6 @@ BaseLevel::~BaseLevel() {
     deleteParkedGraphs();
 }
 
-void BaseLevel::abortTask() { bent::Task::abortTask(); }
-
 const char* BaseLevel::entryString(const char* key, const char* def) const {
     return levelEntryString(m_name, key, def);
 }
