@@ -40,6 +40,9 @@ TEST(TauntTest, AQuipIsAlwaysPreparedAndNeverTheSameTwiceInARow) {
     }
     Taunt::kill();
     EXPECT_EQ(Taunt::handle(), nullptr);
+    // The last preload finishes before the process ends.
+    for (int i = 0; i < 600 && tandrel::isDiskBusy(); ++i) bent::waitForNextFrame();
+    EXPECT_FALSE(tandrel::isDiskBusy());
     Taunt::reset();
     unsetenv("TANDREL_DISC");
 }
