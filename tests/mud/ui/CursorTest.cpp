@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "mud/ui/TinyFont.h"
 
 using mud::ui::Cursor;
@@ -24,6 +25,7 @@ TEST(Cursor, NewlinesMoveTheLineStartDownAndThePenEndsAfterTheText) {
     c.drawText("b\n");
     EXPECT_EQ(c.pen.x, 10.0f);
     EXPECT_EQ(c.pen.y, 52.0f);
+    rancid::drawing::flush();  // nothing left for later frames
 }
 
 TEST(Cursor, LinesBreakAtSpacesAndLongWordsBreakWithoutStalling) {
@@ -64,6 +66,7 @@ TEST(Cursor, LinesBreakAtSpacesAndLongWordsBreakWithoutStalling) {
     cur.drawText("AB AB AAAAAAAA", 13);
     EXPECT_EQ(cur.lineStart.y, -12.0f * 5);  // AB | AB | AA | AA | AA | AA
     EXPECT_EQ(cur.pen.x, 12.0f);
+    rancid::drawing::flush();
 }
 
 }  // namespace

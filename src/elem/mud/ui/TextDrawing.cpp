@@ -154,6 +154,8 @@ template bent::Vec2f drawText<const char>(const twig::FontResource*, const bent:
 template bent::Vec2f drawText<char>(const twig::FontResource*, const bent::Vec2f&, char*, float);
 template bent::Vec2f drawText<wchar_t>(const twig::FontResource*, const bent::Vec2f&, wchar_t*,
                                        float);
+template bent::Vec2f drawText<const wchar_t>(const twig::FontResource*, const bent::Vec2f&,
+                                             const wchar_t*, float);
 
 }  // namespace ui
 }  // namespace mud
