@@ -87,7 +87,7 @@ TEST_F(GameRunTest, SwitchesThatEndStartUp) {
 }
 
 // What a frame of the boot chain shows.
-enum Screen { BLACK, TEXT, PICTURE, OTHER };
+enum Screen { BLACK, LOADING, TEXT, PICTURE, OTHER };
 
 struct Rgb {
     int r, g, b;
@@ -116,12 +116,26 @@ Screen classify(const reswrite::Picture& p) {
             if (c.r + c.g + c.b > 24) ++lit;
         }
     if (lit == 0) return BLACK;
+    // The loading word alone, a quarter of the screen above the middle.
+    bool onlyLoadingRow = true;
+    for (int y = 0; y < p.height && onlyLoadingRow; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            Rgb c = at(p, x, y);
+            if (c.r + c.g + c.b > 24 && (y < 90 || y > 130)) {
+                onlyLoadingRow = false;
+                break;
+            }
+        }
+    if (onlyLoadingRow) return LOADING;
     const int w = p.width, h = p.height;
     // The picture fills the screen: its corners are blue.
     if (near(at(p, 2, 2), kBlue, 8) && near(at(p, w - 3, h - 3), kBlue, 8)) return PICTURE;
-    // Text: dark corners, some ink in the middle rows.
-    if (at(p, 2, 2).r + at(p, 2, 2).g < 8) return TEXT;
-    return OTHER;
+    // Text: the help text's ink at full light on black.
+    if (at(p, 2, 2).r + at(p, 2, 2).g > 8) return OTHER;
+    int ink = 0;
+    for (int y = 200; y < 300; ++y)
+        for (int x = 160; x < 480; ++x) ink += near(at(p, x, y), kInk, 12) ? 1 : 0;
+    return ink > 200 ? TEXT : OTHER;
 }
 
 // The sample disc boots through its chain and round again, a press of A
@@ -130,9 +144,9 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const char* input =
-        "100 pad 0 A\n104 pad 0\n"  // the title card is dismissed
-        "300 pad 0 A\n304 pad 0\n"  // the splash is confirmed
-        "400 reset down\n404 reset up\n";
+        "200 pad 0 A\n204 pad 0\n"  // the title card is dismissed
+        "400 pad 0 A\n404 pad 0\n"  // the splash is confirmed
+        "540 reset down\n544 reset up\n";
     GameRun r = run({}, input, TANDREL_SAMPLE_DISC, "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
 
@@ -156,7 +170,7 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     std::sort(names.begin(), names.end());
     ASSERT_GT(names.size(), 100u);
     std::vector<Screen> runs;
-    bool sawSplash = false, sawTitle = false;
+    bool sawSplash = false;
     for (const std::string& name : names) {
         reswrite::Picture p;
         std::string error;
@@ -164,7 +178,8 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
         ASSERT_EQ(p.width, 640);
         ASSERT_EQ(p.height, 480);
         Screen s = classify(p);
-        if (runs.empty() || runs.back() != s) runs.push_back(s);
+        // Fading frames lie between the screens.
+        if (s != OTHER && (runs.empty() || runs.back() != s)) runs.push_back(s);
         // A splash frame at full light: gold disc in the middle, the red
         // band below it, blue around.
         if (s == PICTURE && near(at(p, 320, 240), kGold, 6)) {
@@ -172,23 +187,16 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
             EXPECT_TRUE(near(at(p, 320, 360), kRed, 6)) << name;
             EXPECT_TRUE(near(at(p, 600, 60), kBlue, 6)) << name;
         }
-        // The title card at full light: the help text's ink on black.
-        if (s == TEXT) {
-            int ink = 0;
-            for (int y = 200; y < 300; ++y)
-                for (int x = 160; x < 480; ++x) ink += near(at(p, x, y), kInk, 12) ? 1 : 0;
-            if (ink > 200) sawTitle = true;
-        }
     }
     EXPECT_TRUE(sawSplash);
-    EXPECT_TRUE(sawTitle);
-    // Loading text, title, the movie's black (no movie plays), the splash,
+    // Start-up's loading text, the title, the movie's black (no movie
+    // plays), the loading screen while the splash's file loads, the splash,
     // then the chain again up to the title.
-    std::vector<Screen> expected = {TEXT, BLACK, TEXT, BLACK, PICTURE, BLACK, TEXT};
-    size_t i = 0;
-    for (Screen s : runs)
-        if (i < expected.size() && s == expected[i]) ++i;
-    EXPECT_EQ(i, expected.size());
+    while (!runs.empty() && runs.front() == BLACK) runs.erase(runs.begin());
+    while (!runs.empty() && runs.back() == BLACK) runs.pop_back();
+    const std::vector<Screen> expected = {LOADING, BLACK,   TEXT,  BLACK, LOADING,
+                                          BLACK,   PICTURE, BLACK, TEXT};
+    EXPECT_EQ(runs, expected);
 }
 
 }  // namespace

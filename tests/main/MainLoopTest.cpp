@@ -18,7 +18,7 @@ int s_ticks = 0;
 // The sample disc's start level, counting the ticks the game loop gives it.
 class CountingLevel : public game::BaseLevel {
 public:
-    CountingLevel() : game::BaseLevel("counting") {}
+    explicit CountingLevel(const char* name = "counting") : game::BaseLevel(name) {}
     void runScheduler(int ticks) override {
         ++s_updates;
         s_ticks += ticks;
@@ -26,7 +26,7 @@ public:
     void render(float) override {}
 };
 
-game::BaseLevel* makeCounting(const char*) { return new CountingLevel(); }
+game::BaseLevel* makeCounting(const char* name) { return new CountingLevel(name); }
 
 // Start-up runs once in a process: one test.
 class MainLoopTest : public ::testing::Test {
@@ -63,6 +63,12 @@ TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
     for (int i = 0; i < 10; ++i) total += pass(2);
     EXPECT_NEAR(total, 20, 1);
     EXPECT_LE(pass(60), 1);  // a stall of a second counts once at most
+
+    // A level made anew counts as a change, even where the old one lay.
+    game::postLevelSwitch(game::BaseLevel::activeLevel->getName(), nullptr);
+    pass(2);
+    EXPECT_EQ(pass(6), 1);
+    EXPECT_GT(pass(6), 1);
 
     // The first pass after a level change runs exactly one tick.
     game::BaseLevel* previous = game::BaseLevel::activeLevel;

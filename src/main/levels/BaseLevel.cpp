@@ -67,19 +67,23 @@ DynamicGamestateContainer& dynamicGamestates() {
     return *c;
 }
 
-mud::GameStateVar& gameState(const char* name) {
-    // Bound by name; they follow a table reset by binding again.
-    static std::unordered_map<std::string, mud::GameStateVar*> vars;
-    auto it = vars.find(name);
-    if (it != vars.end()) return *it->second;
-    mud::GameStateVar* v = new mud::GameStateVar(name);
-    vars.emplace(name, v);
-    return *v;
-}
+// Written by name (level starts, not every frame).
+void setState(const char* name, float value) { mud::GameStateVar::set(name, value); }
 
+// Read every frame: a lookup, no binding and no allocation.
 float stateValue(const char* name, float def) {
     mud::SharedValue* v = mud::SharedValue::find(name);
-    return v != nullptr ? gameState(name).get() : def;
+    return v != nullptr ? v->value : def;
+}
+
+// The stick values go out every frame to their listeners.
+mud::GameStateVar& joystickX() {
+    static mud::GameStateVar v("JoystickX");
+    return v;
+}
+mud::GameStateVar& joystickY() {
+    static mud::GameStateVar v("JoystickY");
+    return v;
 }
 
 // A script number that is turned into an integer: NaN gives 0 and huge
@@ -117,8 +121,6 @@ BaseLevel::~BaseLevel() {
     deleteParkedGraphs();
 }
 
-void BaseLevel::abortTask() { bent::Task::abortTask(); }
-
 const char* BaseLevel::entryString(const char* key, const char* def) const {
     return levelEntryString(m_name, key, def);
 }
@@ -153,7 +155,7 @@ bool BaseLevel::wantControllerPaused() {
     if (m_controllerPauseCountdown > 0) --m_controllerPauseCountdown;
     if (helpTextWantsControllerPaused()) return true;
     if (m_switchPending != 0) return true;
-    if (gameState("ignoreController").get() != 0.0f) return true;
+    if (stateValue("ignoreController", 0.0f) != 0.0f) return true;
     // A text that pauses the game but not the controller lets the pause
     // word go.
     const bool textOnlyPauses = helpTextWantsGamePaused() && !helpTextWantsControllerPaused();
@@ -181,7 +183,7 @@ void BaseLevel::handleControllerPause() {
 void BaseLevel::load(bent::BitUnpacker*) {
     if (mud::g_sim == nullptr) return;
     mud::g_sim->setLevelName(m_name);
-    gameState("PuzzlePieceType") = static_cast<float>(puzzleType());
+    setState("PuzzlePieceType", static_cast<float>(puzzleType()));
     mud::g_sim->signals->pausePlayerInput = 0;
     mud::g_sim->signals->unused = 0;
 }
@@ -226,9 +228,9 @@ void BaseLevel::updateTask() {
     scheduleNextFrame();
     showDiskIcon(m_diskIcon, tandrel::isDiskBusy() && s_showDiskActivity.get() != 0);
     bent::ControllerState* c = getGameController();
-    gameState("JoystickX") = c->mainStick.x;
-    gameState("JoystickY") = c->mainStick.y;
-    const float goFader = gameState("goFader").get();
+    joystickX() = c->mainStick.x;
+    joystickY() = c->mainStick.y;
+    const float goFader = stateValue("goFader", 0.0f);
     if (goFader != 0.0f && m_faderOut == 0) {
         fadeOut(1.0f);
         m_faderOut = 1;
@@ -358,13 +360,13 @@ void BaseLevel::deleteParkedGraphs() {
 }
 
 void BaseLevel::initGameStates() {
-    gameState("playersCanSwitch") = 1.0f;
-    gameState("AllowFirstPersonCamera") = 1.0f;
-    gameState("ignoreController") = 0.0f;
-    gameState("FogStartDistance") = 5.0f;
-    gameState("FogEndDistance") = 0.0f;
-    gameState("dof_blur_amount") = 0.0f;
-    gameState("dof_focal_depth_cm") = 300.0f;
+    setState("playersCanSwitch", 1.0f);
+    setState("AllowFirstPersonCamera", 1.0f);
+    setState("ignoreController", 0.0f);
+    setState("FogStartDistance", 5.0f);
+    setState("FogEndDistance", 0.0f);
+    setState("dof_blur_amount", 0.0f);
+    setState("dof_focal_depth_cm", 300.0f);
     if (mud::g_sim != nullptr) mud::g_sim->signals->pausePlayerInput = 0;
     forEachEntryPair(m_name, "gameStatesInitOnce", SetGamestateOnce);
     forEachEntryPair(m_name, "gameStatesInitAlways", SetGamestateAlways);

@@ -36,7 +36,6 @@ public:
     static BaseLevel* activeLevel;
 
     void updateTask() override;
-    void abortTask() override;
     virtual bool hasNodegraph() { return true; }
     virtual bool wantGamePaused();
     // Counts the controller-pause countdown down on every call.

@@ -70,6 +70,7 @@ LevelSwitchRequest s_levelSwitchOnFade;
 
 char s_lastLevelName[260] = {};
 int s_levelStarted = 0;
+unsigned s_levelStartCount = 0;
 
 void storeFactory(const Factory& f) {
     mud::ConfigTable table("LevelType");
@@ -548,10 +549,11 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
                       : levelEntryString(level, "defaultPlayerLocator", "startspot"));
     mud::registerSynchronousLoadingCallback(nullptr);
     if (made != nullptr) made->start(start, restart);
-    copyField(globals.restartLocator, locator);
+    copyField(globals.restartLocator, start);
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr)
         mud::g_sim->fader->fadeIn(0.5f, bent::Color4f::BLACK);
     s_levelStarted = 1;
+    ++s_levelStartCount;
 }
 
 void discardActiveLevel() {
@@ -566,6 +568,8 @@ void discardActiveLevel() {
 
 const char* getLastLevelName() { return s_lastLevelName; }
 
+unsigned levelStartCount() { return s_levelStartCount; }
+
 bool takeLevelStarted() {
     const bool started = s_levelStarted != 0;
     s_levelStarted = 0;
@@ -576,6 +580,29 @@ void gameStartLevelPreload(const bent::FString<260>& level) {
     char file[260];
     levelFileName(level.c_str(), file, sizeof file);
     loadLevelData(file, false);
+}
+
+namespace {
+
+// "characters/" + the player's species + the suffix; a player without a
+// species gives "characters/" + the suffix.
+void characterFileName(const char* player, const char* suffix, char* out, size_t size) {
+    const char* species = getSpeciesFromString(player);
+    if (species != nullptr && !staysInsideDisc(species))
+        bent::die("The species of %s leads out of the disc folder.", player);
+    std::snprintf(out, size, "characters/%s%s", species != nullptr ? species : "", suffix);
+}
+
+const char* const kPlayers[] = {"tobrek", "quessa", "pimmetpack", "pimmet"};
+
+}  // namespace
+
+void loadPlayerAnimResources() {
+    for (const char* player : kPlayers) {
+        char name[300];
+        characterFileName(player, "_anims.res", name, sizeof name);
+        tandrel::loadResFile(name, 3, 0);
+    }
 }
 
 void managePlayerResources(PlayerResourceAction action, const char* levelFile) {
@@ -590,11 +617,8 @@ void managePlayerResources(PlayerResourceAction action, const char* levelFile) {
     const char* const* players = pimmet ? kPimmet : kAll;
     const int count = pimmet ? 1 : 3;
     for (int i = 0; i < count; ++i) {
-        const char* species = getSpeciesFromString(players[i]);
-        if (species != nullptr && !staysInsideDisc(species))
-            bent::die("The species of %s leads out of the disc folder.", players[i]);
         char name[300];
-        std::snprintf(name, sizeof name, "characters/%s.res", species != nullptr ? species : "");
+        characterFileName(players[i], ".res", name, sizeof name);
         tandrel::loadResFile(name, 2, 0);
     }
 }

@@ -81,10 +81,15 @@ void discardActiveLevel();
 const char* getLastLevelName();
 // Set for one tick after a level started; taking it clears it.
 bool takeLevelStarted();
+// Rises with every level started: a new level may lie where the old one
+// lay, so its address tells no change.
+unsigned levelStartCount();
 
 void gameStartLevelPreload(const bent::FString<260>& level);
 enum PlayerResourceAction { LOAD_PLAYER_RESOURCES = 0, UNLOAD_PLAYER_RESOURCES = 1 };
 void managePlayerResources(PlayerResourceAction action, const char* levelFile);
+// The children's four animation files, into cache 3; once, at start-up.
+void loadPlayerAnimResources();
 
 // Resets the shared game-state values and the levels' dynamic game states.
 void clearGameStates();

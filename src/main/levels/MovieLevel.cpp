@@ -50,6 +50,8 @@ mud::BinkWrapper* MovieLevel::openMovie(const char*) { return nullptr; }
 
 void MovieLevel::closeMovie() { m_movie = nullptr; }
 
+void MovieLevel::movieSetVolume(float dB) { mud::BinkWrapper::setVolume(dB); }
+
 void MovieLevel::load(bent::BitUnpacker*) { initGameStates(); }
 
 void MovieLevel::start(const char*, bool) {

@@ -46,7 +46,7 @@ private:
     void movieUpdate() {}
     void movieStop() {}
     void movieReset() {}
-    void movieSetVolume(float) {}
+    static void movieSetVolume(float dB);
     void movieRender() {}
     void closeMovie();
 

@@ -1,5 +1,7 @@
 #include "main/levels/TextLevel.h"
 
+#include <cstdio>
+
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/levels/LevelSwitch.h"
@@ -13,7 +15,7 @@ namespace game {
 BaseLevel* TextLevel::factory(const char* name) { return new TextLevel(name); }
 
 TextLevel::TextLevel(const char* name) : BaseLevel(name) {
-    m_helpTextKey = entryString("helpText", nullptr);
+    std::snprintf(m_helpTextKey, sizeof m_helpTextKey, "%s", entryString("helpText", ""));
     if (entryFloat("saveAfterMovie", 0.0f) >= 1.0f) gSaveInNextLevel = 1;
     bent::FString<260> preload;
     preload = entryString("preloadLevel", entryString("nextLevel", ""));
@@ -28,7 +30,7 @@ void TextLevel::updateTask() {
     BaseLevel::updateTask();
     if (m_firstFrame != 0) {
         m_firstFrame = 0;
-        if (m_helpTextKey != nullptr) {
+        if (m_helpTextKey[0] != '\0') {
             if (TextManager* m = getMainTextManager())
                 m->enable(m_helpTextKey, BUTTON_CANCEL_CUT_SCENE);
         }

@@ -23,7 +23,8 @@ public:
 private:
     int m_leaving = 0;
     int m_firstFrame = 1;
-    const char* m_helpTextKey;
+    // A copy: the script may replace its tables while the page is up.
+    char m_helpTextKey[260];
 };
 
 }  // namespace game

@@ -309,6 +309,7 @@ void gameInit() {
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
     readLuaControlConfig();
+    loadPlayerAnimResources();
     globals.init();
     mud::registerSynchronousLoadingCallback(nullptr);
 }

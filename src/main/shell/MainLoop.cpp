@@ -24,6 +24,7 @@
 #include "elem/rancid/geometry/GeometryBuffer.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/CommandLine.h"
 #include "main/shell/ElapsedTicks.h"
@@ -148,8 +149,10 @@ void mainLoopPass() {
     system->runTo(system->currentFrame + 1, 1.0f);
 
     int ticks = getElapsedTicks();
-    if (BaseLevel::activeLevel != sLastLevel) {
+    static unsigned s_lastLevelStart = 0;
+    if (BaseLevel::activeLevel != sLastLevel || levelStartCount() != s_lastLevelStart) {
         sLastLevel = BaseLevel::activeLevel;
+        s_lastLevelStart = levelStartCount();
         ticks = 1;
     }
     const int count = gLockClock.get() != 0 ? 1 : ticks;

@@ -6,9 +6,13 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/world/SimSignals.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGame.h"
+#include "main/ui/HelpText.h"
 #include "main/ui/MenuTask.h"
+#include "main/ui/TextManager.h"
 
 #ifdef TANDREL_SAMPLE_DISC
 
@@ -177,6 +181,56 @@ TEST_F(LevelTest, AReloadWithClearedDataStartsTheLevelAsNew) {
     EXPECT_FALSE(ProbeLevel::s_started[1].restart);
     EXPECT_EQ(state("collected"), -12345.0f);
     EXPECT_EQ(game::globals.savedValues[0], 0);
+}
+
+TEST_F(LevelTest, WhatPausesTheGameAndWhatPausesTheController) {
+    lua("helptext.held = 'Held'; levels = { a = { levelType = LevelType.ProbeLevel } }");
+    start("a");
+    struct Case {
+        const char* what;
+        void (*set)(bool on);
+        bool game, controller;
+    } cases[] = {
+        {"disc cover", [](bool on) { discCoverOpened = on ? 1 : 0; }, true, false},
+        {"reset", [](bool on) { gResetPending = on ? 1 : 0; }, true, false},
+        {"text with a button",
+         [](bool on) {
+             if (on)
+                 game::getMainTextManager()->enable("held", bent::BUTTON_B);
+             else
+                 game::getMainTextManager()->disable("held");
+         },
+         true, true},
+        // A text without an entry, or without a button, holds nothing.
+        {"text without an entry",
+         [](bool on) {
+             if (on)
+                 game::getMainTextManager()->enable("no_entry", bent::BUTTON_B);
+             else
+                 game::getMainTextManager()->disable("no_entry");
+         },
+         false, false},
+        {"subtitle",
+         [](bool on) {
+             if (on)
+                 game::getMainTextManager()->enable("held", -1);
+             else
+                 game::getMainTextManager()->disable("held");
+         },
+         false, false},
+        {"ignoreController", [](bool on) { mud::GameStateVar::set("ignoreController", on); }, false,
+         true},
+        {"pause word", [](bool on) { mud::g_sim->signals->pausePlayerInput = on ? 1 : 0; }, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(probe()->wantGamePaused()) << c.what;
+        EXPECT_FALSE(probe()->wantControllerPaused()) << c.what;
+        c.set(true);
+        EXPECT_EQ(probe()->wantGamePaused(), c.game) << c.what;
+        EXPECT_EQ(probe()->wantControllerPaused(), c.controller) << c.what;
+        c.set(false);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "LevelTestSupport.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/levels/HWCheckLevel.h"
+#include "main/shell/Taunt.h"
 #include "support/DieTrap.h"
 
 #ifdef TANDREL_SAMPLE_DISC
@@ -244,6 +246,45 @@ TEST_F(LevelTest, TheHardwareCheckAsksForItsNextLevelFromItsFourthTick) {
     });
     ASSERT_TRUE(message.has_value());
     EXPECT_NE(message->find("broken"), std::string::npos);
+}
+
+int soundHandles() {
+    mud::SoundHandleStats stats;
+    mud::getSoundHandleStats(stats);
+    return stats.numNon3dHandles;
+}
+
+TEST_F(LevelTest, ADeathPlaysAQuipWhoseHandleIsReleasedWhenItEnds) {
+    lua(kProbes);
+    start("a");
+    tick();  // the taunt prepares its first quip
+    for (int death = 0; death < 3; ++death) {
+        const std::string quip = Taunt::currentFile();
+        game::resetLevelOnDeath();
+        ASSERT_NE(Taunt::handle(), nullptr) << quip;
+        EXPECT_TRUE(Taunt::isPlaying());
+        const int withQuip = soundHandles();
+        // A second death while it plays starts no second quip.
+        mud::Sound* playing = Taunt::handle();
+        game::resetLevelOnDeath();
+        EXPECT_EQ(Taunt::handle(), playing);
+        tick(30);  // the restart, with the quip still on
+        EXPECT_TRUE(ProbeLevel::s_started.back().restart);
+        // The quip ends: the next one is prepared and the handle goes back.
+        Taunt::handle()->stop();
+        tick();
+        EXPECT_EQ(Taunt::handle(), nullptr);
+        EXPECT_NE(Taunt::currentFile(), quip);
+        EXPECT_EQ(soundHandles(), withQuip - 1) << death;
+    }
+    // A plain switch kills a playing quip and releases it too.
+    Taunt::play(0.0f);
+    ASSERT_NE(Taunt::handle(), nullptr);
+    const int withQuip = soundHandles();
+    game::postLevelSwitch("b", nullptr);
+    tick();
+    EXPECT_EQ(Taunt::handle(), nullptr);
+    EXPECT_EQ(soundHandles(), withQuip - 1);
 }
 
 }  // namespace

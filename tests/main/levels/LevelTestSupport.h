@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/render/Fader.h"
+#include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
 #include "main/levels/BaseLevel.h"
@@ -71,7 +73,14 @@ protected:
         ProbeLevel::s_started.clear();
         ProbeLevel::s_updates = 0;
     }
-    void TearDown() override { game::discardActiveLevel(); }
+    void TearDown() override {
+        game::discardActiveLevel();
+        finishLoads();
+    }
+    // Preloads still reading (the taunt's) finish before the process ends.
+    static void finishLoads() {
+        for (int i = 0; i < 600 && tandrel::isDiskBusy(); ++i) bent::waitForNextFrame();
+    }
 
     static void lua(const std::string& chunk) {
         ASSERT_EQ(mud::lua_dostring(g_LuaState, chunk.c_str()), 0) << chunk;

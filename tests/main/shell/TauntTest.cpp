@@ -25,8 +25,8 @@ TEST(TauntTest, AQuipIsAlwaysPreparedAndNeverTheSameTwiceInARow) {
     // Not started yet: it stays prepared.
     Taunt::update();
     EXPECT_EQ(Taunt::currentFile(), first);
-    // The disc has no quips: a play finds no sound, makes no handle, and the
-    // quip stays prepared.
+    // Without a sound system a play makes no handle, and the quip stays
+    // prepared.
     Taunt::play(0.4f);
     EXPECT_EQ(Taunt::handle(), nullptr);
     EXPECT_FALSE(Taunt::isPlaying());
@@ -40,6 +40,9 @@ TEST(TauntTest, AQuipIsAlwaysPreparedAndNeverTheSameTwiceInARow) {
     }
     Taunt::kill();
     EXPECT_EQ(Taunt::handle(), nullptr);
+    // The last preload finishes before the process ends.
+    for (int i = 0; i < 600 && tandrel::isDiskBusy(); ++i) bent::waitForNextFrame();
+    EXPECT_FALSE(tandrel::isDiskBusy());
     Taunt::reset();
     unsetenv("TANDREL_DISC");
 }
