@@ -126,7 +126,6 @@ TEST(Glow, SmallerFrameGlowsInPlace) {
     ASSERT_TRUE(o.setBufferSize(576, 420));
     initializeRancid(o, 1.0f);
     beginScene();
-    beginScene();
     ASSERT_EQ(getRenderBufferSize().x, 576.0f);
     setViewport(0, 0, 576, 420);
     firstClearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), CLEAR_ALL);
