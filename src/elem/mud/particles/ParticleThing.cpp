@@ -58,6 +58,7 @@ void ParticleThing::scheduleWithin(float seconds, bool onlyIfLater) {
     if (s == nullptr) return;
     unsigned ticks = static_cast<unsigned>(framesFor(seconds));
     if (onlyIfLater && isScheduled() && getFrame() <= s->currentFrame + ticks) return;
+    if (isScheduled()) unschedule();
     scheduleAt(s->currentFrame + ticks);
 }
 
