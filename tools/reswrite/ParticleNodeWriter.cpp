@@ -5,7 +5,7 @@ namespace reswrite {
 namespace {
 
 void indexList(DataBlock& b, const std::vector<int32_t>& indices, int32_t count) {
-    b.s32(count >= 0 ? count : static_cast<int32_t>(indices.size()));
+    b.s32(count != -1 ? count : static_cast<int32_t>(indices.size()));
     if (indices.empty()) {
         b.null();
         return;
