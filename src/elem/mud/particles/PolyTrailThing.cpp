@@ -188,8 +188,16 @@ void PolyTrailThing::interpolateSegment(float s, const bent::Vec3f* e0, const be
     bent::Plane4f p2(nb, -bent::dot(nb, (b0 + b1) * 0.5f));
     bent::Vec3f c, dir;
     if (!bent::intersect(p1, p2, &c, &dir)) {
-        linear();
-        return;
+        // The bisectors coincide (a turn about the edge's own centre): the
+        // axis then also lies in the plane across the edge through the
+        // centres.
+        bent::Vec3f across = project(d0).normalized();
+        bent::Vec3f centre = (a0 + b0 + a1 + b1) * 0.25f;
+        bent::Plane4f p3(across, -bent::dot(across, centre));
+        if (!bent::intersect(p1, p3, &c, &dir)) {
+            linear();
+            return;
+        }
     }
     for (int x = 0; x < 2; ++x) {
         bent::Vec3f r0 = e0[x] - c, r1 = e1[x] - c;
