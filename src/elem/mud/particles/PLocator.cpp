@@ -81,4 +81,12 @@ bent::Mat4f PComponent::toSystem(const PSystem* system) const {
     return transform * system->getInverse();
 }
 
+bent::Vec3f PComponent::systemCentre(const PSystem* system) const {
+    return system->getInverse().transformPoint(transform.transformPoint(localPosition));
+}
+
+bent::Vec3f PComponent::systemAxis(const PSystem* system) const {
+    return system->getInverse().transformVector(transform.getRow(2));
+}
+
 }  // namespace mud

@@ -59,6 +59,10 @@ public:
 
     // component transform x system inverse: the component in system space.
     bent::Mat4f toSystem(const PSystem* system) const;
+    // Its parts, without the whole product: the centre (local position
+    // carried there) and the axis (the z axis carried there).
+    bent::Vec3f systemCentre(const PSystem* system) const;
+    bent::Vec3f systemAxis(const PSystem* system) const;
 
     uint32_t enabled;
 };

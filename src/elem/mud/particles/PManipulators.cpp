@@ -18,8 +18,10 @@ void getUpToDirectionTransform(const bent::Vec3f& dir, bent::Mat4f* out) {
 
 void PIntegrator::manipulate(PBlock* block, const PSystem* system) const {
     const float dt = system->getUpdateDelta();
-    for (Particle* p = block->begin(); p != block->end(); ++p) {
-        p->position += p->velocity * dt;
+    for (Particle *p = block->begin(), *end = block->end(); p != end; ++p) {
+        p->position.x += p->velocity.x * dt;
+        p->position.y += p->velocity.y * dt;
+        p->position.z += p->velocity.z * dt;
         p->age += dt;
     }
 }
@@ -35,14 +37,13 @@ PAccelerator::PAccelerator(const bent::Vec3f& acc) : maxDistance(0) {
 
 void PAccelerator::manipulate(PBlock* block, const PSystem* system) const {
     const float dt = system->getUpdateDelta();
-    bent::Mat4f m = toSystem(system);
-    bent::Vec3f a = m.getRow(2);
+    bent::Vec3f a = systemAxis(system);
     if (maxDistance <= 0.0f) {
         bent::Vec3f dv = a * (nearMagnitude * dt);
         for (Particle* p = block->begin(); p != block->end(); ++p) p->velocity += dv;
         return;
     }
-    bent::Vec3f o = m.transformPoint(localPosition);
+    bent::Vec3f o = systemCentre(system);
     float max2 = maxDistance * maxDistance;
     float grade = (farMagnitude - nearMagnitude) / maxDistance;
     for (Particle* p = block->begin(); p != block->end(); ++p) {
@@ -62,7 +63,7 @@ PGravity::PGravity(const bent::Vec3f& centre, float m) : magnitude(m), maxDistan
 
 void PGravity::manipulate(PBlock* block, const PSystem* system) const {
     const float k = magnitude * system->getUpdateDelta();
-    bent::Vec3f o = toSystem(system).transformPoint(localPosition);
+    bent::Vec3f o = systemCentre(system);
     const bool all = maxDistance <= 0.0f;
     float max2 = maxDistance * maxDistance;
     for (Particle* p = block->begin(); p != block->end(); ++p) {
@@ -77,9 +78,8 @@ PVortex::PVortex() : radius(0) {}
 
 void PVortex::manipulate(PBlock* block, const PSystem* system) const {
     const float dt = system->getUpdateDelta();
-    bent::Mat4f m = toSystem(system);
-    bent::Vec3f o = m.transformPoint(localPosition);
-    bent::Vec3f a = m.getRow(2).normalized();
+    bent::Vec3f o = systemCentre(system);
+    bent::Vec3f a = systemAxis(system).normalized();
     if (a.lengthSquared() == 0.0f) return;
     float rMax2 = radius > 0.0f ? radius * radius : FLT_MAX;
     for (Particle* p = block->begin(); p != block->end(); ++p) {
@@ -110,17 +110,23 @@ PPlaneDeflector::PPlaneDeflector(const bent::Plane4f& plane, float nf, float tf)
 
 void PPlaneDeflector::manipulate(PBlock* block, const PSystem* system) const {
     const float dt = system->getUpdateDelta();
-    bent::Mat4f m = toSystem(system);
-    bent::Vec3f o = m.transformPoint(localPosition);
-    bent::Vec3f a = m.getRow(2).normalized();
-    float d0 = -bent::dot(a, o);
-    for (Particle* p = block->begin(); p != block->end(); ++p) {
-        float va = bent::dot(p->velocity, a);
+    bent::Vec3f o = systemCentre(system);
+    bent::Vec3f a = systemAxis(system).normalized();
+    const float d0 = -bent::dot(a, o);
+    const float ax = a.x, ay = a.y, az = a.z;
+    const float tf = tangentalFactor, nf = normalFactor;
+    for (Particle *p = block->begin(), *end = block->end(); p != end; ++p) {
+        const float vx = p->velocity.x, vy = p->velocity.y, vz = p->velocity.z;
+        const float va = vx * ax + vy * ay + vz * az;
         if (!(va < 0.0f)) continue;
-        if (bent::dot(a, p->position + p->velocity * dt) + d0 > 0.0f) continue;
-        bent::Vec3f vn = a * va;
-        bent::Vec3f vt = p->velocity - vn;
-        p->velocity = vt * tangentalFactor - vn * normalFactor;
+        const float next =
+            p->position.x * ax + p->position.y * ay + p->position.z * az + va * dt + d0;
+        if (next > 0.0f) continue;
+        // v_t x tf - v_n x nf, with v_n = a (v . a).
+        const float k = -va * (tf + nf);
+        p->velocity.x = vx * tf + ax * k;
+        p->velocity.y = vy * tf + ay * k;
+        p->velocity.z = vz * tf + az * k;
     }
 }
 
@@ -128,7 +134,7 @@ PSphereDeflector::PSphereDeflector() : radius(0.5f), normalFactor(1), tangentalF
 
 void PSphereDeflector::manipulate(PBlock* block, const PSystem* system) const {
     const float dt = system->getUpdateDelta();
-    bent::Vec3f o = toSystem(system).transformPoint(localPosition);
+    bent::Vec3f o = systemCentre(system);
     float r2 = radius * radius;
     for (Particle* p = block->begin(); p != block->end(); ++p) {
         bent::Vec3f q = p->position + p->velocity * dt - o;

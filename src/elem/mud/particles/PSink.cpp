@@ -26,7 +26,7 @@ void PSink::sink(PBlock* block, const PSystem* system) const {
         removeIf(block, [age](const Particle& p) { return p.age > age; });
         return;
     }
-    bent::Vec3f o = toSystem(system).transformPoint(localPosition);
+    bent::Vec3f o = systemCentre(system);
     float max2 = maxDistance * maxDistance;
     removeIf(block, [age, o, max2](const Particle& p) {
         return p.age > age && bent::distanceSquared(p.position, o) <= max2;
