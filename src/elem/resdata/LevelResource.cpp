@@ -1,6 +1,10 @@
 #include "elem/resdata/LevelResource.h"
 
+#include <cmath>
+
 #include "elem/bent/core/Die.h"
+#include "elem/bent/data/FString.h"
+#include "elem/resdata/MeshPrimitive.h"
 #include "elem/resdata/ResourceBounds.h"
 
 namespace twig {
@@ -16,7 +20,47 @@ bool arrayInside(const ResourceBounds& b, int64_t field, uint32_t count, unsigne
 
 bool cellOf(CellID id, uint32_t cells) { return id.id < cells; }
 
+bool finiteAt(const ResourceBounds& b, int64_t at, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(bent::loadBEF32(b.at(at + 4 * i)))) return false;
+    return true;
+}
+
 }  // namespace
+
+const char* PortalData::findFault(uint32_t cells, unsigned i) const {
+    uint32_t n = getVertexCount();
+    bool anti = isAntiPortal();
+    uint32_t most = anti ? kMaxAntiPortalVertices : kMaxVertices;
+    // The polygon holds 16 corners, and its plane needs three.
+    if (n < 3 || n > most)
+        return resourceFault("portal %u has %u vertices; %s has 3 to %u", i, n,
+                             anti ? "an anti-portal" : "a portal", most);
+    for (uint32_t k = 0; k < n; ++k) {
+        bent::Vec3f v = getVertex(k);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return resourceFault("vertex %u of portal %u is not finite", k, i);
+    }
+    // A zero normal would put the eye in the portal from everywhere.
+    bent::Vec3f p0 = getVertex(0);
+    if (bent::cross(getVertex(1) - p0, getVertex(2) - p0).lengthSquared() == 0.0f)
+        return resourceFault("the first three vertices of portal %u lie in a line", i);
+    CellID ids[2] = {getFrontCell(), getBackCell()};
+    for (CellID id : ids) {
+        // An anti-portal may stand in no cell; a passage joins two.
+        if (anti && id == CellID::INVALID) continue;
+        if (!cellOf(id, cells))
+            return resourceFault("portal %u names cell %u of %u", i, id.id, cells);
+    }
+    const uint8_t* b = bytes();
+    for (int k = 16; k < 40; k += 4)
+        if (!std::isfinite(bent::loadBEF32(b + k)))
+            return resourceFault("the colour or fade of portal %u is not finite", i);
+    if ((getFlags() & kFadeFlags) != 0 && !(getFarFade() > getNearFade()))
+        return resourceFault("fade portal %u fades from %g to %g", i, double(getNearFade()),
+                             double(getFarFade()));
+    return nullptr;
+}
 
 const char* LevelResource::findFault(const void* data, size_t size) {
     if (size < kHeaderSize)
@@ -52,19 +96,48 @@ const char* LevelResource::findFault(const void* data, size_t size) {
         int64_t rec = portalRecords + int64_t{PortalData::kSize} * i;
         const PortalData* p = reinterpret_cast<const PortalData*>(b.at(rec));
         uint32_t n = p->getVertexCount();
-        // The polygon holds 16 corners, and its plane needs three.
         if (n < 3 || n > PortalData::kMaxVertices)
             return resourceFault("portal %u has %u vertices; a portal has 3 to 16", i, n);
         int64_t vertices;
         if (!arrayInside(b, rec + 8, n, 12, &vertices))
             return resourceFault("the vertices of portal %u run outside the level", i);
-        CellID ids[2] = {p->getFrontCell(), p->getBackCell()};
-        bool anti = (p->getFlags() & PortalData::kAntiPortal) != 0;
-        for (CellID id : ids) {
-            // An anti-portal may stand in no cell; a passage joins two.
-            if (anti && id == CellID::INVALID) continue;
-            if (!cellOf(id, cells))
-                return resourceFault("portal %u names cell %u of %u", i, id.id, cells);
+        if (const char* why = p->findFault(cells, i)) return why;
+    }
+    if (sky != CellID::INVALID &&
+        !finiteAt(b, cellRecords + int64_t{CellData::kSize} * sky.id + 24, 4))
+        return resourceFault("the sky colour is not finite");
+    if (!finiteAt(b, 24, 3)) return resourceFault("the sky eye is not finite");
+    for (uint32_t i = 0; i < meshes; ++i) {
+        int64_t rec = meshRecords + int64_t{kRenderMeshSize} * i;
+        const LevelMeshData* m = reinterpret_cast<const LevelMeshData*>(b.at(rec));
+        if (!finiteAt(b, rec + 4, 6))
+            return resourceFault("the bounds of mesh %u are not finite", i);
+        int32_t nc = m->getCellCount(), nl = m->getLodCount();
+        if (nc < 0 || nl < 0)
+            return resourceFault("mesh %u has %d cells and %d levels of detail", i, nc, nl);
+        int64_t ids, lods;
+        if (!arrayInside(b, rec + 32, static_cast<uint32_t>(nc), 2, &ids))
+            return resourceFault("the cells of mesh %u run outside the level", i);
+        for (int32_t k = 0; k < nc; ++k) {
+            CellID id{bent::loadBE16(b.at(ids + 2 * k))};
+            if (id != CellID::INVALID && !cellOf(id, cells))
+                return resourceFault("mesh %u names cell %u of %u", i, id.id, cells);
+        }
+        if (!arrayInside(b, rec + 40, static_cast<uint32_t>(nl), LevelMeshData::kLodEntrySize,
+                         &lods))
+            return resourceFault("the levels of detail of mesh %u run outside the level", i);
+        for (int32_t k = 0; k < nl; ++k) {
+            int64_t e = lods + int64_t{LevelMeshData::kLodEntrySize} * k, mesh;
+            if (!finiteAt(b, e + 4, 1))
+                return resourceFault("switch distance %d of mesh %u is not finite", k, i);
+            if (!b.target(e, &mesh) || !b.inside(mesh, 4 + MeshPrimitive::kSize))
+                return resourceFault("level of detail %d of mesh %u lies outside the level", k, i);
+            if (const char* why = MeshPrimitive::findFault(
+                    b.at(mesh + 4), MeshPrimitive::KIND_DISPLAY_LIST, data, size)) {
+                char copy[160];
+                bent::strlcpy(copy, why, sizeof copy);
+                return resourceFault("level of detail %d of mesh %u: %s", k, i, copy);
+            }
         }
     }
     return nullptr;

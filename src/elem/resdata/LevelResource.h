@@ -21,6 +21,12 @@ public:
     const char* getName() const { return static_cast<const char*>(bent::loadSelfRel(bytes())); }
     uint32_t getFlags() const { return bent::loadBE32(bytes() + 4); }
     float getValue() const { return bent::loadBEF32(bytes() + 8); }
+    // Read only for the sky cell.
+    float getSkyColor(int i) const { return bent::loadBEF32(bytes() + 24 + 4 * i); }
+    int32_t getLightCount() const { return bent::loadBES32(bytes() + 60); }
+    uint16_t getLightIndex(int i) const {
+        return bent::loadBE16(static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 64)) + 2 * i);
+    }
 
 protected:
     CellData() = default;
@@ -32,7 +38,10 @@ class PortalData {
 public:
     static constexpr unsigned kSize = 40;
     static constexpr uint32_t kMaxVertices = 16;
-    // Record flag: an occluder, not a passage.
+    // An anti-portal's frustum has a plane more than it has corners.
+    static constexpr uint32_t kMaxAntiPortalVertices = 15;
+    // Record flags: fade portals (either way), an occluder, not a passage.
+    static constexpr uint32_t kFadeFlags = 0x6;
     static constexpr uint32_t kAntiPortal = 0x8;
 
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
@@ -47,13 +56,40 @@ public:
     float getColor(int i) const { return bent::loadBEF32(bytes() + 16 + 4 * i); }
     float getNearFade() const { return bent::loadBEF32(bytes() + 32); }
     float getFarFade() const { return bent::loadBEF32(bytes() + 36); }
+    bool isAntiPortal() const { return (getFlags() & kAntiPortal) != 0; }
+    // What is wrong with the record's values once its vertices are known to
+    // lie inside (count, corners, cells, fade distances); null when sound.
+    // index names it in the message.
+    const char* findFault(uint32_t cellCount, unsigned index) const;
 
 protected:
     PortalData() = default;
 };
 
-// A level ("levl"). What the engine reads of it so far: the collision
-// section and the cell and portal records of the cell-portal graph.
+// A render mesh record of a level (44 bytes): flags (bit 0 receives
+// shadows, bit 1 silhouette only on request), local bounds, the cells it
+// lies in (s32 count, u16 IDs) and its levels of detail (s32 count, 8-byte
+// entries: the render mesh, then the switch distance). Each render mesh
+// lies inside the level: a material reference (a "gshd" of the file, 1
+// none), then a display-list primitive record whose data follows it.
+class LevelMeshData {
+public:
+    static constexpr unsigned kSize = 44;
+    static constexpr unsigned kLodEntrySize = 8;
+
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this); }
+    uint32_t getFlags() const { return bent::loadBE32(bytes()); }
+    int32_t getCellCount() const { return bent::loadBES32(bytes() + 28); }
+    int32_t getLodCount() const { return bent::loadBES32(bytes() + 36); }
+
+protected:
+    LevelMeshData() = default;
+};
+
+// A level ("levl"): its collision section and node graph, the sky, and
+// the cell, portal and render mesh records of the cell-portal graph.
+//   24 sky eye (3 f32), 38 sky cell (u16, 0xFFFF none), 40/44 cells,
+//   48/52 portals, 56/60 render meshes (count, self-relative offset).
 class LevelResource {
 public:
     static constexpr unsigned kHeaderSize = 64;
@@ -74,6 +110,14 @@ public:
             static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 44)) + CellData::kSize * i);
     }
     CellID getSkyCell() const { return CellID{bent::loadBE16(bytes() + 38)}; }
+    bent::Vec3f getSkyEye() const {
+        return bent::Vec3f(bent::loadBEF32(bytes() + 24), bent::loadBEF32(bytes() + 28),
+                           bent::loadBEF32(bytes() + 32));
+    }
+    uint32_t getRenderMeshCount() const { return bent::loadBE32(bytes() + 56); }
+    const void* getRenderMesh(unsigned i) const {
+        return static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 60)) + kRenderMeshSize * i;
+    }
     uint32_t getPortalCount() const { return bent::loadBE32(bytes() + 48); }
     const PortalData* getPortal(unsigned i) const {
         return reinterpret_cast<const PortalData*>(
@@ -81,9 +125,12 @@ public:
     }
 
     // Load-time check of a level of size bytes: its cell, portal and render
-    // mesh records, the cells' names and light lists and the portals'
-    // vertices lie inside it, and every cell ID a portal holds names one of
-    // its cells. Null when sound, else what is wrong.
+    // mesh records, the cells' names and light lists, the portals' vertices
+    // and the meshes' cell lists, levels of detail and draw data lie inside
+    // it; every cell ID names one of its cells; portal polygons have 3 to 16
+    // corners (anti-portals 15), the first three not in a line; fade
+    // portals fade over a distance; the floats read are finite. Null when
+    // sound, else what is wrong.
     static const char* findFault(const void* data, size_t size);
     // Fatal when findFault finds a fault.
     static void validate(const void* data, size_t size);

@@ -11,7 +11,8 @@ namespace twig {
 // A render mesh ("rdms"): the self-relative offset of its material (a
 // "gshd", 1 = none) and then its draw data, a display-list primitive
 // record (MeshPrimitive); a vertex count of 0 (word at offset 16) draws
-// nothing. Checked once as it loads (validate); the drawing trusts it.
+// nothing. Checked once as it loads (validate); the drawing trusts it. A
+// material that lies inside the mesh's own bytes is checked with it.
 class RenderMeshResource {
 public:
     static constexpr size_t kPrimitiveOffset = 4;

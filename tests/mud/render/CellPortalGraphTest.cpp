@@ -120,13 +120,13 @@ TEST(CellPortalGraphLevel, PortalRecordsOutsideTheModelAreFatal) {
     };
     const Case cases[] = {
         {makeTestLevel({"a", "b"}, {{1, 0, many, 0}}),
-         "Portal 0 has 17 vertices; a portal has 3 to 16."},
+         "Bad level: portal 0 has 17 vertices; a portal has 3 to 16."},
         {makeTestLevel({"a", "b"}, {{1, 0, portalSquareAt(0), 0}, {1, 5, portalSquareAt(1), 0}}),
-         "Portal 1 joins cell 5; the level has 2 cells."},
+         "Bad level: portal 1 names cell 5 of 2."},
         {makeTestLevel({"a", "b"}, {{0xFFFF, 0, portalSquareAt(0), 0}}),
-         "Portal 0 joins cell 65535; the level has 2 cells."},
+         "Bad level: portal 0 names cell 65535 of 2."},
         {makeTestLevel({"a"}, {{3, 0xFFFF, portalSquareAt(0), 0x8}}),
-         "Anti-portal 0 lies in cell 3; the level has 1 cells."},
+         "Bad level: portal 0 names cell 3 of 1."},
     };
     for (const Case& c : cases) {
         AlignedBytes bytes(c.level);

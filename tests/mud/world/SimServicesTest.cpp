@@ -128,10 +128,10 @@ TEST(MudInit, StartsFeaturesShaderAndShadows) {
     mud::mudInit();
     EXPECT_NE(mud::featuresFromString("player"), mud::kUnknownFeature);
     EXPECT_NE(mud::getDarkShaderMaterial(), nullptr);
-    const uint8_t* buffer = mud::Shadow::getSharedBuffer();
+    const twig::SurfaceResource* buffer = mud::Shadow::getBigShadowColorBuffer();
     ASSERT_NE(buffer, nullptr);
     mud::mudInit();
-    EXPECT_EQ(mud::Shadow::getSharedBuffer(), buffer);
+    EXPECT_EQ(mud::Shadow::getBigShadowColorBuffer(), buffer);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/render/RenderMeshInstance.h"
+#include "elem/mud/render/ShaderResourceMap.h"
+#include "elem/mud/resource/FindResource.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Platform.h"
+#include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/GroundType.h"
+#include "elem/resdata/RenderMeshData.h"
 
 namespace mud {
 
@@ -143,6 +148,42 @@ void PlatformNode::recalcGroundType() {
 
 void PlatformNode::setDynamicCells(const twig::CellSet& cells) {
     if (Platform* p = platform.get()) p->setDynamicCells(cells);
+}
+
+void PlatformNode::overrideTexture(int layer, twig::SurfaceResource* surface) {
+    const ShaderResourceMap& map = graph->getShaderResourceMap();
+    const uint8_t* meshes = reinterpret_cast<const uint8_t*>(getMeshes());
+    int n = meshes != nullptr ? getMeshCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        const twig::RenderMeshData* m =
+            twig::RenderMeshData::at(meshes + twig::RenderMeshData::kSize * i);
+        int32_t lods = m->getLodCount();
+        for (int32_t k = 0; k < lods; ++k) {
+            const twig::GameShaderResource* s =
+                map.find(m->getLodMaterial(static_cast<unsigned>(k)));
+            if (s == nullptr || layer < 0 || layer >= s->getTextureCount() ||
+                layer >= twig::GameShaderResource::kMaxTextures)
+                continue;
+            const_cast<twig::GameShaderResource*>(s)->getTexture(layer).setSurface(surface);
+            RenderMeshInstance::invalidateShaders(s);
+        }
+    }
+    if (Platform* p = platform.get()) p->useShaderResourceMap(map, false);
+}
+
+twig::SurfaceResource* PlatformNode::getFirstSurface(int layer) const {
+    const twig::RenderMeshData* m = getMeshes();
+    if (m == nullptr || getMeshCount() == 0 || m->getLodCount() <= 0) return nullptr;
+    const twig::GameShaderResource* s = graph->getShaderResourceMap().find(m->getLodMaterial(0));
+    if (s == nullptr || layer < 0 || layer >= s->getTextureCount() ||
+        layer >= twig::GameShaderResource::kMaxTextures)
+        return nullptr;
+    const twig::GameShaderTexture& t = s->getTexture(layer);
+    if (t.isByName()) {
+        const char* name = static_cast<const char*>(t.getReference());
+        return name != nullptr ? findResource<twig::SurfaceResource>(name) : nullptr;
+    }
+    return static_cast<twig::SurfaceResource*>(const_cast<void*>(t.getReference()));
 }
 
 PlatformNode* PlatformNode::isPlatformNode() { return this; }

@@ -10,6 +10,7 @@
 namespace twig {
 class CollisionSectionResource;
 class RenderMeshData;
+class SurfaceResource;
 }  // namespace twig
 
 namespace mud {
@@ -77,6 +78,14 @@ public:
 
     void recalcGroundType();
     Platform* getPlatform() const;
+    // Every material the node's meshes draw with (after the graph's shader
+    // map) takes the surface (null: none) as its texture in that layer,
+    // when the material has the layer; the shared game shaders of each are
+    // rebuilt and the platform takes the map again.
+    void overrideTexture(int layer, twig::SurfaceResource* surface);
+    // The layer's texture of the first mesh's first material; null for no
+    // mesh, no material or a layer out of range.
+    twig::SurfaceResource* getFirstSurface(int layer) const;
 
     int getMeshCount() const;
     const twig::RenderMeshData* getMeshes() const;

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "elem/bent/data/BigEndian.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/mud/render/Shadow.h"
+#include "elem/mud/world/Sim.h"
 #include "elem/resdata/SurfaceResource.h"
 
 namespace mud {
@@ -14,8 +19,27 @@ int ProjectorNode::frameIndex(float textureFrame, const twig::SurfaceResource* s
     return textureFrame >= last ? frames - 1 : static_cast<int>(textureFrame);
 }
 
+namespace {
+
+CellPortalGraph* levelGraph() {
+    if (g_sim == nullptr || g_sim->renderer == nullptr) return nullptr;
+    return g_sim->renderer->cellPortalGraph;
+}
+
+}  // namespace
+
+ProjectorNode::~ProjectorNode() {
+    if (shadow == nullptr) return;
+    if (CellPortalGraph* g = levelGraph())
+        for (twig::CellID id : cells)
+            if (Cell* c = g->getCell(id)) c->removeShadow(shadow);
+    if (allocator != nullptr) bent::deleteObj(*allocator, shadow);
+    shadow = nullptr;
+}
+
 bool ProjectorNode::init(const NodeParams* params) {
     if (!DagNode::init(params)) return false;
+    if (params->allocator == nullptr) return false;
     surface =
         static_cast<twig::SurfaceResource*>(const_cast<void*>(record->loadRel(kSurfaceOffset)));
     blend = static_cast<uint32_t>(record->loadS32(kBlendOffset));
@@ -32,7 +56,13 @@ bool ProjectorNode::init(const NodeParams* params) {
         for (twig::CellID id : params->cells)
             if (id != twig::CellID::INVALID) cells.push_back(id);
     }
+    allocator = params->allocator;
+    shadow = bent::newObj<Shadow>(*allocator);
+    if (shadow == nullptr) return false;
     updateSettings();
+    if (CellPortalGraph* g = levelGraph())
+        for (twig::CellID id : cells)
+            if (Cell* c = g->getCell(id)) c->shadows.push_back(shadow);
     return true;
 }
 
@@ -48,6 +78,10 @@ void ProjectorNode::updateSettings() {
     settings.alpha = attributes[ATTR_TEXTURE_ALPHA];
     settings.blend = blend;
     settings.frame = frameIndex(attributes[ATTR_TEXTURE_FRAME], surface);
+    if (shadow != nullptr)
+        shadow->setCustomAttributes(settings.matrix, settings.surface, settings.alpha,
+                                    static_cast<twig::ProjectorBlend>(settings.blend),
+                                    settings.frame);
 }
 
 }  // namespace mud

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "elem/bent/math/Mat4f.h"
+#include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/DagNode.h"
 #include "elem/resdata/CellSet.h"
 
@@ -21,7 +22,10 @@ class Shadow;
 //
 // What the projected shadow is handed: the parent's world matrix, the
 // texture, the alpha, the blend and the frame (textureFrame truncated,
-// a NaN as 0, held to the surface's frames).
+// a NaN as 0, held to the surface's frames). The shadow is made through
+// the graph's allocator and listed in the shadow lists of the node's cells
+// of the level's cell-portal graph; a blend outside 0..3 projects as 2
+// (alpha blend); a singular parent matrix keeps the last projection.
 class ProjectorNode : public DagNode {
 public:
     static constexpr unsigned kSurfaceOffset = 32;
@@ -40,6 +44,7 @@ public:
         int frame;
     };
 
+    ~ProjectorNode() override;
     bool init(const NodeParams* params) override;
     void updateNode(unsigned changedMask) override;
 
@@ -48,14 +53,13 @@ public:
 
     twig::SurfaceResource* surface = nullptr;
     uint32_t blend = 0;
-    // The projected shadow itself comes with the renderer's shadows; until
-    // then there is none and the settings wait here.
     Shadow* shadow = nullptr;
     std::vector<twig::CellID> cells;
     Settings settings = {bent::Mat4f::identity, nullptr, 1.0f, 0, 0};
 
 private:
     void updateSettings();
+    bent::VAllocator* allocator = nullptr;
 };
 
 }  // namespace mud

@@ -8,6 +8,7 @@
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/render/ShaderResourceMap.h"
 
 namespace mud {
@@ -107,6 +108,8 @@ void ShaderNode::updateNode(unsigned) {
     bent::storeBEF32(s + kAlphaOffset, attributes[ATTR_ALPHA]);
     bent::storeBEF32(s + kAlphaRefOffset, attributes[ATTR_ALPHA_REF]);
     bent::storeBEF32(s + kGlowOffset, attributes[ATTR_GLOW]);
+    // The shared game shaders of the material are rebuilt from it.
+    RenderMeshInstance::invalidateShaders(shader);
 }
 
 }  // namespace mud

@@ -1,5 +1,8 @@
 #include "elem/mud/render/Cell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "elem/bent/data/FString.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Portal.h"
@@ -7,6 +10,12 @@
 #include "elem/resdata/LevelResource.h"
 
 namespace mud {
+
+namespace {
+
+CellEntry* entryOf(bent::Circular* n) { return static_cast<CellEntry::Node*>(n)->entry; }
+
+}  // namespace
 
 void Cell::init(CellPortalGraph* owner, const twig::CellData* record) {
     graph = owner;
@@ -16,27 +25,95 @@ void Cell::init(CellPortalGraph* owner, const twig::CellData* record) {
     bent::strlcpy(name, n != nullptr ? n : "", sizeof name);
 }
 
-void Cell::addRenderable(Renderable* r) {
+bool Cell::addRenderable(Renderable* r) {
+    for (bent::Circular* n = r->cellEntries.next; n != &r->cellEntries; n = n->next)
+        if (static_cast<CellEntry::OwnerNode*>(n)->entry->cell == this) return false;
     bent::Circular& free = graph->freeEntries;
-    if (free.alone()) return;
-    CellEntry* e = static_cast<CellEntry::Node*>(free.next)->entry;
+    if (free.alone()) {
+        ++graph->droppedRegistrations;
+        return false;
+    }
+    CellEntry* e = entryOf(free.next);
     e->renderable = r;
+    e->cell = this;
     entries.insertNext(&e->node);
+    r->cellEntries.insertPrev(&e->ownerNode);
+    if (r->ownShadow != nullptr &&
+        std::find(shadows.begin(), shadows.end(), r->ownShadow) == shadows.end())
+        shadows.push_back(r->ownShadow);
     e->leaf.setBooBounds(r->getRenderExtents());
     renderables.addLeaf(&e->leaf);
     ++renderableCount;
+    return true;
 }
 
 void Cell::removeRenderable(Renderable* r) {
-    for (bent::Circular* n = entries.next; n != &entries; n = n->next) {
-        CellEntry* e = static_cast<CellEntry::Node*>(n)->entry;
-        if (e->renderable != r) continue;
+    for (bent::Circular* n = r->cellEntries.next; n != &r->cellEntries; n = n->next) {
+        CellEntry* e = static_cast<CellEntry::OwnerNode*>(n)->entry;
+        if (e->cell != this) continue;
+        if (r->ownShadow != nullptr) removeShadow(r->ownShadow);
+        if (cursor == &e->node) cursor = e->node.next;
         renderables.removeLeaf(&e->leaf);
+        e->leaf.box.clear();
+        e->ownerNode.removeNode();
         e->renderable = nullptr;
+        e->cell = nullptr;
         graph->freeEntries.insertNext(&e->node);
         --renderableCount;
         return;
     }
+}
+
+void Cell::removeShadow(Shadow* s) {
+    shadows.erase(std::remove(shadows.begin(), shadows.end(), s), shadows.end());
+}
+
+void Cell::updateFrame(int frame) {
+    if (lastUpdateFrame == frame) return;
+    lastUpdateFrame = frame;
+    const bent::Vec3f& eye = graph->eye;
+
+    antiPortalFrustums.clear();
+    for (Portal* a : antiPortals) {
+        const ClipPolygon& poly = a->polygon;
+        float d = poly.plane.distance(eye);
+        if (std::fabs(d) < 0.1f || poly.count + 1 > bent::ClipFrustum::kMaxPlanes) continue;
+        bent::ClipFrustum f;
+        // The eye lies behind plane 0; the inside is what the polygon hides.
+        f.planes[0] = d < 0.0f ? poly.plane : bent::Plane4f(-poly.plane.normal, -poly.plane.d);
+        for (int i = 0; i < poly.count; ++i) {
+            const bent::Vec3f& p = poly.vertices[i];
+            const bent::Vec3f& q = poly.vertices[(i + 1) % poly.count];
+            if (d < 0.0f)
+                f.planes[i + 1].initFromTriangle(eye, p, q);
+            else
+                f.planes[i + 1].initFromTriangle(eye, q, p);
+        }
+        f.numPlanes = poly.count + 1;
+        antiPortalFrustums.push_back(f);
+    }
+
+    for (bent::Circular* n = entries.next; n != &entries; n = n->next) {
+        Renderable* r = entryOf(n)->renderable;
+        bool changed = (r->renderPassMask & RENDER_PASS_EXTENTS_CHANGED) != 0;
+        r->renderPassMask &= 0x31ffu;
+        if (!changed) continue;
+        // Every cell that holds the drawable gets its new extents now; the
+        // others would not see the bit again.
+        const bent::BoundingBox& box = r->getRenderExtents();
+        for (bent::Circular* o = r->cellEntries.next; o != &r->cellEntries; o = o->next)
+            static_cast<CellEntry::OwnerNode*>(o)->entry->leaf.setBooBounds(box);
+        Cell* self = this;
+        r->updateLightsAndShadows(&self);
+    }
+}
+
+void Cell::renderDynamicShadowsInto(ShadowList&) {}
+
+bool Cell::checkAntiPortals(const bent::BoundingBox& box) const {
+    for (const bent::ClipFrustum& f : antiPortalFrustums)
+        if (f.inFront(box)) return true;
+    return false;
 }
 
 Cell* Cell::getNextCell(const bent::Vec3f& from, const bent::Vec3f& to) {

@@ -1,5 +1,7 @@
 #include "elem/mud/render/MeshLoadHook.h"
 
+#include <set>
+
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
@@ -17,11 +19,49 @@ constexpr size_t kPieceSize = 40;
 
 size_t sizeOf(int size) { return size < 0 ? 0 : static_cast<size_t>(size); }
 
+// Resources that have been checked and are still loaded, by address: a
+// reference from one resource to another must name one of them.
+class LoadedSet {
+public:
+    void add(const void* p) { m_set.insert(p); }
+    void remove(const void* p) { m_set.erase(p); }
+    bool has(const void* p) const { return m_set.count(p) != 0; }
+
+private:
+    std::set<const void*> m_set;
+};
+
+LoadedSet& loadedSurfaces() {
+    static LoadedSet s;
+    return s;
+}
+LoadedSet& loadedMaterials() {
+    static LoadedSet s;
+    return s;
+}
+
+bool within(const void* p, const void* data, size_t size) {
+    const uint8_t* a = static_cast<const uint8_t*>(p);
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    return a >= b && a < b + size;
+}
+
+class SurfaceRegistryHook : public ResourceLoadHookBase {
+public:
+    SurfaceRegistryHook() : ResourceLoadHookBase(twig::makeTag('s', 'u', 'r', 'f')) {}
+    void onLoad(void* data, int) override { loadedSurfaces().add(data); }
+    void onUnload(void* data, int) override { loadedSurfaces().remove(data); }
+};
+
 class RenderMeshLoadHook : public ResourceLoadHookBase {
 public:
     RenderMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('r', 'd', 'm', 's')) {}
     void onLoad(void* data, int size) override {
-        twig::RenderMeshResource::validate(data, sizeOf(size));
+        size_t n = sizeOf(size);
+        twig::RenderMeshResource::validate(data, n);
+        const void* m = static_cast<const twig::RenderMeshResource*>(data)->getMaterial();
+        if (m != nullptr && !within(m, data, n) && !loadedMaterials().has(m))
+            bent::die("Bad render mesh: its material is no loaded material.");
     }
 };
 
@@ -30,7 +70,17 @@ public:
     MaterialLoadHook() : ResourceLoadHookBase(twig::makeTag('g', 's', 'h', 'd')) {}
     void onLoad(void* data, int size) override {
         twig::GameShaderResource::validate(data, sizeOf(size));
+        const twig::GameShaderResource* r = static_cast<const twig::GameShaderResource*>(data);
+        int n = r->getTextureCount();
+        for (int i = 0; i < (n > 0 ? n : 1); ++i) {
+            const twig::GameShaderTexture& t = r->getTexture(i);
+            const void* s = t.getReference();
+            if (!t.isByName() && s != nullptr && !loadedSurfaces().has(s))
+                bent::die("Bad material: texture %d is no loaded surface.", i);
+        }
+        loadedMaterials().add(data);
     }
+    void onUnload(void* data, int) override { loadedMaterials().remove(data); }
 };
 
 class BodyMeshLoadHook : public ResourceLoadHookBase {
@@ -42,11 +92,14 @@ public:
     }
 };
 
+SurfaceRegistryHook s_surfaceRegistryHook;
 RenderMeshLoadHook s_renderMeshLoadHook;
 MaterialLoadHook s_materialLoadHook;
 BodyMeshLoadHook s_bodyMeshLoadHook;
 
 }  // namespace
+
+void linkMeshLoadHooks() {}
 
 const char* findBodyMeshSkinFault(const void* data, size_t size) {
     if (data == nullptr || size < 12) return "shorter than its header";

@@ -50,6 +50,10 @@ public:
                         bent::Vec3f* point, float* t) const;
 
     const bent::BoundingBox& getRenderExtents() const override { return extents; }
+    // The same in every pass. Nothing for a white portal; a fade portal is
+    // drawn only beyond its near distance, with an alpha that reaches 1 at
+    // its far distance. Drawn from both sides, in the portal's colour.
+    void renderSelf(int pass) override;
 
     ClipPolygon polygon;
     Cell* frontCell = nullptr;
@@ -60,6 +64,9 @@ public:
     float farFade = 0.0f;
     float nearFade = 0.0f;
     bent::BoundingBox extents;
+    // The polygon as a fan of vertex records for drawing, and its indices.
+    uint8_t fanVertices[ClipPolygon::kMaxVertices * 44] = {};
+    uint16_t fanIndices[ClipPolygon::kMaxVertices] = {};
 };
 
 }  // namespace mud

@@ -218,7 +218,8 @@ void Platform::setMatrix(const bent::Mat4f& m) {
     for (int i = 0; i < meshCount; ++i) {
         RenderMeshInstance& r = meshInstances[i];
         r.worldMatrix = m;
-        r.renderFlags |= RenderMeshInstance::kFlagExtentsChanged | RenderMeshInstance::kFlagDirty;
+        r.renderPassMask |=
+            RenderMeshInstance::kFlagExtentsChanged | RenderMeshInstance::kFlagDirty;
         r.extentsValid = false;
     }
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gx/Efb.h"
+#include "reswrite/SurfaceWriter.h"
+
+// Golden frames: a rectangle of the embedded frame buffer compared pixel
+// for pixel with tests/golden/<name>.png. To make or remake them on
+// purpose, run the tests with TANDREL_UPDATE_GOLDEN=1 (for example
+// `TANDREL_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden`), look at the
+// written pictures and commit them.
+namespace goldentest {
+
+inline std::string goldenPath(const char* name) {
+    std::string here = __FILE__;
+    std::string tests = here.substr(0, here.find_last_of('/'));
+    tests = tests.substr(0, tests.find_last_of('/'));
+    return tests + "/golden/" + name + ".png";
+}
+
+// The rectangle (y down, as the buffer stores it) as an opaque picture.
+inline reswrite::Picture grabEfb(int x, int y, int w, int h) {
+    reswrite::Picture p;
+    p.width = w;
+    p.height = h;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) p.rgba.push_back(gx::efbColor(x + i, y + j) | 0xFF000000u);
+    return p;
+}
+
+inline ::testing::AssertionResult matchesGolden(const char* name, int x, int y, int w, int h) {
+    reswrite::Picture got = grabEfb(x, y, w, h);
+    std::string path = goldenPath(name);
+    const char* update = std::getenv("TANDREL_UPDATE_GOLDEN");
+    if (update != nullptr && update[0] == '1') {
+        std::vector<uint8_t> png = reswrite::encodePng(got);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        return out ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "cannot write " << path;
+    }
+    reswrite::Picture want;
+    std::string error;
+    if (!reswrite::readPng(path, &want, &error))
+        return ::testing::AssertionFailure() << "no golden picture " << path << ": " << error;
+    if (want.width != w || want.height != h)
+        return ::testing::AssertionFailure()
+               << path << " is " << want.width << " x " << want.height;
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if ((want.rgba[j * w + i] | 0xFF000000u) != got.rgba[j * w + i]) {
+                if (differ++ == 0) {
+                    firstX = i;
+                    firstY = j;
+                }
+            }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from " << path
+                                         << ", the first at (" << firstX << ", " << firstY << ")";
+}
+
+}  // namespace goldentest
