@@ -27,3 +27,5 @@ endif()
 if(NOT TARGET PkgConfig::SNDFILE)
   pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 endif()
+# glTF 2.0 models and levels for the content importers.
+find_package(TinyGLTF CONFIG REQUIRED)

@@ -9,14 +9,39 @@
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/resdata/LevelResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "reswrite/LevelWriter.h"
+#include "reswrite/MeshWriter.h"
 #include "reswrite/ResourceWriter.h"
 
 namespace {
+
+struct Probe : mud::Renderable {
+    const bent::BoundingBox& getRenderExtents() const override { return box; }
+    bent::BoundingBox box = bent::BoundingBox(bent::Vec3f(-1, -1, -1), bent::Vec3f(1, 1, 1));
+};
 
 void buildAndQuery(const twig::LevelResource* level) {
     mud::CellPortalGraph graph;
     graph.initializeGraph(level, 8);
     graph.createSpecialCell();
+    graph.initializeLights(level);
+    Probe probes[4];
+    for (int i = 0; i < 4; ++i) graph.registerRenderable(&probes[i], twig::CellID{uint16_t(i)});
+    // Every cell as the camera's, from a few eyes, with a frustum that
+    // looks along +x and one without planes.
+    bent::ClipFrustum looking;
+    looking.planes[0] = bent::Plane4f(1, 0, 0, 20);
+    looking.planes[1] = bent::Plane4f(-1, 0, 0, 100);
+    looking.planes[2] = bent::Plane4f(1, 1, 0, 20);
+    looking.planes[3] = bent::Plane4f(1, -1, 0, 20);
+    looking.numPlanes = 4;
+    mud::RenderLists lists;
+    int frame = 100;
+    for (int i = 0; i <= graph.cellCount; ++i)
+        for (const bent::Vec3f& eye : {bent::Vec3f(-5, 0, 0), bent::Vec3f(9.95f, 0, 0)}) {
+            graph.traverseGraph(++frame, eye, looking, graph.getCell(i), lists);
+            graph.traverseGraph(++frame, eye, bent::ClipFrustum(), graph.getCell(i), lists);
+        }
     const bent::Vec3f points[] = {bent::Vec3f(-20, 0, 0), bent::Vec3f(5, 1, 1),
                                   bent::Vec3f(25, -1, 2), bent::Vec3f(0, 0, 0)};
     for (int i = 0; i <= graph.cellCount; ++i) {
@@ -37,51 +62,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
-    // Three cells in a row joined by two portals, with an anti-portal in
-    // the middle one and lights in the first.
-    reswrite::Blob b;
-    b.putZeros(64);
-    b.selfRelNull(0);
-    b.selfRelNull(4);
-    b.set16(38, 1);
-    const char* names[] = {"west", "middle", "east"};
-    b.set32(40, 3);
-    b.set32(48, 3);
-    b.set32(56, 1);
-    size_t cells = b.putZeros(68 * 3);
-    size_t portals = b.putZeros(40 * 3);
-    size_t meshes = b.putZeros(44);
-    b.selfRel(44, cells);
-    b.selfRel(52, portals);
-    b.selfRel(60, meshes);
-    for (size_t i = 0; i < 3; ++i) {
-        b.selfRel(cells + 68 * i, b.putString(names[i]));
-        b.set32(cells + 68 * i + 4, 1);
-    }
-    b.align(2);
-    size_t lights = b.put16(0);
-    b.put16(1);
-    b.set32(cells + 60, 2);
-    b.selfRel(cells + 64, lights);
-    b.align(4);
-    const uint16_t sides[3][2] = {{1, 0}, {2, 1}, {1, 0xFFFF}};
-    const float at[3] = {0, 10, 5};
-    for (size_t i = 0; i < 3; ++i) {
-        size_t rec = portals + 40 * i;
-        b.set16(rec, sides[i][0]);
-        b.set16(rec + 2, sides[i][1]);
-        b.set32(rec + 4, 4);
-        size_t v = b.size();
-        const float corners[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
-        for (const auto& c : corners) {
-            b.putF32(at[i]);
-            b.putF32(c[0]);
-            b.putF32(c[1]);
-        }
-        b.selfRel(rec + 8, v);
-        b.set32(rec + 12, i == 2 ? 0x8 : 0x2);
-        b.setF32(rec + 32, 10.0f);
-        b.setF32(rec + 36, 20.0f);
-    }
-    out.push_back(b.bytes);
+    // Three cells in a row joined by a portal and a fade portal, with an
+    // anti-portal in the middle one, lights in the first, the sky in the
+    // last and a mesh of two levels of detail in two cells.
+    reswrite::LevelDesc d;
+    d.cells = {{"west"}, {"middle"}, {"east"}};
+    d.cells[0].lights = {0, 1};
+    d.skyCell = 2;
+    reswrite::LevelPortalDesc a, b, anti;
+    a.front = 1, a.back = 0, a.vertices = reswrite::squareAtX(0, 5);
+    b.front = 2, b.back = 1, b.vertices = reswrite::squareAtX(10, 5);
+    b.flags = reswrite::PORTAL_FADE_FRONT_TO_BACK | reswrite::PORTAL_FADE_BACK_TO_FRONT;
+    b.nearFade = 10, b.farFade = 20;
+    anti.front = 1, anti.vertices = reswrite::squareAtX(5, 2), anti.flags = reswrite::PORTAL_ANTI;
+    d.portals = {a, b, anti};
+    reswrite::LevelMeshDesc m;
+    m.boundsMin = bent::Vec3f(1, -1, -1), m.boundsMax = bent::Vec3f(11, 1, 1);
+    m.cells = {1, 2};
+    std::vector<reswrite::MeshVertex> vs = {
+        {{1, 0, 0}, {0, 0, 1}, {255, 0, 0, 255}, {0, 0}, {0, 0}},
+        {{11, 0, 0}, {0, 0, 1}, {0, 255, 0, 255}, {1, 0}, {0, 0}},
+        {{11, 0, 1}, {0, 0, 1}, {0, 0, 255, 255}, {1, 1}, {0, 0}}};
+    reswrite::DisplayListMeshDesc desc;
+    m.lods.push_back({reswrite::makeRenderMesh(vs, {0, 1, 2}, desc), 20.0f});
+    desc.posFormat = 1;
+    m.lods.push_back({reswrite::makeRenderMesh(vs, {0, 1, 2}, desc), 60.0f});
+    d.meshes.push_back(m);
+    out.push_back(reswrite::makeLevel(d).bytes);
+    // The least level: one cell, nothing else.
+    reswrite::LevelDesc least;
+    least.cells = {{"only"}};
+    out.push_back(reswrite::makeLevel(least).bytes);
 }

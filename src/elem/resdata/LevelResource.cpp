@@ -4,6 +4,7 @@
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/FString.h"
+#include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/MeshPrimitive.h"
 #include "elem/resdata/ResourceBounds.h"
 
@@ -24,6 +25,23 @@ bool finiteAt(const ResourceBounds& b, int64_t at, int count) {
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(bent::loadBEF32(b.at(at + 4 * i)))) return false;
     return true;
+}
+
+// A level mesh's material lies in the level (or there is none): a sound
+// material whose textures are named, since the level holds no surfaces.
+const char* materialFault(const ResourceBounds& b, int64_t mesh) {
+    int64_t at;
+    if (!b.target(mesh, &at)) return nullptr;
+    if (!b.inside(at, GameShaderResource::kSize)) return "lies outside the level";
+    if (GameShaderResource::findFault(b.at(at), size_t(b.size() - at)) != nullptr)
+        return "is unsound";
+    const GameShaderResource* m = reinterpret_cast<const GameShaderResource*>(b.at(at));
+    for (int i = 0; i < GameShaderResource::kMaxTextures; ++i) {
+        const GameShaderTexture& t = m->getTexture(i);
+        if (!t.isByName() && t.getReference() != nullptr) return "points at a surface";
+        if (t.isByName() && !b.textAt(b.offsetOf(&t) + 4)) return "has a name outside";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -138,6 +156,8 @@ const char* LevelResource::findFault(const void* data, size_t size) {
                 bent::strlcpy(copy, why, sizeof copy);
                 return resourceFault("level of detail %d of mesh %u: %s", k, i, copy);
             }
+            if (const char* why = materialFault(b, mesh))
+                return resourceFault("the material of level of detail %d of mesh %u %s", k, i, why);
         }
     }
     return nullptr;

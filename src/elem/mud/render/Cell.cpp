@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/FString.h"
+#include "elem/bent/memory/StackArray.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Portal.h"
 #include "elem/mud/render/Renderable.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/resdata/LevelResource.h"
 
 namespace mud {
@@ -14,6 +17,16 @@ namespace mud {
 namespace {
 
 CellEntry* entryOf(bent::Circular* n) { return static_cast<CellEntry::Node*>(n)->entry; }
+
+bent::DebugOption s_renderShadows("render/shadows/render shadows");
+bent::DebugOption s_singleShadow("render/shadows/single shadow");
+
+// Whether the shadow may fall on the drawable: it takes shadows and is
+// neither the caster nor one of the caster's effects.
+bool falls(Shadow* s, Renderable* r) {
+    if (!r->receivesShadows() || r == s->caster) return false;
+    return s->caster == nullptr || !s->caster->isDrawableEffect(r);
+}
 
 }  // namespace
 
@@ -66,6 +79,7 @@ void Cell::removeRenderable(Renderable* r) {
 
 void Cell::removeShadow(Shadow* s) {
     shadows.erase(std::remove(shadows.begin(), shadows.end(), s), shadows.end());
+    s->detachFromReceivers();
 }
 
 void Cell::updateFrame(int frame) {
@@ -106,9 +120,35 @@ void Cell::updateFrame(int frame) {
         Cell* self = this;
         r->updateLightsAndShadows(&self);
     }
+
+    const bool render = s_renderShadows.get() != 0;
+    for (Shadow* s : shadows) {
+        float distance;
+        bool on = s->checkMaxDistance(eye, &distance) && render;
+        bool ok = false;
+        if (on) {
+            ok = s->updateShadow(frame);
+            // Once per frame, however many visited cells hold it.
+            if (s->dynamic && s->stampDynamicFrame(frame)) {
+                CellPortalGraph::s_dynamicShadows.push_back(s);
+                s->detachFromReceivers();
+            }
+        }
+        if (!on || !ok) s->detachFromReceivers();
+    }
 }
 
-void Cell::renderDynamicShadowsInto(ShadowList&) {}
+void Cell::renderDynamicShadowsInto(ShadowList& list) {
+    if (s_singleShadow.get()) return;
+    for (Shadow* s : list) {
+        bent::StackArray<bent::BooLeaf*> found;
+        renderables.getOverlaps(s->getRenderExtents(), found);
+        for (bent::BooLeaf* leaf : found) {
+            Renderable* r = static_cast<CellEntry::Leaf*>(leaf)->entry->renderable;
+            if (falls(s, r) && r->addShadow(s)) s->addReceiver(r);
+        }
+    }
+}
 
 bool Cell::checkAntiPortals(const bent::BoundingBox& box) const {
     for (const bent::ClipFrustum& f : antiPortalFrustums)

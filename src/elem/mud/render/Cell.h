@@ -33,6 +33,9 @@ using ShadowList = std::vector<Shadow*, bent::heap_allocator<Shadow*, -2>>;
 // of the cell's ring and a node of the drawable's own ring of entries (so
 // the drawable finds all its cells). The graph keeps a pool of them.
 struct CellEntry {
+    struct Leaf : bent::BooLeaf {
+        CellEntry* entry = nullptr;
+    };
     struct Node : bent::Circular {
         CellEntry* entry = nullptr;
     };
@@ -41,13 +44,14 @@ struct CellEntry {
     };
 
     CellEntry() {
+        leaf.entry = this;
         node.entry = this;
         ownerNode.entry = this;
     }
     CellEntry(const CellEntry&) = delete;
     CellEntry& operator=(const CellEntry&) = delete;
 
-    bent::BooLeaf leaf;
+    Leaf leaf;
     Node node;
     OwnerNode ownerNode;
     Renderable* renderable = nullptr;
@@ -75,7 +79,8 @@ public:
     void removeShadow(Shadow* s);
 
     // Once per frame for a visited cell: its anti-portal frustums from the
-    // graph's eye, the drawables whose extents changed, its shadows.
+    // graph's eye, the drawables whose extents changed, its shadows (each
+    // dynamic shadow joins the frame's dynamic list once per frame).
     void updateFrame(int frame);
     // Attaches the frame's dynamic shadows to the drawables of this cell
     // they fall on.

@@ -41,7 +41,7 @@ void Portal::init(const twig::PortalData* record, int index, Cell* cells, int ce
         polygon.vertices[i] = record->getVertex(i);
         extents.addPoint(polygon.vertices[i]);
         storeFanVertex(fanVertices + kVertexBytes * i, polygon.vertices[i]);
-        fanIndices[i] = static_cast<uint16_t>(i);
+        bent::storeBE16(reinterpret_cast<uint8_t*>(&fanIndices[i]), static_cast<uint16_t>(i));
     }
     polygon.plane.initFromTriangle(polygon.vertices[0], polygon.vertices[1], polygon.vertices[2]);
     bounds = extents;

@@ -64,7 +64,8 @@ public:
     float farFade = 0.0f;
     float nearFade = 0.0f;
     bent::BoundingBox extents;
-    // The polygon as a fan of vertex records for drawing, and its indices.
+    // The polygon as a fan of vertex records for drawing, and its indices
+    // (big-endian, as the back end reads them).
     uint8_t fanVertices[ClipPolygon::kMaxVertices * 44] = {};
     uint16_t fanIndices[ClipPolygon::kMaxVertices] = {};
 };

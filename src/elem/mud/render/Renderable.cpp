@@ -6,6 +6,7 @@
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/render/LightingSystem.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Sim.h"
 
 namespace mud {
@@ -14,6 +15,7 @@ namespace {
 
 bent::DebugOption s_useNewLighting("render/use new lighting", 1, 0, 2);
 bent::DebugOption s_blendAtCellBounds("render/use new lighting/blend @ cell boundaries", 1, 0, 2);
+bent::DebugOption s_singleShadow("render/shadows/single shadow");
 
 // The cells a drawable answers for itself, or the one given.
 int cellsOf(Renderable* r, Cell**& cells) {
@@ -47,7 +49,12 @@ Renderable::~Renderable() {
         CellEntry* e = static_cast<CellEntry::OwnerNode*>(cellEntries.next)->entry;
         e->cell->removeRenderable(this);
     }
-    while (shadowCount > 0) removeShadow(shadows[shadowCount - 1]);
+    // No shadow keeps this drawable as a receiver.
+    while (shadowCount > 0) {
+        Shadow* s = shadows[--shadowCount];
+        shadows[shadowCount] = nullptr;
+        s->removeReceiver(this);
+    }
 }
 
 float Renderable::getMaxDistance() { return FLT_MAX; }
@@ -91,6 +98,8 @@ bool Renderable::isACritter() { return false; }
 bool Renderable::receivesShadows() { return false; }
 
 bool Renderable::addShadow(Shadow* s) {
+    // Characters' shadows do not fall on characters.
+    if (s->caster != nullptr && s->caster->isACritter() && isACritter()) return false;
     for (int i = 0; i < shadowCount; ++i)
         if (shadows[i] == s) return false;
     if (shadowCount >= kMaxShadows) return false;
@@ -109,7 +118,26 @@ void Renderable::removeShadow(Shadow* s) {
     }
 }
 
-void Renderable::updateLightsAndShadows(Cell** cells) { (void)cells; }
+void Renderable::updateLightsAndShadows(Cell** cells) {
+    int n = cellsOf(this, cells);
+    Shadow* held[kMaxShadows];
+    const int count = shadowCount;
+    for (int i = 0; i < count; ++i) held[i] = shadows[i];
+    for (int i = 0; i < count; ++i) removeShadow(held[i]);
+    for (int i = 0; i < count; ++i) held[i]->removeReceiver(this);
+    if (!receivesShadows()) return;
+    const bent::BoundingBox& extents = getRenderExtents();
+    for (int k = 0; k < n; ++k) {
+        if (cells[k] == nullptr) continue;
+        for (Shadow* s : cells[k]->shadows) {
+            if (!s->getRenderExtents().overlaps(extents)) continue;
+            if (s_singleShadow.get()) break;
+            if (s->caster != nullptr && (s->caster == this || s->caster->isDrawableEffect(this)))
+                continue;
+            if (addShadow(s)) s->addReceiver(this);
+        }
+    }
+}
 
 void Renderable::getLights(Cell** cells) {
     int n = cellsOf(this, cells);
@@ -165,6 +193,7 @@ void Renderable::getLights(Cell** cells) {
 
 void Renderable::updateTandrelLighting(Cell* cell) {
     bent::Vec3f main;
+    if (ownShadow != nullptr && s_useNewLighting.get()) main = ownShadow->lightDirection;
     if (s_useNewLighting.get() && cell != nullptr) {
         // Only the records that exist are offered.
         int offered = 0;
@@ -209,7 +238,7 @@ void Renderable::updateTandrelLighting(Cell* cell) {
             lightingCell = cell;
         }
     }
-    (void)main;
+    if (ownShadow != nullptr) ownShadow->lightDirection = main;
 }
 
 }  // namespace mud

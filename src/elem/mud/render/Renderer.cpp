@@ -5,10 +5,13 @@
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/geometry/ClipFrustum.h"
 #include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/render/Renderable.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/target/Glow.h"
 #include "elem/rancid/target/RenderTarget.h"
 #include "elem/resdata/LevelResource.h"
 #include "elem/resdata/RenderMeshData.h"
@@ -33,11 +36,7 @@ bent::DebugOption s_passTransparent("render/pass/3 transparent", 1, 0, 2);
 bent::DebugOption s_passOpaqueGlow("render/pass/4 opaque glow", 1, 0, 2);
 bent::DebugOption s_passTransparentGlow("render/pass/5 transparent glow", 1, 0, 2);
 
-bool noGlow() { return false; }
-void nothing() {}
-void noDepthOfField(float, float) {}
-
-GlowPasses s_glow = {noGlow, nothing, noDepthOfField};
+GlowPasses s_glow = {rancid::beginGlow, rancid::endGlow, rancid::applyDepthOfField};
 
 bool byHandle(const RenderableInfo& a, const RenderableInfo& b) {
     return a.shaderHandle > b.shaderHandle;
@@ -173,6 +172,8 @@ void Renderer::renderFrame() {
     RenderList* l = frameLists.lists;
     sortRenderPassListOptimal(l[LIST_OPAQUE]);
     if (s_passOpaque.get()) doRenderPass(RENDER_PASS_OPAQUE, l[LIST_OPAQUE]);
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
     if (g_needOpaqueBuffer) rancid::saveOpaqueRenderedSurface();
 
     sortRenderPassList(l[LIST_TRANSPARENT]);
@@ -220,6 +221,8 @@ void Renderer::renderSpecialCell(Cell* cell, const bent::Vec3f& at, bool glow) {
     if (!glow) {
         sortRenderPassListOptimal(l[LIST_OPAQUE]);
         doRenderPass(RENDER_PASS_OPAQUE, l[LIST_OPAQUE]);
+        Shadow::renderFallBacks();
+        Shadow::clearFallBacks();
         sortRenderPassList(l[LIST_TRANSPARENT]);
         doRenderPass(RENDER_PASS_TRANSPARENT, l[LIST_TRANSPARENT]);
     } else {

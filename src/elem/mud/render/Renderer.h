@@ -41,9 +41,8 @@ struct RenderLists {
     }
 };
 
-// The glow chain and depth of field of the back end, as the frame calls
-// them. Until the back end offers them the glow passes are skipped
-// (begin answers false) and depth of field does nothing.
+// The glow chain and depth of field the frame calls: the back end's
+// (rancid::beginGlow, endGlow, applyDepthOfField) unless replaced.
 struct GlowPasses {
     bool (*beginGlow)();
     void (*endGlow)();

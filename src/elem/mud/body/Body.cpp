@@ -1,0 +1,988 @@
+#include "elem/mud/body/Body.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "elem/bent/core/Die.h"
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/math/MathUtil.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/bent/memory/StackMem.h"
+#include "elem/mud/body/BodyLoadHook.h"
+#include "elem/mud/effects/EffectDriver.h"
+#include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/Renderable.h"
+#include "elem/rancid/geometry/RenderParams.h"
+#include "elem/rancid/skinning/Skinning.h"
+#include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/MeshPrimitive.h"
+
+namespace mud {
+
+namespace {
+
+constexpr int N = twig::kBodyAttrCount;
+constexpr float kSoleShare = 0.99609375f;
+
+// Shared by every body: consecutive channels of one bone hit them.
+int s_boneHint = 0;
+int s_markerHint = 0;
+
+// q / |q| with w >= 0; the identity for a zero quaternion.
+inline void normaliseRotation(float* q) {
+    float n = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+    if (!(n > 0.0f)) {
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+        return;
+    }
+    float k = bent::fastRecipSqrt(n);
+    if (q[3] < 0.0f) k = -k;
+    for (int i = 0; i < 4; ++i) q[i] *= k;
+}
+
+bool sameBits(const float* a, const float* b, int first, int last) {
+    return std::memcmp(a + first, b + first, sizeof(float) * size_t(last - first)) == 0;
+}
+
+template <class T>
+T* newArray(int n) {
+    return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
+}
+
+float durationOf(const twig::BodyAnimResource* a) { return a != nullptr ? a->getDuration() : 0.0f; }
+
+}  // namespace
+
+// --- channel arrays ---
+
+CurveStateArray::~CurveStateArray() { std::free(data_); }
+
+void CurveStateArray::resize(int n) {
+    if (n < 0) n = 0;
+    if (n > capacity_) {
+        void* p = std::realloc(data_, sizeof(CurveState) * size_t(n));
+        if (p == nullptr)
+            bent::die("Out of memory -- allocation of %d bytes failed.",
+                      int(sizeof(CurveState)) * n);
+        data_ = static_cast<CurveState*>(p);
+        capacity_ = n;
+    }
+    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0};
+    count_ = n;
+}
+
+// --- construction ---
+
+Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
+    : rootMatrix(bent::Mat4f::identity), resource(res), scheduler(s) {
+    if (res == nullptr) bent::die("A body needs a body resource.");
+    int nb = res->getBoneCount(), nm = res->getMarkerCount();
+    bones = newArray<Bone>(nb);
+    bindAttrs_ = newArray<float>(nb * N);
+    for (int i = 0; i < nb; ++i) {
+        Bone& b = bones[i];
+        b.local = bent::Mat4f::identity;
+        b.world = bent::Mat4f::identity;
+        b.data = res->getBone(i);
+        b.data->getBindAttrs(bindAttrs_ + i * N);
+        std::memcpy(b.attrs, bindAttrs_ + i * N, sizeof b.attrs);
+        int p = b.data->getParent();
+        b.parent = p >= 0 ? &bones[p] : nullptr;
+        b.matrixValid = 0;
+        b.inLod = 1;
+        b.pinned = 0;
+        b.scaleChanged = 1;
+        b.localFrozen = 0;
+    }
+    markers = newArray<BoneMarker>(nm);
+    for (int i = 0; i < nm; ++i) {
+        markers[i].data = res->getMarker(i);
+        std::memset(markers[i].attrs, 0, sizeof markers[i].attrs);
+    }
+    for (int l = 0; l < res->getLODCount(); ++l) {
+        const twig::BodyMeshResource* m = res->getMesh(l);
+        if (m == nullptr) continue;
+        // Checked with the body as its file loaded; gone since, it is not drawn.
+        if (!isLoadedBodyMesh(m)) bent::die("A body's level-of-detail mesh %d is not loaded.", l);
+        if (m->getPieceCount() > shaderCount) shaderCount = m->getPieceCount();
+    }
+    record_ = static_cast<uint8_t*>(
+        bent::bent_aligned_malloc(16, twig::MeshPrimitive::kSize, -2, __FILE__, __LINE__));
+    if (shaderCount > 0) {
+        // Aligned as game shaders want, one per piece.
+        shaders = static_cast<GameShader*>(bent::bent_aligned_malloc(
+            32, unsigned(sizeof(GameShader)) * unsigned(shaderCount), -2, __FILE__, __LINE__));
+        for (int i = 0; i < shaderCount; ++i) ::new (static_cast<void*>(&shaders[i])) GameShader();
+        shaderOverrides = new twig::GameShaderResource*[size_t(shaderCount)]();
+    }
+}
+
+Body::~Body() {
+    resetShaderOverride();
+    for (int i = 0; i < shaderCount; ++i) shaders[i].~GameShader();
+    bent::bent_aligned_free(shaders);
+    delete[] shaderOverrides;
+    ::operator delete(markers);
+    ::operator delete(bones);
+    ::operator delete(bindAttrs_);
+    bent::bent_aligned_free(record_);
+}
+
+// --- animation control ---
+
+void Body::setAnim(const twig::BodyAnimResource* anim, unsigned flags) {
+    lastMarkerSync = 0;
+    crossfadeTime = 0.25f;
+    lastSkeletonSync = 0;
+    if (!(flags & ANIM_LAYER)) {
+        for (BodyAnimState& s : slots) {
+            if (s.flags != 0) s.flags = (s.flags & ~unsigned(ANIM_FADE_IN)) | ANIM_FADE_OUT;
+        }
+    }
+    const BodyAnimState& cur = slots[currentSlot];
+    float start = (cur.flags != 0 && !(flags & ANIM_FROM_START)) ? cur.overrun : 0.0f;
+    // Only a playing slot's animation is read: an emptied slot's may be
+    // gone with its file.
+    float curDuration = cur.flags != 0 ? durationOf(cur.anim) : 0.0f;
+    float progress = curDuration > 0.0f ? cur.time / curDuration : 0.0f;
+    bool exclusive = (flags & 0x5) == 0x4;
+
+    int chosen = -1;
+    if (slots[0].anim == anim && !exclusive) {
+        chosen = 0;
+    } else {
+        float best = 1000.0f;
+        for (int i = 0; i < 4; ++i) {
+            const BodyAnimState& s = slots[i];
+            if (s.flags == 0) {
+                chosen = i;
+                best = 0.0f;
+            } else {
+                float v = (s.flags & ANIM_FADE_IN) ? s.weight + 100.0f : s.weight;
+                if (v < best) {
+                    chosen = i;
+                    best = s.weight;
+                }
+            }
+            if (i < 3 && slots[i + 1].anim == anim && !exclusive) {
+                chosen = i + 1;
+                break;
+            }
+        }
+        if (chosen < 0) chosen = 0;
+    }
+    currentSlot = chosen;
+    BodyAnimState& s = slots[chosen];
+
+    if (anim == nullptr) {
+        s.flags = 0;
+        s.anim = nullptr;
+        s.boneChannels.resize(0);
+        s.markerChannels.resize(0);
+    } else if (s.flags != 0 && s.anim == anim) {
+        s.flags = (s.flags & ~unsigned(ANIM_FADE_OUT)) | ANIM_STARTED | ANIM_FADE_IN;
+        s.rate = 1.0f;
+        if (s.weight < 0.01f) s.weight = 0.01f;
+        if (flags & ANIM_RESTART) {
+            float d = anim->getDuration();
+            s.time = start < d ? start : d;
+            s.targetWeight = 1.0f;
+            s.overrun = 0.0f;
+        }
+    } else {
+        float d = anim->getDuration();
+        s.flags = (flags & 0x1ff & ~unsigned(ANIM_ENDED | ANIM_MARK_ARMED | ANIM_MARK_PASSED)) |
+                  ANIM_STARTED | ANIM_FADE_IN;
+        s.rate = 1.0f;
+        s.anim = anim;
+        s.lastClock = scheduler->clockMs;
+        s.time = (flags & ANIM_KEEP_PHASE) ? progress * d : (start < d ? start : d);
+        s.weight = 0.01f;
+        s.overrun = 0.0f;
+        s.targetWeight = 1.0f;
+        s.markTime = d;
+        s.boneChannels.resize(0);
+        s.markerChannels.resize(0);
+        rebindAnim(&s);
+    }
+    if (flags & ANIM_SNAP) {
+        for (BodyAnimState& o : slots) {
+            if (o.flags & ANIM_FADE_IN) {
+                o.weight = o.targetWeight;
+            } else {
+                o.flags = 0;
+                o.weight = 0.0f;
+            }
+        }
+    }
+}
+
+void Body::rebindAnim(BodyAnimState* slot) {
+    const twig::BodyAnimResource* a = slot->anim;
+    if (slot->flags == 0 || a == nullptr) return;
+    int nb = resource->getBoneCount();
+    slot->boneChannels.resize(a->getBoneChannelCount());
+    for (int c = 0; c < slot->boneChannels.size(); ++c) {
+        const char* name = a->getBoneChannel(c)->getName();
+        int idx = -1;
+        if (s_boneHint < nb && std::strcmp(resource->getBone(s_boneHint)->getName(), name) == 0)
+            idx = s_boneHint;
+        else
+            idx = resource->findBoneIndex(name);
+        if (idx >= 0) s_boneHint = idx;
+        slot->boneChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+    }
+    int nm = resource->getMarkerCount();
+    slot->markerChannels.resize(a->getMarkerChannelCount());
+    for (int c = 0; c < slot->markerChannels.size(); ++c) {
+        const char* name = a->getMarkerChannel(c)->getName();
+        int idx = -1;
+        if (s_markerHint < nm &&
+            std::strcmp(resource->getMarker(s_markerHint)->getName(), name) == 0)
+            idx = s_markerHint;
+        else
+            idx = resource->findMarkerIndex(name);
+        if (idx >= 0) s_markerHint = idx;
+        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+    }
+}
+
+void Body::setAnimRate(float r) {
+    for (BodyAnimState& s : slots) s.rate = r;
+}
+
+void Body::setAnimBlendWeight(float w, const twig::BodyAnimResource* anim) {
+    if (anim == nullptr) {
+        slots[currentSlot].targetWeight = w;
+        return;
+    }
+    for (BodyAnimState& s : slots) {
+        if (s.anim == anim) s.weight = s.targetWeight = w;
+    }
+}
+
+float Body::getAnimProgress() const {
+    const BodyAnimState& s = slots[currentSlot];
+    float d = s.flags != 0 ? durationOf(s.anim) : 0.0f;
+    return d > 0.0f ? s.time / d : 0.0f;
+}
+
+float Body::getAnimDuration() const {
+    const BodyAnimState& s = slots[currentSlot];
+    return s.flags != 0 ? durationOf(s.anim) : 0.0f;
+}
+
+void Body::setMarkTime(float t) {
+    BodyAnimState& s = slots[currentSlot];
+    s.markTime = t;
+    s.flags = (s.flags | ANIM_MARK_ARMED) & ~unsigned(ANIM_MARK_PASSED);
+}
+
+void Body::updateAnimClocks() {
+    for (BodyAnimState& s : slots) updateAnimClock(s);
+}
+
+void Body::updateAnimClock(BodyAnimState& s) {
+    uint32_t now = scheduler->clockMs;
+    if (s.flags == 0 || s.lastClock == now) return;
+    float dt = static_cast<float>(now - s.lastClock) / 1000.0f;
+    // A fade time at or below 0 (or not a number) snaps.
+    float step = crossfadeTime > 0.0f ? dt / crossfadeTime : 1e30f;
+    if (s.flags & ANIM_FADE_IN) {
+        float w = s.weight + step;
+        s.weight = w < s.targetWeight ? w : s.targetWeight;
+    } else if (s.flags & ANIM_FADE_OUT) {
+        float w = s.weight - step;
+        s.weight = w > 0.0f ? w : 0.0f;
+        if (s.weight == 0.0f) {
+            s.flags = 0;
+            return;
+        }
+    }
+    float previous = s.time;
+    float d = durationOf(s.anim);
+    s.time = previous + dt * s.rate;
+    s.lastClock = now;
+    s.overrun = 0.0f;
+    if ((s.flags & ANIM_LOOP) && d > 0.0f) {
+        float w = std::fmod(s.time, d);
+        // A negative rate wraps from below 0 into [0, d) too.
+        if (w < 0.0f) w += d;
+        if (!(w < d)) w = 0.0f;
+        if (w != s.time) {
+            s.time = w;
+            s.flags |= ANIM_ENDED;
+        }
+    } else {
+        float c = s.time <= 0.0f ? 0.0f : (s.time < d ? s.time : d);
+        if (c != s.time) {
+            s.overrun = s.time - c;
+            s.time = c;
+            s.flags |= ANIM_ENDED;
+        }
+    }
+    if (s.flags & ANIM_MARK_ARMED) {
+        bool a = previous < s.markTime, b = s.time < s.markTime;
+        bool passed = s.time >= previous ? a != b : a == b;
+        if (passed) s.flags |= ANIM_MARK_PASSED;
+    }
+}
+
+// --- evaluation ---
+
+void Body::evalSlot(const BodyAnimState& slot, float* samples) const {
+    int nb = resource->getBoneCount();
+    std::memcpy(samples, bindAttrs_, sizeof(float) * size_t(nb * N));
+    const twig::BodyAnimResource* a = slot.anim;
+    float t = slot.time * twig::BodyAnimResource::paramScale;
+    CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
+    for (int c = 0; c < ch.size(); ++c) {
+        CurveState& e = ch[c];
+        if (e.index < 0 || !bones[e.index].inLod) continue;
+        const twig::PackedCurveData* curve = a->getBoneChannel(c);
+        unsigned first = curve->getFirstAttribute();
+        curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
+                    samples + e.index * N + first);
+    }
+}
+
+void Body::syncSkeleton(const bent::Mat4f& root, float) {
+    syncMarkers();
+    rootMatrix = root;
+    lastSkeletonSync = scheduler->clockMs;
+    updateAnimClocks();
+    float total = 0.0f;
+    for (const BodyAnimState& s : slots) {
+        if (s.flags != 0) total += s.weight;
+    }
+    if (!(total > 0.0f)) {
+        goToBindPose();
+        return;
+    }
+    int nb = resource->getBoneCount();
+    unsigned want = unsigned(nb) * 2u * N * sizeof(float);
+    bent::StackMem scratch(want);
+    if (scratch.getSize() < want)
+        bent::die("Out of scratch memory: a body of %d bones needs %u bytes.", nb, want);
+    float* sample = static_cast<float*>(scratch.getData());
+    float* acc = sample + nb * N;
+    std::memset(acc, 0, sizeof(float) * size_t(nb * N));
+    const float* result = acc;
+    for (int si = 0; si < 4; ++si) {
+        const BodyAnimState& s = slots[si];
+        if (s.flags == 0) continue;
+        evalSlot(s, sample);
+        float share = s.weight / total;
+        if (share > kSoleShare) {
+            for (int i = 0; i < nb; ++i) {
+                if (bones[i].inLod) normaliseRotation(sample + i * N);
+            }
+            result = sample;
+            break;
+        }
+        for (int i = 0; i < nb; ++i) {
+            if (!bones[i].inLod) continue;
+            float* sm = sample + i * N;
+            float* ac = acc + i * N;
+            float f = share * sm[7];
+            if (!(f > 0.0f)) f = 0.0f;
+            ac[7] += f;
+            normaliseRotation(sm);
+            if (ac[7] == f) {
+                float w7 = ac[7];
+                std::memcpy(ac, sm, sizeof(float) * N);
+                ac[7] = w7;
+                continue;
+            }
+            float t = f / ac[7];
+            if (!bones[i].data->getNoBlend()) {
+                for (int k = 4; k < N; ++k) {
+                    if (k != 7) ac[k] += (sm[k] - ac[k]) * t;
+                }
+                bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
+                if (qa != qs) {
+                    bent::Quat4f q = bent::xlerp(t, qa, qs, 0);
+                    ac[0] = q.x;
+                    ac[1] = q.y;
+                    ac[2] = q.z;
+                    ac[3] = q.w;
+                }
+            } else if (si != currentSlot) {
+                float w7 = ac[7];
+                std::memcpy(ac, sm, sizeof(float) * N);
+                ac[7] = w7;
+            }
+        }
+    }
+    for (int i = 0; i < nb; ++i) {
+        Bone& b = bones[i];
+        const float* r = result + i * N;
+        bool rotEq = sameBits(r, b.attrs, 0, 4), scaleEq = sameBits(r, b.attrs, 4, 7),
+             restEq = sameBits(r, b.attrs, 8, 12);
+        if (rotEq && scaleEq && restEq) {
+            b.scaleChanged = 0;
+            continue;
+        }
+        std::memcpy(b.attrs, r, sizeof(float) * 7);
+        std::memcpy(b.attrs + 8, r + 8, sizeof(float) * 4);
+        b.matrixValid = 0;
+        b.scaleChanged = scaleEq ? 0 : 1;
+    }
+    recalcMatrices();
+}
+
+void Body::recalcMatrices() {
+    int nb = resource->getBoneCount();
+    for (int i = 0; i < nb; ++i) {
+        Bone& b = bones[i];
+        if (!b.inLod) continue;
+        bool compensate =
+            b.parent != nullptr && b.parent->scaleChanged && b.data->getScaleCompensate();
+        if (!b.matrixValid || compensate) {
+            b.matrixValid = 1;
+            if (!b.localFrozen) {
+                bent::Vec3f ps =
+                    b.parent != nullptr
+                        ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5], b.parent->attrs[6])
+                        : bent::Vec3f(1, 1, 1);
+                twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
+            }
+        }
+        PSMTX44Concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
+    }
+}
+
+void Body::syncMarkers() {
+    uint32_t now = scheduler->clockMs;
+    if (lastMarkerSync == now) return;
+    lastMarkerSync = now;
+    updateAnimClocks();
+    float total = 0.0f;
+    for (const BodyAnimState& s : slots) {
+        if (s.flags != 0) total += s.weight;
+    }
+    if (!(total > 0.0f)) {
+        goToBindPose();
+        return;
+    }
+    int nm = resource->getMarkerCount();
+    if (nm == 0) return;
+    bent::StackMem scratch(unsigned(nm) * N * sizeof(float));
+    if (scratch.getSize() < unsigned(nm) * N * sizeof(float))
+        bent::die("Out of scratch memory: a body of %d markers.", nm);
+    float* sample = static_cast<float*>(scratch.getData());
+    for (int m = 0; m < nm; ++m) std::memset(markers[m].attrs, 0, sizeof markers[m].attrs);
+    float W = 0.0f;
+    for (BodyAnimState& s : slots) {
+        if (s.flags == 0) continue;
+        float w = s.weight / total;
+        W += w;
+        for (int m = 0; m < nm; ++m) {
+            for (int k = 0; k < N; ++k) sample[m * N + k] = markers[m].data->getDefaultAttr(k);
+        }
+        float t = s.time * twig::BodyAnimResource::paramScale;
+        for (int c = 0; c < s.markerChannels.size(); ++c) {
+            CurveState& e = s.markerChannels[c];
+            if (e.index < 0) continue;
+            const twig::PackedCurveData* curve = s.anim->getMarkerChannel(c);
+            unsigned first = curve->getFirstAttribute();
+            curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
+                        sample + e.index * N + first);
+        }
+        for (int m = 0; m < nm; ++m) {
+            float* sm = sample + m * N;
+            float* at = markers[m].attrs;
+            for (int k = 4; k < N; ++k) at[k] += sm[k] * w;
+            bent::Quat4f qs(sm[0], sm[1], sm[2], sm[3]);
+            bent::Quat4f q;
+            if (w == W) {
+                normaliseRotation(sm);
+                q = bent::Quat4f(sm[0], sm[1], sm[2], sm[3]);
+            } else {
+                q = bent::lerp(w / W, bent::Quat4f(at[0], at[1], at[2], at[3]), qs);
+            }
+            at[0] = q.x;
+            at[1] = q.y;
+            at[2] = q.z;
+            at[3] = q.w;
+        }
+    }
+}
+
+void Body::goToBindPose() {
+    int nb = resource->getBoneCount();
+    for (int i = 0; i < nb; ++i) std::memcpy(bones[i].attrs, bindAttrs_ + i * N, sizeof(float) * N);
+    for (int m = 0; m < resource->getMarkerCount(); ++m) {
+        for (int k = 0; k < N; ++k) markers[m].attrs[k] = markers[m].data->getDefaultAttr(k);
+    }
+    recalcMatrices();
+}
+
+void Body::UpdateBonesLod() {
+    int nb = resource->getBoneCount();
+    for (int i = 0; i < nb; ++i) bones[i].inLod = bones[i].pinned;
+    if (lodLevel < 0 || lodLevel >= resource->getLODCount()) return;
+    const twig::BodyMeshResource* mesh = resource->getMesh(lodLevel);
+    if (mesh == nullptr) return;
+    for (int p = 0; p < mesh->getPieceCount(); ++p) {
+        const twig::BodyMeshPiece* piece = mesh->getPiece(p);
+        for (int e = 0; e < piece->getPaletteSize(); ++e) {
+            int idx = piece->getPaletteBone(e);
+            if (idx < 0 || idx >= nb) continue;
+            for (Bone* b = &bones[idx]; b != nullptr && !b->inLod; b = b->parent) b->inLod = 1;
+        }
+    }
+}
+
+void Body::pin(int bone) const {
+    for (Bone* b = &bones[bone]; b != nullptr && !b->pinned; b = b->parent) {
+        b->pinned = 1;
+        b->inLod = 1;
+    }
+}
+
+// --- lookups ---
+
+Bone* Body::getBone(const char* name) {
+    int i = resource->findBoneIndex(name);
+    return i < 0 ? nullptr : &bones[i];
+}
+
+const BoneMarker* Body::getMarker(const char* name) const {
+    int i = resource->findMarkerIndex(name);
+    return i < 0 ? nullptr : &markers[i];
+}
+
+int Body::findTransformID(const char* name) const {
+    if (name == nullptr) return 0;
+    int m = resource->findMarkerIndex(name);
+    if (m >= 0) return m | kTransformMarker;
+    int b = resource->findBoneIndex(name);
+    if (b < 0) return 0;
+    pin(b);
+    return b | kTransformBone;
+}
+
+void Body::getTransform(int id, GenericTransform* out) const {
+    int index = id & kTransformIndexMask, kind = id & (kTransformMarker | kTransformBone);
+    const float* a = nullptr;
+    if (kind == kTransformBone && index < resource->getBoneCount()) {
+        a = bones[index].attrs;
+        out->matrix = bones[index].world;
+    } else if (kind == kTransformMarker && index < resource->getMarkerCount()) {
+        a = markers[index].attrs;
+        bent::Quat4f(a[0], a[1], a[2], a[3]).toMatrix4(&out->matrix);
+        out->matrix.localScale(bent::Vec3f(a[4], a[5], a[6]));
+        out->matrix.m[3][0] += a[8];
+        out->matrix.m[3][1] += a[9];
+        out->matrix.m[3][2] += a[10];
+    } else {
+        out->hasComponents = 0;
+        out->hasMatrix = 0;
+        return;
+    }
+    out->rotation = bent::Quat4f(a[0], a[1], a[2], a[3]);
+    for (int k = 0; k < 4; ++k) out->translation[k] = a[8 + k];
+    out->scale = bent::Vec3f(a[4], a[5], a[6]);
+    out->hasComponents = 1;
+    out->hasMatrix = 1;
+}
+
+bent::Vec3f Body::getMarkerPos(const char* name) const { return getMarkerPos(getMarker(name)); }
+
+bent::Vec3f Body::getMarkerPos(const BoneMarker* m) const {
+    if (m == nullptr) return bent::Vec3f(0, 0, 0);
+    return rootMatrix.transformPoint(bent::Vec3f(m->attrs[8], m->attrs[9], m->attrs[10]));
+}
+
+void Body::calcMarker(const BoneMarker* m, const twig::BodyAnimResource* anim, float t, float* out,
+                      unsigned first, unsigned last) const {
+    float d = durationOf(anim);
+    if (!(t > 0.0f)) t = 0.0f;
+    if (t > d) t = d;
+    twig::calcMarkerAttrs(m != nullptr ? m->data : nullptr, anim, t, out, first, last);
+}
+
+void Body::calcMarker(const char* name, const twig::BodyAnimResource* anim, float t, float* out,
+                      unsigned first, unsigned last) const {
+    calcMarker(getMarker(name), anim, t, out, first, last);
+}
+
+bent::Vec3f Body::calcMarkerPos(const BoneMarker* m, const twig::BodyAnimResource* anim,
+                                float t) const {
+    float p[3];
+    calcMarker(m, anim, t, p, 8, 11);
+    return bent::Vec3f(p[0], p[1], p[2]);
+}
+
+bent::Vec3f Body::calcMarkerPos(const char* name, const twig::BodyAnimResource* anim,
+                                float t) const {
+    return calcMarkerPos(getMarker(name), anim, t);
+}
+
+int Body::boneIndex(const char* name) const {
+    int nb = resource->getBoneCount();
+    if (s_boneHint < nb && std::strcmp(resource->getBone(s_boneHint)->getName(), name) == 0)
+        return s_boneHint;
+    int i = resource->findBoneIndex(name);
+    if (i >= 0) s_boneHint = i;
+    return i;
+}
+
+int Body::markerIndex(const char* name) const {
+    int nm = resource->getMarkerCount();
+    if (s_markerHint < nm && std::strcmp(resource->getMarker(s_markerHint)->getName(), name) == 0)
+        return s_markerHint;
+    int i = resource->findMarkerIndex(name);
+    if (i >= 0) s_markerHint = i;
+    return i;
+}
+
+// --- root motion ---
+
+void Body::getMotionDelta(float dt, bent::Vec3f* dPos, bent::Quat4f* dRot,
+                          const twig::BodyAnimResource* anim) {
+    BodyAnimState* s = &slots[currentSlot];
+    if (anim != nullptr) {
+        s = nullptr;
+        for (BodyAnimState& o : slots) {
+            if (o.flags != 0 && o.anim == anim) s = &o;
+        }
+    }
+    if (s == nullptr || s->flags == 0 || s->anim == nullptr) {
+        *dPos = bent::Vec3f(0, 0, 0);
+        *dRot = bent::Quat4f(0, 0, 0, 1);
+        return;
+    }
+    updateAnimClock(*s);
+    const twig::BodyAnimResource* a = s->anim;
+    float d = a->getDuration();
+    float t1 = s->time;
+    float t0 = t1 - dt * s->rate;
+    t0 = t0 <= 0.0f ? 0.0f : (t0 < d ? t0 : d);
+    const twig::BoneMarkerData* mm = resource->getMotionMarker();
+    float a0[11], a1[11];
+    twig::calcMarkerAttrs(mm, a, t0, a0, 0, 11);
+    twig::calcMarkerAttrs(mm, a, t1, a1, 0, 11);
+    float n = a0[0] * a0[0] + a0[1] * a0[1] + a0[2] * a0[2] + a0[3] * a0[3];
+    bent::Quat4f inv(0, 0, 0, 1);
+    if (n > 0.0f) inv = bent::Quat4f(-a0[0] / n, -a0[1] / n, -a0[2] / n, a0[3] / n);
+    inv.transform(bent::Vec3f(a1[8] - a0[8], a1[9] - a0[9], a1[10] - a0[10]), dPos);
+    *dRot = inv * bent::Quat4f(a1[0], a1[1], a1[2], a1[3]);
+}
+
+// --- collision ---
+
+bool Body::collideBox(const bent::Mat4f& world, float scale, const bent::BoundingBox& box,
+                      const bent::DualMat4f& boxFrame, bent::CollisionResult* out) const {
+    for (int i = 0; i < resource->getBoneCount(); ++i) {
+        float r = bones[i].attrs[11] * scale;
+        if (!(r > 0.0f)) continue;
+        bent::Vec3f c =
+            boxFrame.inv.transformPoint(world.transformPoint(bones[i].world.getTranslation()));
+        bent::Vec3f nearest;
+        if (!box.overlapsSphere(c, r, &nearest)) continue;
+        out->point = boxFrame.mat.transformPoint(nearest);
+        bent::Vec3f centre((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+                           (box.min.z + box.max.z) * 0.5f);
+        bent::Vec3f nrm = boxFrame.mat.transformVector(
+            bent::Vec3f(centre.x - c.x, centre.y - c.y, centre.z - c.z));
+        if (nrm.lengthSquared() != 0.0f) nrm.normalize();
+        out->normal = nrm;
+        out->time = 0.0f;
+        out->depth = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+void Body::getCollisionExtents(bent::BoundingBox* out, float scale) const {
+    *out = bent::BoundingBox();
+    for (int i = 0; i < resource->getBoneCount(); ++i) {
+        float r = bones[i].attrs[11] * scale;
+        if (!(r > 0.0f)) continue;
+        bent::Vec3f c = bones[i].world.getTranslation();
+        out->setUnion(*out, bent::BoundingBox(bent::Vec3f(c.x - r, c.y - r, c.z - r),
+                                              bent::Vec3f(c.x + r, c.y + r, c.z + r)));
+    }
+}
+
+void BoneMarker::calcShape(bent::BoundingBox* box, bent::Mat4f* m) const {
+    bent::Vec3f h(attrs[4] * attrs[11], attrs[5] * attrs[11], attrs[6] * attrs[11]);
+    *box = bent::BoundingBox(bent::Vec3f(-h.x, -h.y, -h.z), h);
+    bent::Quat4f(attrs[0], attrs[1], attrs[2], attrs[3]).toMatrix4(m);
+    m->m[3][0] += attrs[8];
+    m->m[3][1] += attrs[9];
+    m->m[3][2] += attrs[10];
+}
+
+void Body::setBoneScale(int bone, float s) {
+    if (bone < 0 || bone >= resource->getBoneCount()) return;
+    const_cast<twig::BodyResource*>(resource)->getBone(bone)->setBindScale(s);
+    for (int k = 4; k <= 6; ++k) bindAttrs_[bone * N + k] = s;
+}
+
+void Body::collapseBone(const char* name, bool collapse) {
+    int i = resource->findBoneIndex(name);
+    if (i >= 0) setBoneScale(i, collapse ? 0.01f : 1.0f);
+}
+
+// --- drawing ---
+
+GameShader* Body::s_darkShader = nullptr;
+alignas(32) uint8_t Body::s_darkShaderResource[twig::GameShaderResource::kSize];
+
+namespace {
+
+bool s_darkShaderMade = false;
+
+// The renderer's record of a piece: a triangle-strip word, the piece's
+// three primitive words, the skinned primitive, the mesh's vertex scale and
+// a centre of interest.
+// It lives in the arena, beside the data its self-relative words point to.
+struct PieceRecord {
+    uint8_t* bytes;
+
+    void fill(const twig::BodyMeshPiece* piece, float vertexScale, const Renderable* drawable) {
+        bent::storeBE32(bytes + 0x00, 5);
+        bent::storeBE32(bytes + 0x04, piece->getPrimitiveWord0());
+        setRel(0x08, piece->getDisplayList());
+        bent::storeBE32(bytes + 0x0C, piece->getPrimitiveWord1());
+        bent::storeBE32(bytes + 0x10, 1);
+        setRel(0x14, piece->getSkin());
+        for (int i = 0; i < 3; ++i) bent::storeBEF32(bytes + 0x18 + 4 * i, 0.0f);
+        bent::storeBEF32(bytes + 0x24, vertexScale);
+        float width = 0.0f;
+        if (drawable != nullptr && !drawable->bounds.isEmpty())
+            width = drawable->bounds.max.x - drawable->bounds.min.x;
+        bent::storeBEF32(bytes + 0x28, 0.0f);
+        bent::storeBEF32(bytes + 0x2C, 0.0f);
+        bent::storeBEF32(bytes + 0x30, 0.4f * width);
+    }
+    void setRel(size_t at, const void* target) {
+        if (target == nullptr)
+            bent::storeBE32(bytes + at, 1);
+        else
+            bent::storeSelfRel(bytes + at, target);
+    }
+    rancid::RenderParams params() const {
+        return rancid::RenderParams{rancid::RenderParams::FAST_SKIN,
+                                    reinterpret_cast<const twig::MeshPrimitive*>(bytes)};
+    }
+};
+
+void loadPalette(const Body& body, const twig::BodyMeshPiece* piece) {
+    int n = piece->getPaletteSize();
+    int nb = body.resource->getBoneCount();
+    rancid::beginSkinMatrices(n);
+    bent::Mat4f inv;
+    for (int j = 0; j < n; ++j) {
+        int idx = piece->getPaletteBone(j);
+        if (idx < 0 || idx >= nb) {
+            rancid::setSkinMatrix(j, bent::Mat4f::identity);
+            continue;
+        }
+        body.bones[idx].data->getInverseBind(&inv);
+        rancid::setSkinMatrix(j, inv, body.bones[idx].world);
+    }
+    rancid::endSkinMatrices();
+}
+
+bent::Color3f rgb(const bent::Color4f& c) { return bent::Color3f(c.r, c.g, c.b); }
+
+}  // namespace
+
+void Body::renderSelf(Renderable* drawable, bool alphaPass, bool dark, float alpha, float lod) {
+    if (alpha < 1.0f && !alphaPass) return;
+    int count = resource->getLODCount();
+    if (count <= 0) return;
+    if (!(lod > 0.0f)) lod = 0.0f;
+    if (lod > float(count - 1)) lod = float(count - 1);
+    int level = static_cast<int>(std::floor(lod));
+    float frac = lod - float(level);
+    int requested = level;
+    int current = lodLevel < 0 ? 0 : (lodLevel >= count ? count - 1 : lodLevel);
+    if (level < current) {
+        level = current;
+        frac = 0.0f;
+    }
+    if (requested != lodLevel && !dark) {
+        lodLevel = requested;
+        UpdateBonesLod();
+    }
+    if (frac <= 0.0f || level + 1 >= count) {
+        renderSelfInternal(drawable, resource->getMesh(level), alphaPass, dark, alpha);
+    } else if (frac < 0.5f) {
+        renderSelfInternal(drawable, resource->getMesh(level), alphaPass, dark, alpha);
+        renderSelfInternal(drawable, resource->getMesh(level + 1), alphaPass, dark,
+                           alpha * 2.0f * frac);
+    } else {
+        renderSelfInternal(drawable, resource->getMesh(level + 1), alphaPass, dark, alpha);
+        renderSelfInternal(drawable, resource->getMesh(level), alphaPass, dark,
+                           alpha * (2.0f - 2.0f * frac));
+    }
+}
+
+void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource* mesh,
+                              bool alphaPass, bool dark, float alpha) {
+    if (alpha < 1.0f) {
+        if (!alphaPass) return;
+        if (hiQualAlpha && !dark) {
+            renderSelfInternalHiQualAlpha(drawable, mesh, alphaPass, alpha);
+            return;
+        }
+    }
+    if (mesh == nullptr) return;
+    if (dark && !s_darkShaderMade) initDarkShader();
+    bool shadowFlag = drawable != nullptr && (drawable->renderPassMask & RENDER_PASS_GUARD_BAND);
+    GameShader* last = nullptr;
+    PieceRecord record{record_};
+    int pieces = mesh->getPieceCount();
+    for (int i = 0; i < pieces && (dark || i < shaderCount); ++i) {
+        const twig::BodyMeshPiece* piece = mesh->getPiece(i);
+        GameShader* shader = s_darkShader;
+        bent::Color3f oldEmissive, oldDiffuse, oldAmbient;
+        bool emissive = false, diffuse = false;
+        if (!dark) {
+            shader = &shaders[i];
+            const twig::GameShaderResource* m =
+                shaderOverrides[i] != nullptr ? shaderOverrides[i] : piece->getMaterial();
+            shader->initialize(*m, drawable);
+            shader->setGameAlpha(alpha);
+            if (shader->hasAlpha() != alphaPass) continue;
+            if (overrideEmissive.a != 0.0f) {
+                emissive = true;
+                oldEmissive = shader->setEmissiveColor(rgb(overrideEmissive));
+            }
+            if (overrideDiffuse.a != 0.0f) {
+                diffuse = true;
+                oldDiffuse = shader->setDiffuseColor(rgb(overrideDiffuse));
+                oldAmbient = shader->setAmbientColor(rgb(overrideDiffuse));
+            }
+        }
+        loadPalette(*this, piece);
+        record.fill(piece, mesh->getVertexScale(), drawable);
+        rancid::RenderParams params = record.params();
+        if (dark) {
+            if (i == 0)
+                shader->renderPrimitive(params, false);
+            else
+                shader->renderPrimitiveNoSetup(params, false);
+            continue;
+        }
+        if (last == nullptr || shader->resource != last->resource) {
+            shader->renderPrimitive(params, shadowFlag);
+            last = shader;
+        } else {
+            last->renderPrimitiveNoSetup(params, shadowFlag);
+        }
+        if (emissive) shader->setEmissiveColor(oldEmissive);
+        if (diffuse) {
+            shader->setDiffuseColor(oldDiffuse);
+            shader->setAmbientColor(oldAmbient);
+        }
+    }
+}
+
+void Body::renderSelfInternalHiQualAlpha(Renderable* drawable, const twig::BodyMeshResource* mesh,
+                                         bool alphaPass, float alpha) {
+    if (mesh == nullptr) return;
+    PieceRecord record{record_};
+    int pieces = mesh->getPieceCount();
+    for (int i = 0; i < pieces && i < shaderCount; ++i) {
+        const twig::BodyMeshPiece* piece = mesh->getPiece(i);
+        GameShader* shader = &shaders[i];
+        const twig::GameShaderResource* m =
+            shaderOverrides[i] != nullptr ? shaderOverrides[i] : piece->getMaterial();
+        shader->initialize(*m, drawable);
+        shader->setGameAlpha(alpha);
+        if (shader->hasAlpha() != alphaPass) continue;
+        bent::Color3f oldEmissive, oldDiffuse, oldAmbient;
+        if (overrideEmissive.a != 0.0f)
+            oldEmissive = shader->setEmissiveColor(rgb(overrideEmissive));
+        if (overrideDiffuse.a != 0.0f) {
+            oldDiffuse = shader->setDiffuseColor(rgb(overrideDiffuse));
+            oldAmbient = shader->setAmbientColor(rgb(overrideDiffuse));
+        }
+        loadPalette(*this, piece);
+        record.fill(piece, mesh->getVertexScale(), drawable);
+        rancid::RenderParams params = record.params();
+        // Depth first, with nothing seen, then the colour over it.
+        shader->setGameAlpha(0.0f);
+        shader->validateReally();
+        shader->pixelShader.alphaFunc = 0;
+        shader->pixelShader.alphaRef = 0.0f;
+        shader->pixelShader.flags |= rancid::PixelShader::FLAG_DEPTH_UPDATE;
+        shader->renderPrimitive(params, false);
+        shader->setGameAlpha(alpha);
+        shader->renderPrimitive(params, false);
+        if (overrideEmissive.a != 0.0f) shader->setEmissiveColor(oldEmissive);
+        if (overrideDiffuse.a != 0.0f) {
+            shader->setDiffuseColor(oldDiffuse);
+            shader->setAmbientColor(oldAmbient);
+        }
+    }
+}
+
+void Body::setShaderOverride(int piece, twig::GameShaderResource* res) {
+    if (piece < 0 || piece >= shaderCount) return;
+    twig::GameShaderResource*& slot = shaderOverrides[piece];
+    if (slot != res) ::operator delete(slot);
+    slot = res;
+}
+
+void Body::resetShaderOverride() {
+    for (int i = 0; i < shaderCount; ++i) {
+        ::operator delete(shaderOverrides[i]);
+        shaderOverrides[i] = nullptr;
+    }
+}
+
+GameShader* Body::getShader(int piece) {
+    return piece >= 0 && piece < shaderCount ? &shaders[piece] : nullptr;
+}
+
+const twig::GameShaderResource* Body::getShaderResource(int piece) const {
+    return piece >= 0 && piece < shaderCount ? shaders[piece].resource : nullptr;
+}
+
+void Body::initDarkShader() {
+    std::memset(s_darkShaderResource, 0, sizeof s_darkShaderResource);
+    if (s_darkShader == nullptr) s_darkShader = new GameShader();
+    GameShader& d = *s_darkShader;
+    d.initialize(*reinterpret_cast<const twig::GameShaderResource*>(s_darkShaderResource), nullptr);
+    if (!d.valid) d.validateReally();
+    rancid::PixelShader& ps = d.pixelShader;
+    ps.setTexture(0, nullptr, rancid::UV_TEX0, 0);
+    ps.textureCount = 0;
+    ps.stageCount = 1;
+    rancid::PixelShaderStage& st = ps.stages[0];
+    st.colorArg1 = st.alphaArg1 = rancid::ARG_FACTOR;
+    st.colorOp = st.alphaOp = rancid::OP_SELECT_ARG1;
+    st.colorArg2 = st.alphaArg2 = rancid::ARG_ZERO;
+    st.factorEnabled = 1.0f;
+    st.factor = bent::Color4f(0, 0, 0, 1);
+    ps.alphaFunc = 0;
+    ps.blendMode = rancid::BLEND_OPAQUE;
+    d.valid = 1;
+    s_darkShaderMade = true;
+}
+
+void Body::setDarkShaderAlpha(float a) {
+    if (!s_darkShaderMade) initDarkShader();
+    s_darkShader->pixelShader.stages[0].factor = bent::Color4f(a, a, a, a);
+    s_darkShader->pixelShader.stages[0].factorEnabled = 1.0f;
+}
+
+void Body::renderDarkPrimitive(const rancid::RenderParams& params, int noSetup) {
+    if (!s_darkShaderMade) initDarkShader();
+    if (noSetup == 0)
+        s_darkShader->renderPrimitive(params, false);
+    else
+        s_darkShader->renderPrimitiveNoSetup(params, false);
+}
+
+}  // namespace mud

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstdint>
+
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/geometry/CollisionResult.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/bent/math/DualMat4f.h"
+#include "elem/bent/math/Mat4f.h"
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
+#include "elem/resdata/BodyAnimResource.h"
+#include "elem/resdata/BodyMeshResource.h"
+#include "elem/resdata/BodyResource.h"
+
+namespace bent {
+class Scheduler;
+}
+
+namespace rancid {
+struct RenderParams;
+}
+
+namespace mud {
+
+class GameShader;
+class Renderable;
+struct GenericTransform;
+
+// The bits of an animation start (low byte and 0x100, from callers) and the
+// state bits a slot reports.
+enum BodyAnimFlags : unsigned {
+    ANIM_SNAP = 0x1,
+    ANIM_LOOP = 0x2,
+    ANIM_RESTART = 0x4,
+    ANIM_LAYER = 0x8,
+    ANIM_ENDED = 0x10,
+    ANIM_MARK_ARMED = 0x20,
+    ANIM_MARK_PASSED = 0x40,
+    ANIM_FROM_START = 0x80,
+    ANIM_KEEP_PHASE = 0x100,
+    ANIM_STARTED = 0x1000,
+    ANIM_FADE_IN = 0x2000,
+    ANIM_FADE_OUT = 0x4000,
+};
+
+// Transform IDs: index | kind; 0 names nothing. An ID with both kind bits,
+// or an index at or past its kind's count, names nothing either.
+constexpr int kTransformMarker = 0x8000;
+constexpr int kTransformBone = 0x4000;
+constexpr int kTransformIndexMask = 0x3fff;
+
+struct Bone {
+    bent::Mat4f local;
+    bent::Mat4f world;
+    float attrs[twig::kBodyAttrCount];
+    const twig::BoneData* data;
+    Bone* parent;
+    uint8_t matrixValid;
+    uint8_t inLod;
+    uint8_t pinned;
+    uint8_t scaleChanged;
+    uint8_t localFrozen;
+};
+
+struct BoneMarker {
+    const twig::BoneMarkerData* data;
+    float attrs[twig::kBodyAttrCount];
+
+    // The marker as an oriented box: [-h, h] with h = extents x box scale,
+    // under its rotation and position.
+    void calcShape(bent::BoundingBox* box, bent::Mat4f* m) const;
+};
+
+struct CurveState {
+    int16_t index;
+    uint16_t hint;
+};
+
+// A growable array of channel states; emptied without freeing.
+class CurveStateArray {
+public:
+    CurveStateArray() = default;
+    CurveStateArray(const CurveStateArray&) = delete;
+    CurveStateArray& operator=(const CurveStateArray&) = delete;
+    ~CurveStateArray();
+    void resize(int n);
+    int size() const { return count_; }
+    CurveState& operator[](int i) { return data_[i]; }
+    const CurveState& operator[](int i) const { return data_[i]; }
+
+private:
+    CurveState* data_ = nullptr;
+    int count_ = 0;
+    int capacity_ = 0;
+};
+
+struct BodyAnimState {
+    const twig::BodyAnimResource* anim = nullptr;
+    unsigned flags = 0;
+    uint32_t lastClock = 0;
+    float time = 0;
+    float overrun = 0;
+    float weight = 0;
+    float targetWeight = 0;
+    float rate = 1;
+    float markTime = 0;
+    CurveStateArray boneChannels;
+    CurveStateArray markerChannels;
+};
+
+// A live skeletal model: a shared body resource, per body the bones' and
+// markers' attributes and matrices, four animation slots that cross-fade,
+// and the drawing state.
+class Body {
+public:
+    Body(const twig::BodyResource* res, bent::Scheduler* s);
+    ~Body();
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    // Animation control. A crossfadeTime at or below 0 makes fades snap.
+    void setAnim(const twig::BodyAnimResource* anim, unsigned flags);
+    void setAnimRate(float r);
+    float getAnimRate() const { return slots[currentSlot].rate; }
+    void setAnimBlendWeight(float w, const twig::BodyAnimResource* anim);
+    void setAnimTime(float t) { slots[currentSlot].time = t; }
+    float getAnimTime() const { return slots[currentSlot].time; }
+    float getAnimTimeOverrun() const { return slots[currentSlot].overrun; }
+    unsigned getAnimFlags() const { return slots[currentSlot].flags; }
+    // 0 for an animation of no length.
+    float getAnimProgress() const;
+    float getAnimDuration() const;
+    void setMarkTime(float t);
+    void updateAnimClocks();
+    void updateAnimClock(BodyAnimState& slot);
+
+    // Evaluation.
+    void syncSkeleton(const bent::Mat4f& root, float minInterval);
+    void syncMarkers();
+    void goToBindPose();
+    void recalcMatrices();
+    // A level past the meshes (or a body without any) evaluates pinned
+    // bones only.
+    void UpdateBonesLod();
+
+    // Lookups.
+    Bone* getBone(const char* name);
+    const BoneMarker* getMarker(const char* name) const;
+    int findTransformID(const char* name) const;
+    void getTransform(int id, GenericTransform* out) const;
+    bent::Vec3f getMarkerPos(const char* name) const;
+    bent::Vec3f getMarkerPos(const BoneMarker* marker) const;
+    bent::Vec3f calcMarkerPos(const char* name, const twig::BodyAnimResource* anim, float t) const;
+    bent::Vec3f calcMarkerPos(const BoneMarker* marker, const twig::BodyAnimResource* anim,
+                              float t) const;
+    void calcMarker(const char* name, const twig::BodyAnimResource* anim, float t, float* out,
+                    unsigned first, unsigned last) const;
+    void calcMarker(const BoneMarker* marker, const twig::BodyAnimResource* anim, float t,
+                    float* out, unsigned first, unsigned last) const;
+    int getBoneCount() const { return resource->getBoneCount(); }
+    int getMarkerCount() const { return resource->getMarkerCount(); }
+    int getLODCount() const { return resource->getLODCount(); }
+    int boneIndex(const char* name) const;
+    int markerIndex(const char* name) const;
+
+    // Root motion of the motion marker over the last dt seconds of play.
+    void getMotionDelta(float dt, bent::Vec3f* dPos, bent::Quat4f* dRot,
+                        const twig::BodyAnimResource* anim);
+
+    // Collision of the bone spheres.
+    bool collideBox(const bent::Mat4f& world, float scale, const bent::BoundingBox& box,
+                    const bent::DualMat4f& boxFrame, bent::CollisionResult* out) const;
+    void getCollisionExtents(bent::BoundingBox* out, float scale) const;
+
+    // Writes the bind scale of a bone's record in the shared resource.
+    void setBoneScale(int bone, float s);
+    void collapseBone(const char* name, bool collapse);
+
+    // Drawing: the pass kind, an alpha and a continuous level of detail.
+    void renderSelf(Renderable* drawable, bool alphaPass, bool dark, float alpha, float lod);
+    void renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource* mesh,
+                            bool alphaPass, bool dark, float alpha);
+    void renderSelfInternalHiQualAlpha(Renderable* drawable, const twig::BodyMeshResource* mesh,
+                                       bool alphaPass, float alpha);
+    // The body owns overrides: a new one frees the old (unless it is the
+    // same), and ~Body frees them all. A piece outside 0..shaderCount-1 is
+    // ignored.
+    void setShaderOverride(int piece, twig::GameShaderResource* res);
+    void resetShaderOverride();
+    GameShader* getShader(int piece);
+    const twig::GameShaderResource* getShaderResource(int piece) const;
+
+    static void initDarkShader();
+    static void setDarkShaderAlpha(float a);
+    static void renderDarkPrimitive(const rancid::RenderParams& params, int noSetup);
+
+    bent::Mat4f rootMatrix;
+    const twig::BodyResource* resource;
+    bent::Scheduler* scheduler;
+    Bone* bones;
+    BoneMarker* markers;
+    int currentSlot = 0;
+    float crossfadeTime = 0.25f;
+    int lodLevel = 0;
+    bent::Color4f overrideDiffuse;
+    bent::Color4f overrideEmissive;
+    uint32_t lastSkeletonSync = 0;
+    uint32_t lastMarkerSync = 0;
+    BodyAnimState slots[4];
+    int shaderCount = 0;
+    GameShader* shaders = nullptr;
+    twig::GameShaderResource** shaderOverrides = nullptr;
+    int hiQualAlpha = 0;
+
+    static GameShader* s_darkShader;
+    static uint8_t s_darkShaderResource[];
+
+private:
+    void rebindAnim(BodyAnimState* slot);
+    void evalSlot(const BodyAnimState& slot, float* samples) const;
+    void pin(int bone) const;
+
+    // The bind attributes of every bone, read once from the records.
+    float* bindAttrs_ = nullptr;
+    // The renderer's record of the piece being drawn.
+    uint8_t* record_ = nullptr;
+};
+
+}  // namespace mud
