@@ -1,26 +1,67 @@
 #include "elem/mud/particles/EffectMaterial.h"
 
+#include <cstring>
+
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/render/GameShader.h"
+#include "elem/rancid/geometry/GeometryBuffer.h"
 #include "elem/rancid/geometry/RenderPrimitive.h"
 #include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/MeshPrimitive.h"
 
 namespace mud {
 
-EffectMaterial::EffectMaterial() : resource(nullptr), drawable(nullptr), gameAlpha(1.0f) {}
+EffectMaterial::EffectMaterial()
+    : resource(nullptr), drawable(nullptr), gameAlpha(1.0f), gameShader(nullptr) {}
+
+EffectMaterial::~EffectMaterial() { delete gameShader; }
 
 void EffectMaterial::initialize(const twig::GameShaderResource* res, Renderable* d) {
     resource = res;
     drawable = d;
+    if (res == nullptr) return;
+    if (gameShader == nullptr) gameShader = new GameShader;
+    gameShader->initialize(*res, d);
+    gameShader->setGameAlpha(gameAlpha);
+}
+
+void EffectMaterial::setGameAlpha(float a) {
+    gameAlpha = a;
+    if (gameShader != nullptr) gameShader->setGameAlpha(a);
 }
 
 void EffectMaterial::renderStrip(const uint8_t* vertices, int vertexCount, const uint16_t* indices,
                                  int indexCount, bool clip) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    rancid::PixelShader& ps = shader;
+    if (resource != nullptr && gameShader != nullptr) {
+        const uint32_t recordBytes = 64;
+        const uint32_t vertexBytes = 44u * uint32_t(vertexCount);
+        const uint32_t indexBytes = 2u * uint32_t(indexCount);
+        uint8_t* block = static_cast<uint8_t*>(
+            rancid_internals::getOutBuffer(int(recordBytes + vertexBytes + indexBytes)));
+        if (block == nullptr) return;
+        uint8_t* v = block + recordBytes;
+        uint8_t* ix = v + vertexBytes;
+        std::memcpy(v, vertices, vertexBytes);
+        std::memcpy(ix, indices, indexBytes);
+        std::memset(block, 0, recordBytes);
+        bent::storeBE32(block + 0x00, twig::PRIM_TRIANGLE_STRIP);
+        bent::storeBE32(block + 0x04, uint32_t(indexCount));
+        bent::storeSelfRel(block + 0x08, ix);
+        bent::storeBE32(block + 0x0C, uint32_t(vertexCount));
+        bent::storeBE32(block + 0x10, twig::VERTEX_VERBOSE);
+        bent::storeSelfRel(block + 0x14, v);
+        bent::storeBEF32(block + 0x24, 1.0f);
+        gameShader->initialize(*resource, drawable);
+        rancid::RenderParams params = {rancid::RenderParams::IMMEDIATE,
+                                       reinterpret_cast<const twig::MeshPrimitive*>(block)};
+        gameShader->renderPrimitive(params, clip);
+        return;
+    }
+    rancid::PixelShader& ps = plain;
     ps.goodDefault();
-    float opacity = resource != nullptr ? bent::loadBEF32(resource->bytes() + 0x40) : 1.0f;
-    ps.materialColor = bent::Color4f(1, 1, 1, opacity * gameAlpha);
+    ps.materialColor = bent::Color4f(1, 1, 1, gameAlpha);
     ps.useMaterialColor = 1;
     ps.textureCount = 0;
     ps.stageCount = 1;

@@ -117,6 +117,11 @@ void ParticleThing::renderAtDistance(int pass, float sortDistance) {
     system->renderSelf();
 }
 
+void ParticleThing::renderSelf(int pass, const RenderableInfo& info) {
+    renderAtDistance(pass, info.sortDistance);
+}
+
+// Without the list entry there is no distance to keep to.
 void ParticleThing::renderSelf(int pass) { renderAtDistance(pass, 0.0f); }
 
 bent::Quat4f ParticleThing::getOrient() const {

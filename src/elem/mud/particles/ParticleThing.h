@@ -38,6 +38,7 @@ public:
     // Draws the system in the transparent pass when sortDistance is at
     // most the maximum distance.
     void renderAtDistance(int pass, float sortDistance);
+    void renderSelf(int pass, const RenderableInfo& info) override;
     void renderSelf(int pass) override;
     float getMaxDistance() override { return maxDistance; }
     const bent::BoundingBox& getRenderExtents() const override { return extents; }
