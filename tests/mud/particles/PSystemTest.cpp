@@ -147,7 +147,8 @@ TEST_F(ThingTest, DefaultIntervalsEmitEveryFrameAndSimulateEverySecond) {
     frames(7);  // the first frame comes before the first run
     EXPECT_EQ(probe.emits, 6);
     EXPECT_EQ(probe.moves, 3);
-    EXPECT_EQ(thing->renderPassMask, mud::RENDER_PASS_TRANSPARENT);
+    EXPECT_EQ(thing->renderPassMask & (mud::RENDER_PASS_OPAQUE | mud::RENDER_PASS_TRANSPARENT),
+              mud::RENDER_PASS_TRANSPARENT);
 }
 
 TEST_F(ThingTest, ALongerIntervalLetsTheTaskSleep) {

@@ -6,6 +6,7 @@
 #include "elem/mud/particles/PolyTrailThing.h"
 #include "mud/world/TestWorld.h"
 #include "rancid/DrawSupport.h"
+#include "reswrite/GameShaderWriter.h"
 
 using mud::PolyTrailThing;
 
@@ -122,6 +123,40 @@ TEST_F(TrailTest, TheRibbonFadesFromStartToEndColourAndIsDrawn) {
     EXPECT_GT(blue(oldest), 240u);
     EXPECT_EQ(gx::efbColor(200, 240), rancidtest::rgb(129, 0, 127));
     EXPECT_EQ(gx::efbColor(200, 215), rancidtest::rgb(0, 0, 0));  // above the ribbon
+}
+
+TEST_F(TrailTest, TrailsWithAMaterialDrawThroughItsGameShader) {
+    rancidtest::DrawFrame frame;
+    reswrite::GameShaderDesc m;
+    m.blend = 0;
+    rancidtest::ArenaBytes material(reswrite::makeGameShader(m).bytes);
+    auto* res = reinterpret_cast<const twig::GameShaderResource*>(material.data());
+    PolyTrailThing other;
+    bent::Mat4f up = bent::Mat4f::identity;
+    up.setRow(2, bent::Vec3f(0, 1, 0));
+    up.setRow(1, bent::Vec3f(0, 0, 1));
+    struct {
+        PolyTrailThing* t;
+        float x0;
+        bent::Color3f c;
+    } both[] = {{&trail, 100, {0, 1, 0}}, {&other, 300, {1, 0, 0}}};
+    for (auto& b : both) {
+        b.t->setShader(res);
+        b.t->maxAge = 0;
+        b.t->halfWidth = 20;
+        b.t->startColor = b.t->endColor = b.c;
+        for (float x : {b.x0, b.x0 + 100}) {
+            up.setTranslation(bent::Vec3f(x, 240, -10));
+            b.t->setLineTransform(up);
+            b.t->addSegment();
+        }
+    }
+    trail.renderSelf(mud::RENDER_PASS_TRANSPARENT);
+    other.renderSelf(mud::RENDER_PASS_TRANSPARENT);
+    // The plain material draws white whatever the vertex colours.
+    EXPECT_EQ(gx::efbColor(150, 240), rancidtest::rgb(255, 255, 255));
+    EXPECT_EQ(gx::efbColor(350, 240), rancidtest::rgb(255, 255, 255));
+    EXPECT_EQ(gx::efbColor(250, 240), rancidtest::rgb(0, 0, 0));
 }
 
 }  // namespace

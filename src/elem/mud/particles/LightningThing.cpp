@@ -217,6 +217,7 @@ void LightningThing::recalcExtents() {
     for (int i = 0; i < targetCount; ++i)
         if (targets[i]->mainAttractor) b.addPoint(targets[i]->getPosition());
     setBooBounds(b);
+    renderPassMask |= RENDER_PASS_EXTENTS_CHANGED;
 }
 
 void LightningThing::resetAttractorNodes() {

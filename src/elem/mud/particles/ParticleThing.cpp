@@ -81,7 +81,11 @@ void ParticleThing::setTransform(const bent::Mat4f& m) {
     recalcExtents();
 }
 
-void ParticleThing::recalcExtents() { system->calculateExtents(&extents); }
+void ParticleThing::recalcExtents() {
+    system->calculateExtents(&extents);
+    // The cells take the new extents at their next traversal.
+    renderPassMask |= RENDER_PASS_EXTENTS_CHANGED;
+}
 
 void ParticleThing::setRendererCells(const twig::CellSet& set) {
     CellPortalGraph* g = portalGraph();

@@ -135,6 +135,7 @@ void PolyTrailThing::addSegment() {
     addSingleSegment(a, b, t);
     growBounds(&box, a, b);
     setBooBounds(box);
+    renderPassMask |= RENDER_PASS_EXTENTS_CHANGED;
 }
 
 void PolyTrailThing::addSingleSegment(const bent::Vec3f& a, const bent::Vec3f& b, float time) {
@@ -223,6 +224,7 @@ void PolyTrailThing::recalcExtents() {
     bent::BoundingBox b;
     for (int i = 0; i < count; ++i) growBounds(&b, edge(i).a, edge(i).b);
     setBooBounds(b);
+    renderPassMask |= RENDER_PASS_EXTENTS_CHANGED;
 }
 
 void PolyTrailThing::updateTask() {
