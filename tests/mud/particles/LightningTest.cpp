@@ -6,6 +6,7 @@
 #include "elem/mud/particles/LightningThing.h"
 #include "mud/particles/ParticleTestSupport.h"
 #include "mud/world/TestWorld.h"
+#include "rancid/DrawSupport.h"
 
 using mud::LightningNodeAttractor;
 using mud::LightningThing;
@@ -167,6 +168,25 @@ TEST_F(BoltTest, BadSettingsStayWithinTheBuffers) {
     bolt.setEnabled(false);
     run(1);
     EXPECT_FALSE(bolt.isScheduled());
+}
+
+TEST_F(BoltTest, ABoltIsDrawnOneIntervalAfterItWasMade) {
+    rancidtest::DrawFrame frame;
+    target(500, 240);
+    attractors[0].setTransform(at(500, 240, -10));
+    addTargets();
+    bolt.setTransform(at(100, 240, -10));
+    bolt.segmentLength = 50;
+    bolt.startWidth = bolt.endWidth = 6;
+    bolt.setEnabled(true);
+    run(2);
+    bolt.renderSelf(mud::RENDER_PASS_TRANSPARENT);
+    EXPECT_EQ(gx::efbColor(300, 240), rancidtest::rgb(0, 0, 0));  // not shown yet
+    bolt.setupNewBolt();
+    bolt.renderSelf(mud::RENDER_PASS_TRANSPARENT);
+    EXPECT_EQ(gx::efbColor(300, 240), rancidtest::rgb(255, 255, 255));
+    EXPECT_EQ(gx::efbColor(300, 230), rancidtest::rgb(0, 0, 0));
+    EXPECT_EQ(gx::efbColor(90, 240), rancidtest::rgb(0, 0, 0));
 }
 
 }  // namespace
