@@ -148,4 +148,22 @@ void BM_ParticleDrawAllSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleDrawAllSystems)->Unit(benchmark::kMicrosecond);
 
+// The same frame without the particles: what the drawing adds to it.
+void BM_ParticleDrawEmptyFrame(benchmark::State& state) {
+    rancid_internals::clearPossibleDisplays();
+    rancid::registerPossibleDisplays480p(true, false, false);
+    rancid::DisplayOptions options;
+    options.set(rancid::DisplayOptions::DISPLAY_NTSC);
+    rancid::initializeRancid(options, 1.0f);
+    for (auto _ : state) {
+        rancid::beginScene();
+        rancid::setViewport(0, 0, 640, 480);
+        rancid::setOrthoProjectionAndFrustum(0, 640, 0, 480, 0.5f, 100.0f);
+        rancid::setViewMatrixFromCamera(bent::Quat4f(0, 0, 0, 1), bent::Vec3f(0, 0, 0));
+        rancid::endScene(false);
+    }
+    rancid::uninitializeRancid();
+}
+BENCHMARK(BM_ParticleDrawEmptyFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
