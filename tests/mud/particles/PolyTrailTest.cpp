@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/particles/PolyTrailThing.h"
@@ -123,6 +124,46 @@ TEST_F(TrailTest, TheRibbonFadesFromStartToEndColourAndIsDrawn) {
     EXPECT_GT(blue(oldest), 240u);
     EXPECT_EQ(gx::efbColor(200, 240), rancidtest::rgb(129, 0, 127));
     EXPECT_EQ(gx::efbColor(200, 215), rancidtest::rgb(0, 0, 0));  // above the ribbon
+}
+
+// The vertices of the last drawn trail, carried into the world.
+std::vector<bent::Vec3f> drawnVertices(const PolyTrailThing& t) {
+    std::vector<bent::Vec3f> out;
+    const uint8_t* v = PolyTrailThing::vertexData();
+    for (int i = 0; i < 2 * t.getEdgeCount(); ++i, v += 44)
+        out.push_back(t.trailTransform.transformPoint(
+            bent::Vec3f(bent::loadBEF32(v), bent::loadBEF32(v + 4), bent::loadBEF32(v + 8))));
+    return out;
+}
+
+TEST_F(TrailTest, ABillboardFacesTheCameraWhateverTheTrailTransform) {
+    rancidtest::DrawFrame frame;
+    rancid::setViewMatrixFromCamera(bent::Quat4f(0, 0, 0, 1), bent::Vec3f(3, -4, 40));
+    PolyTrailThing moved;
+    bent::Mat4f t;
+    t.loadRotate(bent::Vec3f(0, 0, 1), 1.2f);
+    t.setTranslation(bent::Vec3f(50, -20, 7));
+    moved.setTrailTransform(t);
+    std::vector<bent::Vec3f> drawn[2];
+    PolyTrailThing* both[2] = {&trail, &moved};
+    for (int k = 0; k < 2; ++k) {
+        PolyTrailThing& p = *both[k];
+        p.billboard = true;
+        p.maxAge = 0;
+        for (float x : {0.0f, 2.0f, 5.0f}) {
+            p.setLineTransform(at(x, x * 0.5f, 1));
+            p.addSegment();
+        }
+        p.renderSelf(mud::RENDER_PASS_TRANSPARENT);
+        drawn[k] = drawnVertices(p);
+    }
+    ASSERT_EQ(drawn[0].size(), 6u);
+    ASSERT_EQ(drawn[1].size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(drawn[0][i].x, drawn[1][i].x, 1e-3f) << i;
+        EXPECT_NEAR(drawn[0][i].y, drawn[1][i].y, 1e-3f) << i;
+        EXPECT_NEAR(drawn[0][i].z, drawn[1][i].z, 1e-3f) << i;
+    }
 }
 
 TEST_F(TrailTest, TrailsWithAMaterialDrawThroughItsGameShader) {
