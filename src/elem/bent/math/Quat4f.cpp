@@ -123,7 +123,13 @@ inline Vec3f axisOf(const Quat4f& q) {
     return std::fmod(x, m);
 }
 
-[[gnu::always_inline]] inline Quat4f power(const Quat4f& q, float t) {
+// powf in two halves around its sine and cosine, so a batch can run many
+// of them side by side: the half angle, and 1/|v| (0 for the identity).
+struct PowerPrep {
+    float h, k;
+};
+
+[[gnu::always_inline]] inline PowerPrep powerPrep(const Quat4f& q, float t) {
     const float twoPi = kPi - (-kPi);
     float angle = 2.0f * acosApprox(q.w);
     angle = wrapOnce(angle + kPi, twoPi);
@@ -131,14 +137,26 @@ inline Vec3f axisOf(const Quat4f& q) {
     angle -= kPi;
     float a = t * angle;
     float n2 = q.x * q.x + q.y * q.y + q.z * q.z;
-    if (std::fabs(n2 * a) < 1.1754944e-38f) return Quat4f();
-    float h = a * 0.5f;
-    float k = std::sin(h) * fastRecipSqrt(n2);
-    return Quat4f(q.x * k, q.y * k, q.z * k, std::cos(h));
+    if (std::fabs(n2 * a) < 1.1754944e-38f) return PowerPrep{0.0f, 0.0f};
+    return PowerPrep{a * 0.5f, fastRecipSqrt(n2)};
 }
 
+[[gnu::always_inline]] inline Quat4f powerFinish(const Quat4f& q, const PowerPrep& p, float s,
+                                                 float c) {
+    if (p.k == 0.0f) return Quat4f();
+    float k = s * p.k;
+    return Quat4f(q.x * k, q.y * k, q.z * k, c);
+}
+
+[[gnu::always_inline]] inline Quat4f power(const Quat4f& q, float t) {
+    PowerPrep p = powerPrep(q, t);
+    return powerFinish(q, p, std::sin(p.h), std::cos(p.h));
+}
+
+// The swing sw (the turn of a's axis onto b's) and the twist tw = b (a sw)^-1.
 template <int Axis>
-Quat4f swingTwist(float t, const Quat4f& a, const Quat4f& b) {
+[[gnu::always_inline]] inline void swingAndTwist(const Quat4f& a, const Quat4f& b, Quat4f* swing,
+                                                 Quat4f* twist) {
     Vec3f u = axisOf<Axis>(a);
     Vec3f v = axisOf<Axis>(b);
     u.normalize();
@@ -156,8 +174,42 @@ Quat4f swingTwist(float t, const Quat4f& a, const Quat4f& b) {
     Quat4f p = a * sw;
     float p2 = dot(p, p);
     Quat4f pInv(-p.x / p2, -p.y / p2, -p.z / p2, p.w / p2);
-    Quat4f tw = b * pInv;
+    *swing = sw;
+    *twist = b * pInv;
+}
+
+template <int Axis>
+Quat4f swingTwist(float t, const Quat4f& a, const Quat4f& b) {
+    Quat4f sw, tw;
+    swingAndTwist<Axis>(a, b, &sw, &tw);
     return power(tw, t) * a * power(sw, t);
+}
+
+// The same blends in stages over a block, so that the long dependency chain
+// of one blend overlaps the next one's instead of waiting on it.
+template <int Axis>
+void swingTwistBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out) {
+    constexpr int kBlock = 16;
+    Quat4f q[2 * kBlock];
+    PowerPrep prep[2 * kBlock];
+    float sn[2 * kBlock], cs[2 * kBlock];
+    for (int base = 0; base < n; base += kBlock) {
+        int m = n - base < kBlock ? n - base : kBlock;
+        const float* tb = t + base;
+        const Quat4f* ab = a + base;
+        for (int i = 0; i < m; ++i)
+            swingAndTwist<Axis>(ab[i], b[base + i], &q[2 * i + 1], &q[2 * i]);
+        for (int i = 0; i < 2 * m; ++i) prep[i] = powerPrep(q[i], tb[i >> 1]);
+        for (int i = 0; i < 2 * m; ++i) {
+            sn[i] = std::sin(prep[i].h);
+            cs[i] = std::cos(prep[i].h);
+        }
+        for (int i = 0; i < m; ++i) {
+            Quat4f tw = powerFinish(q[2 * i], prep[2 * i], sn[2 * i], cs[2 * i]);
+            Quat4f sw = powerFinish(q[2 * i + 1], prep[2 * i + 1], sn[2 * i + 1], cs[2 * i + 1]);
+            out[base + i] = tw * ab[i] * sw;
+        }
+    }
 }
 
 }  // namespace
@@ -211,6 +263,20 @@ Quat4f xlerp(float t, const Quat4f& a, const Quat4f& b, int axis) {
             return swingTwist<1>(t, a, b);
         default:
             return swingTwist<2>(t, a, b);
+    }
+}
+
+void xlerp(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
+    switch (axis) {
+        case 0:
+            swingTwistBlock<0>(n, t, a, b, out);
+            break;
+        case 1:
+            swingTwistBlock<1>(n, t, a, b, out);
+            break;
+        default:
+            swingTwistBlock<2>(n, t, a, b, out);
+            break;
     }
 }
 

@@ -54,6 +54,38 @@ bool sameBits(const float* a, const float* b, int first, int last) {
     return diff == 0;
 }
 
+// The rotation blends of one slot, gathered and run together: each bone's
+// blend is independent of the others'.
+class RotationBlends {
+public:
+    void add(int bone, float t, const bent::Quat4f& a, const bent::Quat4f& b, float* acc) {
+        bone_[n_] = bone;
+        t_[n_] = t;
+        a_[n_] = a;
+        b_[n_] = b;
+        if (++n_ == kMax) flush(acc);
+    }
+    void flush(float* acc) {
+        bent::xlerp(n_, t_, a_, b_, 0, a_);
+        for (int j = 0; j < n_; ++j) {
+            float* ac = acc + bone_[j] * N;
+            ac[0] = a_[j].x;
+            ac[1] = a_[j].y;
+            ac[2] = a_[j].z;
+            ac[3] = a_[j].w;
+        }
+        n_ = 0;
+    }
+
+private:
+    static constexpr int kMax = 32;
+    int n_ = 0;
+    int bone_[kMax];
+    float t_[kMax];
+    bent::Quat4f a_[kMax];
+    bent::Quat4f b_[kMax];
+};
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
@@ -378,6 +410,7 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     float* acc = sample + nb * N;
     std::memset(acc, 0, sizeof(float) * size_t(nb * N));
     const float* result = acc;
+    RotationBlends blends;
     for (int si = 0; si < 4; ++si) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
@@ -410,19 +443,14 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
                     if (k != 7) ac[k] += (sm[k] - ac[k]) * t;
                 }
                 bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
-                if (qa != qs) {
-                    bent::Quat4f q = bent::xlerp(t, qa, qs, 0);
-                    ac[0] = q.x;
-                    ac[1] = q.y;
-                    ac[2] = q.z;
-                    ac[3] = q.w;
-                }
+                if (qa != qs) blends.add(i, t, qa, qs, acc);
             } else if (si != currentSlot) {
                 float w7 = ac[7];
                 std::memcpy(ac, sm, sizeof(float) * N);
                 ac[7] = w7;
             }
         }
+        blends.flush(acc);
     }
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
