@@ -372,7 +372,7 @@ void Body::updateAnimClock(BodyAnimState& s) {
 
 // --- evaluation ---
 
-void Body::evalSlot(const BodyAnimState& slot, float* samples) const {
+void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* inLod) const {
     int nb = resource->getBoneCount();
     std::memcpy(samples, bindAttrs_, sizeof(float) * size_t(nb * N));
     const twig::BodyAnimResource* a = slot.anim;
@@ -380,7 +380,7 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples) const {
     CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
-        if (e.index < 0 || !bones[e.index].inLod) continue;
+        if (e.index < 0 || !inLod[e.index]) continue;
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         unsigned first = curve->getFirstAttribute();
         curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
@@ -402,29 +402,35 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         return;
     }
     int nb = resource->getBoneCount();
-    unsigned want = unsigned(nb) * 2u * N * sizeof(float);
+    // Per bone the sample and the accumulator, then its flags in one byte
+    // (bit 0 in the level of detail, bit 1 no blend), so the passes over the
+    // slots stay off the bone records.
+    unsigned want = unsigned(nb) * 2u * N * sizeof(float) + unsigned(nb);
     bent::StackMem scratch(want);
     if (scratch.getSize() < want)
         bent::die("Out of scratch memory: a body of %d bones needs %u bytes.", nb, want);
     float* sample = static_cast<float*>(scratch.getData());
     float* acc = sample + nb * N;
+    uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
     std::memset(acc, 0, sizeof(float) * size_t(nb * N));
+    for (int i = 0; i < nb; ++i)
+        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (bones[i].data->getNoBlend() ? 2 : 0));
     const float* result = acc;
     RotationBlends blends;
     for (int si = 0; si < 4; ++si) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
-        evalSlot(s, sample);
+        evalSlot(s, sample, boneFlags);
         float share = s.weight / total;
         if (share > kSoleShare) {
             for (int i = 0; i < nb; ++i) {
-                if (bones[i].inLod) normaliseRotation(sample + i * N);
+                if (boneFlags[i] & 1) normaliseRotation(sample + i * N);
             }
             result = sample;
             break;
         }
         for (int i = 0; i < nb; ++i) {
-            if (!bones[i].inLod) continue;
+            if (!(boneFlags[i] & 1)) continue;
             float* sm = sample + i * N;
             float* ac = acc + i * N;
             float f = share * sm[7];
@@ -438,7 +444,7 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
                 continue;
             }
             float t = f / ac[7];
-            if (!bones[i].data->getNoBlend()) {
+            if (!(boneFlags[i] & 2)) {
                 for (int k = 4; k < N; ++k) {
                     if (k != 7) ac[k] += (sm[k] - ac[k]) * t;
                 }
