@@ -1,5 +1,7 @@
 #include "elem/resdata/PackedCurveData.h"
 
+#include <cstring>
+
 namespace twig {
 
 int PackedCurveData::getValueCount() const {
@@ -25,6 +27,12 @@ int PackedCurveData::findSegment(unsigned short t) const {
 }
 
 void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* out) const {
+    SegmentBasis basis;
+    eval(t, scale, hint, out, &basis);
+}
+
+void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* out,
+                           SegmentBasis* basis) const {
     const uint8_t* b = bytes();
     unsigned k = bent::loadBE16(b + 4);
     unsigned header = bent::loadBE16(b + 6);
@@ -75,13 +83,19 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
     }
     *hint = static_cast<unsigned short>(seg);
 
-    // A segment of no length is evaluated at its start.
-    float u = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
-    float w = 3.0f * u - 1.0f;
-    float b0 = -0.5f * w * (1.0f - w) * (1.0f - u);
-    float b1 = 4.5f * u * (1.0f - u) * (1.0f - w);
-    float b2 = 4.5f * u * (1.0f - u) * w;
-    float b3 = -0.5f * w * (1.0f - w) * u;
+    if (!basis->holds(t, t0, t1)) {
+        // A segment of no length is evaluated at its start.
+        float u = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
+        float w = 3.0f * u - 1.0f;
+        basis->t = t;
+        basis->t0 = t0;
+        basis->t1 = t1;
+        basis->b[0] = -0.5f * w * (1.0f - w) * (1.0f - u);
+        basis->b[1] = 4.5f * u * (1.0f - u) * (1.0f - w);
+        basis->b[2] = 4.5f * u * (1.0f - u) * w;
+        basis->b[3] = -0.5f * w * (1.0f - w) * u;
+    }
+    float b0 = basis->b[0], b1 = basis->b[1], b2 = basis->b[2], b3 = basis->b[3];
 
     // The segment's four rows of samples, each `animated` values wide.
     const uint8_t* rows = consts + 2 * constantCount + 2 * (3 * animated * seg);

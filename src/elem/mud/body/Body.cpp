@@ -378,13 +378,14 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
     const twig::BodyAnimResource* a = slot.anim;
     float t = slot.time * twig::BodyAnimResource::paramScale;
     CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
+    twig::PackedCurveData::SegmentBasis basis;
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
         if (e.index < 0 || !inLod[e.index]) continue;
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         unsigned first = curve->getFirstAttribute();
         curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                    samples + e.index * N + first);
+                    samples + e.index * N + first, &basis);
     }
 }
 
