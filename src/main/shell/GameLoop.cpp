@@ -198,6 +198,7 @@ GameLoop::~GameLoop() {
 
 void GameLoop::updateTask() {
     if (g_LuaState != nullptr) lua_gc(g_LuaState, LUA_GCSTEP, 8);
+    if (thingTree != nullptr) thingTree->debugUpdate();
     Taunt::update();
     checkReset();
     scheduleNextFrame();
