@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "elem/bent/data/BigEndian.h"
@@ -109,6 +110,28 @@ TEST_F(PackedCurveDataTest, TimesOutsideTheSegments) {
     curve->eval(std::nanf(""), 1.0f, &hint, out);
     EXPECT_LT(hint, 2);
     EXPECT_FLOAT_EQ(out[3], -40.0f);
+}
+
+// One kept basis across channels with other segment times, across segments
+// and times: every value equals the plain evaluation's to the bit.
+TEST_F(PackedCurveDataTest, KeptBasisMatchesPlainEvaluation) {
+    auto other = makeChannel(0xF, {2, 4, 9}, {},
+                             {{0, 5, 9, 3, 1, 0, 2, 8, 9, 4},
+                              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                              {-3, 0, 3, 6, 9, 6, 3, 0, -3, -6},
+                              {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}});
+    const twig::PackedCurveData* curves[] = {curve, twig::PackedCurveData::at(other.data()), curve};
+    unsigned short keptHints[3] = {}, plainHints[3] = {};
+    for (float t : {0.0f, 0.5f, 2.0f, 2.5f, 3.0f, 3.5f, 7.25f, 9.0f, 1.0f}) {
+        twig::PackedCurveData::SegmentBasis basis;
+        for (int c = 0; c < 3; ++c) {
+            float kept[4] = {}, plain[4] = {};
+            curves[c]->eval(t, 0.25f, &keptHints[c], kept, &basis);
+            curves[c]->eval(t, 0.25f, &plainHints[c], plain);
+            EXPECT_EQ(std::memcmp(kept, plain, sizeof kept), 0) << t << " " << c;
+            EXPECT_EQ(keptHints[c], plainHints[c]);
+        }
+    }
 }
 
 TEST(PackedCurveDataNoSegments, WritesOnlyConstants) {

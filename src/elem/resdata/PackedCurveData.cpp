@@ -1,5 +1,7 @@
 #include "elem/resdata/PackedCurveData.h"
 
+#include <cstring>
+
 namespace twig {
 
 int PackedCurveData::getValueCount() const {
@@ -25,12 +27,22 @@ int PackedCurveData::findSegment(unsigned short t) const {
 }
 
 void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* out) const {
-    unsigned k = getSegmentCount();
-    int values = getValueCount();
-    unsigned animated = getAnimatedCount();
-    unsigned constantCount = getConstantCount();
-    unsigned mask = getAnimatedMask();
-    const uint8_t* consts = constants();
+    SegmentBasis basis;
+    eval(t, scale, hint, out, &basis);
+}
+
+void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* out,
+                           SegmentBasis* basis) const {
+    const uint8_t* b = bytes();
+    unsigned k = bent::loadBE16(b + 4);
+    unsigned header = bent::loadBE16(b + 6);
+    unsigned constantCount = (header >> 8) & 0xF;
+    unsigned animated = (header >> 4) & 0xF;
+    unsigned mask = header & 0xF;
+    int values = static_cast<int>(animated + constantCount);
+    if (values > kMaxValues) values = kMaxValues;
+    const uint8_t* ends = b + 8;
+    const uint8_t* consts = ends + 2 * k;
 
     unsigned seg = *hint;
     if (seg >= k) {
@@ -43,41 +55,61 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
         seg = 0;
     }
 
-    auto startOf = [&](unsigned s) {
-        return s == 0 ? 0.0f : static_cast<float>(getEndTime(s - 1));
-    };
-    float t0 = startOf(seg);
-    float t1 = static_cast<float>(getEndTime(seg));
+    auto endOf = [ends](unsigned s) { return static_cast<float>(bent::loadBE16(ends + 2 * s)); };
+    float t0 = seg == 0 ? 0.0f : endOf(seg - 1);
+    float t1 = endOf(seg);
     if (t0 <= t && t <= t1) {
         // The hinted segment holds t.
-    } else if (t >= t1 && seg + 1 < k && t <= static_cast<float>(getEndTime(seg + 1))) {
-        seg = seg + 1;
-    } else if (t <= static_cast<float>(getEndTime(0))) {
-        // Also every time before the first segment, negative ones included.
-        seg = 0;
+    } else if (t >= t1 && seg + 1 < k && t <= endOf(seg + 1)) {
+        ++seg;
+        t0 = t1;
+        t1 = endOf(seg);
     } else {
-        // Past the last end time the last segment extrapolates, however far
-        // (the search key is held at the largest end time it could match).
-        unsigned short ti = 0;
-        if (t >= 65535.0f)
-            ti = 65535;
-        else if (t > 0.0f)
-            ti = static_cast<unsigned short>(t);
-        seg = static_cast<unsigned>(findSegment(ti));
+        if (t <= endOf(0)) {
+            // Also every time before the first segment, negative ones included.
+            seg = 0;
+        } else {
+            // Past the last end time the last segment extrapolates, however far
+            // (the search key is held at the largest end time it could match).
+            unsigned short ti = 0;
+            if (t >= 65535.0f)
+                ti = 65535;
+            else if (t > 0.0f)
+                ti = static_cast<unsigned short>(t);
+            seg = static_cast<unsigned>(findSegment(ti));
+        }
+        t0 = seg == 0 ? 0.0f : endOf(seg - 1);
+        t1 = endOf(seg);
     }
     *hint = static_cast<unsigned short>(seg);
 
-    t0 = startOf(seg);
-    t1 = static_cast<float>(getEndTime(seg));
-    // A segment of no length is evaluated at its start.
-    float u = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
-    float w = 3.0f * u - 1.0f;
-    float b0 = -0.5f * w * (1.0f - w) * (1.0f - u);
-    float b1 = 4.5f * u * (1.0f - u) * (1.0f - w);
-    float b2 = 4.5f * u * (1.0f - u) * w;
-    float b3 = -0.5f * w * (1.0f - w) * u;
+    if (!basis->holds(t, t0, t1)) {
+        // A segment of no length is evaluated at its start.
+        float u = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
+        float w = 3.0f * u - 1.0f;
+        basis->t = t;
+        basis->t0 = t0;
+        basis->t1 = t1;
+        basis->b[0] = -0.5f * w * (1.0f - w) * (1.0f - u);
+        basis->b[1] = 4.5f * u * (1.0f - u) * (1.0f - w);
+        basis->b[2] = 4.5f * u * (1.0f - u) * w;
+        basis->b[3] = -0.5f * w * (1.0f - w) * u;
+    }
+    float b0 = basis->b[0], b1 = basis->b[1], b2 = basis->b[2], b3 = basis->b[3];
 
-    const uint8_t* s = samples();
+    // The segment's four rows of samples, each `animated` values wide.
+    const uint8_t* rows = consts + 2 * constantCount + 2 * (3 * animated * seg);
+    unsigned stride = 2 * animated;
+    auto sample = [rows](unsigned at) { return static_cast<float>(bent::loadBES16(rows + at)); };
+    if (mask == 0xF && animated == 4) {
+        // Rotations: four animated values in order, no constants between.
+        for (unsigned c = 0; c < 4; ++c) {
+            float value = sample(2 * c) * b0 + sample(2 * c + stride) * b1 +
+                          sample(2 * c + 2 * stride) * b2 + sample(2 * c + 3 * stride) * b3;
+            out[c] = value * scale;
+        }
+        return;
+    }
     unsigned a = 0;
     unsigned cc = 0;
     for (int c = 0; c < values; ++c) {
@@ -86,12 +118,9 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
             // A mask with more bits than animated values has no samples for
             // the extra ones.
             if (a < animated) {
-                unsigned base = 3 * animated * seg + a;
-                float p0 = bent::loadBES16(s + 2 * base);
-                float p1 = bent::loadBES16(s + 2 * (base + animated));
-                float p2 = bent::loadBES16(s + 2 * (base + 2 * animated));
-                float p3 = bent::loadBES16(s + 2 * (base + 3 * animated));
-                value = p0 * b0 + p1 * b1 + p2 * b2 + p3 * b3;
+                unsigned at = 2 * a;
+                value = sample(at) * b0 + sample(at + stride) * b1 + sample(at + 2 * stride) * b2 +
+                        sample(at + 3 * stride) * b3;
             }
             ++a;
         } else {

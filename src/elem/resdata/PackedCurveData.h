@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "elem/bent/data/BigEndian.h"
 
@@ -41,6 +42,20 @@ public:
     // most four). *hint is the caller's segment index between calls, 0 when
     // new.
     void eval(float t, float scale, unsigned short* hint, float* out) const;
+    // The cubic's weights at one time within one segment's span. Channels
+    // of an animation usually share their segment times, so a caller that
+    // evaluates many of them at one time keeps one of these across the calls.
+    struct SegmentBasis {
+        float t = 0.0f, t0 = 0.0f, t1 = -1.0f;
+        float b[4] = {};
+        // Bit for bit, so that -0 and NaN times never reuse another's weights.
+        bool holds(float t_, float t0_, float t1_) const {
+            float key[3] = {t_, t0_, t1_};
+            return std::memcmp(key, &t, sizeof key) == 0;
+        }
+    };
+    // The same with the weights kept in *basis between calls.
+    void eval(float t, float scale, unsigned short* hint, float* out, SegmentBasis* basis) const;
     // The segment search of eval on its own.
     int findSegment(unsigned short t) const;
 

@@ -40,7 +40,7 @@ bent::DebugOption gLockClock("lock updates to frame rate", 1, 0, 2);
 game::BaseLevel* sLastLevel = nullptr;
 int gFrameCount = 0;
 float gFrameRate = 0.0f;
-int gRenderUpdateCutoff = 60;
+// gRenderUpdateCutoff belongs to the particle systems (PSystem.cpp).
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace bent {
 namespace {
@@ -155,6 +157,39 @@ TEST(Quat4fTest, SwingTwistBlend) {
     Quat4f flip = a * axisAngle(Vec3f(0, 0, 1), kPi);
     Quat4f mid = xlerp(0.5f, a, flip, 0);
     EXPECT_NEAR(dot(mid, mid), 1.0f, 1e-4f);
+}
+
+// The batch form runs the same arithmetic in another order: every result
+// equals the single blend's to the bit, across block boundaries, for equal,
+// rolled, opposite and unrelated pairs, and in place.
+TEST(Quat4fTest, BatchSwingTwistMatchesSingle) {
+    std::vector<float> t;
+    std::vector<Quat4f> a, b;
+    const float ts[] = {0.0f, 1.0f, 0.37f, 0.5f, 0.999f, 0.01f};
+    int k = 0;
+    for (const Quat4f& p : kSamples) {
+        const Quat4f others[] = {p,
+                                 p * axisAngle(Vec3f(1, 0, 0), 0.8f),
+                                 p * axisAngle(Vec3f(0, 0, 1), kPi),
+                                 kSamples[(k + 1) % 6],
+                                 -kSamples[(k + 3) % 6],
+                                 p * axisAngle(Vec3f(0, 1, 0), 1e-4f)};
+        for (const Quat4f& q : others) {
+            a.push_back(p);
+            b.push_back(q);
+            t.push_back(ts[k++ % 6]);
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<Quat4f> out(a.size()), inPlace = a;
+        xlerp(int(a.size()), t.data(), a.data(), b.data(), axis, out.data());
+        xlerp(int(a.size()), t.data(), inPlace.data(), b.data(), axis, inPlace.data());
+        for (size_t i = 0; i < a.size(); ++i) {
+            Quat4f one = xlerp(t[i], a[i], b[i], axis);
+            EXPECT_EQ(std::memcmp(&one, &out[i], sizeof one), 0) << axis << " " << i;
+            EXPECT_EQ(std::memcmp(&one, &inPlace[i], sizeof one), 0) << axis << " " << i;
+        }
+    }
 }
 
 }  // namespace

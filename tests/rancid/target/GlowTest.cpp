@@ -114,6 +114,59 @@ TEST_F(GlowFrame, GlowAroundAGlowingQuad) {
     EXPECT_TRUE(goldentest::matchesGolden("glow_quad", 0, 0, 640, 480));
 }
 
+// A frame smaller than the largest registered one: the glow surfaces take
+// this frame's sizes, so the glow lies around the quad, the same on both
+// sides.
+TEST(Glow, SmallerFrameGlowsInPlace) {
+    rancid_internals::clearPossibleDisplays();
+    registerPossibleDisplays480p(true, false, false);
+    DisplayOptions o;
+    o.set(DisplayOptions::DISPLAY_NTSC);
+    o.wantGlow = 1;
+    ASSERT_TRUE(o.setBufferSize(576, 420));
+    initializeRancid(o, 1.0f);
+    beginScene();
+    ASSERT_EQ(getRenderBufferSize().x, 576.0f);
+    setViewport(0, 0, 576, 420);
+    firstClearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), CLEAR_ALL);
+    setOrthoProjectionAndFrustum(0, 576, 0, 420, 0.5f, 100.0f);
+    setViewMatrixFromCamera(bent::Quat4f(0, 0, 0, 1), bent::Vec3f(0, 0, 0));
+    setWorldMatrix(bent::Mat4f::identity);
+    PixelShader ps;
+    rancidtest::oneStage(ps, ARG_FACTOR, OP_SELECT_ARG1, ARG_FACTOR);
+    ps.useMaterialColor = 1;
+    ps.materialColor = bent::Color4f(0.9f, 0.8f, 0.2f, 1.0f);
+    ps.alphaFunc = 0;
+    ps.flags = PixelShader::FLAG_DEPTH_ALWAYS | PixelShader::FLAG_NO_CULL;
+    VertexMesh quadMesh(quad(240, 170, 320, 250, -1, 255, 255, 255), quadIndices());
+    ps.glowIntensity = 0.0f;
+    ps.setShader(true);
+    quadMesh.draw();
+    const uint32_t background = gx::efbColor(20, 20);
+    ASSERT_TRUE(beginGlow());
+    ps.glowIntensity = 1.0f;
+    ps.setShader(true);
+    quadMesh.draw();
+    endGlow();
+    EXPECT_EQ(getGlowSurface(0)->getWidth(), 288u);
+    EXPECT_EQ(getGlowSurface(0)->getHeight(), 210u);
+    // 24 pixels left and right of the quad and above and below it: the
+    // chain leans a little to the right and down (its half-texel steps),
+    // no more than a full frame's does.
+    const uint32_t around[4] = {gx::efbColor(216, 210), gx::efbColor(343, 210),
+                                gx::efbColor(280, 146), gx::efbColor(280, 273)};
+    for (int ch = 0; ch < 2; ++ch) {
+        int v[4];
+        for (int i = 0; i < 4; ++i) v[i] = static_cast<int>((around[i] >> (8 * ch)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GT(v[i], static_cast<int>((background >> (8 * ch)) & 0xFF) + 8) << ch;
+        EXPECT_NEAR(v[0], v[1], 12) << ch;
+        EXPECT_NEAR(v[2], v[3], 12) << ch;
+    }
+    endScene(false);
+    uninitializeRancid();
+}
+
 TEST(Glow, NoSurfacesNoGlow) {
     destroyGlowSurfaces();
     EXPECT_FALSE(beginGlow());

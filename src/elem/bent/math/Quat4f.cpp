@@ -85,18 +85,21 @@ void Quat4f::transform(const Vec3f& v, Vec3f* out) const {
     m.transformVector(v, out);
 }
 
-Vec3f Quat4f::transformAxis(int axis) const {
-    const Quat4f& q = *this;
-    int p = kPrevAxis[axis];
-    int n = kNextAxis[axis];
+namespace {
+
+// Row `Axis` of the matrix, with the axis tables folded in.
+template <int Axis>
+inline Vec3f axisOf(const Quat4f& q) {
+    constexpr int p = kPrevAxis[Axis];
+    constexpr int n = kNextAxis[Axis];
     Vec3f r;
-    r[axis] = 1.0f - 2.0f * (q[p] * q[p] + q[n] * q[n]);
-    r[n] = 2.0f * (q[p] * w + q[n] * q[axis]);
-    r[p] = 2.0f * (q[p] * q[axis] - q[n] * w);
+    r[Axis] = 1.0f - 2.0f * (q[p] * q[p] + q[n] * q[n]);
+    r[n] = 2.0f * (q[p] * q.w + q[n] * q[Axis]);
+    r[p] = 2.0f * (q[p] * q[Axis] - q[n] * q.w);
     return r;
 }
 
-float approx_acosf(float x) {
+[[gnu::always_inline]] inline float acosApprox(float x) {
     if (x >= 1.0f) return 0.0f;
     if (x <= -1.0f) return kPi;
     float t = std::fabs(x) * fastRecipSqrt(1.0f - x * x);
@@ -112,19 +115,119 @@ float approx_acosf(float x) {
     return 1.5707964f - std::copysign(1.0f, x) * atanT;
 }
 
-Quat4f Quat4f::powf(float t) const {
+// fmod(x, m) for the sums powf wraps: 2 acos + pi lies in [0, 2m), where the
+// one subtraction is exact; anything else (NaN included) takes fmod.
+[[gnu::always_inline]] inline float wrapOnce(float x, float m) {
+    if (x >= 0.0f && x < m) return x;
+    if (x >= m && x < m + m) return x - m;
+    return std::fmod(x, m);
+}
+
+// powf in two halves around its sine and cosine, so a batch can run many
+// of them side by side: the half angle, and 1/|v| (0 for the identity).
+struct PowerPrep {
+    float h, k;
+};
+
+[[gnu::always_inline]] inline PowerPrep powerPrep(const Quat4f& q, float t) {
     const float twoPi = kPi - (-kPi);
-    float angle = 2.0f * approx_acosf(w);
-    angle = std::fmod(angle + kPi, twoPi);
+    float angle = 2.0f * acosApprox(q.w);
+    angle = wrapOnce(angle + kPi, twoPi);
     if (angle < 0.0f) angle += twoPi;
     angle -= kPi;
     float a = t * angle;
-    float n2 = x * x + y * y + z * z;
-    if (std::fabs(n2 * a) < 1.1754944e-38f) return Quat4f();
-    float h = a * 0.5f;
-    float k = std::sin(h) * fastRecipSqrt(n2);
-    return Quat4f(x * k, y * k, z * k, std::cos(h));
+    float n2 = q.x * q.x + q.y * q.y + q.z * q.z;
+    if (std::fabs(n2 * a) < 1.1754944e-38f) return PowerPrep{0.0f, 0.0f};
+    return PowerPrep{a * 0.5f, fastRecipSqrt(n2)};
 }
+
+[[gnu::always_inline]] inline Quat4f powerFinish(const Quat4f& q, const PowerPrep& p, float s,
+                                                 float c) {
+    if (p.k == 0.0f) return Quat4f();
+    float k = s * p.k;
+    return Quat4f(q.x * k, q.y * k, q.z * k, c);
+}
+
+[[gnu::always_inline]] inline Quat4f power(const Quat4f& q, float t) {
+    PowerPrep p = powerPrep(q, t);
+    return powerFinish(q, p, std::sin(p.h), std::cos(p.h));
+}
+
+// The swing sw (the turn of a's axis onto b's) and the twist tw = b (a sw)^-1.
+template <int Axis>
+[[gnu::always_inline]] inline void swingAndTwist(const Quat4f& a, const Quat4f& b, Quat4f* swing,
+                                                 Quat4f* twist) {
+    Vec3f u = axisOf<Axis>(a);
+    Vec3f v = axisOf<Axis>(b);
+    u.normalize();
+    v.normalize();
+    Vec3f h = u + v;
+    h.normalize();
+    float g = dot(u, h);
+    if (g == 0.0f) {
+        // Opposite directions: swing about any perpendicular.
+        h = orthogonalVector(u);
+        h.normalize();
+    }
+    Vec3f c = cross(u, h);
+    Quat4f sw(c.x, c.y, c.z, g);
+    Quat4f p = a * sw;
+    float p2 = dot(p, p);
+    Quat4f pInv(-p.x / p2, -p.y / p2, -p.z / p2, p.w / p2);
+    *swing = sw;
+    *twist = b * pInv;
+}
+
+template <int Axis>
+Quat4f swingTwist(float t, const Quat4f& a, const Quat4f& b) {
+    Quat4f sw, tw;
+    swingAndTwist<Axis>(a, b, &sw, &tw);
+    return power(tw, t) * a * power(sw, t);
+}
+
+// The same blends in stages over a block, so that the long dependency chain
+// of one blend overlaps the next one's instead of waiting on it.
+template <int Axis>
+void swingTwistBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out) {
+    constexpr int kBlock = 16;
+    Quat4f q[2 * kBlock];
+    PowerPrep prep[2 * kBlock];
+    float sn[2 * kBlock], cs[2 * kBlock];
+    for (int base = 0; base < n; base += kBlock) {
+        int m = n - base < kBlock ? n - base : kBlock;
+        const float* tb = t + base;
+        const Quat4f* ab = a + base;
+        for (int i = 0; i < m; ++i)
+            swingAndTwist<Axis>(ab[i], b[base + i], &q[2 * i + 1], &q[2 * i]);
+        for (int i = 0; i < 2 * m; ++i) prep[i] = powerPrep(q[i], tb[i >> 1]);
+        for (int i = 0; i < 2 * m; ++i) {
+            sn[i] = std::sin(prep[i].h);
+            cs[i] = std::cos(prep[i].h);
+        }
+        for (int i = 0; i < m; ++i) {
+            Quat4f tw = powerFinish(q[2 * i], prep[2 * i], sn[2 * i], cs[2 * i]);
+            Quat4f sw = powerFinish(q[2 * i + 1], prep[2 * i + 1], sn[2 * i + 1], cs[2 * i + 1]);
+            out[base + i] = tw * ab[i] * sw;
+        }
+    }
+}
+
+}  // namespace
+
+Vec3f Quat4f::transformAxis(int axis) const {
+    switch (axis) {
+        case 0:
+            return axisOf<0>(*this);
+        case 1:
+            return axisOf<1>(*this);
+        default:
+            return axisOf<2>(*this);
+    }
+}
+
+float approx_acosf(float x) { return acosApprox(x); }
+
+Quat4f Quat4f::powf(float t) const { return power(*this, t); }
 
 Quat4f lerp(float t, const Quat4f& a, const Quat4f& b) {
     Quat4f bb = dot(a, b) >= 0.0f ? b : -b;
@@ -153,25 +256,28 @@ Quat4f slerp(float t, const Quat4f& a, const Quat4f& b) {
 }
 
 Quat4f xlerp(float t, const Quat4f& a, const Quat4f& b, int axis) {
-    Vec3f u = a.transformAxis(axis);
-    Vec3f v = b.transformAxis(axis);
-    u.normalize();
-    v.normalize();
-    Vec3f h = u + v;
-    h.normalize();
-    float g = dot(u, h);
-    if (g == 0.0f) {
-        // Opposite directions: swing about any perpendicular.
-        h = orthogonalVector(u);
-        h.normalize();
+    switch (axis) {
+        case 0:
+            return swingTwist<0>(t, a, b);
+        case 1:
+            return swingTwist<1>(t, a, b);
+        default:
+            return swingTwist<2>(t, a, b);
     }
-    Vec3f c = cross(u, h);
-    Quat4f sw(c.x, c.y, c.z, g);
-    Quat4f p = a * sw;
-    float p2 = dot(p, p);
-    Quat4f pInv(-p.x / p2, -p.y / p2, -p.z / p2, p.w / p2);
-    Quat4f tw = b * pInv;
-    return tw.powf(t) * a * sw.powf(t);
+}
+
+void xlerp(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
+    switch (axis) {
+        case 0:
+            swingTwistBlock<0>(n, t, a, b, out);
+            break;
+        case 1:
+            swingTwistBlock<1>(n, t, a, b, out);
+            break;
+        default:
+            swingTwistBlock<2>(n, t, a, b, out);
+            break;
+    }
 }
 
 }  // namespace bent

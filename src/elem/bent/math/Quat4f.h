@@ -82,6 +82,9 @@ Quat4f slerp(float t, const Quat4f& a, const Quat4f& b);
 // Blends the direction of local axis 0, 1 or 2 along the great circle and the
 // roll about it separately.
 Quat4f xlerp(float t, const Quat4f& a, const Quat4f& b, int axis);
+// n blends at once, out[i] = xlerp(t[i], a[i], b[i], axis) to the bit; out
+// may be a or b.
+void xlerp(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out);
 // Polynomial arc cosine, used by powf.
 float approx_acosf(float x);
 

@@ -54,6 +54,38 @@ bool sameBits(const float* a, const float* b, int first, int last) {
     return diff == 0;
 }
 
+// The rotation blends of one slot, gathered and run together: each bone's
+// blend is independent of the others'.
+class RotationBlends {
+public:
+    void add(int bone, float t, const bent::Quat4f& a, const bent::Quat4f& b, float* acc) {
+        bone_[n_] = bone;
+        t_[n_] = t;
+        a_[n_] = a;
+        b_[n_] = b;
+        if (++n_ == kMax) flush(acc);
+    }
+    void flush(float* acc) {
+        bent::xlerp(n_, t_, a_, b_, 0, a_);
+        for (int j = 0; j < n_; ++j) {
+            float* ac = acc + bone_[j] * N;
+            ac[0] = a_[j].x;
+            ac[1] = a_[j].y;
+            ac[2] = a_[j].z;
+            ac[3] = a_[j].w;
+        }
+        n_ = 0;
+    }
+
+private:
+    static constexpr int kMax = 32;
+    int n_ = 0;
+    int bone_[kMax];
+    float t_[kMax];
+    bent::Quat4f a_[kMax];
+    bent::Quat4f b_[kMax];
+};
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
@@ -340,19 +372,20 @@ void Body::updateAnimClock(BodyAnimState& s) {
 
 // --- evaluation ---
 
-void Body::evalSlot(const BodyAnimState& slot, float* samples) const {
+void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* inLod) const {
     int nb = resource->getBoneCount();
     std::memcpy(samples, bindAttrs_, sizeof(float) * size_t(nb * N));
     const twig::BodyAnimResource* a = slot.anim;
     float t = slot.time * twig::BodyAnimResource::paramScale;
     CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
+    twig::PackedCurveData::SegmentBasis basis;
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
-        if (e.index < 0 || !bones[e.index].inLod) continue;
+        if (e.index < 0 || !inLod[e.index]) continue;
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         unsigned first = curve->getFirstAttribute();
         curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                    samples + e.index * N + first);
+                    samples + e.index * N + first, &basis);
     }
 }
 
@@ -370,28 +403,35 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         return;
     }
     int nb = resource->getBoneCount();
-    unsigned want = unsigned(nb) * 2u * N * sizeof(float);
+    // Per bone the sample and the accumulator, then its flags in one byte
+    // (bit 0 in the level of detail, bit 1 no blend), so the passes over the
+    // slots stay off the bone records.
+    unsigned want = unsigned(nb) * 2u * N * sizeof(float) + unsigned(nb);
     bent::StackMem scratch(want);
     if (scratch.getSize() < want)
         bent::die("Out of scratch memory: a body of %d bones needs %u bytes.", nb, want);
     float* sample = static_cast<float*>(scratch.getData());
     float* acc = sample + nb * N;
+    uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
     std::memset(acc, 0, sizeof(float) * size_t(nb * N));
+    for (int i = 0; i < nb; ++i)
+        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (bones[i].data->getNoBlend() ? 2 : 0));
     const float* result = acc;
+    RotationBlends blends;
     for (int si = 0; si < 4; ++si) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
-        evalSlot(s, sample);
+        evalSlot(s, sample, boneFlags);
         float share = s.weight / total;
         if (share > kSoleShare) {
             for (int i = 0; i < nb; ++i) {
-                if (bones[i].inLod) normaliseRotation(sample + i * N);
+                if (boneFlags[i] & 1) normaliseRotation(sample + i * N);
             }
             result = sample;
             break;
         }
         for (int i = 0; i < nb; ++i) {
-            if (!bones[i].inLod) continue;
+            if (!(boneFlags[i] & 1)) continue;
             float* sm = sample + i * N;
             float* ac = acc + i * N;
             float f = share * sm[7];
@@ -405,24 +445,19 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
                 continue;
             }
             float t = f / ac[7];
-            if (!bones[i].data->getNoBlend()) {
+            if (!(boneFlags[i] & 2)) {
                 for (int k = 4; k < N; ++k) {
                     if (k != 7) ac[k] += (sm[k] - ac[k]) * t;
                 }
                 bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
-                if (qa != qs) {
-                    bent::Quat4f q = bent::xlerp(t, qa, qs, 0);
-                    ac[0] = q.x;
-                    ac[1] = q.y;
-                    ac[2] = q.z;
-                    ac[3] = q.w;
-                }
+                if (qa != qs) blends.add(i, t, qa, qs, acc);
             } else if (si != currentSlot) {
                 float w7 = ac[7];
                 std::memcpy(ac, sm, sizeof(float) * N);
                 ac[7] = w7;
             }
         }
+        blends.flush(acc);
     }
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];

@@ -218,7 +218,7 @@ public:
 
 private:
     void rebindAnim(BodyAnimState* slot);
-    void evalSlot(const BodyAnimState& slot, float* samples) const;
+    void evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* inLod) const;
     void pin(int bone) const;
 
     // The bind attributes of every bone, read once from the records.

@@ -45,6 +45,9 @@ extern int g_currentFrame;
 // - The video-screen kind's surface is kept in this game shader, not
 //   written into the shared resource.
 // - A texture clock step that is not finite is ignored.
+// - Every build starts from a clean combiner: temporary-register, factor
+//   and matrix settings of an earlier kind are cleared and the blend is
+//   opaque, so a toon material (which sets no blend) is opaque.
 class GameShader {
 public:
     static constexpr int kMaxShadows = 10;

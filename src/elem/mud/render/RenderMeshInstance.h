@@ -80,6 +80,7 @@ private:
 // - A record with no level of detail (or a negative count) is never
 //   listed; its maximum distance is 0.
 // - The render parameters' flags are "display list" (2).
+// - A level of detail whose mesh has no material is not listed.
 // - Turning character lighting off deletes the private lights and clears
 //   their slots.
 // - The shader handle is the shared entry's handle, -2 with no current

@@ -159,9 +159,14 @@ Shadow::~Shadow() {
 }
 
 void Shadow::detachFromReceivers() {
-    std::vector<Renderable*> was;
-    was.swap(receivers);
-    for (Renderable* r : was) r->removeShadow(this);
+    // Shadows are detached and attached again every frame: both buffers keep
+    // their storage, so the frame allocates nothing once they have grown.
+    static std::vector<Renderable*> s_was;
+    s_was.clear();
+    s_was.swap(receivers);
+    for (Renderable* r : s_was) r->removeShadow(this);
+    s_was.clear();
+    s_was.swap(receivers);
 }
 
 bool Shadow::addReceiver(Renderable* r) {
