@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "makemovie/MovieEncoder.h"
 #include "reswrite/SurfaceWriter.h"
 
 // Runs the built game as a player would, headless on the sample disc.
@@ -87,7 +88,7 @@ TEST_F(GameRunTest, SwitchesThatEndStartUp) {
 }
 
 // What a frame of the boot chain shows.
-enum Screen { BLACK, LOADING, TEXT, PICTURE, OTHER };
+enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER };
 
 struct Rgb {
     int r, g, b;
@@ -108,6 +109,52 @@ bool near(Rgb a, Rgb b, int slack) {
 // text's.
 const Rgb kGold{240, 196, 48}, kBlue{24, 40, 112}, kRed{128, 24, 32}, kInk{242, 229, 191};
 
+// The intro movie as its description on the sample disc makes it, drawn
+// over the whole screen.
+makemovie::MovieSpec introMovie() {
+    makemovie::MovieSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.frames = 100;
+    return spec;
+}
+
+// The movie frame the screen shows, or -1: its background in two corners
+// and its bright bar across the middle, where the generator put them.
+int movieFrame(const reswrite::Picture& p) {
+    static const makemovie::MovieSpec spec = introMovie();
+    const int sx = p.width / spec.width, sy = p.height / spec.height;
+    std::vector<uint8_t> rgba;
+    int best = -1, bestError = 1 << 30;
+    for (int f = 0; f < spec.frames; ++f) {
+        makemovie::moviePicture(spec, f, &rgba);
+        const Rgb bg{rgba[0], rgba[1], rgba[2]};
+        const int e = std::abs(at(p, 2, 2).r - bg.r) + std::abs(at(p, 2, 2).g - bg.g) +
+                      std::abs(at(p, 2, 2).b - bg.b);
+        if (e < bestError) bestError = e, best = f;
+    }
+    if (best < 0) return -1;
+    makemovie::moviePicture(spec, best, &rgba);
+    auto moviePixel = [&](int x, int y) {
+        const uint8_t* m = rgba.data() + (static_cast<size_t>(y) * spec.width + x) * 4;
+        return Rgb{m[0], m[1], m[2]};
+    };
+    // The bar and the background beside it on a row below the subtitles,
+    // and the background above the bar.
+    const int row = 5 * spec.height / 8, above = 3 * spec.height / 16;
+    int barX = 0;
+    while (barX < spec.width && moviePixel(barX, row).r != 250) ++barX;
+    const int inBar = barX + spec.width / 16;
+    const int beside = barX >= spec.width / 2 ? barX - spec.width / 4 : barX + spec.width / 3;
+    const bool match =
+        near(at(p, 2, 2), moviePixel(1, 1), 12) &&
+        near(at(p, p.width - 3, p.height - 3), moviePixel(spec.width - 2, spec.height - 2), 12) &&
+        near(at(p, inBar * sx, row * sy), moviePixel(inBar, row), 12) &&
+        near(at(p, beside * sx, row * sy), moviePixel(beside, row), 12) &&
+        near(at(p, inBar * sx, above * sy), moviePixel(inBar, above), 12);
+    return match ? best : -1;
+}
+
 Screen classify(const reswrite::Picture& p) {
     int lit = 0;
     for (int y = 0; y < p.height; y += 4)
@@ -127,6 +174,7 @@ Screen classify(const reswrite::Picture& p) {
             }
         }
     if (onlyLoadingRow) return LOADING;
+    if (movieFrame(p) >= 0) return MOVIE;
     const int w = p.width, h = p.height;
     // The picture fills the screen: its corners are blue.
     if (near(at(p, 2, 2), kBlue, 8) && near(at(p, w - 3, h - 3), kBlue, 8)) return PICTURE;
@@ -145,8 +193,8 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const char* input =
         "200 pad 0 A\n204 pad 0\n"  // the title card is dismissed
-        "400 pad 0 A\n404 pad 0\n"  // the splash is confirmed
-        "540 reset down\n544 reset up\n";
+        "700 pad 0 A\n704 pad 0\n"  // the splash is confirmed, after the movie
+        "840 reset down\n844 reset up\n";
     GameRun r = run({}, input, TANDREL_SAMPLE_DISC, "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
 
@@ -170,6 +218,7 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     std::sort(names.begin(), names.end());
     ASSERT_GT(names.size(), 100u);
     std::vector<Screen> runs;
+    std::vector<int> movieFrames, movieRetraces;
     bool sawSplash = false;
     for (const std::string& name : names) {
         reswrite::Picture p;
@@ -180,6 +229,11 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
         Screen s = classify(p);
         // Fading frames lie between the screens.
         if (s != OTHER && (runs.empty() || runs.back() != s)) runs.push_back(s);
+        if (s == MOVIE) {
+            movieFrames.push_back(movieFrame(p));
+            const size_t dash = name.rfind('-');
+            movieRetraces.push_back(std::atoi(name.c_str() + dash + 1));
+        }
         // A splash frame at full light: gold disc in the middle, the red
         // band below it, blue around.
         if (s == PICTURE && near(at(p, 320, 240), kGold, 6)) {
@@ -189,13 +243,23 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
         }
     }
     EXPECT_TRUE(sawSplash);
-    // Start-up's loading text, the title, the movie's black (no movie
-    // plays), the loading screen while the splash's file loads, the splash,
-    // then the chain again up to the title.
+    // The movie plays once to its last frame, in order (its first half
+    // second under the fade-in), at its own 25 frames a second on the
+    // screen's 59.94 retraces.
+    ASSERT_GE(movieFrames.size(), 90u);
+    EXPECT_LE(movieFrames.front(), 15);
+    EXPECT_GE(movieFrames.back(), introMovie().frames - 3);
+    EXPECT_TRUE(std::is_sorted(movieFrames.begin(), movieFrames.end()));
+    const double rate = (movieFrames.back() - movieFrames.front()) * 59.94 /
+                        (movieRetraces.back() - movieRetraces.front());
+    EXPECT_NEAR(rate, 25.0, 2.0);
+    // Start-up's loading text, the title, the movie, the loading screen
+    // while the splash's file loads, the splash, then the chain again up to
+    // the title.
     while (!runs.empty() && runs.front() == BLACK) runs.erase(runs.begin());
     while (!runs.empty() && runs.back() == BLACK) runs.pop_back();
-    const std::vector<Screen> expected = {LOADING, BLACK,   TEXT,  BLACK, LOADING,
-                                          BLACK,   PICTURE, BLACK, TEXT};
+    const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE, BLACK,
+                                          LOADING, BLACK, PICTURE, BLACK, TEXT};
     EXPECT_EQ(runs, expected);
 }
 

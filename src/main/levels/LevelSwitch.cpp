@@ -27,6 +27,7 @@ extern "C" {
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
@@ -630,7 +631,7 @@ void clearGameStates() {
 
 void clearAllPersistentData() {
     getSaveStruct(-1).clear();
-    // The global inventory is reset with it once there is one.
+    Inventory::getGlobalInventory()->reset();
 }
 
 }  // namespace game

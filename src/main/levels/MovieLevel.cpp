@@ -42,15 +42,9 @@ MovieLevel::MovieLevel(const char* name) : BaseLevel(name), m_pool(tandrel::borr
 
 MovieLevel::~MovieLevel() {
     delete m_subtitles;
-    closeMovie();
+    delete m_movie;
     if (m_pool != nullptr) tandrel::returnFreePool(m_pool);
 }
-
-mud::BinkWrapper* MovieLevel::openMovie(const char*) { return nullptr; }
-
-void MovieLevel::closeMovie() { m_movie = nullptr; }
-
-void MovieLevel::movieSetVolume(float dB) { mud::BinkWrapper::setVolume(dB); }
 
 void MovieLevel::load(bent::BitUnpacker*) { initGameStates(); }
 
@@ -66,9 +60,10 @@ void MovieLevel::start(const char*, bool) {
                           Localization::getLocalization().getMoviePath(), movie + prefix);
         else
             std::snprintf(m_path, sizeof m_path, "%.259s", movie);
-        m_movie = openMovie(m_path);
+        mud::BinkWrapper::setPool(m_pool);
+        m_movie = mud::BinkWrapper::open(m_path);
         m_subtitles = new BinkTextManager(getScheduler(), movie);
-        movieSetVolume(g_TitleOptions.soundEffectsVolume);
+        mud::BinkWrapper::setVolume(g_TitleOptions.soundEffectsVolume);
     }
     float pause = mud::ConfigTable().getFiniteFloat("MOVIE_LEVEL_CONTROLLER_PAUSE", 1.0f);
     if (pause < 0.0f) pause = 0.0f;
@@ -79,11 +74,13 @@ void MovieLevel::start(const char*, bool) {
     m_controllerPauseCountdown = static_cast<int>(pause * rate);
 }
 
-void MovieLevel::onCoverOpen() { movieReset(); }
+void MovieLevel::onCoverOpen() {
+    if (m_movie != nullptr) m_movie->reset();
+}
 
 bool MovieLevel::isMovieDone() {
     if (m_movie == nullptr) return true;
-    if (movieAtEnd()) return true;
+    if (m_movie->atEnd()) return true;
     if (discCoverOpened != 0) return true;
     if (controllerPulled != 0 && gSquelchControllerMessage == 0) return true;
     return m_skip != 0 || gResetPending != 0;
@@ -94,9 +91,9 @@ void MovieLevel::updateTask() {
     if (isMovieDone()) {
         if (m_skip == 0) m_ended = 1;
     } else {
-        movieUpdate();
+        m_movie->update();
         if (m_subtitles != nullptr) m_subtitles->update();
-        if (movieAtEnd()) movieStop();
+        if (m_movie->atEnd()) m_movie->stop();
 
         const int buttons[] = {BUTTON_PAUSE,  BUTTON_MENU, BUTTON_CANCEL_CUT_SCENE,
                                BUTTON_ATTACK, BUTTON_JUMP, BUTTON_SWITCH_PLAYERS,
@@ -138,7 +135,9 @@ void MovieLevel::updateTask() {
         return;
     }
     if (m_ended == 0 && m_skip == 0) return;
-    movieSetVolume(-100.0f);
+    mud::BinkWrapper::setVolume(-100.0f);
+    // A skipped movie closes now; its last picture stays up for the fade.
+    if (m_movie != nullptr) m_movie->stop();
     const bool cut = m_skip == 0 && !entryBool("fadeAtEnd", true);
     fadeOut(cut ? 0.0f : 0.5f);
     m_finishing = 1;
@@ -152,7 +151,9 @@ void MovieLevel::render(float) {
     if (m_movie != nullptr) {
         mud::ui::setupTransform();
         mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
-        movieRender();
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        m_movie->render(bent::Vec4f(static_cast<float>(-w / 2), static_cast<float>(-h / 2),
+                                    static_cast<float>(w), static_cast<float>(h)));
         if (m_subtitles != nullptr) m_subtitles->render();
     }
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr) {

@@ -37,19 +37,10 @@ public:
     BinkTextManager* getSubtitles() const { return m_subtitles; }
     // The path start opened (or tried to), for the checks.
     const char* getMoviePath() const { return m_path; }
+    // The open player, or null.
+    mud::BinkWrapper* getMovie() const { return m_movie; }
 
 private:
-    // The movie player behind one open movie. It opens no file yet, so
-    // these act on no movie.
-    static mud::BinkWrapper* openMovie(const char* path);
-    bool movieAtEnd() const { return true; }
-    void movieUpdate() {}
-    void movieStop() {}
-    void movieReset() {}
-    static void movieSetVolume(float dB);
-    void movieRender() {}
-    void closeMovie();
-
     bent::PackablePool* m_pool;
     mud::BinkWrapper* m_movie = nullptr;
     BinkTextManager* m_subtitles = nullptr;

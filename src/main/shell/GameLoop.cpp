@@ -16,6 +16,8 @@ extern "C" {
 #include "elem/bent/memory/MallocHeap.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
+#include "elem/mud/particles/PPool.h"
+#include "elem/mud/particles/PolyTrailThing.h"
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/ResourceFile.h"
@@ -198,6 +200,8 @@ GameLoop::~GameLoop() {
 
 void GameLoop::updateTask() {
     if (g_LuaState != nullptr) lua_gc(g_LuaState, LUA_GCSTEP, 8);
+    mud::updateParticlePool(gameScheduler->frameSeconds);
+    if (thingTree != nullptr) thingTree->debugUpdate();
     Taunt::update();
     checkReset();
     scheduleNextFrame();
@@ -278,6 +282,7 @@ void gameInit() {
             kVMHeapSize, reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(kVMHeapBase)));
         bent::registerHeap(1, s_vmHeap);
     }
+    mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
@@ -311,6 +316,7 @@ void gameInit() {
     readLuaControlConfig();
     loadPlayerAnimResources();
     globals.init();
+    mud::updateParticlePool(0.0f);
     mud::registerSynchronousLoadingCallback(nullptr);
 }
 

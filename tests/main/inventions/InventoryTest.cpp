@@ -42,7 +42,6 @@ TEST(InventoryTest, ALoadedSlotBringsBackItsCounts) {
 
     // A new game clears the slot and the counts.
     game::clearAllPersistentData();
-    inv.reset();
     mud::SharedValue::resetTable();
     EXPECT_FALSE(slot.isUsed());
     EXPECT_EQ(slot.gameStates()[0], 0);

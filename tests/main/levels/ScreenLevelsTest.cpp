@@ -142,7 +142,7 @@ TEST_F(LevelTest, TextPagesHoldTheGameUntilDismissed) {
 TEST_F(LevelTest, AMovieThatCannotPlayEndsAtOnce) {
     lua(R"(
         levels = {
-            m = { levelType = LevelType.MovieLevel, movie = "loc/movies/english/intro",
+            m = { levelType = LevelType.MovieLevel, movie = "loc/movies/english/missing",
                   nextLevel = "next", skipLevel = "skip" },
             cut = { levelType = LevelType.MovieLevel, movie = "x", nextLevel = "next",
                     fadeAtEnd = false },
@@ -153,7 +153,7 @@ TEST_F(LevelTest, AMovieThatCannotPlayEndsAtOnce) {
     start("m");
     auto* movie = static_cast<game::MovieLevel*>(game::BaseLevel::activeLevel);
     // The language's movie folder replaces the English one.
-    EXPECT_STREQ(movie->getMoviePath(), "loc/movies/english/intro");
+    EXPECT_STREQ(movie->getMoviePath(), "loc/movies/english/missing");
     const int faded = tickUntilLeft("m");
     EXPECT_EQ(active(), "next");
     game::discardActiveLevel();

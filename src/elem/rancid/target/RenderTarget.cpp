@@ -127,6 +127,7 @@ void lockColorBuffer(twig::SurfaceResource* s, void** texels, int* pitch) {
 
 void unlockColorBuffer(twig::SurfaceResource* s) {
     if (void* texels = s->getImage(0)) DCStoreRange(texels, getColorBufferBytes(s));
+    GXInvalidateTexAll();  // the texture cache still holds the old texels
 }
 
 void useSameDataOnOtherSurface(twig::SurfaceResource* target, twig::SurfaceResource* source,
