@@ -52,6 +52,27 @@ struct VertexCache {
 
 VertexCache s_cache;
 
+// The last few direct vertices of the primitive being drawn, by their
+// bytes: a quad batch sends each shared corner again within a few vertices.
+constexpr int kRecent = 4;
+
+struct RecentVertex {
+    uint32_t size;  // 0: empty
+    uint8_t key[kMaxVertexBytes];
+    VertexOut out;
+};
+
+struct RecentVertices {
+    RecentVertex entries[kRecent];
+    int next = 0;
+    void clear() {
+        for (RecentVertex& e : entries) e.size = 0;
+        next = 0;
+    }
+};
+
+RecentVertices s_recent;
+
 struct Primitive {
     bool active = false;
     uint32_t type = 0, fmt = 0;
@@ -320,8 +341,28 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         e.out = out;
         return;
     }
+    // Decoding depends only on the bytes (attributes left out keep the
+    // primitive's defaults), so equal bytes give an equal vertex.
+    RecentVertices& rc = s_recent;
+    // Most misses differ in the first word or two: test those inline.
+    uint64_t head = 0;
+    if (pr.vsize >= 8) std::memcpy(&head, data, 8);
+    for (RecentVertex& e : rc.entries) {
+        uint64_t eh;
+        std::memcpy(&eh, e.key, 8);
+        if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
+            std::memcmp(e.key, data, pr.vsize) == 0) {
+            out = e.out;
+            return;
+        }
+    }
     decodeVertex(data, pr.in);
     transformVertex(pr.in, out);
+    RecentVertex& e = rc.entries[rc.next];
+    rc.next = (rc.next + 1) % kRecent;
+    e.size = pr.vsize;
+    std::memcpy(e.key, data, pr.vsize);
+    e.out = out;
 }
 
 void assemble(const uint8_t* data) {
@@ -492,6 +533,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     pr.vsize = vertexSize(pr.fmt);
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
+    s_recent.clear();
 }
 
 namespace {
@@ -513,6 +555,7 @@ void flushDigest() {
 }  // namespace
 
 void invalidateVertexCache() {
+    s_recent.clear();
     if (++s_cache.stamp == 0) {
         for (CacheEntry& e : s_cache.entries) e.stamp = 0;
         s_cache.stamp = 1;

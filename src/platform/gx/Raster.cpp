@@ -222,12 +222,17 @@ bool sameTextures(const DrawState& ds) {
 inline int64_t snap(float v) {
     if (v < -kGuard) v = -kGuard;
     if (v > kGuard) v = kGuard;
-    return static_cast<int64_t>(std::floor(v * kSub + 0.5f));
+    // floor without a library call: the value fits an int exactly.
+    const float f = v * kSub + 0.5f;
+    int64_t i = static_cast<int64_t>(f);
+    return i - (static_cast<float>(i) > f);
 }
 
 // Fills the triangle's setup; false when it covers nothing.
 bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
                    int numColors, int numTex, const DrawState& ds, TriSetup& t) {
+    // An empty scissor covers nothing.
+    if (ds.clip[0] >= ds.clip[2] || ds.clip[1] >= ds.clip[3]) return false;
     const RasterVertex* v[3] = {&va, &vb, &vc};
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z) ||
