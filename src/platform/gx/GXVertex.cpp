@@ -83,6 +83,7 @@ struct Primitive {
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    bool repeats = false;
     // Attributes the descriptor leaves out keep these values.
     VertexIn in;
     // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
@@ -344,6 +345,11 @@ void processVertex(const uint8_t* data, VertexOut& out) {
     // Decoding depends only on the bytes (attributes left out keep the
     // primitive's defaults), so equal bytes give an equal vertex.
     RecentVertices& rc = s_recent;
+    if (!pr.repeats) {
+        decodeVertex(data, pr.in);
+        transformVertex(pr.in, out);
+        return;
+    }
     // Most misses differ in the first word or two: test those inline.
     uint64_t head = 0;
     if (pr.vsize >= 8) std::memcpy(&head, data, 8);
@@ -534,6 +540,8 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
     s_recent.clear();
+    // Lists of separate triangles or lines share corners by repeating them.
+    pr.repeats = type == GX_TRIANGLES || type == GX_LINES;
 }
 
 namespace {
