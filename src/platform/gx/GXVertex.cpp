@@ -427,12 +427,21 @@ void assemble(const uint8_t* data) {
     }
 }
 
+void completeVertex() {
+    Primitive& pr = s_prim;
+    pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
+    pr.digestPending = true;
+    assemble(pr.buf);
+    pr.fill = 0;
+}
+
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
-    if (pr.fill + n < pr.vsize) {
+    if (pr.fill + n <= pr.vsize) {
         std::memcpy(pr.buf + pr.fill, data, n);
         pr.fill += n;
+        if (pr.fill == pr.vsize) completeVertex();
         return;
     }
     while (n > 0) {
@@ -442,12 +451,7 @@ inline void put(const uint8_t* data, uint32_t n) {
         pr.fill += take;
         data += take;
         n -= take;
-        if (pr.fill == pr.vsize) {
-            pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
-            pr.digestPending = true;
-            assemble(pr.buf);
-            pr.fill = 0;
-        }
+        if (pr.fill == pr.vsize) completeVertex();
     }
 }
 

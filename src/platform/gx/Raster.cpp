@@ -60,6 +60,7 @@ struct DrawState {
     float fogStart, fogInvRange, fogNear, fogFar;
     int fogColor[3];
     uint32_t serial;
+    uint32_t texGeneration;  // of the units copied in tex
 };
 
 // How a map samples: with a level of detail, or on level 0 with one filter
@@ -170,6 +171,7 @@ void compileState(DrawState& ds) {
         else
             std::memset(&ds.tex[m], 0, sizeof(TexUnit));
     }
+    ds.texGeneration = texUnitGeneration();
     ds.lodCoordMask = 0;
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
     for (int i = 0; i < ps.numStages; ++i) {
@@ -212,10 +214,16 @@ void compileState(DrawState& ds) {
         !ds.alphaTest && !ds.lateZ && !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
 }
 
-bool sameTextures(const DrawState& ds) {
+bool sameTextures(DrawState& ds) {
+    const TexUnit* units[GX_MAX_TEXMAP];
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m)
-        if ((ds.texMask & (1u << m)) && std::memcmp(&ds.tex[m], &texUnit(m), sizeof(TexUnit)) != 0)
+        if (ds.texMask & (1u << m)) units[m] = &texUnit(m);
+    // No unit worked out again since the copy: nothing to compare.
+    if (texUnitGeneration() == ds.texGeneration) return true;
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m)
+        if ((ds.texMask & (1u << m)) && std::memcmp(&ds.tex[m], units[m], sizeof(TexUnit)) != 0)
             return false;
+    ds.texGeneration = texUnitGeneration();
     return true;
 }
 
@@ -1060,7 +1068,7 @@ struct Raster {
 
     int stateFor() {
         if (current >= 0) {
-            const DrawState& ds = states[current];
+            DrawState& ds = states[current];
             if (ds.serial == pixelState().serial && sameTextures(ds)) return current;
         }
         if (threads <= 1) {
