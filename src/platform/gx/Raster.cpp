@@ -210,8 +210,7 @@ void compileState(DrawState& ds) {
                     ps.blendDst == GX_BL_INVSRCALPHA;
     bool plain = ps.blendType != GX_BM_BLEND && ps.blendType != GX_BM_SUBTRACT &&
                  ps.blendType != GX_BM_LOGIC;
-    ds.fastWrite =
-        !ds.alphaTest && !ds.lateZ && !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
+    ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
 }
 
 bool sameTextures(DrawState& ds) {
@@ -517,6 +516,21 @@ inline int logicOp(uint32_t op, int s, int d) {
     }
 }
 
+inline bool alphaPasses(const PixelState& ps, uint32_t a) {
+    bool a0 = compare(ps.alphaComp0, a, ps.alphaRef0);
+    bool a1 = compare(ps.alphaComp1, a, ps.alphaRef1);
+    switch (ps.alphaOp) {
+        case GX_AOP_AND:
+            return a0 && a1;
+        case GX_AOP_OR:
+            return a0 || a1;
+        case GX_AOP_XOR:
+            return a0 != a1;
+        default:
+            return a0 == a1;
+    }
+}
+
 // Every test and setting after the combiner, one pixel at a time.
 void writeGeneral(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
@@ -527,26 +541,7 @@ void writeGeneral(const DrawState& ds, Batch& b) {
     for (int i = 0; i < b.n; ++i) {
         int s[4] = {clamp255(out[0][i]), clamp255(out[1][i]), clamp255(out[2][i]),
                     clamp255(out[3][i])};
-        if (ds.alphaTest) {
-            bool a0 = compare(ps.alphaComp0, static_cast<uint32_t>(s[3]), ps.alphaRef0);
-            bool a1 = compare(ps.alphaComp1, static_cast<uint32_t>(s[3]), ps.alphaRef1);
-            bool pass;
-            switch (ps.alphaOp) {
-                case GX_AOP_AND:
-                    pass = a0 && a1;
-                    break;
-                case GX_AOP_OR:
-                    pass = a0 || a1;
-                    break;
-                case GX_AOP_XOR:
-                    pass = a0 != a1;
-                    break;
-                default:
-                    pass = a0 == a1;
-                    break;
-            }
-            if (!pass) continue;
-        }
+        if (ds.alphaTest && !alphaPasses(ps, static_cast<uint32_t>(s[3]))) continue;
         int idx = b.idx[i];
         if (ds.lateZ) {
             if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
@@ -600,13 +595,14 @@ void writeGeneral(const DrawState& ds, Batch& b) {
     }
 }
 
-// The common case: no alpha test, fog or late depth, colour written, and
-// either no blending or source alpha over the frame buffer. The blend
-// factors a + (a >> 7) and their complement sum to 256, so two channels fit
-// a word at a time.
+// The common case: no fog, colour written, and either no blending or
+// source alpha over the frame buffer; the alpha test and late depth as in
+// writeGeneral. The blend factors a + (a >> 7) and their complement sum to
+// 256, so two channels fit a word at a time.
 void writeFast(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
     uint32_t* color = efbColorBuffer();
+    uint32_t* depth = efbDepthBuffer();
     const int16_t(*out)[kTevLanes] = b.tev.regs[0];
     const uint32_t m = 0x00FF00FFu;
     uint32_t keep = ps.alphaUpdate ? 0u : 0xFF000000u;
@@ -615,7 +611,12 @@ void writeFast(const DrawState& ds, Batch& b) {
         uint32_t src = packColor(
             static_cast<uint32_t>(clamp255(out[0][i])), static_cast<uint32_t>(clamp255(out[1][i])),
             static_cast<uint32_t>(clamp255(out[2][i])), static_cast<uint32_t>(clamp255(out[3][i])));
+        if (ds.alphaTest && !alphaPasses(ps, src >> 24)) continue;
         int idx = b.idx[i];
+        if (ds.lateZ) {
+            if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
+            if (ps.zUpdate) depth[idx] = b.z[i];
+        }
         uint32_t dst = color[idx];
         uint32_t o = src;
         if (ds.blendAlpha) {
