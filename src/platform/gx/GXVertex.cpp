@@ -84,6 +84,7 @@ struct Primitive {
     int numSteps = 0;
     bool cached = false;
     bool repeats = false;
+    uint32_t repeatTries = 0, repeatHits = 0;
     // Attributes the descriptor leaves out keep these values.
     VertexIn in;
     // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
@@ -359,9 +360,12 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
             std::memcmp(e.key, data, pr.vsize) == 0) {
             out = e.out;
+            ++pr.repeatHits;
             return;
         }
     }
+    // A list that repeats nothing early on is not kept.
+    if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
     decodeVertex(data, pr.in);
     transformVertex(pr.in, out);
     RecentVertex& e = rc.entries[rc.next];
@@ -546,6 +550,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     s_recent.clear();
     // Lists of separate triangles or lines share corners by repeating them.
     pr.repeats = type == GX_TRIANGLES || type == GX_LINES;
+    pr.repeatTries = pr.repeatHits = 0;
 }
 
 namespace {
