@@ -18,21 +18,6 @@ void identityRows(float (*rows)[4]) {
 
 }  // namespace
 
-uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes) {
-    constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
-    uint32_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    }
-    uint64_t w = bytes;
-    for (; i < bytes; ++i) w = w << 8 | p[i];
-    h = (h ^ w) * kMul;
-    return h ^ h >> 32;
-}
-
 // The state GXInit leaves: position direct, every format f32 with RGBA8
 // colours, identity matrices with PNMTX0 current, an identity orthographic
 // projection, a 640x480 viewport with depth 0..1, back faces culled,

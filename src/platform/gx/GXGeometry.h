@@ -97,7 +97,39 @@ extern GeometryState g_geometry;
 inline GeometryState& geo() { return g_geometry; }
 
 // A fast 64-bit digest of vertex bytes; the frame hash takes the digest.
-uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes);
+// Inline: it runs once a vertex.
+inline uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes) {
+    constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
+    constexpr uint64_t kMul2 = 0xC4CEB9FE1A85EC53ull;
+    // Two chains side by side: a vertex's words need not wait on each other.
+    uint64_t h2 = h ^ kMul2;
+    uint32_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        uint64_t w, w2;
+        __builtin_memcpy(&w, p + i, 8);
+        __builtin_memcpy(&w2, p + i + 8, 8);
+        h = (h ^ w) * kMul;
+        h2 = (h2 ^ w2) * kMul2;
+        h ^= h >> 29;
+        h2 ^= h2 >> 31;
+    }
+    uint64_t w = bytes;
+    if (i + 8 <= bytes) {
+        uint64_t w8;
+        __builtin_memcpy(&w8, p + i, 8);
+        h2 = (h2 ^ w8) * kMul2;
+        i += 8;
+    }
+    uint32_t tail = 0;
+    if (i + 4 <= bytes) {
+        __builtin_memcpy(&tail, p + i, 4);
+        w = w << 32 | tail;
+        i += 4;
+    }
+    for (; i < bytes; ++i) w = w << 8 | p[i];
+    h = (h ^ w ^ (h2 * kMul)) * kMul;
+    return h ^ h >> 32;
+}
 constexpr uint64_t kDigestSeed = 0x9E3779B97F4A7C15ull;
 
 // Per-vertex work, in the order the pipeline runs it.

@@ -229,7 +229,12 @@ void transformVertex(const VertexIn& in, VertexOut& out) {
     int numChans = g.numChans, numTexGens = g.numTexGens;
     if (numChans > 0) {
         float n[3] = {0.0f, 0.0f, 0.0f};
-        if (g.chan[0].enable || g.chan[1].enable || g.chan[2].enable || g.chan[3].enable) {
+        // Only lights read the normal.
+        bool lit = false;
+        for (int i = 0; i < (numChans < 2 ? numChans : 2); ++i)
+            lit |= (g.chan[i].enable && g.chan[i].lightMask) ||
+                   (g.chan[2 + i].enable && g.chan[2 + i].lightMask);
+        if (lit) {
             const float(*nm)[3] = g.nrmMem[pn / 3];
             const float nx = in.nrm[0], ny = in.nrm[1], nz = in.nrm[2];
             for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * nx + nm[r][1] * ny + nm[r][2] * nz;

@@ -52,6 +52,27 @@ struct VertexCache {
 
 VertexCache s_cache;
 
+// The last few direct vertices of the primitive being drawn, by their
+// bytes: a quad batch sends each shared corner again within a few vertices.
+constexpr int kRecent = 4;
+
+struct RecentVertex {
+    uint32_t size;  // 0: empty
+    uint8_t key[kMaxVertexBytes];
+    VertexOut out;
+};
+
+struct RecentVertices {
+    RecentVertex entries[kRecent];
+    int next = 0;
+    void clear() {
+        for (RecentVertex& e : entries) e.size = 0;
+        next = 0;
+    }
+};
+
+RecentVertices s_recent;
+
 struct Primitive {
     bool active = false;
     uint32_t type = 0, fmt = 0;
@@ -62,6 +83,8 @@ struct Primitive {
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    bool repeats = false;
+    uint32_t repeatTries = 0, repeatHits = 0;
     // Attributes the descriptor leaves out keep these values.
     VertexIn in;
     // Of the immediate-mode vertex bytes since GXBegin, for the frame hash.
@@ -320,8 +343,36 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         e.out = out;
         return;
     }
+    // Decoding depends only on the bytes (attributes left out keep the
+    // primitive's defaults), so equal bytes give an equal vertex.
+    RecentVertices& rc = s_recent;
+    if (!pr.repeats) {
+        decodeVertex(data, pr.in);
+        transformVertex(pr.in, out);
+        return;
+    }
+    // Most misses differ in the first word or two: test those inline.
+    uint64_t head = 0;
+    if (pr.vsize >= 8) std::memcpy(&head, data, 8);
+    for (RecentVertex& e : rc.entries) {
+        uint64_t eh;
+        std::memcpy(&eh, e.key, 8);
+        if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
+            std::memcmp(e.key, data, pr.vsize) == 0) {
+            out = e.out;
+            ++pr.repeatHits;
+            return;
+        }
+    }
+    // A list that repeats nothing early on is not kept.
+    if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
     decodeVertex(data, pr.in);
     transformVertex(pr.in, out);
+    RecentVertex& e = rc.entries[rc.next];
+    rc.next = (rc.next + 1) % kRecent;
+    e.size = pr.vsize;
+    std::memcpy(e.key, data, pr.vsize);
+    e.out = out;
 }
 
 void assemble(const uint8_t* data) {
@@ -380,12 +431,21 @@ void assemble(const uint8_t* data) {
     }
 }
 
+void completeVertex() {
+    Primitive& pr = s_prim;
+    pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
+    pr.digestPending = true;
+    assemble(pr.buf);
+    pr.fill = 0;
+}
+
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
-    if (pr.fill + n < pr.vsize) {
+    if (pr.fill + n <= pr.vsize) {
         std::memcpy(pr.buf + pr.fill, data, n);
         pr.fill += n;
+        if (pr.fill == pr.vsize) completeVertex();
         return;
     }
     while (n > 0) {
@@ -395,12 +455,7 @@ inline void put(const uint8_t* data, uint32_t n) {
         pr.fill += take;
         data += take;
         n -= take;
-        if (pr.fill == pr.vsize) {
-            pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
-            pr.digestPending = true;
-            assemble(pr.buf);
-            pr.fill = 0;
-        }
+        if (pr.fill == pr.vsize) completeVertex();
     }
 }
 
@@ -492,6 +547,10 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     pr.vsize = vertexSize(pr.fmt);
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
+    s_recent.clear();
+    // Lists of separate triangles or lines share corners by repeating them.
+    pr.repeats = type == GX_TRIANGLES || type == GX_LINES;
+    pr.repeatTries = pr.repeatHits = 0;
 }
 
 namespace {
@@ -513,6 +572,7 @@ void flushDigest() {
 }  // namespace
 
 void invalidateVertexCache() {
+    s_recent.clear();
     if (++s_cache.stamp == 0) {
         for (CacheEntry& e : s_cache.entries) e.stamp = 0;
         s_cache.stamp = 1;

@@ -60,6 +60,7 @@ struct DrawState {
     float fogStart, fogInvRange, fogNear, fogFar;
     int fogColor[3];
     uint32_t serial;
+    uint32_t texGeneration;  // of the units copied in tex
 };
 
 // How a map samples: with a level of detail, or on level 0 with one filter
@@ -170,6 +171,7 @@ void compileState(DrawState& ds) {
         else
             std::memset(&ds.tex[m], 0, sizeof(TexUnit));
     }
+    ds.texGeneration = texUnitGeneration();
     ds.lodCoordMask = 0;
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
     for (int i = 0; i < ps.numStages; ++i) {
@@ -208,26 +210,36 @@ void compileState(DrawState& ds) {
                     ps.blendDst == GX_BL_INVSRCALPHA;
     bool plain = ps.blendType != GX_BM_BLEND && ps.blendType != GX_BM_SUBTRACT &&
                  ps.blendType != GX_BM_LOGIC;
-    ds.fastWrite =
-        !ds.alphaTest && !ds.lateZ && !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
+    ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
 }
 
-bool sameTextures(const DrawState& ds) {
+bool sameTextures(DrawState& ds) {
+    const TexUnit* units[GX_MAX_TEXMAP];
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m)
-        if ((ds.texMask & (1u << m)) && std::memcmp(&ds.tex[m], &texUnit(m), sizeof(TexUnit)) != 0)
+        if (ds.texMask & (1u << m)) units[m] = &texUnit(m);
+    // No unit worked out again since the copy: nothing to compare.
+    if (texUnitGeneration() == ds.texGeneration) return true;
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m)
+        if ((ds.texMask & (1u << m)) && std::memcmp(&ds.tex[m], units[m], sizeof(TexUnit)) != 0)
             return false;
+    ds.texGeneration = texUnitGeneration();
     return true;
 }
 
 inline int64_t snap(float v) {
     if (v < -kGuard) v = -kGuard;
     if (v > kGuard) v = kGuard;
-    return static_cast<int64_t>(std::floor(v * kSub + 0.5f));
+    // floor without a library call: the value fits an int exactly.
+    const float f = v * kSub + 0.5f;
+    int64_t i = static_cast<int64_t>(f);
+    return i - (static_cast<float>(i) > f);
 }
 
 // Fills the triangle's setup; false when it covers nothing.
 bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
                    int numColors, int numTex, const DrawState& ds, TriSetup& t) {
+    // An empty scissor covers nothing.
+    if (ds.clip[0] >= ds.clip[2] || ds.clip[1] >= ds.clip[3]) return false;
     const RasterVertex* v[3] = {&va, &vb, &vc};
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->z) ||
@@ -504,6 +516,21 @@ inline int logicOp(uint32_t op, int s, int d) {
     }
 }
 
+inline bool alphaPasses(const PixelState& ps, uint32_t a) {
+    bool a0 = compare(ps.alphaComp0, a, ps.alphaRef0);
+    bool a1 = compare(ps.alphaComp1, a, ps.alphaRef1);
+    switch (ps.alphaOp) {
+        case GX_AOP_AND:
+            return a0 && a1;
+        case GX_AOP_OR:
+            return a0 || a1;
+        case GX_AOP_XOR:
+            return a0 != a1;
+        default:
+            return a0 == a1;
+    }
+}
+
 // Every test and setting after the combiner, one pixel at a time.
 void writeGeneral(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
@@ -514,26 +541,7 @@ void writeGeneral(const DrawState& ds, Batch& b) {
     for (int i = 0; i < b.n; ++i) {
         int s[4] = {clamp255(out[0][i]), clamp255(out[1][i]), clamp255(out[2][i]),
                     clamp255(out[3][i])};
-        if (ds.alphaTest) {
-            bool a0 = compare(ps.alphaComp0, static_cast<uint32_t>(s[3]), ps.alphaRef0);
-            bool a1 = compare(ps.alphaComp1, static_cast<uint32_t>(s[3]), ps.alphaRef1);
-            bool pass;
-            switch (ps.alphaOp) {
-                case GX_AOP_AND:
-                    pass = a0 && a1;
-                    break;
-                case GX_AOP_OR:
-                    pass = a0 || a1;
-                    break;
-                case GX_AOP_XOR:
-                    pass = a0 != a1;
-                    break;
-                default:
-                    pass = a0 == a1;
-                    break;
-            }
-            if (!pass) continue;
-        }
+        if (ds.alphaTest && !alphaPasses(ps, static_cast<uint32_t>(s[3]))) continue;
         int idx = b.idx[i];
         if (ds.lateZ) {
             if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
@@ -587,13 +595,14 @@ void writeGeneral(const DrawState& ds, Batch& b) {
     }
 }
 
-// The common case: no alpha test, fog or late depth, colour written, and
-// either no blending or source alpha over the frame buffer. The blend
-// factors a + (a >> 7) and their complement sum to 256, so two channels fit
-// a word at a time.
+// The common case: no fog, colour written, and either no blending or
+// source alpha over the frame buffer; the alpha test and late depth as in
+// writeGeneral. The blend factors a + (a >> 7) and their complement sum to
+// 256, so two channels fit a word at a time.
 void writeFast(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
     uint32_t* color = efbColorBuffer();
+    uint32_t* depth = efbDepthBuffer();
     const int16_t(*out)[kTevLanes] = b.tev.regs[0];
     const uint32_t m = 0x00FF00FFu;
     uint32_t keep = ps.alphaUpdate ? 0u : 0xFF000000u;
@@ -602,7 +611,12 @@ void writeFast(const DrawState& ds, Batch& b) {
         uint32_t src = packColor(
             static_cast<uint32_t>(clamp255(out[0][i])), static_cast<uint32_t>(clamp255(out[1][i])),
             static_cast<uint32_t>(clamp255(out[2][i])), static_cast<uint32_t>(clamp255(out[3][i])));
+        if (ds.alphaTest && !alphaPasses(ps, src >> 24)) continue;
         int idx = b.idx[i];
+        if (ds.lateZ) {
+            if (!compare(ps.zFunc, b.z[i], depth[idx])) continue;
+            if (ps.zUpdate) depth[idx] = b.z[i];
+        }
         uint32_t dst = color[idx];
         uint32_t o = src;
         if (ds.blendAlpha) {
@@ -1055,7 +1069,7 @@ struct Raster {
 
     int stateFor() {
         if (current >= 0) {
-            const DrawState& ds = states[current];
+            DrawState& ds = states[current];
             if (ds.serial == pixelState().serial && sameTextures(ds)) return current;
         }
         if (threads <= 1) {

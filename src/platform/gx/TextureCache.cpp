@@ -41,6 +41,9 @@ struct Entry {
     uint32_t image, bytes;  // the memory it was decoded from
 };
 
+// Bumped whenever a map's unit is worked out again.
+uint32_t s_unitGeneration = 1;
+
 struct MapState {
     GXTexObj obj;
     bool loaded;
@@ -135,6 +138,7 @@ const Entry* decode(State& s, const Key& key, uint32_t tlutName) {
 
 void refresh(State& s, MapState& m) {
     m.dirty = false;
+    ++s_unitGeneration;
     TexUnit& u = m.unit;
     const GXTexObj& o = m.obj;
     std::memset(&u, 0, sizeof u);
@@ -192,6 +196,7 @@ void TextureCache::reset() {
     State& s = state();
     clearCache(s);
     std::memset(s.maps, 0, sizeof s.maps);
+    ++s_unitGeneration;
     std::memset(s.tlut, 0, sizeof s.tlut);
     std::memset(s.slots, 0, sizeof s.slots);
 }
@@ -239,6 +244,8 @@ void TextureCache::invalidateRange(uint32_t start, uint32_t bytes) {
 }
 
 size_t TextureCache::decodedTextures() { return state().cache.size(); }
+
+uint32_t texUnitGeneration() { return s_unitGeneration; }
 
 const TexUnit& texUnit(int map) {
     static const TexUnit none{};

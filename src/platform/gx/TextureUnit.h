@@ -67,6 +67,8 @@ struct TexUnit {
 // deferred work. The texels stay until GXInvalidateTexAll (which first
 // calls rasterFinish) or invalidateTexMemory.
 const TexUnit& texUnit(int map);
+// Changes whenever any unit may have changed (units equal otherwise).
+uint32_t texUnitGeneration();
 
 // Drops decoded textures whose memory overlaps [start, start + bytes)
 // (copies to texture call it: host texture caching has no size limit).
