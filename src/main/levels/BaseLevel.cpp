@@ -15,6 +15,7 @@ extern "C" {
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/render/DebugOverlay.h"
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
@@ -24,6 +25,7 @@ extern "C" {
 #include "elem/mud/world/SimSignals.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
@@ -205,6 +207,8 @@ void BaseLevel::runScheduler(int ticks) {
             run = c->buttons[b] > 0.0f && c->previousButtons[b] == 0.0f;
         }
         if (run) {
+            rancid::clearQueuedDebugLines();
+            mud::clearDebugData();
             onBeforeUpdate();
             bent::Scheduler* s = getScheduler();
             if (s != nullptr) {
@@ -251,6 +255,8 @@ void BaseLevel::onFirstRender() {
 void BaseLevel::onFinalRender() {
     rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
     if (!m_menuStack.empty()) drawMenuOverlay(*this, m_menuStack.back());
+    rancid::drawQueuedDebugLines();
+    mud::renderDebugData();
     drawScreenOverlays();
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr) {
         const bent::Color4f& colour = mud::g_sim->fader->getColor();

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "LevelTestSupport.h"
+#include "elem/bent/core/DebugDB.h"
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
@@ -105,6 +106,23 @@ TEST_F(LevelTest, FreezingParksEffectsAndAnUnloadDeletesTheParked) {
     start("b");
     EXPECT_TRUE(mud::g_sim->liveEffectGraphs.empty());
     EXPECT_EQ(probe()->parkedGraphCount(), 0u);
+}
+
+// Debug labels live for one running tick: a paused game keeps them.
+TEST_F(LevelTest, DebugDataIsClearedOnlyByARunningTick) {
+    lua("levels = { a = { levelType = LevelType.ProbeLevel } }");
+    start("a");
+    bent::DebugDB* db = bent::DebugDB::getDebugDB();
+    db->addText(bent::Vec3f(0.0f, 0.0f, 0.0f), "here");
+    bool gone = false;
+    auto* menu = new DoneMenu(&gone);
+    probe()->addMenu(menu);
+    tick();
+    EXPECT_EQ(db->entries.size(), 1u);
+    menu->done = true;
+    tick();  // pops the menu; this tick still ran paused
+    tick();
+    EXPECT_TRUE(db->entries.empty());
 }
 
 TEST_F(LevelTest, StepFrameAdvancesOneTickPerPress) {
