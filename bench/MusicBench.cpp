@@ -127,13 +127,13 @@ BENCHMARK(BM_MusicStreamOverSoundVoices)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_MovieFrame640x480(benchmark::State& state) {
     Disc disc;
-    makemovie::MovieSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.frames = 50;
-    spec.channels = 0;
+    makemovie::MovieDesc desc;
+    desc.width = 640;
+    desc.height = 480;
+    desc.frames = 50;
+    desc.channels = 0;
     std::string error;
-    if (!makemovie::writeMovie(disc.path + "/bench.bik", spec, &error)) {
+    if (!makemovie::writeMovie(disc.path + "/bench.bik", desc, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -111,44 +111,44 @@ const Rgb kGold{240, 196, 48}, kBlue{24, 40, 112}, kRed{128, 24, 32}, kInk{242, 
 
 // The intro movie as its description on the sample disc makes it, drawn
 // over the whole screen.
-makemovie::MovieSpec introMovie() {
-    makemovie::MovieSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frames = 100;
-    return spec;
+makemovie::MovieDesc introMovie() {
+    makemovie::MovieDesc desc;
+    desc.width = 320;
+    desc.height = 240;
+    desc.frames = 100;
+    return desc;
 }
 
 // The movie frame the screen shows, or -1: its background in two corners
 // and its bright bar across the middle, where the generator put them.
 int movieFrame(const reswrite::Picture& p) {
-    static const makemovie::MovieSpec spec = introMovie();
-    const int sx = p.width / spec.width, sy = p.height / spec.height;
+    static const makemovie::MovieDesc desc = introMovie();
+    const int sx = p.width / desc.width, sy = p.height / desc.height;
     std::vector<uint8_t> rgba;
     int best = -1, bestError = 1 << 30;
-    for (int f = 0; f < spec.frames; ++f) {
-        makemovie::moviePicture(spec, f, &rgba);
+    for (int f = 0; f < desc.frames; ++f) {
+        makemovie::moviePicture(desc, f, &rgba);
         const Rgb bg{rgba[0], rgba[1], rgba[2]};
         const int e = std::abs(at(p, 2, 2).r - bg.r) + std::abs(at(p, 2, 2).g - bg.g) +
                       std::abs(at(p, 2, 2).b - bg.b);
         if (e < bestError) bestError = e, best = f;
     }
     if (best < 0) return -1;
-    makemovie::moviePicture(spec, best, &rgba);
+    makemovie::moviePicture(desc, best, &rgba);
     auto moviePixel = [&](int x, int y) {
-        const uint8_t* m = rgba.data() + (static_cast<size_t>(y) * spec.width + x) * 4;
+        const uint8_t* m = rgba.data() + (static_cast<size_t>(y) * desc.width + x) * 4;
         return Rgb{m[0], m[1], m[2]};
     };
     // The bar and the background beside it on a row below the subtitles,
     // and the background above the bar.
-    const int row = 5 * spec.height / 8, above = 3 * spec.height / 16;
+    const int row = 5 * desc.height / 8, above = 3 * desc.height / 16;
     int barX = 0;
-    while (barX < spec.width && moviePixel(barX, row).r != 250) ++barX;
-    const int inBar = barX + spec.width / 16;
-    const int beside = barX >= spec.width / 2 ? barX - spec.width / 4 : barX + spec.width / 3;
+    while (barX < desc.width && moviePixel(barX, row).r != 250) ++barX;
+    const int inBar = barX + desc.width / 16;
+    const int beside = barX >= desc.width / 2 ? barX - desc.width / 4 : barX + desc.width / 3;
     const bool match =
         near(at(p, 2, 2), moviePixel(1, 1), 12) &&
-        near(at(p, p.width - 3, p.height - 3), moviePixel(spec.width - 2, spec.height - 2), 12) &&
+        near(at(p, p.width - 3, p.height - 3), moviePixel(desc.width - 2, desc.height - 2), 12) &&
         near(at(p, inBar * sx, row * sy), moviePixel(inBar, row), 12) &&
         near(at(p, beside * sx, row * sy), moviePixel(beside, row), 12) &&
         near(at(p, inBar * sx, above * sy), moviePixel(inBar, above), 12);

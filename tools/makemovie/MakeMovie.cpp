@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool readSpec(const fs::path& p, makemovie::MovieSpec* spec, std::string* error) {
+bool readSpec(const fs::path& p, makemovie::MovieDesc* desc, std::string* error) {
     std::ifstream in(p);
     if (!in) {
         *error = "cannot read " + p.string();
@@ -28,13 +28,13 @@ bool readSpec(const fs::path& p, makemovie::MovieSpec* spec, std::string* error)
         if (!(words >> key) || key[0] == '#') continue;
         bool ok = true;
         if (key == "size")
-            ok = static_cast<bool>(words >> spec->width >> spec->height);
+            ok = static_cast<bool>(words >> desc->width >> desc->height);
         else if (key == "frames")
-            ok = static_cast<bool>(words >> spec->frames);
+            ok = static_cast<bool>(words >> desc->frames);
         else if (key == "rate")
-            ok = static_cast<bool>(words >> spec->frameRate);
+            ok = static_cast<bool>(words >> desc->frameRate);
         else if (key == "sound")
-            ok = static_cast<bool>(words >> spec->toneHz >> spec->level >> spec->channels);
+            ok = static_cast<bool>(words >> desc->toneHz >> desc->level >> desc->channels);
         else
             ok = false;
         if (!ok) {
@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(content, ec), end; it != end; it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".movie") continue;
-        makemovie::MovieSpec spec;
+        makemovie::MovieDesc desc;
         std::string error;
         fs::path out = disc / it->path().lexically_relative(content);
         out.replace_extension(".bik");
         fs::create_directories(out.parent_path(), ec);
-        if (!readSpec(it->path(), &spec, &error) ||
-            !makemovie::writeMovie(out.string(), spec, &error)) {
+        if (!readSpec(it->path(), &desc, &error) ||
+            !makemovie::writeMovie(out.string(), desc, &error)) {
             std::fprintf(stderr, "makemovie: %s\n", error.c_str());
             return 1;
         }

@@ -11,10 +11,10 @@ extern "C" {
 
 namespace makemovie {
 
-void moviePicture(const MovieSpec& spec, int frame, std::vector<uint8_t>* rgba) {
-    const int w = spec.width, h = spec.height;
+void moviePicture(const MovieDesc& desc, int frame, std::vector<uint8_t>* rgba) {
+    const int w = desc.width, h = desc.height;
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
-    const double t = spec.frames > 1 ? static_cast<double>(frame) / (spec.frames - 1) : 0.0;
+    const double t = desc.frames > 1 ? static_cast<double>(frame) / (desc.frames - 1) : 0.0;
     const uint8_t r = static_cast<uint8_t>(40 + 180 * t);
     const uint8_t g = static_cast<uint8_t>(60 + 60 * std::sin(6.2831853 * t));
     const uint8_t b = static_cast<uint8_t>(200 - 160 * t);
@@ -76,9 +76,9 @@ bool fail(std::string* error, const std::string& what) {
 
 }  // namespace
 
-bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* error) {
-    if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 ||
-        spec.frames < 1 || spec.frameRate < 1)
+bool writeMovie(const std::string& path, const MovieDesc& desc, std::string* error) {
+    if (desc.width < 16 || desc.height < 16 || desc.width % 2 || desc.height % 2 ||
+        desc.frames < 1 || desc.frameRate < 1)
         return fail(error, "bad movie size, frame count or rate");
     av_log_set_level(AV_LOG_ERROR);
     Encoder e;
@@ -88,10 +88,10 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
     if (vc == nullptr) return fail(error, "no MPEG-4 encoder");
     e.videoStream = avformat_new_stream(e.out, nullptr);
     e.video = avcodec_alloc_context3(vc);
-    e.video->width = spec.width;
-    e.video->height = spec.height;
-    e.video->time_base = AVRational{1, spec.frameRate};
-    e.video->framerate = AVRational{spec.frameRate, 1};
+    e.video->width = desc.width;
+    e.video->height = desc.height;
+    e.video->time_base = AVRational{1, desc.frameRate};
+    e.video->framerate = AVRational{desc.frameRate, 1};
     e.video->pix_fmt = AV_PIX_FMT_YUV420P;
     e.video->gop_size = 12;
     e.video->max_b_frames = 0;
@@ -104,15 +104,15 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
     avcodec_parameters_from_context(e.videoStream->codecpar, e.video);
     e.videoStream->time_base = e.video->time_base;
 
-    if (spec.channels > 0) {
+    if (desc.channels > 0) {
         const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (ac == nullptr) return fail(error, "no PCM encoder");
         e.audioStream = avformat_new_stream(e.out, nullptr);
         e.audio = avcodec_alloc_context3(ac);
         e.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        e.audio->sample_rate = spec.soundRate;
-        av_channel_layout_default(&e.audio->ch_layout, spec.channels >= 2 ? 2 : 1);
-        e.audio->time_base = AVRational{1, spec.soundRate};
+        e.audio->sample_rate = desc.soundRate;
+        av_channel_layout_default(&e.audio->ch_layout, desc.channels >= 2 ? 2 : 1);
+        e.audio->time_base = AVRational{1, desc.soundRate};
         if (avcodec_open2(e.audio, ac, nullptr) < 0)
             return fail(error, "cannot open the PCM encoder");
         avcodec_parameters_from_context(e.audioStream->codecpar, e.audio);
@@ -125,20 +125,20 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
     e.packet = av_packet_alloc();
     e.frame = av_frame_alloc();
     e.frame->format = AV_PIX_FMT_YUV420P;
-    e.frame->width = spec.width;
-    e.frame->height = spec.height;
+    e.frame->width = desc.width;
+    e.frame->height = desc.height;
     if (av_frame_get_buffer(e.frame, 0) < 0) return fail(error, "no picture buffer");
-    e.sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
+    e.sws = sws_getContext(desc.width, desc.height, AV_PIX_FMT_RGBA, desc.width, desc.height,
                            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    const int perFrame = spec.soundRate / spec.frameRate;
+    const int perFrame = desc.soundRate / desc.frameRate;
     if (e.audio != nullptr) e.sound = av_frame_alloc();
     int64_t soundAt = 0;
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < desc.frames; ++i) {
         if (e.audio != nullptr) {
             // The sound of a frame goes before its picture.
             e.sound->format = AV_SAMPLE_FMT_S16;
-            e.sound->sample_rate = spec.soundRate;
+            e.sound->sample_rate = desc.soundRate;
             av_channel_layout_copy(&e.sound->ch_layout, &e.audio->ch_layout);
             e.sound->nb_samples = perFrame;
             if (av_frame_get_buffer(e.sound, 0) < 0) return fail(error, "no sound buffer");
@@ -146,8 +146,8 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
             const int ch = e.audio->ch_layout.nb_channels;
             for (int k = 0; k < perFrame; ++k) {
                 const double v =
-                    spec.level * std::sin(6.283185307179586 * spec.toneHz *
-                                          static_cast<double>(soundAt + k) / spec.soundRate);
+                    desc.level * std::sin(6.283185307179586 * desc.toneHz *
+                                          static_cast<double>(soundAt + k) / desc.soundRate);
                 for (int c = 0; c < ch; ++c)
                     s[k * ch + c] = static_cast<int16_t>(std::lround(v * 32767.0));
             }
@@ -157,11 +157,11 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
                 return fail(error, "sound encoding failed");
             av_frame_unref(e.sound);
         }
-        moviePicture(spec, i, &rgba);
+        moviePicture(desc, i, &rgba);
         if (av_frame_make_writable(e.frame) < 0) return fail(error, "picture buffer busy");
         const uint8_t* src[1] = {rgba.data()};
-        const int stride[1] = {spec.width * 4};
-        sws_scale(e.sws, src, stride, 0, spec.height, e.frame->data, e.frame->linesize);
+        const int stride[1] = {desc.width * 4};
+        sws_scale(e.sws, src, stride, 0, desc.height, e.frame->data, e.frame->linesize);
         e.frame->pts = i;
         if (avcodec_send_frame(e.video, e.frame) < 0 || !e.drain(e.video, e.videoStream))
             return fail(error, "picture encoding failed");

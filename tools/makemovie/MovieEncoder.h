@@ -9,7 +9,7 @@
 // of unknown origin is shipped.
 namespace makemovie {
 
-struct MovieSpec {
+struct MovieDesc {
     int width = 320;
     int height = 240;
     int frames = 50;
@@ -22,9 +22,9 @@ struct MovieSpec {
 
 // The picture of a frame, RGBA: a background that changes hue frame by
 // frame and a bright bar that sweeps across.
-void moviePicture(const MovieSpec& spec, int frame, std::vector<uint8_t>* rgba);
+void moviePicture(const MovieDesc& desc, int frame, std::vector<uint8_t>* rgba);
 
 // False with a message on failure.
-bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* error);
+bool writeMovie(const std::string& path, const MovieDesc& desc, std::string* error);
 
 }  // namespace makemovie

@@ -24,15 +24,15 @@ protected:
         mud::BinkWrapper::setVolume(0.0f);
     }
 
-    void make(const std::string& name, const makemovie::MovieSpec& spec) {
+    void make(const std::string& name, const makemovie::MovieDesc& desc) {
         const std::string file = disc_->path() + "/" + name + ".bik";
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::string error;
-        ASSERT_TRUE(makemovie::writeMovie(file, spec, &error)) << error;
+        ASSERT_TRUE(makemovie::writeMovie(file, desc, &error)) << error;
     }
 
-    static makemovie::MovieSpec shortMovie() {
-        makemovie::MovieSpec s;
+    static makemovie::MovieDesc shortMovie() {
+        makemovie::MovieDesc s;
         s.width = 160;
         s.height = 120;
         s.frames = 20;
@@ -50,22 +50,22 @@ void texel(const std::vector<uint32_t>& decoded, int width, int x, int y, int rg
 }
 
 TEST_F(MovieTest, DecodedPicturesMatchWhatWasEncoded) {
-    makemovie::MovieSpec spec = shortMovie();
-    make("movies/pictures", spec);
+    makemovie::MovieDesc desc = shortMovie();
+    make("movies/pictures", desc);
     BINK* b = BinkOpen("movies/pictures.bik", 0);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Width, 160u);
     EXPECT_EQ(b->Height, 120u);
     EXPECT_EQ(b->Frames, 20u);
     std::vector<uint8_t> tiles(160 * 120 * 4), want;
-    for (int f = 0; f < spec.frames; ++f) {
+    for (int f = 0; f < desc.frames; ++f) {
         ASSERT_EQ(BinkDoFrame(b), 0) << f;
         if (f % 6 != 0) {
             BinkNextFrame(b);
             continue;
         }
         ASSERT_EQ(BinkCopyToBuffer(b, tiles.data(), 160 * 4, 120, 0, 0, BINK_SURFACE_GX_RGBA8), 0);
-        makemovie::moviePicture(spec, f, &want);
+        makemovie::moviePicture(desc, f, &want);
         std::vector<uint32_t> decoded(160 * 120);
         gx::decodeTexels(tiles.data(), 160, 120, GX_TF_RGBA8, nullptr, 0, decoded.data());
         // MPEG-4 at a fine quantiser with chroma at half resolution: close
