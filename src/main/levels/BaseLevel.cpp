@@ -111,6 +111,8 @@ BaseLevel::BaseLevel(const char* name) : bent::Task(nullptr, 0), m_diskIcon(null
 BaseLevel::~BaseLevel() {
     unschedule();
     if (mud::g_sim != nullptr) mud::g_sim->signals->cameraFlags = 0;
+    rancid::clearQueuedDebugLines();
+    mud::clearDebugData();
     while (!m_menuStack.empty()) {
         MenuTask* top = m_menuStack.back();
         m_menuStack.pop_back();

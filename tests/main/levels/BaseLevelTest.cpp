@@ -123,6 +123,10 @@ TEST_F(LevelTest, DebugDataIsClearedOnlyByARunningTick) {
     tick();  // pops the menu; this tick still ran paused
     tick();
     EXPECT_TRUE(db->entries.empty());
+    // Nor does a level leave its labels to the next one.
+    db->addText(bent::Vec3f(0.0f, 0.0f, 0.0f), "left behind");
+    game::discardActiveLevel();
+    EXPECT_TRUE(db->entries.empty());
 }
 
 TEST_F(LevelTest, StepFrameAdvancesOneTickPerPress) {
