@@ -33,7 +33,7 @@ public:
     int answer = -2;  // none yet
 };
 
-class CloseAndForget : public bent::disk::Callback {
+class CloseAndForget final : public bent::disk::Callback {
 public:
     void operator()(int) override { delete this; }
 };

@@ -5,7 +5,8 @@
 namespace game {
 
 CheatHandler::CheatHandler() {
-    std::memset(&m_input, 0, sizeof m_input);
+    m_input.port = 0;
+    m_input.initControllerState();
     std::memset(m_latches, 0, sizeof m_latches);
 }
 

@@ -71,7 +71,9 @@ TEST(MaterialLoad, WrittenFilesLoadAndReferencesMustBeLoaded) {
         w.link(r, 0, m);
         std::optional<std::string> died = load(w);
         EXPECT_EQ(died.has_value(), c.died) << (died ? *died : "");
-        if (died) EXPECT_NE(died->find("no loaded"), std::string::npos) << *died;
+        if (died) {
+            EXPECT_NE(died->find("no loaded"), std::string::npos) << *died;
+        }
     }
 }
 
