@@ -41,15 +41,15 @@ TEST(ResourceTypeInfo, ProgramTypesInAscendingTagOrder) {
 }
 
 TEST(ResourceTypeInfo, FirstRegistrationWinsAndNewTagsJoin) {
-    ResourceTypeInfo::spec(makeTag('s', 'u', 'r', 'f'), 36, 4);
+    ResourceTypeInfo::declare(makeTag('s', 'u', 'r', 'f'), 36, 4);
     ResourceTypeInfo* surf = ResourceTypeInfo::findz(makeTag('s', 'u', 'r', 'f'));
     ASSERT_NE(surf, nullptr);
     EXPECT_EQ(surf->version, 35);
     EXPECT_EQ(surf->alignment, 128);
 
     const uint32_t fresh = makeTag('a', 'a', 'a', 'a');
-    ResourceTypeInfo::spec(fresh, 3, 16);
-    ResourceTypeInfo::spec(fresh, 4, 16);
+    ResourceTypeInfo::declare(fresh, 3, 16);
+    ResourceTypeInfo::declare(fresh, 4, 16);
     ASSERT_NE(ResourceTypeInfo::findz(fresh), nullptr);
     EXPECT_EQ(ResourceTypeInfo::byindex(0)->tag, fresh);
     EXPECT_EQ(ResourceTypeInfo::find(fresh)->version, 3);

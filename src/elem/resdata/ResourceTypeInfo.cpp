@@ -45,7 +45,7 @@ Registry& registry() {
 
 }  // namespace
 
-void ResourceTypeInfo::spec(unsigned int tag, int version, int alignment) {
+void ResourceTypeInfo::declare(unsigned int tag, int version, int alignment) {
     Registry& r = registry();
     if (r.lookup(tag) != nullptr) return;
     Entry* e = new Entry{ResourceTypeInfo{tag, version, alignment}, r.buckets[tag % kBuckets]};
@@ -83,26 +83,26 @@ namespace twig {
 // The resource types of this program. Units that interpret a type may
 // register it again with the same values.
 namespace {
-const ResourceTypeRegistrar SurfaceResource_spec(makeTag('s', 'u', 'r', 'f'), 35, 128);
-const ResourceTypeRegistrar GameShaderResource_spec(makeTag('g', 's', 'h', 'd'), 12, 32);
-const ResourceTypeRegistrar RenderMeshResource_spec(makeTag('r', 'd', 'm', 's'), 52, 64);
-const ResourceTypeRegistrar FontResource_spec(makeTag('f', 'o', 'n', 't'), 1, 32);
-const ResourceTypeRegistrar LevelResource_spec(makeTag('l', 'e', 'v', 'l'), 96, 32);
-const ResourceTypeRegistrar CollisionSectionResource_spec(makeTag('t', 'e', 'r', 'n'), 11, 32);
-const ResourceTypeRegistrar NodeGraphResource_spec(makeTag('n', 'o', 'd', 'e'), 189, 32);
-const ResourceTypeRegistrar NodeGraphDebugResource_spec(makeTag('n', 'd', 'b', 'g'), 4, 32);
-const ResourceTypeRegistrar BodyResource_spec(makeTag('b', 'o', 'd', 'y'), 65, 32);
-const ResourceTypeRegistrar BodyMeshResource_spec(makeTag('b', 'm', 's', 'h'), 34, 32);
-const ResourceTypeRegistrar BodyAnimResource_spec(makeTag('b', 'a', 'n', 'm'), 15, 32);
-const ResourceTypeRegistrar IndexResource_spec(makeTag('i', 'n', 'd', 'x'), 4, 8);
-const ResourceTypeRegistrar MetaInfoResource_spec(makeTag('m', 'i', 'n', 'f'), 1, 8);
-const ResourceTypeRegistrar SoundDataResource_spec(makeTag('w', 'a', 'v', 'e'), 7, 32);
-const ResourceTypeRegistrar GameCubeSoundDataBlockResource_spec(makeTag('s', 'd', 't', 'a'), 1, 32);
-const ResourceTypeRegistrar MusicResource_spec(makeTag('m', 'u', 's', 'c'), 2, 8);
-const ResourceTypeRegistrar MusicDataResource_spec(makeTag('m', 'd', 'a', 't'), 2, 4096);
-const ResourceTypeRegistrar LuaScriptResource_spec(makeTag('l', 'u', 'a', '!'), 2, 4);
-const ResourceTypeRegistrar RawDataResource_spec(makeTag('r', 'a', 'w', ' '), 0, 64);
-const ResourceTypeRegistrar TableResource_spec(makeTag('t', 'a', 'b', 'l'), 5, 32);
+const ResourceTypeRegistrar SurfaceResource_type(makeTag('s', 'u', 'r', 'f'), 35, 128);
+const ResourceTypeRegistrar GameShaderResource_type(makeTag('g', 's', 'h', 'd'), 12, 32);
+const ResourceTypeRegistrar RenderMeshResource_type(makeTag('r', 'd', 'm', 's'), 52, 64);
+const ResourceTypeRegistrar FontResource_type(makeTag('f', 'o', 'n', 't'), 1, 32);
+const ResourceTypeRegistrar LevelResource_type(makeTag('l', 'e', 'v', 'l'), 96, 32);
+const ResourceTypeRegistrar CollisionSectionResource_type(makeTag('t', 'e', 'r', 'n'), 11, 32);
+const ResourceTypeRegistrar NodeGraphResource_type(makeTag('n', 'o', 'd', 'e'), 189, 32);
+const ResourceTypeRegistrar NodeGraphDebugResource_type(makeTag('n', 'd', 'b', 'g'), 4, 32);
+const ResourceTypeRegistrar BodyResource_type(makeTag('b', 'o', 'd', 'y'), 65, 32);
+const ResourceTypeRegistrar BodyMeshResource_type(makeTag('b', 'm', 's', 'h'), 34, 32);
+const ResourceTypeRegistrar BodyAnimResource_type(makeTag('b', 'a', 'n', 'm'), 15, 32);
+const ResourceTypeRegistrar IndexResource_type(makeTag('i', 'n', 'd', 'x'), 4, 8);
+const ResourceTypeRegistrar MetaInfoResource_type(makeTag('m', 'i', 'n', 'f'), 1, 8);
+const ResourceTypeRegistrar SoundDataResource_type(makeTag('w', 'a', 'v', 'e'), 7, 32);
+const ResourceTypeRegistrar GameCubeSoundDataBlockResource_type(makeTag('s', 'd', 't', 'a'), 1, 32);
+const ResourceTypeRegistrar MusicResource_type(makeTag('m', 'u', 's', 'c'), 2, 8);
+const ResourceTypeRegistrar MusicDataResource_type(makeTag('m', 'd', 'a', 't'), 2, 4096);
+const ResourceTypeRegistrar LuaScriptResource_type(makeTag('l', 'u', 'a', '!'), 2, 4);
+const ResourceTypeRegistrar RawDataResource_type(makeTag('r', 'a', 'w', ' '), 0, 64);
+const ResourceTypeRegistrar TableResource_type(makeTag('t', 'a', 'b', 'l'), 5, 32);
 }  // namespace
 
 }  // namespace twig

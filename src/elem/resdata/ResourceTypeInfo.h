@@ -19,7 +19,7 @@ struct ResourceTypeInfo {
     int alignment;
 
     // Registers a type; the first registration of a tag wins.
-    static void spec(unsigned int tag, int version, int alignment);
+    static void declare(unsigned int tag, int version, int alignment);
     // The info of a tag, or null.
     static ResourceTypeInfo* findz(unsigned int tag);
     // The info of a tag; an unknown tag is fatal.
@@ -31,7 +31,7 @@ struct ResourceTypeInfo {
 // Registers a type from a static object's constructor.
 struct ResourceTypeRegistrar {
     ResourceTypeRegistrar(unsigned int tag, int version, int alignment) {
-        ResourceTypeInfo::spec(tag, version, alignment);
+        ResourceTypeInfo::declare(tag, version, alignment);
     }
 };
 

@@ -751,7 +751,7 @@ void ResourceFile::verifyAndSpecVersions(const char* name, const twig::ResourceF
                     "found %d",
                     t, name, info->alignment, alignment);
         } else {
-            twig::ResourceTypeInfo::spec(tag, version, alignment);
+            twig::ResourceTypeInfo::declare(tag, version, alignment);
         }
     }
 }
