@@ -170,28 +170,30 @@ void GameShader::setColors() {
     pixelShader.emissiveColor = bent::Color4f(e.r, e.g, e.b, 1.0f);
 }
 
-bent::Color3f GameShader::setAmbientColor(const bent::Color3f& c) {
+bent::Color3f GameShader::replaceColor(bent::Color3f (twig::GameShaderResource::*get)() const,
+                                       void (twig::GameShaderResource::*set)(const bent::Color3f&)
+                                           const,
+                                       const bent::Color3f& c) {
     if (resource == nullptr) return bent::Color3f();
-    bent::Color3f prev = resource->getAmbient();
-    resource->setAmbient(c);
+    bent::Color3f prev = (resource->*get)();
+    (resource->*set)(c);
     setColors();
     return prev;
+}
+
+bent::Color3f GameShader::setAmbientColor(const bent::Color3f& c) {
+    return replaceColor(&twig::GameShaderResource::getAmbient,
+                        &twig::GameShaderResource::setAmbient, c);
 }
 
 bent::Color3f GameShader::setEmissiveColor(const bent::Color3f& c) {
-    if (resource == nullptr) return bent::Color3f();
-    bent::Color3f prev = resource->getEmissive();
-    resource->setEmissive(c);
-    setColors();
-    return prev;
+    return replaceColor(&twig::GameShaderResource::getEmissive,
+                        &twig::GameShaderResource::setEmissive, c);
 }
 
 bent::Color3f GameShader::setDiffuseColor(const bent::Color3f& c) {
-    if (resource == nullptr) return bent::Color3f();
-    bent::Color3f prev = resource->getDiffuse();
-    resource->setDiffuse(c);
-    setColors();
-    return prev;
+    return replaceColor(&twig::GameShaderResource::getDiffuse,
+                        &twig::GameShaderResource::setDiffuse, c);
 }
 
 bool GameShader::hasAlpha() {

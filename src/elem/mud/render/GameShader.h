@@ -120,6 +120,10 @@ private:
     void takeDrawableState(Renderable* drawable);
     void setupTexture(int stage, int slot, float rotationOverride = -1e30f);
     void setColors();
+    // Writes one of the resource's colours and returns the one it held.
+    bent::Color3f replaceColor(bent::Color3f (twig::GameShaderResource::*get)() const,
+                               void (twig::GameShaderResource::*set)(const bent::Color3f&) const,
+                               const bent::Color3f& c);
     void validateShadowsReally();
     void drawPrimitive(const rancid::RenderParams& params, bool sendMaterial);
 
