@@ -36,6 +36,9 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -284,6 +287,8 @@ void gameInit() {
     }
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
+    customFeaturesInit();
+    critteranim::setupDefaultInfo();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -309,6 +314,7 @@ void gameInit() {
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    Species::init();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
