@@ -36,6 +36,7 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
@@ -315,6 +316,7 @@ void gameInit() {
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     Species::init();
+    registerCritterGameStates();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
