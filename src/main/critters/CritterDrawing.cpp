@@ -316,9 +316,11 @@ bool Critter::collideSphere(const bent::Vec3f& centre, float radius, unsigned ma
     return true;
 }
 
-bool Critter::collideSegment(const bent::Vec3f& a, const bent::Vec3f& b, unsigned,
+// The mask rule holds here too: ground probes add 0x2000 so that other
+// critters are never ground, and sight tests use it to look past them.
+bool Critter::collideSegment(const bent::Vec3f& a, const bent::Vec3f& b, unsigned mask,
                              mud::SimCollisionResult* out) const {
-    if (!solid) return false;
+    if (!solid || (mask & kNoCritters) != 0 || (mask & kCritterMaskBits) == 0) return false;
     if (!bent::collideAABBSegment(a, b, box, out)) return false;
     setCritterGround(&out->groundType);
     return true;
