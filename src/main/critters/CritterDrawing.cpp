@@ -9,6 +9,7 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/render/Shadow.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -36,8 +37,7 @@ constexpr float kEpsilon = 1e-6f;
 
 // A game-state number through the checks every tuning value passes.
 float stateValue(mud::GameStateVar& v, float def, float lo, float hi) {
-    float x = v.get();
-    return std::isfinite(x) && x >= lo && x <= hi ? x : def;
+    return mud::checkedFloat(v.get(), def, lo, hi);
 }
 
 mud::GameStateVar& maxShadowCount() {

@@ -1,10 +1,10 @@
 #include "main/critters/Species.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
@@ -12,6 +12,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Features.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
@@ -55,25 +56,31 @@ void recordFile(const char* fileName) {
 
 enum StringSlot { WEAPON, DEFAULT_SCRIPT, SPECIAL_AI, SUB_TYPE, TARGET_EFFECT, TOUCH_EFFECT };
 
-// Tuning from the species table: a finite number within [lo, hi], else the
-// default, with a warning when a value was there but unusable.
-float tuning(const Species& s, const char* key, float def, float lo, float hi, bool loOpen) {
-    const float absent = std::numeric_limits<float>::quiet_NaN();
-    float v = s.config.getFloat(key, absent);
-    // Absent or not a number: the default, silently.
-    if (std::isnan(v) && !std::isnan(s.config.getFloat(key, 0.0f))) return def;
-    if (std::isfinite(v) && (loOpen ? v > lo : v >= lo) && v <= hi) return v;
-    OSReport("species %s: %s is out of range; using %.8g\n", s.name.c_str(), key, double(def));
-    return def;
+// Tuning from the species table through the one number reader: finite and
+// within [lo, hi], else the default, with a warning when a value was there
+// but could not be used.
+float tuning(const Species& s, const char* key, float def, float lo, float hi) {
+    const mud::ConfigTable& c = s.config;
+    float v = c.getFloat(key, def, lo, hi);
+    if (v == def && c.getFloat(key, 1.0f, lo, hi) == 1.0f &&
+        c.getFloat(key, 2.0f, lo, hi) == 2.0f && c.pushTable()) {
+        lua_State* L = g_LuaState;
+        lua_getfield(L, -1, key);
+        const bool present = lua_type(L, -1) != LUA_TNIL;
+        lua_pop(L, 2);
+        if (present)
+            OSReport("species %s: %s is unusable; using %.8g\n", s.name.c_str(), key, double(def));
+    }
+    return v;
 }
 
 float anyFloat(const Species& s, const char* key, float def) {
-    return tuning(s, key, def, -3.0e38f, 3.0e38f, false);
+    return tuning(s, key, def, -FLT_MAX, FLT_MAX);
 }
 
 int32_t integer(const Species& s, const char* key, int32_t def) {
     // Within 32 bits before the truncation.
-    float v = tuning(s, key, float(def), -2147483520.0f, 2147483520.0f, false);
+    float v = tuning(s, key, float(def), mud::kScriptIntMin, mud::kScriptIntMax);
     return int32_t(v);
 }
 
@@ -106,26 +113,27 @@ const char* Species::keepString(int slot, const char* text) {
 
 void Species::readKeys() {
     const mud::ConfigTable& c = config;
-    const float big = 3.0e38f;
+    const float big = FLT_MAX;
+    const float kPositive = FLT_MIN;
     resourceName = c.getString("resourceName", name.c_str());
     soundDir = c.getString("soundDir", "");
     useSkeletonCollision = c.getBool("useSkeletonCollision", false);
-    baseCollisionRadius = tuning(*this, "baseCollisionRadius", 0.0f, 0.0f, big, false);
-    collisionAspectRatio = tuning(*this, "collisionAspectRatio", 1.0f, 0.0f, big, true);
+    baseCollisionRadius = tuning(*this, "baseCollisionRadius", 0.0f, 0.0f, big);
+    collisionAspectRatio = tuning(*this, "collisionAspectRatio", 1.0f, kPositive, big);
     anchorZ = anyFloat(*this, "anchorZ", 0.0f);
-    defaultScale = tuning(*this, "defaultScale", 1.0f, 0.0f, big, true);
+    defaultScale = tuning(*this, "defaultScale", 1.0f, kPositive, big);
     boundRadius = anyFloat(*this, "boundRadius", 1.0f);
     farClip = anyFloat(*this, "farClip", 100.0f);
     awakeDistance = anyFloat(*this, "awakeDistance", 0.0f);
-    walkSpeed = tuning(*this, "walkSpeed", 1.0f, 0.0f, big, false);
-    runSpeed = tuning(*this, "runSpeed", 5.0f, 0.0f, big, false);
-    stiltAnimSpeed = tuning(*this, "stiltAnimSpeed", 2.4f, 0.0f, big, true);
-    walkAnimSpeed = tuning(*this, "walkAnimSpeed", walkSpeed, 0.0f, big, true);
-    runAnimSpeed = tuning(*this, "runAnimSpeed", runSpeed, 0.0f, big, true);
+    walkSpeed = tuning(*this, "walkSpeed", 1.0f, 0.0f, big);
+    runSpeed = tuning(*this, "runSpeed", 5.0f, 0.0f, big);
+    stiltAnimSpeed = tuning(*this, "stiltAnimSpeed", 2.4f, kPositive, big);
+    walkAnimSpeed = tuning(*this, "walkAnimSpeed", walkSpeed, kPositive, big);
+    runAnimSpeed = tuning(*this, "runAnimSpeed", runSpeed, kPositive, big);
     jumpHeight = anyFloat(*this, "jumpHeight", 1.0f);
     grabHeight = anyFloat(*this, "grabHeight", 1.0f);
     jumpDist = anyFloat(*this, "jumpDist", 1.0f);
-    turnSpeed = tuning(*this, "turnSpeed", 360.0f, 0.0f, big, true);
+    turnSpeed = tuning(*this, "turnSpeed", 360.0f, kPositive, big);
     showFeatures = mud::featuresFromString(c.getString("showFeatures", "critter"));
     alwaysGlued = c.getBool("alwaysGlued", false);
     const float r = baseCollisionRadius;
@@ -134,9 +142,9 @@ void Species::readKeys() {
     clipPlaneOffset = anyFloat(*this, "clipPlaneOffset", 0.0f);
     shadowTextureName = c.getString("shadowTextureName", "");
     alwaysDrawShadow = c.getBool("alwaysDrawShadow", false);
-    soundMinDist = tuning(*this, "soundMinDist", 5.0f, 0.0f, big, false);
-    soundMaxDist = tuning(*this, "soundMaxDist", 25.0f, 0.0f, big, false);
-    ambientCutoffDistance = tuning(*this, "ambientCutoffDistance", 0.0f, 0.0f, big, false);
+    soundMinDist = tuning(*this, "soundMinDist", 5.0f, 0.0f, big);
+    soundMaxDist = tuning(*this, "soundMaxDist", 25.0f, 0.0f, big);
+    ambientCutoffDistance = tuning(*this, "ambientCutoffDistance", 0.0f, 0.0f, big);
     weapon = keepString(WEAPON, c.getString("weapon", ""));
     defaultScript = keepString(DEFAULT_SCRIPT, c.getString("defaultScript", nullptr));
     specialAI = keepString(SPECIAL_AI, c.getString("specialAI", nullptr));
@@ -155,15 +163,15 @@ void Species::readKeys() {
     reactionCoeff = anyFloat(*this, "reactionCoeff", 0.75f);
     targetDown = c.getBool("targetDown", false);
     headTurnRate = anyFloat(*this, "headTurnRate", 1.0f);
-    nudgeMaxSpeed = tuning(*this, "nudgeMaxSpeed", 0.0f, 0.0f, big, false);
+    nudgeMaxSpeed = tuning(*this, "nudgeMaxSpeed", 0.0f, 0.0f, big);
     nudgeFriction = anyFloat(*this, "nudgeFriction", 0.25f);
     effectDir = c.getString("effectDir", "");
     targetDistance = anyFloat(*this, "targetDistance", 20.0f);
-    attackSpinRate = tuning(*this, "attackSpinRate", turnSpeed, 0.0f, big, true);
+    attackSpinRate = tuning(*this, "attackSpinRate", turnSpeed, kPositive, big);
     canBeTargeted = c.getBool("canBeTargeted", true);
     damage = integer(*this, "damage", 1);
     damageTouchAmount = integer(*this, "damageTouchAmount", 0);
-    damageTouchRadius = tuning(*this, "damageTouchRadius", 0.0f, 0.0f, big, false);
+    damageTouchRadius = tuning(*this, "damageTouchRadius", 0.0f, 0.0f, big);
     damageTouchType = integer(*this, "damageTouchType", 4);
     damageTouchEffect = keepString(TOUCH_EFFECT, c.getString("damageTouchEffect", ""));
     lipsyncMuteFactor = anyFloat(*this, "lipsyncMuteFactor", 1.0f);
@@ -180,9 +188,9 @@ void Species::readKeys() {
     popsicle->center = bent::Vec3f(anyFloat(*this, "popsicleCenterX", 0.0f),
                                    anyFloat(*this, "popsicleCenterY", 0.0f),
                                    anyFloat(*this, "popsicleCenterZ", 0.2f * h));
-    popsicle->size = bent::Vec3f(tuning(*this, "popsicleSizeX", 2.0f * r, 0.0f, big, false),
-                                 tuning(*this, "popsicleSizeY", 2.0f * r, 0.0f, big, false),
-                                 tuning(*this, "popsicleSizeZ", 1.6f * h, 0.0f, big, false));
+    popsicle->size = bent::Vec3f(tuning(*this, "popsicleSizeX", 2.0f * r, 0.0f, big),
+                                 tuning(*this, "popsicleSizeY", 2.0f * r, 0.0f, big),
+                                 tuning(*this, "popsicleSizeZ", 1.6f * h, 0.0f, big));
     popsicle->stickLength = 0.4f * h;
     if (effectDir.empty()) effectDir.printf("characters/%s/", resourceName.c_str());
     if (soundDir.empty()) soundDir.printf("characters/%s/sounds", resourceName.c_str());
