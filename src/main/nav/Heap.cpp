@@ -36,14 +36,15 @@ void Heap::newSession(const bent::Vec3f& goal, unsigned int allowedAttributes) {
     }
 }
 
+// The vector's allocator is bound to heap -2, so its storage lies there
+// whatever heap is current; switching the current heap per entry would
+// only cost a lock.
 void Heap::add(Cell* cell) {
-    bent::ScopedCurrentHeap heap(-2);
     s_nodes.push_back(Node{cell, cell->costSoFar + cell->estimate});
     moveUp(s_nodes.size() - 1);
 }
 
 void Heap::adjust(Cell* cell) {
-    bent::ScopedCurrentHeap heap(-2);
     NodeVector::iterator it = find(cell);
     if (it == s_nodes.end()) return;
     it->total = cell->costSoFar + cell->estimate;
@@ -51,7 +52,6 @@ void Heap::adjust(Cell* cell) {
 }
 
 void Heap::popTop(Node& out) {
-    bent::ScopedCurrentHeap heap(-2);
     out = s_nodes.front();
     Node last = s_nodes.back();
     s_nodes.pop_back();
