@@ -36,6 +36,7 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/content/CritterGeneratorNode.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -284,6 +285,7 @@ void gameInit() {
     }
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
+    initPigNodesModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
