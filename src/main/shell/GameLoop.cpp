@@ -59,17 +59,6 @@ namespace {
 
 using twig::makeTag;
 
-// The types this unit reads; the first registration of a tag counts.
-const twig::ResourceTypeRegistrar s_types[] = {
-    {makeTag('s', 'u', 'r', 'f'), 35, 128}, {makeTag('g', 's', 'h', 'd'), 12, 32},
-    {makeTag('r', 'd', 'm', 's'), 52, 64},  {makeTag('t', 'e', 'r', 'n'), 11, 32},
-    {makeTag('w', 'a', 'v', 'e'), 7, 32},   {makeTag('s', 'd', 't', 'a'), 1, 32},
-    {makeTag('n', 'd', 'b', 'g'), 4, 32},   {makeTag('n', 'o', 'd', 'e'), 189, 32},
-    {makeTag('l', 'e', 'v', 'l'), 96, 32},  {makeTag('f', 'o', 'n', 't'), 1, 32},
-    {makeTag('b', 'm', 's', 'h'), 34, 32},  {makeTag('b', 'o', 'd', 'y'), 65, 32},
-    {makeTag('b', 'a', 'n', 'm'), 15, 32},  {makeTag('i', 'n', 'd', 'x'), 4, 8},
-};
-
 constexpr uint32_t kVMHeapBase = 0x7e000000u;
 constexpr uint32_t kVMHeapSize = 0x500000u;
 constexpr int kGameLoopBucket = 11;
