@@ -685,8 +685,8 @@ void GxRenderer::init() {
     GXSetDispCopyDst(kWidth, kHeight);
     GXSetDispCopyYScale(1.0f);
     GXSetDispCopyGamma(GX_GM_1_0);
-    const uint8_t filter[7] = {0, 0, 21, 22, 21, 0, 0};
-    GXSetCopyFilter(0, GXNtsc480Int.sample_pattern, 0, filter);
+    // The copy as the game makes it: the deflicker filter of its render mode.
+    GXSetCopyFilter(GXNtsc480IntDf.aa, GXNtsc480IntDf.sample_pattern, 1, GXNtsc480IntDf.vfilter);
     // The first frame starts on a cleared buffer.
     GXCopyDisp(m_xfb, 1);
     GXDrawDone();
