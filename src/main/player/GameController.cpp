@@ -9,6 +9,7 @@ extern "C" {
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace game {
 
@@ -90,12 +91,9 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
     "A",     "B",      "X",        "Y",        "Z",         "L",       "R",
     "Start", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "UNMAPPED"};
 
+// Truncated toward zero, low eight bits; the value is one an int holds.
 uint8_t toButton(float value) {
-    // Truncated toward zero, low eight bits; NaN and out-of-range numbers
-    // have no integer value and bind nothing.
-    long n = std::isfinite(value) && std::fabs(value) < 2147483648.0f ? static_cast<long>(value)
-                                                                      : bent::BUTTON_UNMAPPED;
-    uint8_t b = static_cast<uint8_t>(n & 0xff);
+    uint8_t b = static_cast<uint8_t>(static_cast<int>(value) & 0xff);
     return b < bent::kControllerButtonCount ? b : static_cast<uint8_t>(bent::BUTTON_UNMAPPED);
 }
 
@@ -126,7 +124,7 @@ void readLuaControlConfig() {
     mud::ConfigTable table("gameController");
     for (const Binding& b : kBindings) {
         const float def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0.0f;
-        *b.button = toButton(table.getFloat(b.key, def));
+        *b.button = toButton(table.getFloat(b.key, def, mud::kScriptIntMin, mud::kScriptIntMax));
     }
 }
 
