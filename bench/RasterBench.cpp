@@ -860,10 +860,10 @@ Setup& setup() {
 struct Check {
     Comparison cmp;
     bool threadsIdentical = false;
-    // At least 98% within 2 levels, nearly all the rest on edges (sub-pixel
+    // At least 99% within 2 levels, nearly all the rest on edges (sub-pixel
     // snapping differs), and every pixel as one thread draws it.
     bool passed() const {
-        return cmp.withinTwo >= 98.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
+        return cmp.withinTwo >= 99.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
     }
 };
 
