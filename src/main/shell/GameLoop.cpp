@@ -36,6 +36,10 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/LerpCamera.h"
+#include "main/camera/LuaScriptCamera.h"
+#include "main/camera/PlayerCameraTuning.h"
+#include "main/camera/TandrelCamStack.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -176,6 +180,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->thingTree = thingTree;
     renderer = new mud::Renderer();
     sim->renderer = renderer;
+    sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
     game::clearGameStates();
@@ -185,10 +190,13 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::LerpCamera::destroyAll();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
     delete renderer;
+    delete sim->cameraStack;
+    sim->cameraStack = nullptr;
     delete thingTree;
     setScheduler(nullptr);
     delete menuScheduler;
@@ -306,6 +314,7 @@ void gameInit() {
     mud::initLua();
     defineLuaButtons();
     defineLuaLevelFactories();
+    registerCameraScriptFunctions(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
@@ -315,6 +324,7 @@ void gameInit() {
     Inventory::getGlobalInventory()->init();
     readLuaControlConfig();
     loadPlayerAnimResources();
+    initPlayerCameraAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
     mud::registerSynchronousLoadingCallback(nullptr);
