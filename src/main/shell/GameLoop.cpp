@@ -36,6 +36,10 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/LerpCamera.h"
+#include "main/camera/LuaScriptCamera.h"
+#include "main/camera/PlayerCameraTuning.h"
+#include "main/camera/TandrelCamStack.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
@@ -166,6 +170,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->thingTree = thingTree;
     renderer = new mud::Renderer();
     sim->renderer = renderer;
+    sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
     game::clearGameStates();
@@ -175,10 +180,13 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::LerpCamera::destroyAll();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
     delete renderer;
+    delete sim->cameraStack;
+    sim->cameraStack = nullptr;
     delete thingTree;
     setScheduler(nullptr);
     delete menuScheduler;
@@ -297,6 +305,7 @@ void gameInit() {
     mud::initLua();
     defineLuaButtons();
     defineLuaLevelFactories();
+    registerCameraScriptFunctions(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
@@ -306,6 +315,7 @@ void gameInit() {
     Inventory::getGlobalInventory()->init();
     readLuaControlConfig();
     loadPlayerAnimResources();
+    initPlayerCameraAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
     mud::registerSynchronousLoadingCallback(nullptr);
