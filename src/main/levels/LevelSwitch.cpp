@@ -28,6 +28,7 @@ extern "C" {
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/HWCheckLevel.h"
@@ -527,6 +528,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     if (requested == nullptr) requested = getStartLevelName();
     std::snprintf(level, sizeof level, "%s", requested[0] != '\0' ? requested : kDefaultStartLevel);
 
+    Species::unmapUnusedSpecies();
     char file[260];
     levelFileName(level, file, sizeof file);
     char name[300];

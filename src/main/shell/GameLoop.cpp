@@ -41,6 +41,10 @@ extern "C" {
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/content/CritterGeneratorNode.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -283,6 +287,8 @@ void gameInit() {
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
     initPigNodesModule();
+    customFeaturesInit();
+    critteranim::setupDefaultInfo();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -309,6 +315,8 @@ void gameInit() {
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    Species::init();
+    registerCritterGameStates();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
