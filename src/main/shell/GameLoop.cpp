@@ -39,6 +39,7 @@ extern "C" {
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/FakeInput.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -305,6 +306,7 @@ void gameInit() {
 
     mud::initLua();
     defineLuaButtons();
+    registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
