@@ -20,6 +20,7 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/LuaTask.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Sim.h"
@@ -229,8 +230,6 @@ BaseLevel* createLevel(const char* level) {
     return made;
 }
 
-float sanitize(float v, float def) { return std::isfinite(v) ? v : def; }
-
 }  // namespace
 
 // --- factories ---------------------------------------------------------------
@@ -305,7 +304,7 @@ float levelEntryFloat(const char* level, const char* key, float def) {
     lua_State* L = g_LuaState;
     if (!pushEntry(L, level)) return def;
     mud::ConfigTable entry(L, 1);
-    return sanitize(entry.getFiniteFloat(key, def), def);
+    return entry.getFloat(key, def);
 }
 
 bool levelEntryBool(const char* level, const char* key, bool def) {
@@ -325,9 +324,7 @@ void forEachEntryPair(const char* level, const char* table, void (*fn)(const cha
             // Keys are read as they are; a number key is no name.
             if (lua_type(L, -2) == LUA_TSTRING) {
                 const char* name = lua_tostring(L, -2);
-                const float value =
-                    lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f;
-                fn(name, value);
+                fn(name, mud::scriptFloat(L, -1, 0.0f));
             }
             lua_pop(L, 1);
         }

@@ -1,9 +1,7 @@
 #include "main/player/FakeInput.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 extern "C" {
@@ -12,6 +10,7 @@ extern "C" {
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "main/player/GameController.h"
 #include "main/shell/ScriptScheduler.h"
@@ -123,14 +122,15 @@ int fakeButtonPress(lua_State* L) {
     const int n = lua_gettop(L);
     for (int i = 1; i <= n; ++i) {
         if (lua_type(L, i) == LUA_TNUMBER)
-            hold = static_cast<float>(lua_tonumber(L, i));
+            hold = mud::scriptFloat(L, i, 0.0f);  // the task cuts it to its range
         else if (lua_type(L, i) == LUA_TSTRING)
             action = lua_tostring(L, i);
     }
     if (action == nullptr || s == nullptr) return 0;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float number = mud::ConfigTable("gameController").getFiniteFloat(action, nan);
-    if (!std::isfinite(number)) return 0;
+    // An action gameController lacks (or binds to no number) reads -1: none.
+    const float number = mud::ConfigTable("gameController")
+                             .getFloat(action, -1.0f, mud::kScriptIntMin, mud::kScriptIntMax);
+    if (number < 0.0f) return 0;
     const int button = buttonFromNumber(number, bent::BUTTON_UNMAPPED);
     if (button >= bent::BUTTON_UNMAPPED) return 0;
     (new FakeButtonTask(s, hold, button))->scheduleSoon();
@@ -163,8 +163,11 @@ int fakeStickPress(lua_State* L) {
             const std::string key = word.substr(0, eq);
             for (int k = 0; k < 5; ++k) {
                 if (key != kKeys[k]) continue;
-                const float v = std::strtof(word.c_str() + eq + 1, nullptr);
-                values[k] = std::isfinite(v) ? v : 0.0f;
+                // Read as Lua reads a numeric string.
+                const std::string value = word.substr(eq + 1);
+                lua_pushlstring(L, value.data(), value.size());
+                values[k] = mud::scriptFloat(L, -1, 0.0f);
+                lua_pop(L, 1);
             }
         }
     }

@@ -9,6 +9,7 @@ extern "C" {
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace game {
 
@@ -94,8 +95,8 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
 
 uint8_t buttonFromNumber(float value, uint8_t def) {
     if (!std::isfinite(value)) return def;
-    // Truncated toward zero, then its low eight bits, taken in double so that
-    // numbers past the int range still wrap exactly.
+    // Truncated toward zero, then its low eight bits (taken in double, so any
+    // finite number wraps exactly).
     double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
     if (low < 0.0) low += 256.0;
     const int b = static_cast<int>(low);
@@ -127,7 +128,8 @@ void readLuaControlConfig() {
     mud::ConfigTable table("gameController");
     for (const Binding& b : kBindings) {
         const uint8_t def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0;
-        *b.button = buttonFromNumber(table.getFiniteFloat(b.key, def), def);
+        *b.button = buttonFromNumber(
+            table.getFloat(b.key, def, mud::kScriptIntMin, mud::kScriptIntMax), def);
     }
 }
 

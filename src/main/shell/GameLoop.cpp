@@ -259,7 +259,7 @@ void GameLoop::renderFrame(float dt) {
 void makeGameHeap() {
     mud::ConfigTable globals;
     float size = globals.getFloat("GAME_HEAP_SIZE", -1.0f);
-    if (!std::isfinite(size) || size <= 0.0f || size > kMaxGameHeap) return;
+    if (size <= 0.0f || size > kMaxGameHeap) return;
     s_gameHeap = new AllocatingMallocHeap(static_cast<unsigned>(size));
     bent::registerHeap(0, s_gameHeap);
 }

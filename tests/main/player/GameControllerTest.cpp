@@ -41,7 +41,7 @@ TEST_F(GameControllerTest, BindingsComeFromTheScriptTable) {
         {"{ attack = -1 }", &game::BUTTON_ATTACK, bent::BUTTON_UNMAPPED},
         {"{ attack = 255 }", &game::BUTTON_ATTACK, bent::BUTTON_UNMAPPED},
         {"{ attack = 65539 }", &game::BUTTON_ATTACK, 3},
-        // No number at all: the key's default.
+        // No number an int holds: the key's default, as for a missing one.
         {"{ attack = 0/0 }", &game::BUTTON_ATTACK, bent::BUTTON_A},
         {"{ attack = 1e300 }", &game::BUTTON_ATTACK, bent::BUTTON_A},
         {"{ attack = 'B' }", &game::BUTTON_ATTACK, bent::BUTTON_A},
