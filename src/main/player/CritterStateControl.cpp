@@ -1,5 +1,8 @@
 #include "main/player/CritterStateControl.h"
 
+#include <cmath>
+
+#include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
 #include "main/player/CSMessageRouter.h"
@@ -227,6 +230,35 @@ void CritterStateControl::updateTask() {
 }
 
 void CritterStateControl::processMovementFrame(CSMovementFrame*) {}
+
+bent::Quat4f CritterStateControl::normalizeRotation(const bent::Quat4f& q) {
+    // Scaled by the largest component first, so that no square overflows.
+    const float m = std::fmax(std::fmax(std::fabs(q.x), std::fabs(q.y)),
+                              std::fmax(std::fabs(q.z), std::fabs(q.w)));
+    if (!std::isfinite(m) || !(m > 1e-6f) || std::isnan(q.x + q.y + q.z + q.w))
+        return bent::Quat4f();
+    const bent::Quat4f s(q.x / m, q.y / m, q.z / m, q.w / m);
+    const float k = (s.w < 0.0f ? -1.0f : 1.0f) / std::sqrt(bent::dot(s, s));
+    return bent::Quat4f(s.x * k, s.y * k, s.z * k, s.w * k);
+}
+
+bent::Quat4f CritterStateControl::uprightOrientation(const bent::Quat4f& q) {
+    bent::Quat4f o = normalizeRotation(q);
+    if (o.transformZAxis().z < -0.9999f) {
+        const bent::Vec3f y = o.transformYAxis();
+        o = normalizeRotation(bent::Quat4f(y.x, y.y, y.z, 0.0f) * o);
+    }
+    return normalizeRotation(mud::coords::orient(o, bent::Vec3f(0.0f, 0.0f, 1.0f)));
+}
+
+bent::Vec3f CritterStateControl::finiteVelocity(const bent::Vec3f& v) {
+    return bent::Vec3f(std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f,
+                       std::isfinite(v.z) ? v.z : 0.0f);
+}
+
+float CritterStateControl::finiteGravity(float g) {
+    return std::isfinite(g) ? g : CSMovementFrame::kDefaultGravity;
+}
 void CritterStateControl::processAnimationFrame(CSAnimationFrame*) {}
 void CritterStateControl::init() {}
 void CritterStateControl::shutdown() {}

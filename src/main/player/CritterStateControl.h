@@ -7,6 +7,8 @@
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/core/Weakable.h"
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CritterState.h"
 
@@ -95,6 +97,20 @@ public:
     void updateTask() override;
 
     virtual void processMovementFrame(CSMovementFrame* frame);
+
+    // The sound forms of a movement request's numbers. A rotation is cut to
+    // unit length with w not negative; one too short to say a direction, or
+    // not finite, is the identity.
+    static bent::Quat4f normalizeRotation(const bent::Quat4f& q);
+    // Turned by the shortest arc that takes its up axis onto world up; an
+    // orientation upside down is first turned half round its own forward
+    // axis (the shortest arc has no axis there; this one keeps the way the
+    // critter faces).
+    static bent::Quat4f uprightOrientation(const bent::Quat4f& q);
+    // A component that is not finite is 0.
+    static bent::Vec3f finiteVelocity(const bent::Vec3f& v);
+    // Not finite: the default gravity.
+    static float finiteGravity(float g);
     virtual void processAnimationFrame(CSAnimationFrame* frame);
     virtual void init();
     // After the top state declined a message. The base carries out

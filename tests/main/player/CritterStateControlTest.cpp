@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CSTestSupport.h"
+#include "elem/mud/world/Coords.h"
 #include "main/player/CSMessageRouter.h"
 #include "main/player/CSParamBlock.h"
 
@@ -260,6 +261,64 @@ TEST_F(CritterStateControlTest, CritterDestroyedResetsAndDeletesTheControl) {
     control = nullptr;
     critter->control = nullptr;
     EXPECT_EQ(log(), (Log{"terminate 4"}));
+}
+
+}  // namespace
+
+namespace {
+
+using Control = game::CritterStateControl;
+
+TEST(CSMovementNumbersTest, RotationsAreUnitWithWNotNegative) {
+    const float nan = std::nanf("");
+    struct Case {
+        bent::Quat4f in, out;
+    } cases[] = {
+        {{0, 0, 0, 2}, {0, 0, 0, 1}},
+        {{0, 0, -0.6f, -0.8f}, {0, 0, 0.6f, 0.8f}},  // sign flipped
+        {{0, 0, 3, -4}, {0, 0, -0.6f, 0.8f}},
+        {{0, 0, 0, 0}, {0, 0, 0, 1}},  // an unfilled rotation
+        {{nan, 0, 0, 1}, {0, 0, 0, 1}},
+        {{0, 1e30f, 1e30f, 0}, {0, std::sqrt(0.5f), std::sqrt(0.5f), 0}},
+        {{0, 0, INFINITY, 1}, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const bent::Quat4f q = Control::normalizeRotation(c.in);
+        EXPECT_NEAR(q.x, c.out.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.out.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.out.z, 1e-6f);
+        EXPECT_NEAR(q.w, c.out.w, 1e-6f);
+    }
+}
+
+TEST(CSMovementNumbersTest, AnyOrientationIsTurnedUprightKeepingItsHeading) {
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        bent::Quat4f in;
+        float heading;
+    } cases[] = {
+        {"already upright", mud::coords::orient(0.5f, 0.0f, 0.0f), 0.5f},
+        {"pitched", mud::coords::orient(1.0f, 0.4f, 0.0f), 1.0f},
+        {"rolled", mud::coords::orient(-2.0f, 0.0f, 0.7f), -2.0f},
+        // Upside down: it keeps facing the way it faced.
+        {"upside down", bent::Quat4f(0, 1, 0, 0), 0.0f},
+        {"upside down, facing -X", bent::Quat4f(-h, h, 0, 0), 1.5707964f},
+        {"not a number", bent::Quat4f(NAN, NAN, NAN, NAN), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bent::Quat4f q = Control::uprightOrientation(c.in);
+        const bent::Vec3f up = q.transformZAxis();
+        EXPECT_NEAR(up.z, 1.0f, 1e-4f);
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                    std::isfinite(q.w));
+        EXPECT_NEAR(mud::coords::heading(q), c.heading, 1e-3f);
+    }
+    EXPECT_EQ(Control::finiteVelocity(bent::Vec3f(NAN, 2, INFINITY)), bent::Vec3f(0, 2, 0));
+    EXPECT_EQ(Control::finiteGravity(NAN), 20.0f);
+    EXPECT_EQ(Control::finiteGravity(-INFINITY), 20.0f);
+    EXPECT_EQ(Control::finiteGravity(40.0f), 40.0f);
 }
 
 }  // namespace
