@@ -48,6 +48,7 @@ extern "C" {
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/FakeInput.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -310,6 +311,7 @@ void gameInit() {
 
     mud::initLua();
     defineLuaButtons();
+    registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
