@@ -35,6 +35,9 @@ extern "C" {
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/TextLevel.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
+#include "main/nav/PimmetNavigationSystem.h"
 #include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
@@ -498,6 +501,11 @@ void unloadLevel(bool keepHealth) {
     level->unload();
     delete level;
     BaseLevel::activeLevel = nullptr;
+    // The mesh refers into the level's file and the paths came from its
+    // nodes: neither outlives the level.
+    nav::Mesh::setup(nullptr);
+    createNavSystem()->reset();
+    createPimmetNavSystem()->reset();
     mud::LuaTask::abortAll();
 
     char file[260];
