@@ -20,7 +20,6 @@
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
-#include "main/critters/CritterLink.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "platform/os/OS.h"
@@ -47,13 +46,6 @@ int s_nTotal = 0;
 int sShadowTotal = 0;
 
 }  // namespace
-
-void CritterLink::set(Critter* c) { thing_ = static_cast<mud::Thing*>(c); }
-
-Critter* CritterLink::get() const {
-    mud::Thing* t = thing_.get();
-    return t != nullptr ? t->isCritter() : nullptr;
-}
 
 Critter::Critter(const CritterInit& init)
     : uniqueId(sNextUniqueID++), ownerLink(init.owner), ownerIndex(init.ownerIndex) {
@@ -105,6 +97,8 @@ Critter::Critter(const CritterInit& init)
     ++s_nTotal;
     lastCameraGroundZ = anchorHeight();
 }
+
+Critter::Critter() : Critter(CritterInit()) {}
 
 void Critter::initSpecies(const CritterInit& init) {
     damageMarkers[0] = damageMarkers[1] = nullptr;

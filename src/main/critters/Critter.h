@@ -24,6 +24,17 @@ class BodyAnimResource;
 }
 
 namespace game {
+class Critter;
+}
+
+// A critter is weakly referable as a thing and as an effect driver; weak
+// pointers to a critter go through its thing.
+template <>
+struct bent::WeakTarget<game::Critter> {
+    using type = mud::Thing;
+};
+
+namespace game {
 
 namespace nav {
 struct Cell;
@@ -66,6 +77,8 @@ public:
     enum ATTACH_RET { ATTACH_OK = 0, ATTACH_NO_MARKER = 1, ATTACH_NO_EFFECT = 2 };
 
     explicit Critter(const CritterInit& init);
+    // A critter of no species, as an empty creation record makes it.
+    Critter();
     ~Critter() override;
 
     // The registry of live critters.
