@@ -22,6 +22,12 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/nav/Cell.h"
+#include "main/nav/CellSearch.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/Path.h"
+#include "main/player/FollowPlayerMission.h"
+#include "main/player/SquadController.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -84,7 +90,7 @@ Critter::Critter(const CritterInit& init)
         ownShadow = s;
         renderPassMask |= mud::RENDER_PASS_CASTS_SHADOW;
     }
-    if (init.wantNavigation) navMask = init.navMask;
+    if (init.wantNavigation) enableNavigation(init.navMask);
     if (getThingCell() == nullptr) {
         if (navCell != nullptr)
             setThingCell(init.cell);
@@ -138,6 +144,8 @@ Critter::~Critter() {
     control = nullptr;
     delete body;
     body = nullptr;
+    delete navPath;
+    navPath = nullptr;
     if (!animEffect.empty()) animEffect.stop(true);
     if (mud::g_sim != nullptr && mud::g_sim->thingCleaner != nullptr)
         mud::g_sim->thingCleaner->removeThing(this);
@@ -251,6 +259,7 @@ void Critter::warp(const bent::Vec3f& p, const char* marker, const bent::Vec3f& 
     orientation = q;
     origin = originPoint - markerOffset(marker, q, body != nullptr ? body->getAnimTime() : 0.0f);
     navCell = nav;
+    if (nav == nullptr) findCurrentNavCell();
     lastCameraGroundZ = anchorHeight();
     recalcExtents();
 }
@@ -263,6 +272,29 @@ void Critter::warp(const bent::Vec3f& p, const bent::Quat4f& q, mud::Cell* cell)
 void Critter::move(float dt, bent::Vec3f p, const char* marker, const bent::Vec3f& originPoint,
                    const bent::Quat4f& q) {
     bent::Vec3f kept = originPoint;
+    if (navCell != nullptr) {
+        const unsigned attributes = getNavAttributes();
+        bent::Vec2f to(p.x, p.y);
+        nav::Cell* reached =
+            nav::Mesh::findNextCell(navCell, bent::Vec2f(position.x, position.y), &to, attributes);
+        if (reached == nullptr) reached = nav::Mesh::findNearestCell(position, attributes);
+        if (reached != nullptr) {
+            navCell = reached;
+            const bool clamp =
+                !isPlayersChild() && (!isSquadCompanion() || !FollowPlayerMission::disabled());
+            if (clamp) {
+                const bent::Vec3f offset = kept - p;
+                p.x = to.x;
+                p.y = to.y;
+                if (reached->getAttribute() != 3) {
+                    // A height that is not finite (a broken cell) leaves z alone.
+                    const float floorZ = nav::getHeightOnCellPlane(reached, to) + bodyZRadius();
+                    if (std::isfinite(floorZ) && p.z < floorZ) p.z = floorZ;
+                }
+                kept = p + offset;
+            }
+        }
+    }
     moveCellPosition(p);
     position = p;
     orientation = q;
@@ -335,10 +367,68 @@ float Critter::bodyZRadius() const {
 
 // Navigation.
 
+bool Critter::isPlayersChild() const {
+    SquadController* squad = SquadController::getController();
+    return squad != nullptr && squad->getPlayer(squad->getActiveIndex()) == this;
+}
+
+bool Critter::isSquadCompanion() const {
+    SquadController* squad = SquadController::getController();
+    if (squad == nullptr) return false;
+    return squad->getPlayer(squad->getActiveIndex() == 2 ? 1 : 2) == this;
+}
+
 unsigned int Critter::getNavAttributes() const {
     unsigned int mask = navMask;
+    if (SquadController::getController() != nullptr) {
+        if (isPlayersChild()) mask |= 46;
+        if (isSquadCompanion() && navCell != nullptr) {
+            const uint32_t kind = navCell->getAttribute() & 63u;
+            if (kind < 32) mask |= 1u << kind;
+        }
+    }
     if (navUnsafe) mask |= 8;
     return mask;
+}
+
+void Critter::enableNavigation(unsigned int mask) {
+    if (navPath == nullptr) {
+        bent::ScopedCurrentHeap system(-2);
+        navPath = new nav::Path;
+    }
+    navMask = mask;
+}
+
+nav::Cell* Critter::findCurrentNavCell() { return findAndSetNavCell(position); }
+
+nav::Cell* Critter::findAndSetNavCell(const bent::Vec3f& p) {
+    if (navPath != nullptr) navCell = nav::Mesh::findNearestCell(p, getNavAttributes());
+    return navCell;
+}
+
+bool Critter::buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra) {
+    if (navPath == nullptr || navCell == nullptr || cell == nullptr) return false;
+    return nav::Mesh::buildPath(navPath, navCell, position, cell, point, navMask | extra,
+                                (extra & 8) | 1) == 1 &&
+           navPath->last >= 0;
+}
+
+bool Critter::buildNavPath(Critter* other) {
+    if (other == nullptr || navPath == nullptr || navCell == nullptr || other->navCell == nullptr)
+        return false;
+    return nav::Mesh::buildPath(navPath, navCell, position, other->navCell, other->position,
+                                navMask, 1) == 1 &&
+           navPath->last >= 0;
+}
+
+void Critter::updateNavPathPosn() {
+    if (navPath == nullptr || navCell == nullptr) return;
+    navPath->setFurthestReachablePosn(navCell, bent::Vec2f(position.x, position.y),
+                                      getCollisionRadius(), getNavAttributes());
+}
+
+void Critter::setCurrentNavCell(const nav::CellSearch& search) {
+    if (search.isFinished() && search.found != nullptr) navCell = search.found;
 }
 
 // Messages.

@@ -38,7 +38,9 @@ namespace game {
 
 namespace nav {
 struct Cell;
-}
+class CellSearch;
+struct Path;
+}  // namespace nav
 
 class CritterControl;
 struct CritterInit;
@@ -165,9 +167,17 @@ public:
     float minimumZRadius() const;
     float bodyZRadius() const;
 
-    // Navigation.
-    // The navigation cell it stands on, null on none.
-    nav::Cell* findCurrentNavCell() { return navCell; }
+    // Navigation. The cell is looked for only once navigation is enabled.
+    void enableNavigation(unsigned int mask);
+    bool isNavigationAvailable() const { return navPath != nullptr && navCell != nullptr; }
+    // The nearest usable cell of the position (or of p) becomes navCell;
+    // returns navCell, null on none.
+    nav::Cell* findCurrentNavCell();
+    nav::Cell* findAndSetNavCell(const bent::Vec3f& p);
+    bool buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra);
+    bool buildNavPath(Critter* other);
+    void updateNavPathPosn();
+    void setCurrentNavCell(const nav::CellSearch& search);
     unsigned int getNavAttributes() const;
 
     // Effects.
@@ -201,6 +211,7 @@ public:
     mud::EffectHandle animEffect;
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
+    nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;
     int32_t navUnsafe = 0;
@@ -245,7 +256,10 @@ private:
     bool answersQuery(unsigned mask, const mud::SimCollisionResult* out) const;
     void fadeAndDraw(int pass, float a);
 
-    bool reportedAnimMissing_ = false;
+    // Whether the squad's movement rules treat it as the player's child or
+    // as the companion that follows.
+    bool isPlayersChild() const;
+    bool isSquadCompanion() const;
 };
 
 }  // namespace game
