@@ -269,6 +269,8 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         rotationChannel(walk, joint, t, keys);
     }
     if (wanted("walk")) s.animations.push_back(walk);
+    // As a loaded scene has them, so the scene imports the same unwritten.
+    for (GltfNode& n : s.nodes) n.matrix = composeTrs(n.translation, n.rotation, n.scale);
     if (character) {
         for (const std::string& c : style.clips)
             if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c));
