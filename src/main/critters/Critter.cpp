@@ -7,14 +7,17 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/bent/memory/StackArray.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Shadow.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/CritterOwner.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/lighting/Light.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterControl.h"
@@ -22,6 +25,7 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Invention.h"
 #include "main/nav/Cell.h"
 #include "main/nav/CellSearch.h"
 #include "main/nav/Mesh.h"
@@ -130,6 +134,7 @@ void Critter::initSpecies(const CritterInit& init) {
 
 Critter::~Critter() {
     critterMap().erase(uniqueId);
+    deactivateInvention();
     setThingCell(nullptr);
     if (ownShadow != nullptr) {
         --sShadowTotal;
@@ -207,6 +212,19 @@ bool Critter::decreaseHealth(int amount) {
 
 void Critter::setAnim(int id, unsigned int flags, int) {
     if (critteranim::info(id) == nullptr) return;
+    if (invention != nullptr && invention->canBePutAway()) {
+        // Animations that put the held item away first.
+        mud::ConfigTable forced("inventions.forceDeactivateAnims");
+        const char* name = critteranim::name(id);
+        const int n = forced.getArrayLength();
+        for (int i = 0; i < n; ++i) {
+            const char* listed = forced.getElementAsString(i, nullptr);
+            if (listed != nullptr && std::strcmp(listed, name) == 0) {
+                deactivateInvention();
+                break;
+            }
+        }
+    }
     if (body == nullptr) {
         animId = id;
         animResource = species != nullptr ? species->getAnimID(id) : nullptr;
@@ -429,6 +447,68 @@ void Critter::updateNavPathPosn() {
 
 void Critter::setCurrentNavCell(const nav::CellSearch& search) {
     if (search.isFinished() && search.found != nullptr) navCell = search.found;
+}
+
+// Held items.
+
+void Critter::activateInvention(const char* name) {
+    if (name != nullptr && invention != nullptr && std::strcmp(invention->getName(), name) == 0)
+        return;
+    Invention* made = Invention::newInvention(name, this);
+    if (invention != made) delete invention;
+    invention = made;
+    setAnim(made != nullptr && made->isWeapon() ? 10 : 2, 2, 0);
+}
+
+void Critter::deactivateInvention() {
+    delete invention;
+    invention = nullptr;
+}
+
+void Critter::deactivateAllInventions() { deactivateInvention(); }
+
+void Critter::attachReadyMadeThing(Invention* p) {
+    if (invention != p) delete invention;
+    invention = p;
+    if (p != nullptr) p->show();
+}
+
+bool Critter::broadcastMessage(const bent::Vec3f& centre, float radius, const mud::Message& m,
+                               bool crittersOnly) {
+    bent::StackArray<mud::Thing*> found;
+    if (mud::g_sim->thingTree->find(centre, radius, found) == 0) return false;
+    for (mud::Thing* t : found)
+        if (!crittersOnly || t->isCritter() != nullptr) t->onMessage(m);
+    return true;
+}
+
+void Critter::calcNamedJointInfo(const char* name, float out[4]) const {
+    mud::GenericTransform t;
+    getEffectInput(findEffectInput(name), &t);
+    bent::Mat4f world;
+    getEffectOrigin(&world);
+    const bent::Vec3f p =
+        world.transformPoint(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    out[3] = t.translation[3];
+}
+
+void Critter::getLocalTransform(const char* name, bent::Mat4f* out) const {
+    mud::GenericTransform t;
+    getEffectInput(findEffectInput(name), &t);
+    bent::Mat4f input;
+    if (t.hasMatrix) {
+        input = t.matrix;
+    } else {
+        t.rotation.toMatrix4(&input);
+        input.setTranslation(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    }
+    bent::Mat4f world;
+    getWorldMatrix(&world);
+    *out = input;
+    *out *= world;
 }
 
 // Messages.

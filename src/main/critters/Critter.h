@@ -44,6 +44,7 @@ struct Path;
 
 class CritterControl;
 struct CritterInit;
+class Invention;
 class Species;
 
 // Every animated character: the children, companions, enemies and animals.
@@ -180,6 +181,22 @@ public:
     void setCurrentNavCell(const nav::CellSearch& search);
     unsigned int getNavAttributes() const;
 
+    // Held items.
+    void activateInvention(const char* name);
+    void deactivateInvention();
+    void deactivateAllInventions();
+    // Replaces the held item (null: none), which is then shown.
+    void attachReadyMadeThing(Invention* p);
+    Invention* getInvention() const { return invention; }
+
+    // Messages to every thing whose bounds meet the sphere's box; whether
+    // any was found.
+    bool broadcastMessage(const bent::Vec3f& centre, float radius, const mud::Message& m,
+                          bool crittersOnly);
+    // World position of a named effect input, and its fourth value.
+    void calcNamedJointInfo(const char* name, float out[4]) const;
+    void getLocalTransform(const char* name, bent::Mat4f* out) const;
+
     // Effects.
     void startTargetEffect();
     void stopTargetEffect();
@@ -211,6 +228,7 @@ public:
     mud::EffectHandle animEffect;
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
+    Invention* invention = nullptr;
     nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;

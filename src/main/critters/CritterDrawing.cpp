@@ -1,6 +1,7 @@
 // The critter's drawing, extents, collision answers, ground probe and
 // camera target.
 #include <cmath>
+#include <cstring>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/geometry/Intersect.h"
@@ -20,6 +21,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/player/SquadController.h"
 
 namespace mud {
@@ -127,6 +129,7 @@ void Critter::renderSelf(int pass, const mud::RenderableInfo& info) {
             s = a * (1.0f - (cameraDistance - 10.0f) / 5.0f);
     }
     if (ownShadow != nullptr) ownShadow->strength = s;
+    if (invention != nullptr) invention->setOpacity(a);
     if (a <= 0.0f) return;
     if (body != nullptr) {
         if (const mud::BoneMarker* m = body->getMarker("m_alpha")) {
@@ -222,6 +225,9 @@ void Critter::recalcExtents() {
         renderExtents.min -= bent::Vec3f(0.5f, 0.5f, 0);
         renderExtents.max += bent::Vec3f(0.5f, 0.5f, 0);
         if (stilts) renderExtents.max.z += 3.0f;
+        for (const Critter* c : attachedCritters)
+            if (c->invention != nullptr && std::strcmp(c->invention->getName(), "umbrella") == 0)
+                renderExtents.max.z += 2.25f;
     }
     renderPassMask |= mud::RENDER_PASS_EXTENTS_CHANGED;
 }
