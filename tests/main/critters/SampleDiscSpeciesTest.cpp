@@ -56,9 +56,18 @@ TEST_F(SampleDiscSpeciesTest, TheCastHasItsBodiesAndClips) {
     ASSERT_NE(k->body, nullptr);
     k->setAnim(game::critteranim::find("ouch"), 4, 0);
     EXPECT_TRUE(k->isAnimFinished());
-    delete k;
+
+    // A level start unmaps the species without critters and unloads their
+    // files; the live critter's species keeps its body and its files.
     game::Species::unmapUnusedSpecies();
     EXPECT_EQ(game::Species::byName("quessa")->getBodyResource(), nullptr);
+    EXPECT_FALSE(tandrel::isResFileActive("characters/quessa.res"));
+    EXPECT_NE(game::Species::byName("pimmetpack")->getBodyResource(), nullptr);
+    EXPECT_TRUE(tandrel::isResFileActive("characters/pimmetpack.res"));
+    EXPECT_TRUE(tandrel::isResFileActive("characters/pimmetpack_anims.res"));
+    delete k;
+    game::Species::unmapUnusedSpecies();
+    EXPECT_FALSE(tandrel::isResFileActive("characters/pimmetpack.res"));
     tandrel::shutdownResourceManager();
     unsetenv("TANDREL_DISC");
 }
