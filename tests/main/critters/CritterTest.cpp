@@ -11,6 +11,7 @@
 #include "CritterWorld.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
@@ -456,6 +457,23 @@ TEST_F(CritterTest, HeldItemsAreMadeByNameAndPutAwayByTheirAnimations) {
     delete k;
     EXPECT_EQ(Torch::s_live, 0) << "the critter deletes what it holds";
     game::Invention::clearRegistry();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CritterTest, CritterGameStatesAreCheckedAndOutliveANewGame) {
+    EXPECT_EQ(game::critterShadowBudget(), 64.0f);
+    mud::GameStateVar::set("* maxShadowCount", 2.0f);
+    mud::SharedValue::resetTable();  // a new game keeps the "*" states
+    EXPECT_EQ(game::critterShadowBudget(), 2.0f);
+    const float bad[] = {std::nanf(""), -1.0f, 1e30f};
+    for (float v : bad) {
+        mud::GameStateVar::set("* maxShadowCount", v);
+        EXPECT_EQ(game::critterShadowBudget(), 64.0f) << v;
+    }
+    mud::GameStateVar::set("* maxShadowCount", 64.0f);
 }
 
 }  // namespace
