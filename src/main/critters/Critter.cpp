@@ -55,6 +55,17 @@ std::vector<Critter*>& critterList() {
 int s_nTotal = 0;
 int sShadowTotal = 0;
 
+bent::DebugOption& showNavCells() {
+    static bent::DebugOption o("navigation mesh/show occupied cells", 0, 0, 2);
+    return o;
+}
+
+// Read by the combat code's debug drawing.
+bent::DebugOption& showCombatDebug() {
+    static bent::DebugOption o("show combat debug", 0, 0, 2);
+    return o;
+}
+
 }  // namespace
 
 Critter::Critter(const CritterInit& init)
@@ -298,6 +309,8 @@ void Critter::move(float dt, bent::Vec3f p, const char* marker, const bent::Vec3
         if (reached == nullptr) reached = nav::Mesh::findNearestCell(position, attributes);
         if (reached != nullptr) {
             navCell = reached;
+            if (showNavCells().get() != 0)
+                nav::debugDisplayCell(reached, bent::Color4f::WHITE, bent::Color4f::YELLOW);
             const bool clamp =
                 !isPlayersChild() && (!isSquadCompanion() || !FollowPlayerMission::disabled());
             if (clamp) {
@@ -539,6 +552,11 @@ void Critter::destroyThing() {
 }
 
 // Effects.
+
+void registerCritterDebugOptions() {
+    showNavCells();
+    showCombatDebug();
+}
 
 void Critter::startTargetEffect() {
     stopTargetEffect();

@@ -287,4 +287,6 @@ namespace game {
 float critterShadowBudget();
 // Makes the critter game states scripts may set.
 void registerCritterGameStates();
+// Makes the critters' debug options for the developer menus.
+void registerCritterDebugOptions();
 }  // namespace game
