@@ -26,9 +26,14 @@ namespace game {
 
 namespace {
 
+// Species live until the program ends: the list is never destroyed, so
+// nothing reads a species after static destruction took it away.
 std::vector<Species*>& speciesList() {
-    static std::vector<Species*> all;
-    return all;
+    static std::vector<Species*>* all = [] {
+        bent::ScopedCurrentHeap system(-2);
+        return new std::vector<Species*>;
+    }();
+    return *all;
 }
 
 // A file loaded for species, and the species it was loaded for (null for
