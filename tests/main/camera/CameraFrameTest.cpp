@@ -50,7 +50,9 @@ TEST_F(CameraFrame, ThePlayerCameraLooksIntoTheHallOverThePlayer) {
 }
 
 TEST_F(CameraFrame, TheFirstPersonCameraLooksFromTheChildsEyes) {
-    game::FirstPersonCamera eyes(new game::CritterCamPositioner(&player, 0.6f), false);
+    game::Critter* child = world.critter("child", Vec3f(0, 11.5f, 1), 0.0f, 1);
+    world.sim.playerThing = child;
+    game::FirstPersonCamera eyes(new game::CritterCamPositioner(child), false);
     eyes.activate();
     EXPECT_TRUE(frame("camera_first_person"));
     EXPECT_EQ(game::CameraStep::cameraCell(), world.cell(1));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -123,14 +125,8 @@ TEST_F(LevelCameras, ALerpCameraGlidesThenKeepsFacingWhatItWatches) {
 
 class ScriptCameras : public LevelCameras {
 protected:
-    ScriptCameras() {
-        mud::initLua();
-        game::registerCameraScriptFunctions(g_LuaState);
-    }
-    ~ScriptCameras() override {
-        game::LerpCamera::destroyAll();
-        mud::closeLua();
-    }
+    ScriptCameras() { game::registerCameraScriptFunctions(g_LuaState); }
+    ~ScriptCameras() override { game::LerpCamera::destroyAll(); }
     void run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_LuaState, chunk), 0); }
 };
 
@@ -161,20 +157,20 @@ TEST_F(ScriptCameras, DisableCameraTakesTheScriptCameraOffTheStack) {
 }
 
 TEST_F(LevelCameras, FirstPersonLooksAroundWithinItsLimits) {
-    player.place(Vec3f(0, 5, 1), 0.0f, world.cell(0));
-    world.sim.playerThing = &player;
+    game::Critter* child = world.critter("child", Vec3f(0, 5, 1), 0.0f, 0);
+    world.sim.playerThing = child;
     game::PlayerCamera behind;
-    behind.setFocus(&player);
+    behind.setFocus(child);
     behind.activate();
     world.stack.setFallback(&behind);
-    auto* cam = new game::FirstPersonCamera(new game::CritterCamPositioner(&player, 0.5f), false);
+    auto* cam = new game::FirstPersonCamera(new game::CritterCamPositioner(child), false);
     cam->activate();
     EXPECT_EQ(game::globals.firstPersonCamera, 1);
     bent::ControllerState& pad = *game::getGameController();
     // The first update starts where the positioner faces.
     cam->update(1.0f / 30.0f);
     EXPECT_EQ(cam->yawOffset, 0.0f);
-    EXPECT_EQ(cam->position, Vec3f(0, 5, 1.5f));
+    EXPECT_EQ(cam->position, child->getPos() + Vec3f(0, 0, 0.6f));
     // Full left for a second: 30 degrees; on to the 70 degree limit.
     pad.mainStick = bent::Vec2f(-1.0f, 0.0f);
     for (int i = 0; i < 30; ++i) cam->update(1.0f / 30.0f);
@@ -188,11 +184,14 @@ TEST_F(LevelCameras, FirstPersonLooksAroundWithinItsLimits) {
     EXPECT_EQ(cam->yawOffset, 70.0f);
     EXPECT_LT(mud::coords::pitch(cam->getOrient()), kPi * 0.5f);
     EXPECT_TRUE(std::isfinite(cam->getOrient().w));
-    // Going away: the player camera takes the view behind the child.
+    // Going away: the child turns to face the view's heading, and the
+    // player camera takes the view, behind it.
     delete cam;
     EXPECT_EQ(game::globals.firstPersonCamera, 0);
     EXPECT_EQ(world.stack.getActiveCamera(), &behind);
-    EXPECT_LT(behind.position.y, 5.0f);
+    EXPECT_NEAR(mud::coords::heading(child->getOrient()), 70.0f * kPi / 180.0f, 1e-3f);
+    EXPECT_NEAR(mud::coords::heading(behind.getOrient()), 70.0f * kPi / 180.0f, 0.1f);
+    world.sim.playerThing = nullptr;
 }
 
 TEST_F(LevelCameras, TheFirstPersonRequestCountsHeldTicks) {
@@ -215,13 +214,45 @@ TEST_F(LevelCameras, TheFirstPersonRequestCountsHeldTicks) {
 }
 
 TEST_F(LevelCameras, ShootingGalleryReticleStaysOnTheScreen) {
-    game::ShootingGalleryCamera cam(new game::CritterCamPositioner(&player, 0.5f), true);
+    game::ShootingGalleryCamera cam(
+        new game::CritterCamPositioner(world.critter("child", Vec3f(0, 5, 1), 0.0f, 0)), true);
     const bent::Vec2f dim = mud::ui::getScreenDim();
     game::getGameController()->mainStick = bent::Vec2f(1.0f, -1.0f);
     for (int i = 0; i < 300; ++i) cam.update(1.0f / 30.0f);
     EXPECT_LE(cam.reticlePos.x, dim.x * 0.5f);
     EXPECT_GE(cam.reticlePos.y, -dim.y * 0.5f);
     EXPECT_TRUE(std::isfinite(cam.getReticlePos().x));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptCameras, PointCameraWithACritterKeepsFacingIt) {
+    game::PlayerCamera fallback;
+    world.stack.setFallback(&fallback);
+    world.stack.update();
+    game::Critter* enemy = world.critter("enemy", Vec3f(3, 8, 1), 0.0f, 0);
+    char chunk[64];
+    std::snprintf(chunk, sizeof chunk, "point_camera(%u, 2)", enemy->uniqueId);
+    run(chunk);
+    game::LuaScriptCamera* cam = game::LuaScriptCamera::existing();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->lookAtThing.get(), enemy);
+    EXPECT_EQ(cam->duration, 2.0f);
+    for (int i = 0; i < 90; ++i) cam->update(1.0f / 30.0f);
+    enemy->warp(Vec3f(-3, 8, 1), enemy->getOrient(), world.cell(0));
+    cam->update(1.0f / 30.0f);
+    const Vec3f look = cam->getOrient().transformYAxis();
+    mud::CameraTargetInfo info;
+    enemy->getCameraTargetInfo(&info);
+    const Vec3f toward = (info.position - cam->position).normalized();
+    EXPECT_GT(bent::dot(look, toward), 0.999f);
+    // Twice: the same camera, and a time that is no number is none.
+    run("point_camera(0/0)");
+    run((std::string("point_camera(") + std::to_string(enemy->uniqueId) + ", 0/0)").c_str());
+    EXPECT_EQ(game::LuaScriptCamera::existing(), cam);
+    EXPECT_EQ(cam->duration, 0.0f);
 }
 
 }  // namespace
