@@ -16,6 +16,7 @@ extern "C" {
 #include "elem/mud/script/NodeReference.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
+#include "main/camera/PlayerCameraScript.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 
@@ -167,6 +168,7 @@ int disableCamera(lua_State*) {
 void registerCameraScriptFunctions(lua_State* L) {
     lua_register(L, "point_camera", pointCamera);
     lua_register(L, "disable_camera", disableCamera);
+    lua_register(L, "set_lock_on_thing", setLockOnThing);
 }
 
 }  // namespace game
