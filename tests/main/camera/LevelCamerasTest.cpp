@@ -280,3 +280,40 @@ TEST_F(ScriptCameras, SetLockOnThingLocksThePlayerCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelCameras, FirstPersonLimitsAreMagnitudesWithTheirDefaults) {
+    struct Case {
+        const char* table;
+        float pitch, yaw;
+    };
+    const Case cases[] = {
+        {"firstPersonCamera = nil", 90, 70},
+        {"firstPersonCamera = { MAX_FIRST_PERSON_PITCH = -40, MAX_FIRST_PERSON_YAW = 20 }", 40, 20},
+        {"firstPersonCamera = { MAX_FIRST_PERSON_PITCH = 0/0, MAX_FIRST_PERSON_YAW = 1/0 }", 90,
+         70},
+    };
+    game::Critter* child = world.critter("child", Vec3f(0, 5, 1), 0.0f, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(mud::lua_dostring(g_LuaState, c.table), 0);
+        game::FirstPersonCamera cam(new game::CritterCamPositioner(child), false);
+        EXPECT_EQ(cam.maxPitch, c.pitch);
+        EXPECT_EQ(cam.maxYaw, c.yaw);
+    }
+    // A camera node's own limits, the same way.
+    game::FirstPersonCamera node(new game::CritterCamPositioner(child), false, -30.0f, kNaN);
+    EXPECT_EQ(node.maxPitch, 30.0f);
+    EXPECT_EQ(node.maxYaw, 70.0f);
+}
+
+TEST_F(ScriptCameras, WithoutACameraOrAChildTheScriptCameraStartsAtTheOrigin) {
+    game::LuaScriptCamera* cam = game::LuaScriptCamera::getScriptCamera();
+    EXPECT_EQ(cam->position, Vec3f());
+    EXPECT_EQ(cam->getThingCell(), nullptr);
+    cam->update(1.0f / 30.0f);
+    EXPECT_EQ(cam->position, Vec3f());
+}
+
+}  // namespace

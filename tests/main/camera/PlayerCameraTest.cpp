@@ -316,3 +316,28 @@ TEST_F(PlayerCameraTest, ACritterWithoutHeightIsAimedAtUnscaled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerCameraTest, TheAutoResetTimeIsSecondsOfTicksWithinAnHour) {
+    struct Case {
+        const char* table;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"playerCamera = nil", 5.0f},
+        {"playerCamera = {}", 5.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 2 }", 2.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 0/0 }", 5.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 1e30 }", 3600.0f},
+        {"playerCamera = { AUTO_RESET_TIME = -4 }", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(mud::lua_dostring(g_LuaState, c.table), 0);
+        game::initPlayerCameraAttributes();
+        EXPECT_EQ(game::AUTO_RESET_TIME, static_cast<int>(c.seconds * mud::g_updateTicksPerSecond));
+    }
+}
+
+}  // namespace
