@@ -9,6 +9,7 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "main/critters/CritterLink.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CritterState.h"
 
@@ -129,7 +130,7 @@ public:
     int32_t previousState = -1;
 
 protected:
-    bent::WeakPtr<Critter> critter;
+    CritterLink critter;
 
 private:
     CritterStateCreator findCreator(int id) const;

@@ -8,6 +8,7 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterInit.h"
 #include "main/player/ActionButtonHandler.h"
 #include "main/player/GameController.h"
 #include "mud/world/TestWorld.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         pad()->initControllerState();
         game::BUTTON_ACTION = bent::BUTTON_B;
-        child = new game::Critter();
+        child = new game::Critter(game::CritterInit());
         handler = new ActionButtonHandler(&world.sim);
         handler->setChild(child);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "main/critters/Critter.h"
+#include "main/critters/CritterInit.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CSMovementFrame.h"
 #include "main/player/CritterState.h"
@@ -22,6 +23,7 @@ inline void note(const std::string& s) { log().push_back(s); }
 // A critter that hands its messages to its control, as the critter does.
 class TestCritter : public game::Critter {
 public:
+    TestCritter() : game::Critter(game::CritterInit()) {}
     void onMessage(const mud::Message& m) override {
         if (control != nullptr) control->onMessage(m);
     }
