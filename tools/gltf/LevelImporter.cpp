@@ -260,7 +260,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
 void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
               const ImportedLevel& level) {
     std::vector<reswrite::CollisionMeshDesc> meshes =
-        reswrite::splitIntoMeshes(level.collisionTriangles, 0);
+        reswrite::splitIntoMeshes(level.collisionTriangles, kLevelCollisionClass);
     int tern =
         writer.addResource(name, reswrite::tag("tern"), reswrite::makeCollisionSection(meshes));
     int levl = writer.addResource(name, reswrite::tag("levl"), reswrite::makeLevel(level.desc));

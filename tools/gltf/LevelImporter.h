@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gltf/GltfScene.h"
@@ -44,6 +45,10 @@
 // its opacity. Lit materials combine twice the vertex colour, so the
 // vertices carry half the base colour factor (times COLOR_0).
 namespace gltf {
+
+// The class bits of a level's collision: solid ground and walls, what the
+// ordinary probes and the camera's queries ask for.
+constexpr uint32_t kLevelCollisionClass = 0x10;
 
 struct ImportedLevel {
     reswrite::LevelDesc desc;

@@ -178,7 +178,7 @@ Globals::Globals()
 void Globals::init() {
     mud::ConfigTable table;
     float full = table.getFloat("FULL_HEALTH", kDefaultFullHealth);
-    if (!std::isfinite(full) || full <= 0.0f) full = kDefaultFullHealth;
+    if (full <= 0.0f) full = kDefaultFullHealth;
     maxHealth = full;
     health = full;
     for (int& v : savedValues) v = 0;

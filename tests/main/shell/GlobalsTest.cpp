@@ -19,6 +19,7 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/LevelResource.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterInit.h"
 #include "main/nav/Mesh.h"
 #include "main/player/SquadController.h"
 #include "main/ui/InGame_HUD.h"
@@ -189,7 +190,8 @@ TEST_F(SquadWorld, CheckpointRecordsTheActiveChildAndItsPartner) {
     EXPECT_FALSE(r.set("nobody"));  // no squad yet
 
     game::SquadController squad;
-    game::Critter youngest, middle, eldest;
+    game::CritterInit init;
+    game::Critter youngest(init), middle(init), eldest(init);
     youngest.position = bent::Vec3f(1.0f, 0.0f, 0.0f);
     middle.position = bent::Vec3f(2.0f, 0.0f, 0.0f);
     eldest.position = bent::Vec3f(3.0f, 0.0f, 0.0f);
