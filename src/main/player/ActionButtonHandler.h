@@ -4,6 +4,7 @@
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/core/Weakable.h"
+#include "main/critters/CritterLink.h"
 
 namespace mud {
 class Sim;
@@ -85,7 +86,7 @@ private:
     // Ends the operation of a live target with its closing message.
     void closeTarget();
 
-    bent::WeakPtr<Critter> child;
+    CritterLink child;
     bent::WeakPtr<mud::Thing> target;
 };
 

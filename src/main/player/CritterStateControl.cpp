@@ -22,8 +22,6 @@ CritterStateControl::~CritterStateControl() {
     freeClosedStates();
 }
 
-Critter* CritterStateControl::getCritter() const { return critter.get(); }
-
 void CritterStateControl::registerState(int id, CritterStateCreator creator) {
     registry[id] = creator;
 }
@@ -33,8 +31,8 @@ CritterStateCreator CritterStateControl::findCreator(int id) const {
     return it != registry.end() ? it->second : nullptr;
 }
 
-void CritterStateControl::initCritter(Critter* c) {
-    critter = c;
+void CritterStateControl::initCritter(Critter* c, const CritterInit& creation) {
+    AIBase::initCritter(c, creation);
     bent::Scheduler* s = c != nullptr ? c->getScheduler() : nullptr;
     if (s == nullptr && mud::g_sim != nullptr) s = mud::g_sim->gameScheduler;
     unschedule();
@@ -45,8 +43,9 @@ void CritterStateControl::initCritter(Critter* c) {
 }
 
 void CritterStateControl::critterDestroyed() {
+    critter.reset();
     reset();
-    delete this;
+    CritterControl::critterDestroyed();
 }
 
 void CritterStateControl::onMessage(const mud::Message& message) {

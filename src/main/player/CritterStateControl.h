@@ -9,6 +9,7 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "main/critters/AIDispatch.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CritterState.h"
 
@@ -48,7 +49,7 @@ struct CSMovementFrame;
 // state. A transition to an id without a creator leaves the stack as it
 // was (nothing is suspended or closed). Only a default state without a
 // creator stops the control.
-class CritterStateControl : public bent::Task {
+class CritterStateControl : public AIBase, public bent::Task {
 public:
     static constexpr int kBucket = 7;
     static constexpr int kMessageBudget = 64;
@@ -62,12 +63,13 @@ public:
 
     // Binds the control to its critter and schedules the first pass at
     // once (this frame if bucket 7 has not run yet).
-    virtual void initCritter(Critter* c);
-    // The critter goes: every queued message and every state is let go.
-    virtual void critterDestroyed();
+    void initCritter(Critter* c, const CritterInit& init) override;
+    // The critter goes: every queued message and every state is let go
+    // (without asking the critter anything), then the control is deleted.
+    void critterDestroyed() override;
     // Queues the critter-state messages (their own type range, kind 35 and
     // above); every other message is ignored.
-    virtual void onMessage(const mud::Message& message);
+    void onMessage(const mud::Message& message) override;
 
     // The way states and other code ask for a transition (above). The
     // caller keeps params. With the critter gone the request is dropped:
@@ -91,8 +93,6 @@ public:
     int getQueuedMessageCount() const { return static_cast<int>(queue.size()); }
     // Frees the queue, then closes every state.
     void reset();
-
-    Critter* getCritter() const;
 
     void updateTask() override;
 
@@ -127,9 +127,6 @@ public:
     // The top state's id when the latest transition began, or the id of the
     // state a transition last closed (a resumed state reads who left).
     int32_t previousState = -1;
-
-protected:
-    bent::WeakPtr<Critter> critter;
 
 private:
     CritterStateCreator findCreator(int id) const;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CSTestSupport.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimSignals.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         pad()->initControllerState();
         game::BUTTON_ACTION = bent::BUTTON_B;
-        child = new game::Critter();
+        child = cstest::makeCritter(nullptr);
         handler = new ActionButtonHandler(&world.sim);
         handler->setChild(child);
     }

@@ -126,16 +126,14 @@ TEST_F(CSMessageRouterTest, ADeliveryMaySendAgainDuringThePass) {
 }
 
 TEST_F(CSMessageRouterTest, ImmediateDeliveryQueuesACloneInAControl) {
-    cstest::TestCritter critter;
-    game::CritterStateControl control;
-    critter.control = &control;
-    control.initCritter(&critter);
+    auto* control = new game::CritterStateControl();
+    game::Critter* critter = cstest::makeCritter(control);
     {
-        game::CSNotifyMessage m(&critter, "umbrella_open");
-        game::CSMessageRouter::sendMessage(&critter, &m, 0.0f);
+        game::CSNotifyMessage m(critter, "umbrella_open");
+        game::CSMessageRouter::sendMessage(critter, &m, 0.0f);
     }
-    EXPECT_EQ(control.getQueuedMessageCount(), 1);
-    critter.control = nullptr;
+    EXPECT_EQ(control->getQueuedMessageCount(), 1);
+    delete critter;
 }
 
 TEST_F(CSMessageRouterTest, CopiesOwnWhatTheyCarry) {
