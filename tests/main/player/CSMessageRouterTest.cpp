@@ -159,6 +159,22 @@ TEST_F(CSMessageRouterTest, CopiesOwnWhatTheyCarry) {
     }
     EXPECT_EQ(Counted::live, 0);
 
+    {
+        cstest::Listener attacker;
+        game::TandrelDamageMessage hit(&attacker, bent::Vec3f(1, 2, 3), 50, 7, 4,
+                                       bent::Vec3f(0, 1, 0));
+        game::CSDamageMessage report(nullptr, hit);
+        game::CSMessage* copy = report.clone();
+        const auto& d = static_cast<const game::CSDamageMessage&>(*copy).damage;
+        EXPECT_EQ(copy->getType(), 37);
+        EXPECT_EQ(d.sender, &attacker);  // a whole pointer, not a word of it
+        EXPECT_EQ(d.amount, 50);
+        EXPECT_EQ(d.hitId, 7);
+        EXPECT_EQ(d.position, bent::Vec3f(1, 2, 3));
+        EXPECT_EQ(d.direction, bent::Vec3f(0, 1, 0));
+        game::CSMessage::release(copy);
+    }
+
     game::CSMessage* name;
     {
         std::string text = "pmg_start";
