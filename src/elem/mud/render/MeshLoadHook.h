@@ -7,8 +7,10 @@
 // materials ("gshd") and the skinned pieces of body meshes ("bmsh"). A
 // fault is fatal with a message naming it. A reference to another
 // resource must name one that is loaded and was checked: a material's
-// surfaces and a render mesh's material come before it in its file (or
-// from a file loaded before), or the mesh's material lies inside it.
+// surfaces and a render or body mesh's materials come before it in its
+// file (or from a file loaded before), or the mesh's material lies inside
+// it, where its slots that name a surface directly must name a loaded one
+// too: the material is drawn through those pointers.
 namespace mud {
 
 // Does nothing: code that draws materials and meshes calls it so that the
