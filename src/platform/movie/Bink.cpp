@@ -22,6 +22,7 @@ extern "C" {
 #include "platform/dvd/DVD.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
+#include "platform/vi/VI.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ constexpr int kRingSeconds = 1;
 // Written ahead of the sound as silence, so that a late movie never
 // replays old sound.
 constexpr int kSilenceAhead = 4096;
+// A picture decoded now reaches the screen with the frame it is drawn
+// into, a main-loop pass (two retraces) later; the sound waits as long,
+// so that it is heard with the picture it belongs to.
+constexpr int kPictureLatencyRetraces = 2;
 
 void* allocate(uint32_t size) { return s_alloc != nullptr ? s_alloc(size) : std::malloc(size); }
 void release(void* p) {
@@ -159,6 +164,12 @@ void pumpSound(BinkPlayer* p) {
     p->written += n;
 }
 
+// The sound's start in the ring: the silence the voices play first.
+int64_t soundDelay(const BinkPlayer* p) {
+    return static_cast<int64_t>(p->rate) * kPictureLatencyRetraces * VI_RETRACE_DEN /
+           VI_RETRACE_NUM;
+}
+
 void startSound(BinkPlayer* p, bool run) {
     AXInterruptGuard guard;
     for (int c = 0; c < p->channels; ++c)
@@ -177,6 +188,7 @@ bool openSound(BinkPlayer* p) {
         if (p->ring[c] == 0) return false;
         writeWrapped(p, c, 0, nullptr, p->ringSamples);
     }
+    p->written = soundDelay(p);
     AXInterruptGuard guard;
     for (int c = 0; c < p->channels; ++c) {
         AXVPB* v = AXAcquireVoice(30, dropVoice, &p->voices[c]);
@@ -615,7 +627,8 @@ void BinkGoto(HBINK b, uint32_t, int32_t) {
     p->started = false;
     startSound(p, false);
     for (std::vector<int16_t>& q : p->pending) q.clear();
-    p->written = p->played = 0;
+    p->played = 0;
+    p->written = soundDelay(p);
     p->lastPos = 0;
     {
         AXInterruptGuard guard;
