@@ -13,6 +13,7 @@
 #include "MusicTestSupport.h"
 #include "makemovie/MovieEncoder.h"
 #include "mud/nodes/NodeTestSupport.h"
+#include "platform/ax/AX.h"
 #include "platform/gx/GXTexture.h"
 #include "platform/gx/TextureUnit.h"
 
@@ -147,8 +148,9 @@ TEST_F(MovieTest, StoppingEndsTheMovieAndItsSound) {
     const int at = a->getFrameNumber();
     a->update();
     EXPECT_EQ(a->getFrameNumber(), at);
+    // Silent once its sound has faded over the mixer's one-frame ramp.
     wavprobe::Wav quiet = listen(10);
-    EXPECT_EQ(wavprobe::rms(quiet.left, 0, quiet.left.size()), 0.0);
+    EXPECT_EQ(wavprobe::rms(quiet.left, AX_FRAME_SAMPLES, quiet.left.size()), 0.0);
 
     // A second movie stops the first; the first one's end leaves the second
     // as the one reset and disc errors stop.
