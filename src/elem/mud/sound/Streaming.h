@@ -10,9 +10,9 @@ class AudioBus;
 // old data, and tracks of one format follow each other without a gap. A
 // track of another format waits until the ring has played out.
 //
-// A track record whose format is not 0..2, whose channel count is not 1 or
-// 2, whose rate is 0, or whose data lies outside the file's audio section is
-// refused by queue with a message; a disc read that fails or ends short
+// A track record that is cut short, whose format is not 0..2, whose channel
+// count is not 1 or 2, whose rate is 0, or whose data lies outside the
+// file's audio section is refused by queue with a message; a disc read that fails or ends short
 // stops that track with a message. Neither ever plays what lies beyond.
 namespace streaming {
 
