@@ -47,17 +47,16 @@ void setUp() {
     BinkSetSoundSystem(BinkOpenAX, ringAlloc, ringFree);
 }
 
-// The picture texture of the largest movie copied whole; bigger ones are
-// decoded and not copied.
-constexpr uint32_t kCopyPixels = 320 * 240;
-std::vector<uint8_t> g_texture(kCopyPixels * 4);
-
 void play(BINK* b) {
+    // The picture texture as the movie player makes it: whole 4x4 tiles of
+    // RGBA8, a row of tiles pitch x 4 bytes.
+    const uint32_t tilesAcross = (b->Width + 3) / 4, tilesDown = (b->Height + 3) / 4;
+    std::vector<uint8_t> texture(static_cast<size_t>(tilesAcross) * tilesDown * 64);
     int16_t mix[2 * AX_FRAME_SAMPLES];
     for (int frame = 0; frame < 48; ++frame) {
-        if (BinkDoFrame(b) == 0 && b->Width * b->Height <= kCopyPixels)
-            BinkCopyToBuffer(b, g_texture.data(), static_cast<int32_t>(b->Width * 4), b->Height, 0,
-                             0, BINK_SURFACE_GX_RGBA8);
+        if (BinkDoFrame(b) == 0)
+            BinkCopyToBuffer(b, texture.data(), static_cast<int32_t>(tilesAcross * 16), b->Height,
+                             0, 0, BINK_SURFACE_GX_RGBA8);
         for (int i = 0; i < 8; ++i) AXMixFrame(mix);
         if (b->FrameNum >= b->Frames || b->ReadError != 0) break;
         BinkNextFrame(b);
