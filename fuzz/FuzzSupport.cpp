@@ -9,6 +9,7 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/ResourceFile.h"
+#include "elem/mud/world/MudInit.h"
 #include "elem/resdata/IndexResource.h"
 #include "platform/os/Host.h"
 #include "reswrite/ResourceWriter.h"
@@ -23,6 +24,11 @@ void throwBack(const char*) { throw Died{}; }
 int s_catching = 0;
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mud::registerEngineModules();
+    return 0;
+}
 
 bool runCatchingDie(void (*f)(void*), void* context) {
     if (s_catching++ == 0) {

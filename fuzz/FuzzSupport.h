@@ -15,6 +15,10 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out);
 // refusing the input, not a finding.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Makes the engine's registrations (types and load checks) before the
+// first input; libFuzzer calls it, and so does the plain driver.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
 // Runs f; a fatal error inside it (bent::die, or the console's fatal
 // screen) returns false instead of ending the process, as in the tests,
 // so one process can try many bad inputs. Calls may nest: the innermost

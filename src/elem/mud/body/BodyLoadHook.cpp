@@ -5,6 +5,7 @@
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/render/MeshLoadHook.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/BodyAnimResource.h"
 #include "elem/resdata/BodyMeshResource.h"
@@ -32,6 +33,9 @@ public:
     void onLoad(void* data, int size) override {
         if (const char* why = twig::BodyMeshResource::findFault(data, sizeOf(size)))
             bent::die("Bad body mesh: %s.", why);
+        if (const char* why = findBodyMeshSkinFault(data, sizeOf(size)))
+            bent::die("Bad body mesh: %s.", why);
+        checkBodyMeshMaterials(data, sizeOf(size));
         bent::ScopedCurrentHeap none(-2);
         std::vector<const void*>& v = loadedMeshes();
         v.insert(std::lower_bound(v.begin(), v.end(), data), data);
@@ -61,11 +65,13 @@ public:
     }
 };
 
-BodyMeshHook s_bodyMeshHook;
-BodyHook s_bodyHook;
-BodyAnimHook s_bodyAnimHook;
-
 }  // namespace
+
+void installBodyLoadHooks() {
+    static BodyMeshHook meshes;
+    static BodyHook bodies;
+    static BodyAnimHook anims;
+}
 
 bool isLoadedBodyMesh(const void* mesh) {
     const std::vector<const void*>& v = loadedMeshes();

@@ -74,13 +74,6 @@ const char* meshMaterialFault(const void* m, const void* data, size_t size, int*
     return *slot >= 0 ? "names no loaded surface" : nullptr;
 }
 
-class SurfaceRegistryHook : public ResourceLoadHookBase {
-public:
-    SurfaceRegistryHook() : ResourceLoadHookBase(twig::makeTag('s', 'u', 'r', 'f')) {}
-    void onLoad(void* data, int) override { loadedSurfaces().add(data); }
-    void onUnload(void* data, int) override { loadedSurfaces().remove(data); }
-};
-
 class RenderMeshLoadHook : public ResourceLoadHookBase {
 public:
     RenderMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('r', 'd', 'm', 's')) {}
@@ -108,33 +101,31 @@ public:
     void onUnload(void* data, int) override { loadedMaterials().remove(data); }
 };
 
-class BodyMeshLoadHook : public ResourceLoadHookBase {
-public:
-    BodyMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('b', 'm', 's', 'h')) {}
-    void onLoad(void* data, int size) override {
-        size_t n = sizeOf(size);
-        if (const char* why = findBodyMeshSkinFault(data, n)) bent::die("Bad body mesh: %s.", why);
-        const twig::BodyMeshResource* mesh = static_cast<const twig::BodyMeshResource*>(data);
-        for (int i = 0; i < mesh->getPieceCount(); ++i) {
-            const void* m = mesh->getPiece(i)->getMaterial();
-            int slot;
-            const char* why = meshMaterialFault(m, data, n, &slot);
-            if (why != nullptr && slot >= 0)
-                bent::die("Bad body mesh: texture %d of the material of piece %d %s.", slot, i,
-                          why);
-            if (why != nullptr) bent::die("Bad body mesh: the material of piece %d %s.", i, why);
-        }
-    }
-};
-
-SurfaceRegistryHook s_surfaceRegistryHook;
-RenderMeshLoadHook s_renderMeshLoadHook;
-MaterialLoadHook s_materialLoadHook;
-BodyMeshLoadHook s_bodyMeshLoadHook;
-
 }  // namespace
 
-void linkMeshLoadHooks() {}
+void noteSurfaceLoaded(const void* surface, bool loaded) {
+    if (loaded)
+        loadedSurfaces().add(surface);
+    else
+        loadedSurfaces().remove(surface);
+}
+
+void installMeshLoadHooks() {
+    static RenderMeshLoadHook meshes;
+    static MaterialLoadHook materials;
+}
+
+void checkBodyMeshMaterials(const void* data, size_t size) {
+    const twig::BodyMeshResource* mesh = static_cast<const twig::BodyMeshResource*>(data);
+    for (int i = 0; i < mesh->getPieceCount(); ++i) {
+        const void* m = mesh->getPiece(i)->getMaterial();
+        int slot;
+        const char* why = meshMaterialFault(m, data, size, &slot);
+        if (why != nullptr && slot >= 0)
+            bent::die("Bad body mesh: texture %d of the material of piece %d %s.", slot, i, why);
+        if (why != nullptr) bent::die("Bad body mesh: the material of piece %d %s.", i, why);
+    }
+}
 
 const char* findBodyMeshSkinFault(const void* data, size_t size) {
     if (data == nullptr || size < 12) return "shorter than its header";

@@ -13,9 +13,17 @@
 // too: the material is drawn through those pointers.
 namespace mud {
 
-// Does nothing: code that draws materials and meshes calls it so that the
-// hooks are linked into every program that draws.
-void linkMeshLoadHooks();
+// The surface check tells of each checked surface as its file loads and
+// closes, so that materials can refer to it.
+void noteSurfaceLoaded(const void* surface, bool loaded);
+
+// Checks render meshes and materials; see registerLoadChecks. The skinned pieces of body meshes are
+// checked by the body mesh's own check, which calls findBodyMeshSkinFault.
+void installMeshLoadHooks();
+
+// Fatal unless every piece of a (checked) body mesh has a material that is
+// loaded, or lies inside the mesh, sound, naming only loaded surfaces.
+void checkBodyMeshMaterials(const void* data, size_t size);
 
 // The first fault of a body mesh's skinned pieces, or null. A piece
 // (40 bytes) gives its palette size at 4 and its skin header at 24.

@@ -52,8 +52,6 @@ public:
     }
     void onUnload(void* data, int) override { cutRecords().erase(data); }
 };
-
-MusicTrackLoadHook s_musicTrackLoadHook;
 constexpr int kSlack = 4095;
 constexpr int kLowWater = 0x2000;
 
@@ -406,6 +404,8 @@ void StreamingReadCallback::operator()(int result) {
         s.bytesLeft = 0;
     }
 }
+
+void installMusicTrackLoadHook() { static MusicTrackLoadHook hook; }
 
 void init() {
     buildSlots();

@@ -19,6 +19,10 @@ namespace streaming {
 constexpr int kMaxTracks = 16;
 constexpr int kTransferBufferSize = 65536;
 
+// Notes track records cut short as their file loads, for queue to refuse;
+// see registerLoadChecks.
+void installMusicTrackLoadHook();
+
 // Opens "streams.res" with its audio section left on the disc; streaming
 // stays off when it cannot be loaded.
 void init();
