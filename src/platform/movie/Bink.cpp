@@ -69,7 +69,9 @@ struct BinkPlayer {
     AVFrame* frame = nullptr;
     AVFrame* soundFrame = nullptr;
     SwsContext* sws = nullptr;
+    // The decoded picture, RGBA rows of rgbaStride bytes.
     uint8_t* rgba = nullptr;
+    uint32_t rgbaStride = 0;
     bool flushed = false;
     bool eof = false;
     uint32_t decoded = 0;  // pictures decoded since the first frame
@@ -440,13 +442,17 @@ HBINK BinkOpen(const char* path, uint32_t flags) {
     p->packet = av_packet_alloc();
     p->frame = av_frame_alloc();
     p->soundFrame = av_frame_alloc();
-    p->rgba = static_cast<uint8_t*>(allocate(b->Width * b->Height * 4u));
+    // The scaler writes whole vectors: rows padded to 64 bytes, and a row to
+    // spare after the last.
+    p->rgbaStride = (b->Width * 4u + 63u) & ~63u;
+    const uint32_t rgbaBytes = p->rgbaStride * (b->Height + 1);
+    p->rgba = static_cast<uint8_t*>(allocate(rgbaBytes));
     if (p->packet == nullptr || p->frame == nullptr || p->soundFrame == nullptr ||
         p->rgba == nullptr) {
         destroy(b);
         return nullptr;
     }
-    std::memset(p->rgba, 0, b->Width * b->Height * 4u);
+    std::memset(p->rgba, 0, rgbaBytes);
     p->audioStream = av_find_best_stream(p->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (p->audioStream >= 0) p->audio = openDecoder(p->format->streams[p->audioStream]);
     if (p->audio != nullptr) {
@@ -548,7 +554,7 @@ int BinkDoFrame(HBINK b) {
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (p->sws != nullptr) {
         uint8_t* dst[4] = {p->rgba, nullptr, nullptr, nullptr};
-        int dstStride[4] = {static_cast<int>(b->Width) * 4, 0, 0, 0};
+        int dstStride[4] = {static_cast<int>(p->rgbaStride), 0, 0, 0};
         sws_scale(p->sws, p->frame->data, p->frame->linesize, 0, p->frame->height, dst, dstStride);
     }
     av_frame_unref(p->frame);
@@ -575,7 +581,7 @@ int BinkCopyToBuffer(HBINK b, void* dest, int32_t pitch, uint32_t height, uint32
     const uint32_t tilesAcross = (across + 3) / 4;
     uint8_t* out = static_cast<uint8_t*>(dest);
     for (uint32_t row = 0; row < b->Height && row + y < height; ++row) {
-        const uint8_t* in = p->rgba + static_cast<size_t>(row) * b->Width * 4u;
+        const uint8_t* in = p->rgba + static_cast<size_t>(row) * p->rgbaStride;
         const uint32_t ty = row + y;
         for (uint32_t col = 0; col < b->Width && col + x < across; ++col, in += 4) {
             const uint32_t tx = col + x;
