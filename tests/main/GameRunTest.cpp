@@ -280,7 +280,7 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
     ASSERT_TRUE(makemovie::writeMovie(disc + "/loc/movies/english/intro.bik", flashes, &error))
         << error;
     const std::string wav = folder + "/out.wav";
-    GameRun r = run({}, "200 pad 0 A\n204 pad 0\n600 reset down\n604 reset up\n", disc.c_str(),
+    GameRun r = run({}, "200 pad 0 A\n204 pad 0\n470 reset down\n474 reset up\n", disc.c_str(),
                     "TANDREL_FRAMES='" + frames + "' TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     const char* mark = "host: audio output starts at ";
