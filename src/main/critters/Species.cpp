@@ -26,12 +26,12 @@ namespace game {
 
 namespace {
 
-// Species live until the program ends: the list is never destroyed, so
-// nothing reads a species after static destruction took it away.
+// Never destroyed: the species live until the program ends, and a list
+// destroyed before them at exit would leave them unreferenced.
 std::vector<Species*>& speciesList() {
     static std::vector<Species*>* all = [] {
         bent::ScopedCurrentHeap system(-2);
-        return new std::vector<Species*>;
+        return new std::vector<Species*>();
     }();
     return *all;
 }
