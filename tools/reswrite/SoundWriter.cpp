@@ -252,6 +252,21 @@ int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSou
     wave.set32(0x28, source.loop ? position(source.loopStart) : 0);
     wave.set32(0x2c, source.loop ? position(source.loopEnd) : 0);
     wave.set32(0x30, position(last));
+    if (source.writeLipSync || !source.lipSamples.empty()) {
+        // Header byte 8 on: duration, interval, a spare word, the maximum,
+        // the count and the samples' offset from that field; the samples
+        // lie between the header and the name.
+        const float duration = source.rate > 0 ? float(n) / float(source.rate) : 0.0f;
+        Blob f;
+        f.putF32(duration);
+        f.putF32(source.lipInterval);
+        for (int i = 0; i < 4; ++i) wave.set8(0x08 + i, f.bytes[i]);
+        for (int i = 0; i < 4; ++i) wave.set8(0x0c + i, f.bytes[4 + i]);
+        wave.set32(0x14, source.lipMaxAmplitude);
+        wave.set32(0x18, static_cast<uint32_t>(source.lipSamples.size()));
+        size_t at = wave.putBytes(source.lipSamples.data(), source.lipSamples.size());
+        wave.set32(0x1c, static_cast<uint32_t>(at - 0x1c));
+    }
     size_t nameAt = wave.putString(name);
     wave.set32(0, static_cast<uint32_t>(nameAt));
 

@@ -20,6 +20,13 @@ struct SoundSource {
     bool loop = false;
     uint32_t loopStart = 0;  // sample index
     uint32_t loopEnd = 0;    // last sample of the loop, inclusive
+    // A dialog line's lip-sync block: the loudness sampled every interval
+    // seconds, maxAmplitude meaning a fully open jaw. Written when there
+    // are samples (or when forced, for faulty fixtures).
+    float lipInterval = 0.0f;
+    uint32_t lipMaxAmplitude = 0;
+    std::vector<uint8_t> lipSamples;
+    bool writeLipSync = false;
 };
 
 // Reads a WAV (or any file libsndfile knows); the loop comes from the
