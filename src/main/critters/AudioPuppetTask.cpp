@@ -8,6 +8,7 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/sound/Sound.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "elem/resdata/LipSyncData.h"
 #include "main/critters/Species.h"
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kGameBucket = 9;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// The animation drives the jaw again from the next sync on.
+void releaseJaw(mud::Bone* jaw) {
+    jaw->localFrozen = 0;
+    jaw->matrixValid = 0;
+}
 
 bent::DebugOption& showLipSyncDebug() {
     static bent::DebugOption o("show lipsync debug", 0, 0, 1);
@@ -44,7 +51,7 @@ AudioPuppetTask::AudioPuppetTask(Critter* c, const char* dialog, const char* joi
 AudioPuppetTask::~AudioPuppetTask() {
     // A line cut short gives the jaw back to the animation.
     if (done == 0) {
-        if (mud::Bone* jaw = findJaw()) jaw->localFrozen = 0;
+        if (mud::Bone* jaw = findJaw()) releaseJaw(jaw);
     }
     critterLink = nullptr;
 }
@@ -89,7 +96,7 @@ void AudioPuppetTask::updateTask() {
     }
     const twig::LipSyncData lip(sound);
     if (lip.getCount() < 1) {
-        jaw->localFrozen = 0;
+        releaseJaw(jaw);
         done = 1;
         return;
     }
@@ -99,7 +106,7 @@ void AudioPuppetTask::updateTask() {
                          : 0.0f;
     elapsed += dt;
     if (elapsed > lip.getDuration()) {
-        jaw->localFrozen = 0;
+        releaseJaw(jaw);
         done = 1;
     }
     const uint32_t peak = lip.getMaxAmplitude();
@@ -111,6 +118,10 @@ void AudioPuppetTask::updateTask() {
         amplitude = target;
     else
         bent::integrate_damper(&amplitude, target, 1.0f, gap * 0.5f);
+
+    if (showLipSyncDebug().get() != 0)
+        rancid::queueDebugSphere(c->getPos() + bent::Vec3f(0, 0, 2), amplitude * 0.5f + 0.125f,
+                                 bent::Color4f::RED);
 
     const bent::Vec3f axis = jaw->local.getRow(0);
     const bent::Vec3f at = jaw->local.getRow(3);

@@ -224,6 +224,7 @@ public:
     //   playing; one whose voice was taken starts again.
     // - The head turn snaps when the species' rate is 0 or less, and
     //   holds still while the thing sits at the critter's own position.
+    //   The turned head bone stays hand-set until the next tick's phase 2.
     void setAnimSound(twig::SoundDataResource* sound, bool looping, int flags);
     void setAnimEffect(twig::NodeGraphResource* graph);
     void updateAnimSound();

@@ -44,6 +44,12 @@ bent::Quat4f boneRotation(const mud::Bone& bone) {
     return mud::coords::orient(bone.local.getRow(1), bone.local.getRow(2));
 }
 
+// The animation drives the bone again from the next sync on.
+void releaseBone(mud::Bone* bone) {
+    bone->localFrozen = 0;
+    bone->matrixValid = 0;
+}
+
 bool isZero(const bent::Quat4f& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 0; }
 
 }  // namespace
@@ -56,7 +62,7 @@ void Critter::updateTask() {
     if (getBucket() == 8) {
         // Phase 2: the skeleton after the control's move, then the head.
         if (body != nullptr) {
-            if (mud::Bone* head = body->getBone("head")) head->localFrozen = 0;
+            if (mud::Bone* head = body->getBone("head")) releaseBone(head);
             body->updateAnimClocks();
         }
         syncSkeleton();
@@ -368,7 +374,8 @@ void Critter::lookAtThing(mud::Thing* thing) {
         const float limit = i < 2 ? kPi / 10.0f : kPi / 5.0f;
         out[i] = clampToClosestExtrema(a + (b - a) * headLookWeight, r - limit, r + limit);
     }
-    const bent::Quat4f turned = mud::coords::orient(out.x, out.y, out.z);
+    // Back through the same order the angles came from.
+    const bent::Quat4f turned = bent::eulerToQuat(out, bent::Euler::YXZ);
 
     headLookWeight = clampToClosestExtrema(headLookWeight + change, 0.0f, 1.0f);
     if (headLookWeight <= 0.0f)
@@ -378,8 +385,10 @@ void Critter::lookAtThing(mud::Thing* thing) {
 
     headLookAxis = turned.transformYAxis();
     headLookRotation = turned;
+    // Held through this sync; the next tick's phase 2 hands the bone back
+    // to the animation before it syncs.
     setBoneToOrient(head, turned);
-    head->localFrozen = 0;
+    head->localFrozen = 1;
     syncSkeleton();
 }
 
