@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -232,6 +233,22 @@ std::vector<int16_t> decodeAdpcm(const AdpcmChannel& ch, size_t count) {
         out.push_back(d.step((nib ^ 8) - 8, (b[0] >> 4) & 7, b[0] & 0xF, ch.coefs));
     }
     return out;
+}
+
+void addLipSync(SoundSource* source, float interval) {
+    source->lipSamples.clear();
+    source->lipInterval = interval;
+    source->lipMaxAmplitude = 255;
+    source->writeLipSync = true;
+    if (source->channels.empty() || !(interval > 0.0f) || source->rate == 0) return;
+    const std::vector<int16_t>& pcm = source->channels[0];
+    const size_t step = std::max<size_t>(1, size_t(double(interval) * source->rate));
+    for (size_t at = 0; at < pcm.size(); at += step) {
+        int peak = 0;
+        for (size_t k = at; k < std::min(pcm.size(), at + step); ++k)
+            peak = std::max(peak, std::abs(int(pcm[k])));
+        source->lipSamples.push_back(uint8_t(std::min(255, peak * 255 / 32767)));
+    }
 }
 
 int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,

@@ -36,6 +36,10 @@ bool readSoundFile(const std::string& path, SoundSource* out, std::string* error
 // A sine of the length in seconds at the frequency and peak level (0..1).
 SoundSource makeSine(uint32_t rate, double hz, double seconds, double level, int channels = 1);
 
+// Fills the lip-sync block from the first channel: the peak of each
+// interval, scaled to 0..255, with 255 a fully open jaw.
+void addLipSync(SoundSource* source, float interval);
+
 // One channel encoded as the console's ADPCM: 8-byte frames of a header
 // (predictor index << 4 | scale) and 14 nibbles; eight coefficient pairs
 // found for the signal, and the decoder state at the loop start.

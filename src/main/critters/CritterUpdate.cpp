@@ -108,8 +108,9 @@ void Critter::updateTask() {
         sleepTimer = 0.0f;
     } else {
         sleepTimer += frameSeconds(*this);
-        if (sleepTimer >= kSleepAfter && spareEffect.empty() && control != nullptr &&
-            control->sleepOK()) {
+        // Only a level with a sleep handler can take a sleeping critter.
+        if (sleepTimer >= kSleepAfter && mud::g_sim->sleepHandler != nullptr &&
+            spareEffect.empty() && control != nullptr && control->sleepOK()) {
             hibernate();
             return;
         }
@@ -154,9 +155,10 @@ void Critter::syncSkeleton() {
 }
 
 void Critter::hibernate() {
-    // The sleep handler takes the critter's record; until one is set up
-    // the critter only stops ticking.
+    // The level's sleep handler keeps the critter's creation record and
+    // destroys it; the tick is not rescheduled.
     sleepTimer = 0.0f;
+    destroyThing();
 }
 
 void Critter::flashInvulnerable() {
