@@ -26,8 +26,10 @@ namespace game {
 
 namespace {
 
+// Never destroyed: species live until the program ends, and a list torn down
+// at exit would leave them unreachable (a leak to the sanitizer).
 std::vector<Species*>& speciesList() {
-    static std::vector<Species*> all;
+    static std::vector<Species*>& all = *new std::vector<Species*>;
     return all;
 }
 
