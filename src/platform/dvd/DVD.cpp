@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -262,6 +263,35 @@ std::string matchName(const std::string& dir, const std::string& name) {
     return exact ? name : best;
 }
 
+bool emptyFolder(const char* path) {
+    DIR* d = opendir(path);
+    if (d == nullptr) return true;
+    bool empty = true;
+    while (dirent* de = readdir(d)) {
+        if (std::strcmp(de->d_name, ".") != 0 && std::strcmp(de->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    closedir(d);
+    return empty;
+}
+
+// Said once a run: without it a user sees only the game's own message.
+void reportNoDisc(const char* folder, const char* why) {
+    static bool s_said = false;
+    if (s_said) return;
+    s_said = true;
+    std::string shown = folder;
+    char cwd[PATH_MAX];
+    if (shown[0] != '/' && getcwd(cwd, sizeof cwd) != nullptr)
+        shown = std::string(cwd) + "/" + folder;
+    std::fprintf(stderr,
+                 "host: no game disc: the folder \"%s\" %s; the drive is empty "
+                 "(TANDREL_DISC names the disc's folder)\n",
+                 shown.c_str(), why);
+}
+
 bool insideRoot(const std::string& root, const std::string& path) {
     return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
            path[root.size()] == '/';
@@ -283,7 +313,12 @@ void DVDInit() {
     if (folder == nullptr) folder = "disc";
     char resolved[PATH_MAX];
     struct stat st;
-    if (realpath(folder, resolved) != nullptr && stat(resolved, &st) == 0 && S_ISDIR(st.st_mode))
+    // A missing or empty folder is a drive without a disc.
+    if (realpath(folder, resolved) == nullptr || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
+        reportNoDisc(folder, "does not exist");
+    else if (emptyFolder(resolved))
+        reportNoDisc(folder, "is empty");
+    else
         s.root = resolved;
     if (!s.ioChosen) {
         s.ioChosen = true;
