@@ -79,8 +79,7 @@ void storeFactory(const Factory& f) {
 }
 
 void copyField(char* field, const char* text) {
-    std::strncpy(field, text != nullptr ? text : "", 259);
-    field[259] = '\0';
+    bent::strlcpy(field, text != nullptr ? text : "", 260);
 }
 
 bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {

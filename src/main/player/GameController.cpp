@@ -93,8 +93,9 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
 uint8_t toButton(float value) {
     // Truncated toward zero, low eight bits; NaN and out-of-range numbers
     // have no integer value and bind nothing.
-    long n = std::isfinite(value) && std::fabs(value) < 2147483648.0f ? static_cast<long>(value)
-                                                                      : bent::BUTTON_UNMAPPED;
+    long n = std::isfinite(value) && std::fabs(value) < 2147483648.0f
+                 ? static_cast<long>(value)
+                 : static_cast<long>(bent::BUTTON_UNMAPPED);
     uint8_t b = static_cast<uint8_t>(n & 0xff);
     return b < bent::kControllerButtonCount ? b : static_cast<uint8_t>(bent::BUTTON_UNMAPPED);
 }
