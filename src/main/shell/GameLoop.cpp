@@ -335,9 +335,9 @@ void gameInit() {
 void gameStartPlaying(const char* level, const char* locator) {
     if (s_gameloop == nullptr) gameInit();
     bent::ScopedCurrentHeap heap0(0);
-    postLevelSwitch(level != nullptr ? level : getStartLevelName(), locator);
-    std::snprintf(globals.restartLocator, sizeof globals.restartLocator, "%s",
-                  locator != nullptr ? locator : "");
+    // Started here, not posted: a posted switch stops every sound, which
+    // would cut the start-up chime that the start-up script plays.
+    startPlaying(level, locator, false);
 }
 
 void gameUpdate(int ticks) {
