@@ -64,6 +64,7 @@ bool readFile(const char* path, FuzzInput& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<FuzzInput> seeds;
     tandrelFuzzSeeds(seeds);
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {

@@ -9,6 +9,7 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/ResourceFile.h"
+#include "elem/mud/world/MudInit.h"
 #include "elem/resdata/IndexResource.h"
 #include "reswrite/ResourceWriter.h"
 
@@ -20,6 +21,11 @@ struct Died {};
 void throwBack(const char*) { throw Died{}; }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mud::registerEngineModules();
+    return 0;
+}
 
 bool runCatchingDie(void (*f)(void*), void* context) {
     bent::setDieHandler(throwBack);

@@ -10,6 +10,10 @@ using FuzzInput = std::vector<uint8_t>;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 void tandrelFuzzSeeds(std::vector<FuzzInput>& out);
 
+// Makes the engine's registrations (types and load checks) before the
+// first input; libFuzzer calls it, and so does the plain driver.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
 // Runs f; a bent::die inside it returns false instead of ending the
 // process, so one process can try many bad inputs.
 bool runCatchingDie(void (*f)(void*), void* context);

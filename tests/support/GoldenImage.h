@@ -20,10 +20,7 @@
 namespace goldentest {
 
 inline std::string goldenPath(const char* name) {
-    std::string here = __FILE__;
-    std::string tests = here.substr(0, here.find_last_of('/'));
-    tests = tests.substr(0, tests.find_last_of('/'));
-    return tests + "/golden/" + name + ".png";
+    return std::string(TANDREL_TESTS_DIR) + "/golden/" + name + ".png";
 }
 
 // The rectangle (y down, as the buffer stores it) as an opaque picture.

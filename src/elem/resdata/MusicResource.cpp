@@ -1,13 +1,6 @@
 #include "elem/resdata/MusicResource.h"
 
-#include "elem/resdata/ResourceTypeInfo.h"
-
 namespace twig {
-
-namespace {
-const ResourceTypeRegistrar s_muscSpec(makeTag('m', 'u', 's', 'c'), 2, 8);
-const ResourceTypeRegistrar s_mdatSpec(makeTag('m', 'd', 'a', 't'), 2, 4096);
-}  // namespace
 
 void MusicResource::getADPCMInfo(int channel, ADPCMInfo* out) const {
     const uint8_t* p = bytes() + kAdpcmOffset + kAdpcmSize * static_cast<size_t>(channel & 1);

@@ -16,8 +16,7 @@ struct Entry {
     Entry* chain;
 };
 
-// Made on the first registration, which happens during static
-// initialisation; freed at exit.
+// Made on the first registration; freed at exit.
 struct Registry {
     Entry* buckets[kBuckets] = {};
     std::vector<ResourceTypeInfo*> sorted;
@@ -76,33 +75,29 @@ ResourceTypeInfo* ResourceTypeInfo::byindex(int i) {
     return r.sorted[i];
 }
 
-}  // namespace twig
-
-namespace twig {
-
-// The resource types of this program. Units that interpret a type may
-// register it again with the same values.
-namespace {
-const ResourceTypeRegistrar SurfaceResource_type(makeTag('s', 'u', 'r', 'f'), 35, 128);
-const ResourceTypeRegistrar GameShaderResource_type(makeTag('g', 's', 'h', 'd'), 12, 32);
-const ResourceTypeRegistrar RenderMeshResource_type(makeTag('r', 'd', 'm', 's'), 52, 64);
-const ResourceTypeRegistrar FontResource_type(makeTag('f', 'o', 'n', 't'), 1, 32);
-const ResourceTypeRegistrar LevelResource_type(makeTag('l', 'e', 'v', 'l'), 96, 32);
-const ResourceTypeRegistrar CollisionSectionResource_type(makeTag('t', 'e', 'r', 'n'), 11, 32);
-const ResourceTypeRegistrar NodeGraphResource_type(makeTag('n', 'o', 'd', 'e'), 189, 32);
-const ResourceTypeRegistrar NodeGraphDebugResource_type(makeTag('n', 'd', 'b', 'g'), 4, 32);
-const ResourceTypeRegistrar BodyResource_type(makeTag('b', 'o', 'd', 'y'), 65, 32);
-const ResourceTypeRegistrar BodyMeshResource_type(makeTag('b', 'm', 's', 'h'), 34, 32);
-const ResourceTypeRegistrar BodyAnimResource_type(makeTag('b', 'a', 'n', 'm'), 15, 32);
-const ResourceTypeRegistrar IndexResource_type(makeTag('i', 'n', 'd', 'x'), 4, 8);
-const ResourceTypeRegistrar MetaInfoResource_type(makeTag('m', 'i', 'n', 'f'), 1, 8);
-const ResourceTypeRegistrar SoundDataResource_type(makeTag('w', 'a', 'v', 'e'), 7, 32);
-const ResourceTypeRegistrar GameCubeSoundDataBlockResource_type(makeTag('s', 'd', 't', 'a'), 1, 32);
-const ResourceTypeRegistrar MusicResource_type(makeTag('m', 'u', 's', 'c'), 2, 8);
-const ResourceTypeRegistrar MusicDataResource_type(makeTag('m', 'd', 'a', 't'), 2, 4096);
-const ResourceTypeRegistrar LuaScriptResource_type(makeTag('l', 'u', 'a', '!'), 2, 4);
-const ResourceTypeRegistrar RawDataResource_type(makeTag('r', 'a', 'w', ' '), 0, 64);
-const ResourceTypeRegistrar TableResource_type(makeTag('t', 'a', 'b', 'l'), 5, 32);
-}  // namespace
+// The resource types of this program, in one list.
+void registerResourceTypes() {
+    ResourceTypeInfo::declare(makeTag('s', 'u', 'r', 'f'), 35, 128);  // SurfaceResource
+    ResourceTypeInfo::declare(makeTag('g', 's', 'h', 'd'), 12, 32);   // GameShaderResource
+    ResourceTypeInfo::declare(makeTag('r', 'd', 'm', 's'), 52, 64);   // RenderMeshResource
+    ResourceTypeInfo::declare(makeTag('f', 'o', 'n', 't'), 1, 32);    // FontResource
+    ResourceTypeInfo::declare(makeTag('l', 'e', 'v', 'l'), 96, 32);   // LevelResource
+    ResourceTypeInfo::declare(makeTag('t', 'e', 'r', 'n'), 11, 32);   // CollisionSectionResource
+    ResourceTypeInfo::declare(makeTag('n', 'o', 'd', 'e'), 189, 32);  // NodeGraphResource
+    ResourceTypeInfo::declare(makeTag('n', 'd', 'b', 'g'), 4, 32);    // NodeGraphDebugResource
+    ResourceTypeInfo::declare(makeTag('b', 'o', 'd', 'y'), 65, 32);   // BodyResource
+    ResourceTypeInfo::declare(makeTag('b', 'm', 's', 'h'), 34, 32);   // BodyMeshResource
+    ResourceTypeInfo::declare(makeTag('b', 'a', 'n', 'm'), 15, 32);   // BodyAnimResource
+    ResourceTypeInfo::declare(makeTag('i', 'n', 'd', 'x'), 4, 8);     // IndexResource
+    ResourceTypeInfo::declare(makeTag('m', 'i', 'n', 'f'), 1, 8);     // MetaInfoResource
+    ResourceTypeInfo::declare(makeTag('w', 'a', 'v', 'e'), 7, 32);    // SoundDataResource
+    ResourceTypeInfo::declare(makeTag('s', 'd', 't', 'a'), 1,
+                              32);                                 // GameCubeSoundDataBlockResource
+    ResourceTypeInfo::declare(makeTag('m', 'u', 's', 'c'), 2, 8);  // MusicResource
+    ResourceTypeInfo::declare(makeTag('m', 'd', 'a', 't'), 2, 4096);  // MusicDataResource
+    ResourceTypeInfo::declare(makeTag('l', 'u', 'a', '!'), 2, 4);     // LuaScriptResource
+    ResourceTypeInfo::declare(makeTag('r', 'a', 'w', ' '), 0, 64);    // RawDataResource
+    ResourceTypeInfo::declare(makeTag('t', 'a', 'b', 'l'), 5, 32);    // TableResource
+}
 
 }  // namespace twig

@@ -28,11 +28,9 @@ struct ResourceTypeInfo {
     static ResourceTypeInfo* byindex(int i);
 };
 
-// Registers a type from a static object's constructor.
-struct ResourceTypeRegistrar {
-    ResourceTypeRegistrar(unsigned int tag, int version, int alignment) {
-        ResourceTypeInfo::declare(tag, version, alignment);
-    }
-};
+// Declares every resource type of the program with its version and
+// alignment. Start-up, the tests and the fuzz drivers call it before the
+// first file loads; calling it again changes nothing.
+void registerResourceTypes();
 
 }  // namespace twig

@@ -10,6 +10,7 @@ extern "C" {
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace game {
 
@@ -61,7 +62,8 @@ void Inventory::init() {
                     const char* name = c.getString("name", "");
                     comp.name = name != nullptr ? name : "";
                     if (comp.name.size() > kNameLength) comp.name.resize(kNameLength);
-                    comp.required = int(c.getFiniteFloat("quantity", 0.0f));
+                    comp.required =
+                        int(c.getFloat("quantity", 0.0f, mud::kScriptIntMin, mud::kScriptIntMax));
                     components.push_back(comp);
                     const int index = int(components.size()) - 1;
                     componentIndex[comp.name] = index;

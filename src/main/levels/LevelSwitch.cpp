@@ -20,6 +20,7 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/LuaTask.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Sim.h"
@@ -27,12 +28,16 @@ extern "C" {
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/TextLevel.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
+#include "main/nav/PimmetNavigationSystem.h"
 #include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
@@ -261,8 +266,6 @@ BaseLevel* createLevel(const char* level) {
     return made;
 }
 
-float sanitize(float v, float def) { return std::isfinite(v) ? v : def; }
-
 }  // namespace
 
 // --- factories ---------------------------------------------------------------
@@ -337,7 +340,7 @@ float levelEntryFloat(const char* level, const char* key, float def) {
     lua_State* L = g_LuaState;
     if (!pushEntry(L, level)) return def;
     mud::ConfigTable entry(L, 1);
-    return sanitize(entry.getFiniteFloat(key, def), def);
+    return entry.getFloat(key, def);
 }
 
 bool levelEntryBool(const char* level, const char* key, bool def) {
@@ -357,9 +360,7 @@ void forEachEntryPair(const char* level, const char* table, void (*fn)(const cha
             // Keys are read as they are; a number key is no name.
             if (lua_type(L, -2) == LUA_TSTRING) {
                 const char* name = lua_tostring(L, -2);
-                const float value =
-                    lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f;
-                fn(name, value);
+                fn(name, mud::scriptFloat(L, -1, 0.0f));
             }
             lua_pop(L, 1);
         }
@@ -532,6 +533,11 @@ void unloadLevel(bool keepHealth) {
     level->unload();
     delete level;
     BaseLevel::activeLevel = nullptr;
+    // The mesh refers into the level's file and the paths came from its
+    // nodes: neither outlives the level.
+    nav::Mesh::setup(nullptr);
+    createNavSystem()->reset();
+    createPimmetNavSystem()->reset();
     mud::LuaTask::abortAll();
 
     char file[260];
@@ -554,6 +560,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     if (requested == nullptr) requested = getStartLevelName();
     std::snprintf(level, sizeof level, "%s", requested[0] != '\0' ? requested : kDefaultStartLevel);
 
+    Species::unmapUnusedSpecies();
     char file[260];
     levelFileName(level, file, sizeof file);
     char name[300];

@@ -65,7 +65,7 @@ void MovieLevel::start(const char*, bool) {
         m_subtitles = new BinkTextManager(getScheduler(), movie);
         mud::BinkWrapper::setVolume(g_TitleOptions.soundEffectsVolume);
     }
-    float pause = mud::ConfigTable().getFiniteFloat("MOVIE_LEVEL_CONTROLLER_PAUSE", 1.0f);
+    float pause = mud::ConfigTable().getFloat("MOVIE_LEVEL_CONTROLLER_PAUSE", 1.0f);
     if (pause < 0.0f) pause = 0.0f;
     if (pause > kMaxControllerPauseSeconds) pause = kMaxControllerPauseSeconds;
     bent::Scheduler* s = getScheduler();

@@ -9,6 +9,7 @@ extern "C" {
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace game {
 
@@ -90,17 +91,17 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
     "A",     "B",      "X",        "Y",        "Z",         "L",       "R",
     "Start", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "UNMAPPED"};
 
-uint8_t toButton(float value) {
-    // Truncated toward zero, low eight bits; NaN and out-of-range numbers
-    // have no integer value and bind nothing.
-    long n = std::isfinite(value) && std::fabs(value) < 2147483648.0f
-                 ? static_cast<long>(value)
-                 : static_cast<long>(bent::BUTTON_UNMAPPED);
-    uint8_t b = static_cast<uint8_t>(n & 0xff);
-    return b < bent::kControllerButtonCount ? b : static_cast<uint8_t>(bent::BUTTON_UNMAPPED);
-}
-
 }  // namespace
+
+uint8_t buttonFromNumber(float value, uint8_t def) {
+    if (!std::isfinite(value)) return def;
+    // Truncated toward zero, then its low eight bits (taken in double, so any
+    // finite number wraps exactly).
+    double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
+    if (low < 0.0) low += 256.0;
+    const int b = static_cast<int>(low);
+    return static_cast<uint8_t>(b < bent::kControllerButtonCount ? b : bent::BUTTON_UNMAPPED);
+}
 
 bent::ControllerState* getGameController() {
     return bent::getPhysicalController(s_gameController < 0 ? 0 : s_gameController);
@@ -126,8 +127,9 @@ void defineLuaButtons() {
 void readLuaControlConfig() {
     mud::ConfigTable table("gameController");
     for (const Binding& b : kBindings) {
-        const float def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0.0f;
-        *b.button = toButton(table.getFloat(b.key, def));
+        const uint8_t def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0;
+        *b.button = buttonFromNumber(
+            table.getFloat(b.key, def, mud::kScriptIntMin, mud::kScriptIntMax), def);
     }
 }
 

@@ -42,9 +42,19 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/LerpCamera.h"
+#include "main/camera/LuaScriptCamera.h"
+#include "main/camera/PlayerCameraTuning.h"
+#include "main/camera/TandrelCamStack.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/FakeInput.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -63,17 +73,6 @@ float s_currentMusicVolume = -100.0f;
 namespace {
 
 using twig::makeTag;
-
-// The types this unit reads; the first registration of a tag counts.
-const twig::ResourceTypeRegistrar s_types[] = {
-    {makeTag('s', 'u', 'r', 'f'), 35, 128}, {makeTag('g', 's', 'h', 'd'), 12, 32},
-    {makeTag('r', 'd', 'm', 's'), 52, 64},  {makeTag('t', 'e', 'r', 'n'), 11, 32},
-    {makeTag('w', 'a', 'v', 'e'), 7, 32},   {makeTag('s', 'd', 't', 'a'), 1, 32},
-    {makeTag('n', 'd', 'b', 'g'), 4, 32},   {makeTag('n', 'o', 'd', 'e'), 189, 32},
-    {makeTag('l', 'e', 'v', 'l'), 96, 32},  {makeTag('f', 'o', 'n', 't'), 1, 32},
-    {makeTag('b', 'm', 's', 'h'), 34, 32},  {makeTag('b', 'o', 'd', 'y'), 65, 32},
-    {makeTag('b', 'a', 'n', 'm'), 15, 32},  {makeTag('i', 'n', 'd', 'x'), 4, 8},
-};
 
 constexpr uint32_t kVMHeapBase = 0x7e000000u;
 constexpr uint32_t kVMHeapSize = 0x500000u;
@@ -188,6 +187,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->thingTree = thingTree;
     renderer = new mud::Renderer();
     sim->renderer = renderer;
+    sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
     game::clearGameStates();
@@ -197,10 +197,13 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::LerpCamera::destroyAll();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
     delete renderer;
+    delete sim->cameraStack;
+    sim->cameraStack = nullptr;
     delete thingTree;
     setScheduler(nullptr);
     delete menuScheduler;
@@ -270,7 +273,7 @@ void GameLoop::renderFrame(float dt) {
 void makeGameHeap() {
     mud::ConfigTable globals;
     float size = globals.getFloat("GAME_HEAP_SIZE", -1.0f);
-    if (!std::isfinite(size) || size <= 0.0f || size > kMaxGameHeap) return;
+    if (size <= 0.0f || size > kMaxGameHeap) return;
     s_gameHeap = new AllocatingMallocHeap(static_cast<unsigned>(size));
     bent::registerHeap(0, s_gameHeap);
 }
@@ -296,6 +299,9 @@ void gameInit() {
     }
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
+    initPigNodesModule();
+    customFeaturesInit();
+    critteranim::setupDefaultInfo();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -317,16 +323,21 @@ void gameInit() {
 
     mud::initLua();
     defineLuaButtons();
+    registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
+    registerCameraScriptFunctions(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    Species::init();
+    registerCritterGameStates();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
     readLuaControlConfig();
     loadPlayerAnimResources();
+    initPlayerCameraAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
     mud::registerSynchronousLoadingCallback(nullptr);

@@ -80,6 +80,7 @@ int startUp(int argc, char** argv) {
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     checkReset();
     bent::initHardware(&argc, &argv);
+    mud::registerEngineModules();
     checkReset();
     startCheckResetTask();
 
@@ -130,7 +131,6 @@ int startUp(int argc, char** argv) {
     bent::controllerInit();
     checkReset();
     mud::mudInit();
-    mud::installSurfaceLoadHook();
     checkReset();
 
     static char locator[260];

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/BigEndian.h"
 #include "platform/os/Host.h"
 #include "platform/os/InputScript.h"
 #include "platform/os/OS.h"
@@ -34,20 +35,10 @@ constexpr size_t kEntGame = 0, kEntCompany = 4, kEntBanner = 6, kEntAnim = 7, kE
 constexpr uint16_t kBatFree = 0, kBatEnd = 0xFFFF, kBatSystem = 0xFFFE;
 constexpr int32_t kMaxUserBlocks = 4096 - CARD_SYSTEM_BLOCKS;
 
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-void put32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
+using host::loadBE16;
+using host::loadBE32;
+using host::storeBE16;
+using host::storeBE32;
 
 uint64_t fnv(const uint8_t* p, size_t n) {
     uint64_t h = 1469598103934665603ull;
@@ -122,8 +113,8 @@ uint8_t* block(Slot& s, size_t b) { return s.img.data() + b * CARD_SECTOR_SIZE; 
 uint8_t* entry(Slot& s, int32_t fileNo) {
     return block(s, kDirBlock) + static_cast<size_t>(fileNo) * kEntrySize;
 }
-uint16_t bat(Slot& s, size_t b) { return be16(block(s, kBatBlock) + 2 * b); }
-void setBat(Slot& s, size_t b, uint16_t v) { put16(block(s, kBatBlock) + 2 * b, v); }
+uint16_t bat(Slot& s, size_t b) { return loadBE16(block(s, kBatBlock) + 2 * b); }
+void setBat(Slot& s, size_t b, uint16_t v) { storeBE16(block(s, kBatBlock) + 2 * b, v); }
 void markDirty(Slot& s, size_t b) {
     s.dirty = true;
     if (b < s.dirtyBlocks.size()) s.dirtyBlocks[b] = 1;
@@ -134,12 +125,12 @@ void formatImage(Slot& s, int32_t userBlocks) {
     s.img.assign(static_cast<size_t>(userBlocks + CARD_SYSTEM_BLOCKS) * CARD_SECTOR_SIZE, 0);
     uint8_t* h = block(s, 0);
     std::memcpy(h, kMagic, 8);
-    put32(h + kHdrVersion, kVersion);
-    put32(h + kHdrBlocks, static_cast<uint32_t>(userBlocks));
-    put32(h + kHdrEncoding, 0);
+    storeBE32(h + kHdrVersion, kVersion);
+    storeBE32(h + kHdrBlocks, static_cast<uint32_t>(userBlocks));
+    storeBE32(h + kHdrEncoding, 0);
     uint64_t serial = static_cast<uint64_t>(OSGetTime()) ^ (uint64_t(++g.serialCounter) << 48);
-    put32(h + kHdrSerial, uint32_t(serial >> 32));
-    put32(h + kHdrSerial + 4, uint32_t(serial));
+    storeBE32(h + kHdrSerial, uint32_t(serial >> 32));
+    storeBE32(h + kHdrSerial + 4, uint32_t(serial));
     for (size_t b = 0; b < CARD_SYSTEM_BLOCKS; ++b) setBat(s, b, kBatSystem);
     s.dirtyBlocks.assign(blockCount(s), 1);
     s.dirty = true;
@@ -148,16 +139,16 @@ void formatImage(Slot& s, int32_t userBlocks) {
 
 void sealImage(Slot& s) {
     uint64_t sum = fnv(block(s, kDirBlock), 2 * CARD_SECTOR_SIZE);
-    put32(block(s, 0) + kHdrSum, uint32_t(sum >> 32));
-    put32(block(s, 0) + kHdrSum + 4, uint32_t(sum));
+    storeBE32(block(s, 0) + kHdrSum, uint32_t(sum >> 32));
+    storeBE32(block(s, 0) + kHdrSum + 4, uint32_t(sum));
     markDirty(s, 0);
 }
 
 // The file's blocks in order; false when its chain is not sound.
 bool fileBlocks(Slot& s, int32_t fileNo, std::vector<uint16_t>* out) {
     const uint8_t* e = entry(s, fileNo);
-    uint16_t b = be16(e + kEntFirst);
-    uint16_t n = be16(e + kEntCount);
+    uint16_t b = loadBE16(e + kEntFirst);
+    uint16_t n = loadBE16(e + kEntCount);
     if (out != nullptr) out->clear();
     const size_t total = blockCount(s);
     for (uint16_t i = 0; i < n; ++i) {
@@ -174,12 +165,12 @@ bool fileBlocks(Slot& s, int32_t fileNo, std::vector<uint16_t>* out) {
 bool validImage(Slot& s) {
     if (s.img.size() < CARD_SYSTEM_BLOCKS * size_t(CARD_SECTOR_SIZE)) return false;
     const uint8_t* h = block(s, 0);
-    if (std::memcmp(h, kMagic, 8) != 0 || be32(h + kHdrVersion) != kVersion) return false;
-    uint32_t ub = be32(h + kHdrBlocks);
+    if (std::memcmp(h, kMagic, 8) != 0 || loadBE32(h + kHdrVersion) != kVersion) return false;
+    uint32_t ub = loadBE32(h + kHdrBlocks);
     if (ub < 1 || ub > uint32_t(kMaxUserBlocks) ||
         (ub + CARD_SYSTEM_BLOCKS) * size_t(CARD_SECTOR_SIZE) != s.img.size())
         return false;
-    uint64_t sum = (uint64_t(be32(h + kHdrSum)) << 32) | be32(h + kHdrSum + 4);
+    uint64_t sum = (uint64_t(loadBE32(h + kHdrSum)) << 32) | loadBE32(h + kHdrSum + 4);
     if (sum != fnv(block(s, kDirBlock), 2 * CARD_SECTOR_SIZE)) return false;
     std::vector<uint8_t> seen(blockCount(s), 0);
     std::vector<uint16_t> blocks;
@@ -211,7 +202,7 @@ bool expandImage(Slot& s, const std::vector<uint8_t>& raw) {
     s.img.clear();
     if (raw.size() < kStoredSystemBlocks * CARD_SECTOR_SIZE || raw.size() % CARD_SECTOR_SIZE != 0)
         return false;
-    const uint32_t ub = be32(raw.data() + kHdrBlocks);
+    const uint32_t ub = loadBE32(raw.data() + kHdrBlocks);
     if (std::memcmp(raw.data(), kMagic, 8) != 0 || ub < 1 || ub > uint32_t(kMaxUserBlocks))
         return false;
     s.img.assign((ub + CARD_SYSTEM_BLOCKS) * size_t(CARD_SECTOR_SIZE), 0);
@@ -609,16 +600,16 @@ int32_t CARDGetStatus(int32_t chan, int32_t fileNo, CARDStat* stat) {
         *stat = CARDStat{};
         std::memcpy(stat->fileName, e + kEntName, CARD_FILENAME_MAX);
         stat->fileName[CARD_FILENAME_MAX - 1] = '\0';
-        stat->length = uint32_t(be16(e + kEntCount)) * CARD_SECTOR_SIZE;
-        stat->time = be32(e + kEntTime);
+        stat->length = uint32_t(loadBE16(e + kEntCount)) * CARD_SECTOR_SIZE;
+        stat->time = loadBE32(e + kEntTime);
         std::memcpy(stat->gameName, e + kEntGame, 4);
         std::memcpy(stat->company, e + kEntCompany, 2);
         stat->bannerFormat = e[kEntBanner];
         stat->animType = e[kEntAnim];
-        stat->iconAddr = be32(e + kEntIconAddr);
-        stat->iconFormat = be16(e + kEntIconFormat);
-        stat->iconSpeed = be16(e + kEntIconSpeed);
-        stat->commentAddr = be32(e + kEntComment);
+        stat->iconAddr = loadBE32(e + kEntIconAddr);
+        stat->iconFormat = loadBE16(e + kEntIconFormat);
+        stat->iconSpeed = loadBE16(e + kEntIconSpeed);
+        stat->commentAddr = loadBE32(e + kEntComment);
         return CARD_RESULT_READY;
     });
 }
@@ -635,11 +626,11 @@ int32_t CARDSetStatus(int32_t chan, int32_t fileNo, const CARDStat* stat) {
         uint8_t* e = entry(s, fileNo);
         e[kEntBanner] = stat->bannerFormat;
         e[kEntAnim] = stat->animType;
-        put32(e + kEntIconAddr, stat->iconAddr);
-        put16(e + kEntIconFormat, stat->iconFormat);
-        put16(e + kEntIconSpeed, stat->iconSpeed);
-        put32(e + kEntComment, stat->commentAddr);
-        put32(e + kEntTime, nowSeconds());
+        storeBE32(e + kEntIconAddr, stat->iconAddr);
+        storeBE16(e + kEntIconFormat, stat->iconFormat);
+        storeBE16(e + kEntIconSpeed, stat->iconSpeed);
+        storeBE32(e + kEntComment, stat->commentAddr);
+        storeBE32(e + kEntTime, nowSeconds());
         markDirty(s, kDirBlock);
         return CARD_RESULT_READY;
     });
@@ -655,8 +646,9 @@ int32_t CARDOpen(int32_t chan, const char* fileName, CARDFileInfo* fileInfo) {
         Slot& s = st().slots[chan];
         int32_t f = findFile(s, fileName);
         if (f < 0) return CARD_RESULT_NOFILE;
-        *fileInfo = CARDFileInfo{
-            chan, f, 0, int32_t(be16(entry(s, f) + kEntCount)) * CARD_SECTOR_SIZE, s.mountSerial};
+        *fileInfo =
+            CARDFileInfo{chan, f, 0, int32_t(loadBE16(entry(s, f) + kEntCount)) * CARD_SECTOR_SIZE,
+                         s.mountSerial};
         return CARD_RESULT_READY;
     });
 }
@@ -691,9 +683,9 @@ int32_t CARDCreate(int32_t chan, const char* fileName, uint32_t size, CARDFileIn
         std::memcpy(e + kEntGame, g.gameName, 4);
         std::memcpy(e + kEntCompany, g.company, 2);
         std::memcpy(e + kEntName, fileName, len);
-        put32(e + kEntTime, nowSeconds());
-        put16(e + kEntFirst, blocks[0]);
-        put16(e + kEntCount, uint16_t(blocks.size()));
+        storeBE32(e + kEntTime, nowSeconds());
+        storeBE16(e + kEntFirst, blocks[0]);
+        storeBE16(e + kEntCount, uint16_t(blocks.size()));
         e[kEntUsed] = 1;
         markDirty(s, kDirBlock);
         *fileInfo =
@@ -750,7 +742,7 @@ int32_t CARDWrite(CARDFileInfo* fileInfo, const void* addr, int32_t length, int3
             markDirty(s, b);
         }
         s.damaged = 0;
-        put32(entry(s, fileInfo->fileNo) + kEntTime, nowSeconds());
+        storeBE32(entry(s, fileInfo->fileNo) + kEntTime, nowSeconds());
         markDirty(s, kDirBlock);
         fileInfo->offset = offset + length;
         return CARD_RESULT_READY;

@@ -3,6 +3,7 @@
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/GXGeometry.h"
+#include "platform/os/BigEndian.h"
 
 // Vertex descriptors, attribute formats and arrays, and the assembly of
 // primitives from the vertex byte stream. Immediate-mode calls write their
@@ -95,11 +96,8 @@ struct Primitive {
 
 Primitive s_prim;
 
-inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-inline uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
+using host::loadBE16;
+using host::loadBE32;
 
 inline uint32_t compBytes(uint32_t type) {
     switch (type) {
@@ -121,11 +119,11 @@ inline float readComp(const uint8_t* p, uint32_t type, float scale) {
         case GX_S8:
             return static_cast<int8_t>(p[0]) * scale;
         case GX_U16:
-            return be16(p) * scale;
+            return loadBE16(p) * scale;
         case GX_S16:
-            return static_cast<int16_t>(be16(p)) * scale;
+            return static_cast<int16_t>(loadBE16(p)) * scale;
         default: {
-            uint32_t u = be32(p);
+            uint32_t u = loadBE32(p);
             float f;
             std::memcpy(&f, &u, 4);
             return f;
@@ -153,7 +151,7 @@ inline uint8_t expand6(uint32_t v) { return static_cast<uint8_t>(v << 2 | v >> 4
 inline void readColor(const uint8_t* p, uint32_t type, uint8_t c[4]) {
     switch (type) {
         case GX_RGB565: {
-            uint32_t v = be16(p);
+            uint32_t v = loadBE16(p);
             c[0] = expand5(v >> 11);
             c[1] = expand6((v >> 5) & 63);
             c[2] = expand5(v & 31);
@@ -167,7 +165,7 @@ inline void readColor(const uint8_t* p, uint32_t type, uint8_t c[4]) {
             c[0] = p[0], c[1] = p[1], c[2] = p[2], c[3] = 255;
             break;
         case GX_RGBA4: {
-            uint32_t v = be16(p);
+            uint32_t v = loadBE16(p);
             c[0] = expand4(v >> 12);
             c[1] = expand4((v >> 8) & 15);
             c[2] = expand4((v >> 4) & 15);
@@ -252,7 +250,7 @@ inline void readAttr(const Step& s, const uint8_t* src, VertexIn& in) {
 }
 
 inline float beF32(const uint8_t* p) {
-    uint32_t u = be32(p);
+    uint32_t u = loadBE32(p);
     float f;
     std::memcpy(&f, &u, 4);
     return f;
@@ -303,7 +301,7 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
         int n = nbt3 ? 3 : 1;
         uint32_t idx[3];
         for (int k = 0; k < n; ++k) {
-            idx[k] = s.kind == kIndex8 ? p[0] : be16(p);
+            idx[k] = s.kind == kIndex8 ? p[0] : loadBE16(p);
             p += s.kind == kIndex8 ? 1 : 2;
         }
         if (!s.base) continue;

@@ -5,6 +5,7 @@
 
 #include "platform/gx/GXTexture.h"
 #include "platform/gx/TextureUnit.h"
+#include "platform/os/BigEndian.h"
 
 namespace gx {
 
@@ -123,7 +124,7 @@ uint32_t toRGB5A3(uint32_t c) {
     return ((chA(c) >> 5) << 12) | ((chR(c) >> 4) << 8) | ((chG(c) >> 4) << 4) | (chB(c) >> 4);
 }
 
-inline uint32_t be16(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 8) | p[1]; }
+using host::loadBE16;
 
 // Calls texel(x, y, tile, i) for every texel of every tile (padding too).
 template <class F>
@@ -156,7 +157,7 @@ void decodeTiled(const uint8_t* src, int width, int height, const TexTile& t, in
         } else if (bits == 8) {
             v = p[i];
         } else if (bits == 16) {
-            v = be16(p + 2 * i);
+            v = loadBE16(p + 2 * i);
         } else {
             // AR half, then GB half; v = ARGB
             v = (static_cast<uint32_t>(p[2 * i]) << 24) |
@@ -215,7 +216,7 @@ void decodeCmpr(const uint8_t* src, int width, int height, uint32_t* out) {
             for (int b = 0; b < 4; ++b) {
                 const uint8_t* blk = tile + b * 8;
                 uint32_t pal[4];
-                cmprColours(be16(blk), be16(blk + 2), pal);
+                cmprColours(loadBE16(blk), loadBE16(blk + 2), pal);
                 int bx = tx * 8 + (b & 1) * 4, by = ty * 8 + (b >> 1) * 4;
                 for (int y = 0; y < 4; ++y) {
                     uint8_t row = blk[4 + y];
@@ -378,7 +379,7 @@ void decodeTexels(const void* srcv, int width, int height, uint32_t format, cons
         case GX_TF_C14X2: {
             const uint8_t* pal = static_cast<const uint8_t*>(tlut);
             auto entry = [&](uint32_t i) {
-                return pal ? fromTlut(be16(pal + 2 * i), tlutFormat) : 0u;
+                return pal ? fromTlut(loadBE16(pal + 2 * i), tlutFormat) : 0u;
             };
             if (format == GX_TF_C4) return decodeTiled(src, width, height, t, 4, out, entry);
             if (format == GX_TF_C8) return decodeTiled(src, width, height, t, 8, out, entry);

@@ -104,7 +104,7 @@ inline uint32_t pixel(int x, int y) { return gx::efbColor(x, y) | 0xFF000000u; }
 inline uint32_t rgb(int r, int g, int b) { return gx::packColor(r, g, b, 255); }
 
 inline std::filesystem::path goldenPath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".png");
+    return std::filesystem::path(TANDREL_TESTS_DIR) / "mud/render/golden" / (name + ".png");
 }
 
 // The frame's pixels equal the golden picture's; with

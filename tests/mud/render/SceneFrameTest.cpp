@@ -416,8 +416,8 @@ namespace {
 // loaded through the resource reader (which checks the level and its
 // collision), and drawn from the first room.
 TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() /
-                                         "../../../content/rooms_english.res/rooms.level";
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     reswrite::ResourceFileWriter w;
     std::string error;
     ASSERT_TRUE(gltf::importLevelFile(w, "rooms", source.string(), &error)) << error;

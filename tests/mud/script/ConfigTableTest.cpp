@@ -119,10 +119,10 @@ TEST_F(ConfigTableTest, HandlesWithoutATableGiveDefaults) {
 TEST_F(ConfigTableTest, FiniteReadsAndArrayLengths) {
     ASSERT_EQ(luaL_dostring(g_LuaState, "odd = { nan = 0/0, inf = 1/0, snan = 'nan', ok = 3 }"), 0);
     mud::ConfigTable odd("odd");
-    EXPECT_FLOAT_EQ(odd.getFiniteFloat("nan", 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(odd.getFiniteFloat("inf", 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(odd.getFiniteFloat("snan", 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(odd.getFiniteFloat("ok", 1.0f), 3.0f);
+    EXPECT_FLOAT_EQ(odd.getFloat("nan", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFloat("inf", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFloat("snan", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(odd.getFloat("ok", 1.0f), 3.0f);
     mud::ConfigTable list("cfg.list");
     EXPECT_EQ(list.getArrayLength(), 2);  // {10, 20, x = 1}
 }

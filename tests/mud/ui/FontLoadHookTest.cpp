@@ -22,7 +22,7 @@ std::vector<uint8_t> fontFile(const reswrite::Blob& font) {
 }
 
 TEST(FontLoadHook, FontsAreCheckedAsTheirFilesLoad) {
-    mud::installFontLoadHook();  // installed with the lookup already; again changes nothing
+    mud::installFontLoadHook();  // installed at start already; again changes nothing
     DiscFolder disc;
     disc.write("good.res", fontFile(reswrite::makeFont(uitest::tinyFontDesc())));
     reswrite::Blob bad = reswrite::makeFont(uitest::tinyFontDesc());

@@ -5,6 +5,7 @@
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/render/MeshLoadHook.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/BodyAnimResource.h"
 #include "elem/resdata/BodyMeshResource.h"
@@ -31,6 +32,8 @@ public:
     BodyMeshHook() : ResourceLoadHookBase(twig::makeTag('b', 'm', 's', 'h')) {}
     void onLoad(void* data, int size) override {
         if (const char* why = twig::BodyMeshResource::findFault(data, sizeOf(size)))
+            bent::die("Bad body mesh: %s.", why);
+        if (const char* why = findBodyMeshSkinFault(data, sizeOf(size)))
             bent::die("Bad body mesh: %s.", why);
         bent::ScopedCurrentHeap none(-2);
         std::vector<const void*>& v = loadedMeshes();
@@ -61,11 +64,13 @@ public:
     }
 };
 
-BodyMeshHook s_bodyMeshHook;
-BodyHook s_bodyHook;
-BodyAnimHook s_bodyAnimHook;
-
 }  // namespace
+
+void installBodyLoadHooks() {
+    static BodyMeshHook meshes;
+    static BodyHook bodies;
+    static BodyAnimHook anims;
+}
 
 bool isLoadedBodyMesh(const void* mesh) {
     const std::vector<const void*>& v = loadedMeshes();

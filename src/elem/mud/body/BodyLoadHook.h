@@ -8,4 +8,7 @@ namespace mud {
 // a file), so that its palettes are checked against its bones.
 bool isLoadedBodyMesh(const void* mesh);
 
+// Installs those checks; see registerLoadChecks.
+void installBodyLoadHooks();
+
 }  // namespace mud

@@ -26,8 +26,6 @@ public:
     void onUnload(void* data, int) override { mud::NodeResourceCheck::noteUnloaded(data); }
 };
 
-NodeGraphLoadHook s_nodeGraphLoadHook;
-
 }  // namespace
 
 namespace mud {
@@ -383,5 +381,7 @@ bool NodeGraph::restore(bent::BitUnpacker& unpacker) {
         if (!nodesBegin[resource->getSaveableIndex(i)]->restore(unpacker)) return false;
     return true;
 }
+
+void installNodeGraphLoadHook() { static NodeGraphLoadHook hook; }
 
 }  // namespace mud

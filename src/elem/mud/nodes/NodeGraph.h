@@ -128,4 +128,7 @@ private:
     uint32_t* m_linkStart;
 };
 
+// Checks node data ("node") as its file loads; see registerLoadChecks.
+void installNodeGraphLoadHook();
+
 }  // namespace mud

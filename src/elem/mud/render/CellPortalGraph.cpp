@@ -28,8 +28,6 @@ public:
     }
 };
 
-LevelLoadHook s_levelLoadHook;
-
 bent::DebugOption s_showPortals("render/portals", 0, 0, 2);
 bent::DebugOption s_useSingleShadow("render/shadows/single shadow", 0, 0, 2);
 
@@ -316,5 +314,7 @@ void CellPortalGraph::renderCellMeshes(Cell* cell, const bent::ClipFrustum& frus
     }
     cell->cursor = nullptr;
 }
+
+void installLevelLoadHook() { static LevelLoadHook hook; }
 
 }  // namespace mud

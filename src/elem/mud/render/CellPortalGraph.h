@@ -110,4 +110,7 @@ private:
     void renderCellMeshes(Cell* cell, const bent::ClipFrustum& frustum);
 };
 
+// Checks levels ("levl") as their file loads; see registerLoadChecks.
+void installLevelLoadHook();
+
 }  // namespace mud

@@ -56,7 +56,6 @@ constexpr int kShadowOptions = kOptClampBoth | rancid::PixelShaderStage::OPT_NO_
 float fracOf(float x) { return x - std::floor(x); }
 
 // Materials and meshes are checked as their files load.
-const bool s_hooksLinked = (linkMeshLoadHooks(), true);
 
 }  // namespace
 

@@ -46,13 +46,6 @@ bool within(const void* p, const void* data, size_t size) {
     return a >= b && a < b + size;
 }
 
-class SurfaceRegistryHook : public ResourceLoadHookBase {
-public:
-    SurfaceRegistryHook() : ResourceLoadHookBase(twig::makeTag('s', 'u', 'r', 'f')) {}
-    void onLoad(void* data, int) override { loadedSurfaces().add(data); }
-    void onUnload(void* data, int) override { loadedSurfaces().remove(data); }
-};
-
 class RenderMeshLoadHook : public ResourceLoadHookBase {
 public:
     RenderMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('r', 'd', 'm', 's')) {}
@@ -83,23 +76,19 @@ public:
     void onUnload(void* data, int) override { loadedMaterials().remove(data); }
 };
 
-class BodyMeshLoadHook : public ResourceLoadHookBase {
-public:
-    BodyMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('b', 'm', 's', 'h')) {}
-    void onLoad(void* data, int size) override {
-        if (const char* why = findBodyMeshSkinFault(data, sizeOf(size)))
-            bent::die("Bad body mesh: %s.", why);
-    }
-};
-
-SurfaceRegistryHook s_surfaceRegistryHook;
-RenderMeshLoadHook s_renderMeshLoadHook;
-MaterialLoadHook s_materialLoadHook;
-BodyMeshLoadHook s_bodyMeshLoadHook;
-
 }  // namespace
 
-void linkMeshLoadHooks() {}
+void noteSurfaceLoaded(const void* surface, bool loaded) {
+    if (loaded)
+        loadedSurfaces().add(surface);
+    else
+        loadedSurfaces().remove(surface);
+}
+
+void installMeshLoadHooks() {
+    static RenderMeshLoadHook meshes;
+    static MaterialLoadHook materials;
+}
 
 const char* findBodyMeshSkinFault(const void* data, size_t size) {
     if (data == nullptr || size < 12) return "shorter than its header";

@@ -11,9 +11,13 @@
 // from a file loaded before), or the mesh's material lies inside it.
 namespace mud {
 
-// Does nothing: code that draws materials and meshes calls it so that the
-// hooks are linked into every program that draws.
-void linkMeshLoadHooks();
+// The surface check tells of each checked surface as its file loads and
+// closes, so that materials can refer to it.
+void noteSurfaceLoaded(const void* surface, bool loaded);
+
+// Checks render meshes and materials; see registerLoadChecks. The skinned pieces of body meshes are
+// checked by the body mesh's own check, which calls findBodyMeshSkinFault.
+void installMeshLoadHooks();
 
 // The first fault of a body mesh's skinned pieces, or null. A piece
 // (40 bytes) gives its palette size at 4 and its skin header at 24.

@@ -7,7 +7,6 @@
 #include "elem/mud/resource/BuiltInFont.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
-#include "elem/mud/ui/FontLoadHook.h"
 #include "elem/resdata/FontResource.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/MetaInfoResource.h"
@@ -32,10 +31,6 @@ twig::FontResource* getBuiltInFont() {
 }
 
 namespace {
-
-// Every file that loads fonts also looks resources up: the check of loaded
-// fonts is installed with the lookup.
-const bool s_fontHookInstalled = (installFontLoadHook(), true);
 
 constexpr int kSearchOrder[] = {1, 2, 0, 3};
 constexpr uint32_t kFontTag = twig::makeTag('f', 'o', 'n', 't');

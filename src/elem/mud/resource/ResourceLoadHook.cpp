@@ -27,6 +27,12 @@ ResourceLoadHookBase::~ResourceLoadHookBase() {
 void ResourceLoadHookBase::onLoad(void*, int) {}
 void ResourceLoadHookBase::onUnload(void*, int) {}
 
+int countLoadHooks(uint32_t tag) {
+    int n = 0;
+    for (ResourceLoadHookBase* h = s_loadHooks; h != nullptr; h = h->next) n += h->tag == tag;
+    return n;
+}
+
 void noteLoad(uint32_t tag, void* data, int size) {
     for (ResourceLoadHookBase* h = s_loadHooks; h != nullptr;) {
         ResourceLoadHookBase* following = h->next;

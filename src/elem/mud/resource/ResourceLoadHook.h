@@ -20,6 +20,9 @@ public:
     ResourceLoadHookBase* next;
 };
 
+// The number of hooks with the tag.
+int countLoadHooks(uint32_t tag);
+
 // Calls onLoad / onUnload of every hook with the tag.
 void noteLoad(uint32_t tag, void* data, int size);
 void noteUnload(uint32_t tag, void* data, int size);

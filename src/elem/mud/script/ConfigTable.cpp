@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace mud {
 
@@ -167,10 +168,6 @@ const char* stringOnTop(lua_State* L, const char* def) {
     return def;
 }
 
-float floatOnTop(lua_State* L, float def) {
-    return lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : def;
-}
-
 }  // namespace
 
 bool ConfigTable::getBool(const char* key, bool def) const {
@@ -187,11 +184,11 @@ bool ConfigTable::getBool(const char* key, bool def) const {
     return v;
 }
 
-float ConfigTable::getFloat(const char* key, float def) const {
+float ConfigTable::getFloat(const char* key, float def, float lo, float hi) const {
     lua_State* L = g_LuaState;
     int top = pushField(*this, L, key);
     if (top < 0) return def;
-    float v = floatOnTop(L, def);
+    float v = scriptFloat(L, -1, def, lo, hi);
     lua_settop(L, top);
     return v;
 }
@@ -203,11 +200,6 @@ const char* ConfigTable::getString(const char* key, const char* def) const {
     const char* v = stringOnTop(L, def);
     lua_settop(L, top);
     return v;
-}
-
-float ConfigTable::getFiniteFloat(const char* key, float def) const {
-    float v = getFloat(key, def);
-    return std::isfinite(v) ? v : def;
 }
 
 void* ConfigTable::getUserdata(const char* key, void* def) const {
@@ -268,11 +260,11 @@ int ConfigTable::getElementType(int i) const {
     return type;
 }
 
-float ConfigTable::getElementAsFloat(int i, float def) const {
+float ConfigTable::getElementAsFloat(int i, float def, float lo, float hi) const {
     lua_State* L = g_LuaState;
     int top = pushElement(*this, L, i);
     if (top < 0) return def;
-    float v = floatOnTop(L, def);
+    float v = scriptFloat(L, -1, def, lo, hi);
     lua_settop(L, top);
     return v;
 }

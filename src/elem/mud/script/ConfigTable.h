@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfloat>
+
 struct lua_State;
 
 namespace mud {
@@ -24,14 +26,12 @@ public:
     void makeTable(const char* name);
 
     bool getBool(const char* key, bool def) const;
-    float getFloat(const char* key, float def) const;
+    // Numbers are read by scriptFloat: finite and within lo .. hi, else def.
+    float getFloat(const char* key, float def, float lo = -FLT_MAX, float hi = FLT_MAX) const;
     // A number reads as its "%.8g" text. The text stays valid for as long as
     // the state lives (numbers' texts are kept by the state; strings are the
     // table's own and live while it holds them).
     const char* getString(const char* key, const char* def) const;
-    // getFloat, with the default for NaN and infinities: for callers that
-    // turn the value into an integer.
-    float getFiniteFloat(const char* key, float def) const;
     void* getUserdata(const char* key, void* def) const;
 
     // Every key/value pair, the hash part's too.
@@ -40,7 +40,7 @@ public:
     // elements 0 .. n-1 wants.
     int getArrayLength() const;
     int getElementType(int i) const;
-    float getElementAsFloat(int i, float def) const;
+    float getElementAsFloat(int i, float def, float lo = -FLT_MAX, float hi = FLT_MAX) const;
     const char* getElementAsString(int i, const char* def) const;
     bool getElementAsBool(int i, bool def) const;
 

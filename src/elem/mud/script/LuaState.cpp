@@ -84,8 +84,6 @@ public:
     }
 };
 
-LuaScriptLoadHook s_luaScriptLoadHook;
-
 // Blocks never grow in place; a failed shrink keeps the old block, since
 // Lua counts on a shrink succeeding.
 void* moveBlock(void* ptr, size_t oldSize, size_t newSize) {
@@ -345,5 +343,7 @@ void lua_free(void* ptr) {
 }
 
 size_t getLuaMemoryInUse() { return s_luaBytes; }
+
+void installLuaScriptLoadHook() { static LuaScriptLoadHook hook; }
 
 }  // namespace mud

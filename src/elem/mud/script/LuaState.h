@@ -46,6 +46,10 @@ void lua_free(void* ptr);
 // Bytes the script state holds through its allocator.
 size_t getLuaMemoryInUse();
 
+// Notes damaged script records ("lua!") as their file loads; see
+// registerLoadChecks.
+void installLuaScriptLoadHook();
+
 }  // namespace mud
 
 namespace game {

@@ -9,6 +9,7 @@ extern "C" {
 
 #include "elem/mud/nodes/Node.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace mud {
 
@@ -104,7 +105,7 @@ int NodeReference::setAttr(lua_State* L) {
     Node* n = r != nullptr ? r->node() : nullptr;
     if (n == nullptr || (type != LUA_TSTRING && type != LUA_TNUMBER)) return 0;
     int i = findAttr(n, lua_tostring(L, 2));
-    if (i >= 0) n->setInputAttr(i, static_cast<float>(lua_tonumber(L, 3)));
+    if (i >= 0) n->setInputAttr(i, scriptFloat(L, 3, 0.0f));
     return 0;
 }
 

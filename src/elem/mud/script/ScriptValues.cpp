@@ -9,6 +9,7 @@ extern "C" {
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace mud {
 
@@ -32,8 +33,7 @@ int getGamestate(lua_State* L) {
 
 int setGamestate(lua_State* L) {
     const char* name = checkName(L, "set_gamestate");
-    float v = lua_isnumber(L, 3) ? static_cast<float>(lua_tonumber(L, 3)) : 0.0f;
-    GameStateVar::set(name, v);
+    GameStateVar::set(name, scriptFloat(L, 3, 0.0f));
     return 0;
 }
 

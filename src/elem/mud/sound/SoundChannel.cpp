@@ -518,8 +518,6 @@ public:
     }
 };
 
-SoundDataLoadHook s_soundDataLoadHook;
-
 }  // namespace
 
 SoundChannel::~SoundChannel() = default;
@@ -627,3 +625,9 @@ void getSoundChannelStats(SoundChannelStats& stats) {
 namespace gamecube {
 AudioMemoryBlock* getAudioZeroBufferBlock() { return mud::s_ZeroBuffer; }
 }  // namespace gamecube
+
+namespace mud {
+
+void installSoundDataLoadHook() { static SoundDataLoadHook hook; }
+
+}  // namespace mud

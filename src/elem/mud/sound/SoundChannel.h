@@ -79,6 +79,9 @@ float calc3dFalloff(float d, float minDistance, float maxDistance);
 // The audio frame callback: articulation, mixer, then the stream voices.
 void axUpdateCallback();
 
+// Checks sound data ("wave") as its file loads; see registerLoadChecks.
+void installSoundDataLoadHook();
+
 }  // namespace mud
 
 namespace gamecube {

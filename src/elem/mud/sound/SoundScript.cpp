@@ -7,6 +7,7 @@ extern "C" {
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/AudioDucker.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/Sound.h"
@@ -28,10 +29,8 @@ int playSound(lua_State* L) {
 
 // Arguments that are not numbers count as 0.
 int luaSetDuckingParameters(lua_State* L) {
-    auto number = [L](int i) {
-        return lua_isnumber(L, i) ? static_cast<float>(lua_tonumber(L, i)) : 0.0f;
-    };
-    mud::setDuckingParameters(number(1), number(2), number(3));
+    mud::setDuckingParameters(scriptFloat(L, 1, 0.0f), scriptFloat(L, 2, 0.0f),
+                              scriptFloat(L, 3, 0.0f));
     return 0;
 }
 
@@ -41,11 +40,6 @@ bool musicOn() { return s_backgroundMusic.get() != 0; }
 const char* nameArg(lua_State* L, const char* function) {
     if (lua_type(L, 1) != LUA_TSTRING) luaL_error(L, "%s: first arg must be a string", function);
     return lua_tostring(L, 1);
-}
-
-// Lua numbers that are not finite reach the music as NaN; it ignores them.
-float optNumber(lua_State* L, int i, float def) {
-    return lua_isnumber(L, i) ? static_cast<float>(lua_tonumber(L, i)) : def;
 }
 
 int loadMusicThemes(lua_State* L) {
@@ -79,12 +73,12 @@ int endMusicTheme(lua_State*) {
 }
 
 int stopMusic(lua_State* L) {
-    if (musicOn()) DynamicMusic::stopMusic(optNumber(L, 1, 0.25f));
+    if (musicOn()) DynamicMusic::stopMusic(scriptFloat(L, 1, 0.25f));
     return 0;
 }
 
 int setMusicVolume(lua_State* L) {
-    if (musicOn()) DynamicMusic::setVolume(optNumber(L, 1, 0.0f), optNumber(L, 2, 0.0f));
+    if (musicOn()) DynamicMusic::setVolume(scriptFloat(L, 1, 0.0f), scriptFloat(L, 2, 0.0f));
     return 0;
 }
 

@@ -26,8 +26,6 @@ public:
     }
 };
 
-CollisionSectionLoadHook s_collisionSectionLoadHook;
-
 bent::Mat4f verticalScale(float k) {
     bent::Mat4f m = bent::Mat4f::identity;
     m.m[2][2] = k;
@@ -126,5 +124,7 @@ namespace mud {
 Map* mapCreate(const twig::CollisionSectionResource* section) { return new Map(section); }
 
 Map* getCollisionMap() { return Map::s_theMap; }
+
+void installCollisionSectionLoadHook() { static CollisionSectionLoadHook hook; }
 
 }  // namespace mud

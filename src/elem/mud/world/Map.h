@@ -51,4 +51,7 @@ namespace mud {
 Map* mapCreate(const twig::CollisionSectionResource* section);
 Map* getCollisionMap();
 
+// Checks collision data ("tern") as its file loads; see registerLoadChecks.
+void installCollisionSectionLoadHook();
+
 }  // namespace mud

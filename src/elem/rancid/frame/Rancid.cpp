@@ -31,14 +31,6 @@ using rancid_internals::GamecubeDisplayOptions;
 
 namespace {
 
-// The resource types whose data the back end reads.
-const twig::ResourceTypeRegistrar s_surfSpec(twig::makeTag('s', 'u', 'r', 'f'), 35, 128);
-const twig::ResourceTypeRegistrar s_gshdSpec(twig::makeTag('g', 's', 'h', 'd'), 12, 32);
-const twig::ResourceTypeRegistrar s_bmshSpec(twig::makeTag('b', 'm', 's', 'h'), 34, 32);
-const twig::ResourceTypeRegistrar s_bodySpec(twig::makeTag('b', 'o', 'd', 'y'), 65, 32);
-const twig::ResourceTypeRegistrar s_banmSpec(twig::makeTag('b', 'a', 'n', 'm'), 15, 32);
-const twig::ResourceTypeRegistrar s_rdmsSpec(twig::makeTag('r', 'd', 'm', 's'), 52, 64);
-
 bent::DebugOption s_renderFog("render/fog", 1, 0, 2);
 bent::DebugOption s_renderWireframe("render/wireframe", 0, 0, 2);
 bent::DebugOption s_displayMainCharacter("display main character", 1, 0, 2);
@@ -138,6 +130,20 @@ void applyColorWriteMask() {
 }
 
 }  // namespace
+
+namespace rancid {
+
+void registerResourceTypes() {
+    using twig::makeTag;
+    twig::ResourceTypeInfo::declare(makeTag('s', 'u', 'r', 'f'), 35, 128);
+    twig::ResourceTypeInfo::declare(makeTag('g', 's', 'h', 'd'), 12, 32);
+    twig::ResourceTypeInfo::declare(makeTag('b', 'm', 's', 'h'), 34, 32);
+    twig::ResourceTypeInfo::declare(makeTag('b', 'o', 'd', 'y'), 65, 32);
+    twig::ResourceTypeInfo::declare(makeTag('b', 'a', 'n', 'm'), 15, 32);
+    twig::ResourceTypeInfo::declare(makeTag('r', 'd', 'm', 's'), 52, 64);
+}
+
+}  // namespace rancid
 
 namespace rancid {
 

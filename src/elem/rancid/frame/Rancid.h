@@ -20,6 +20,10 @@
 // endScene) -> front with VIConfigure (the following endScene).
 namespace rancid {
 
+// Declares the resource types whose data the back end reads (the same
+// values as the program's list; the first declaration of a type wins).
+void registerResourceTypes();
+
 enum ClearFlags : int { CLEAR_NONE = 0, CLEAR_COLOR = 1, CLEAR_DEPTH = 2, CLEAR_ALL = 3 };
 enum ColorWriteMask : int {
     COLOR_WRITE_NONE = 0,

@@ -28,9 +28,7 @@ constexpr float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 int s_skinMatrixCount = 0;
 uint32_t s_gqr[8];
 
-inline float load16(const uint8_t* p) {
-    return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1])));
-}
+inline float load16(const uint8_t* p) { return static_cast<float>(bent::loadBES16(p)); }
 
 inline float clampS16(float v) {
     v = v > -32768.0f ? v : -32768.0f;  // a NaN becomes -32768, as the vector form gives
@@ -38,9 +36,7 @@ inline float clampS16(float v) {
 }
 
 inline void store16(uint8_t* p, float v) {
-    int i = static_cast<int>(clampS16(v));
-    p[0] = static_cast<uint8_t>(static_cast<uint32_t>(i) >> 8);
-    p[1] = static_cast<uint8_t>(i);
+    bent::storeBE16(p, static_cast<uint16_t>(static_cast<int>(clampS16(v))));
 }
 
 inline float fracScale(int frac) { return std::ldexp(1.0f, frac); }

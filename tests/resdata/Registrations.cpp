@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include "elem/resdata/ResourceTypeInfo.h"
+
+// Every test runs with the registrations start-up makes.
+namespace {
+
+class Registrations : public ::testing::Environment {
+public:
+    void SetUp() override { twig::registerResourceTypes(); }
+};
+
+::testing::Environment* const s_registrations =
+    ::testing::AddGlobalTestEnvironment(new Registrations);
+
+}  // namespace
