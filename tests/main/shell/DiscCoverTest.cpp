@@ -75,15 +75,17 @@ TEST(DiscCoverTest, MessagesWrapAtTheLastSpaceThatFits) {
         for (size_t i = 0; i <= wrapped.size(); ++i) {
             if (i < wrapped.size() && wrapped[i] != L'\n') continue;
             const std::wstring line = wrapped.substr(start, i - start);
-            if (line.find(L' ') != std::wstring::npos && line.find(word) == std::wstring::npos)
+            if (line.find(L' ') != std::wstring::npos && line.find(word) == std::wstring::npos) {
                 EXPECT_LE(mud::ui::stringExtent(font, line.c_str()), 576.0f);
+            }
             // The next word would not have fitted on this line.
             if (i < wrapped.size()) {
                 ++lines;
                 const size_t next = wrapped.find_first_of(L" \n", i + 1);
                 const std::wstring longer = line + L" " + wrapped.substr(i + 1, next - i - 1);
-                if (line.find(L' ') != std::wstring::npos)
+                if (line.find(L' ') != std::wstring::npos) {
                     EXPECT_GT(mud::ui::stringExtent(font, longer.c_str()), 576.0f);
+                }
             }
             start = i + 1;
         }
