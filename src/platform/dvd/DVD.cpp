@@ -132,6 +132,10 @@ private:
 struct State {
     // Real path of the disc folder; empty when there is no disc.
     std::string root;
+    // The folder as the setting named it, for the message of an empty one;
+    // once it has held a file it counts as a disc for good.
+    std::string rootGiven;
+    bool rootHasFiles = false;
     std::vector<Entry> entries;
     std::vector<Pending> pending;
     uint64_t nextSerial = 0;
@@ -292,6 +296,17 @@ void reportNoDisc(const char* folder, const char* why) {
                  shown.c_str(), why);
 }
 
+bool discPresent(State& s) {
+    if (s.root.empty()) return false;
+    if (s.rootHasFiles) return true;
+    if (emptyFolder(s.root.c_str())) {
+        reportNoDisc(s.rootGiven.c_str(), "is empty");
+        return false;
+    }
+    s.rootHasFiles = true;
+    return true;
+}
+
 bool insideRoot(const std::string& root, const std::string& path) {
     return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
            path[root.size()] == '/';
@@ -313,11 +328,12 @@ void DVDInit() {
     if (folder == nullptr) folder = "disc";
     char resolved[PATH_MAX];
     struct stat st;
-    // A missing or empty folder is a drive without a disc.
+    s.rootGiven = folder;
+    s.rootHasFiles = false;
+    // A missing folder is a drive without a disc; so is an empty one while
+    // it stays empty (discPresent).
     if (realpath(folder, resolved) == nullptr || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
         reportNoDisc(folder, "does not exist");
-    else if (emptyFolder(resolved))
-        reportNoDisc(folder, "is empty");
     else
         s.root = resolved;
     if (!s.ioChosen) {
@@ -332,7 +348,7 @@ void DVDInit() {
 
 int32_t DVDConvertPathToEntrynum(const char* path) {
     State& s = state();
-    if (s.root.empty() || path == nullptr) return -1;
+    if (!discPresent(s) || path == nullptr) return -1;
     std::string cur = s.root;
     const char* p = path;
     while (*p != '\0') {
@@ -445,13 +461,13 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
 int32_t DVDGetDriveStatus() {
     State& s = state();
     if (s.scripted != 0) return s.scripted;
-    if (s.root.empty()) return DVD_STATE_NO_DISK;
+    if (!discPresent(s)) return DVD_STATE_NO_DISK;
     return s.pending.empty() ? DVD_STATE_END : DVD_STATE_BUSY;
 }
 
 bool DVDCheckDisk() {
     State& s = state();
-    return !s.root.empty() && s.scripted != DVD_STATE_NO_DISK && s.scripted != DVD_STATE_COVER_OPEN;
+    return discPresent(s) && s.scripted != DVD_STATE_NO_DISK && s.scripted != DVD_STATE_COVER_OPEN;
 }
 
 namespace host {
