@@ -1,6 +1,7 @@
 #include "main/player/states/GlideStates.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "elem/mud/world/Coords.h"
@@ -17,8 +18,13 @@ namespace game {
 
 void GlideState::readTuning(const char* table) {
     maxGlideTime = states::tableFloat(table, "MAX_GLIDE_TIME", kDefaultMaxTime, 0.0f, 1e6f);
-    dragCoeff = states::tableFloat(table, "GLIDE_DRAG_COEFF", 1.0f, 0.0f, 1.0f);
-    jumpHeight = states::tableFloat(table, "DOUBLE_JUMP_HEIGHT", kDefaultHeight, 0.0f, 1e4f);
+    // Taken within range rather than refused: a drag of 3 is meant as
+    // "none", a negative height as "no boost".
+    const float drag = states::tableFloat(table, "GLIDE_DRAG_COEFF", 1.0f, -FLT_MAX, FLT_MAX);
+    dragCoeff = std::min(std::max(drag, 0.0f), 1.0f);
+    const float height =
+        states::tableFloat(table, "DOUBLE_JUMP_HEIGHT", kDefaultHeight, -FLT_MAX, FLT_MAX);
+    jumpHeight = std::min(std::max(height, 0.0f), 1e4f);
 }
 
 bool GlideState::jumpHeld() const {
