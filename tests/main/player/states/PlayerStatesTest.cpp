@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "elem/bent/math/Color4f.h"
 #include "elem/mud/camera/Camera.h"
@@ -10,6 +11,7 @@
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/critters/CritterControl.h"
 #include "main/critters/InvulnerabilityTask.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/CSMessage.h"
@@ -268,6 +270,49 @@ TEST_F(PlayerStatesTest, GlideTuningIsReadWithinItsRange) {
         EXPECT_FLOAT_EQ(g.dragCoeff, c.drag);
         EXPECT_FLOAT_EQ(g.jumpHeight, c.height);
     }
+}
+
+// The pack child's side: the notifications it is sent.
+class PackListener : public game::CritterControl {
+public:
+    void onMessage(const mud::Message& m) override {
+        const game::CSMessage* cs = game::CSMessage::from(m);
+        if (cs != nullptr && cs->getType() == game::CSNotifyMessage::kType)
+            names.push_back(static_cast<const game::CSNotifyMessage*>(cs)->name);
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(PlayerStatesTest, TheUmbrellaTellsThePackOnceWhenItOpensAndOnceWhenItCloses) {
+    PackListener* listener = new PackListener();
+    game::CritterInit init;
+    init.control = listener;
+    init.position = Vec3f(3, 0, 1);
+    game::Critter* pack = new game::Critter(init);
+    {
+        game::CSUmbrellaGlide glide;
+        glide.control = control;
+        glide.packChild = pack;
+        game::CSAnimationFrame frame;
+        glide.phase = 1;
+        glide.updateAnimation(&frame);
+        EXPECT_EQ(glide.phase, 2);
+        glide.phase = 5;
+        glide.updateAnimation(&frame);
+        glide.updateAnimation(&frame);
+        glide.terminate();
+    }
+    EXPECT_EQ(listener->names, (std::vector<std::string>{"umbrella_open", "umbrella_close"}));
+    // Left without closing: the close goes from terminate.
+    listener->names.clear();
+    {
+        game::CSUmbrellaGlide glide;
+        glide.control = control;
+        glide.packChild = pack;
+        glide.terminate();
+    }
+    EXPECT_EQ(listener->names, (std::vector<std::string>{"umbrella_close"}));
+    delete pack;
 }
 
 }  // namespace
