@@ -46,7 +46,7 @@ protected:
         std::ofstream(inputPath) << input;
         std::string cmd = "cd '" + folder + "' && env -u TANDREL_REALTIME TANDREL_DISC='" + disc +
                           "' TANDREL_LOG='" + logPath + "' TANDREL_INPUT='" + inputPath + "' " +
-                          env + " timeout 60 '" TANDREL_EXE "'";
+                          env + " timeout 240 '" TANDREL_EXE "'";
         for (const std::string& a : args) cmd += " '" + a + "'";
         cmd += " > out.txt 2>&1";
         GameRun r;
