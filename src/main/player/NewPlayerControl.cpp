@@ -13,6 +13,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/camera/FirstPersonCamera.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
@@ -159,6 +160,7 @@ NewPlayerControl::NewPlayerControl() {
     registerState(CS_FIDGET, CSFidget::creator);
     registerState(CS_CHEAT, CSCheat::creator);
     registerState(CS_FREEZEPLAYER, CSFreezePlayer::creator);
+    registerState(CS_FIRSTPERSON, CSFirstPerson::creator);
     registerState(CS_OUCH, CSOuch::creator);
     registerState(CS_PLAY_ANIM, CSPlayAnim::creator);
     registerState(CS_DEFEAT, CSDefeat::creator);
@@ -233,6 +235,11 @@ void NewPlayerControl::update() {
     if (s != CS_JUMP_GLIDE && s != CS_CHEAT && buttonPressed(p, BUTTON_JUMP)) r = CS_JUMP;
     if (cheatButtonsEnabled() && s != CS_CHEAT && states::buttonValue(p, BUTTON_CHEAT_FLY) > 0.0f) {
         requestChange(CS_CHEAT);
+        return;
+    }
+    if ((s == CS_IDLE || s == CS_IDLE_RESET) && wantFirstPersonCamera()) {
+        if (c != nullptr && (c->getFeatures() & FEATURE_QUESSA) != 0) maybeActivateInvention();
+        requestChange(CS_FIRSTPERSON);
         return;
     }
     if (r == CS_JUMP && verifyTransition(CS_JUMP)) requestChange(CS_JUMP);

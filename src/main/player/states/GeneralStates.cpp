@@ -5,11 +5,21 @@ extern "C" {
 }
 
 #include "elem/bent/math/RandomStream.h"
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/world/Sim.h"
+#include "main/camera/FirstPersonCamera.h"
+#include "main/camera/FirstPersonPositioner.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/inventions/Invention.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/SquadController.h"
 #include "main/player/states/AnimIds.h"
 #include "main/player/states/StateSupport.h"
+#include "main/shell/Globals.h"
 
 namespace game {
 
@@ -173,6 +183,72 @@ void CSDefeat::updateState() {
     if (phase != 0) return;
     phase = 1;
     resetLevelOnDeath();
+}
+
+CSFirstPerson::~CSFirstPerson() { dropCamera(); }
+
+void CSFirstPerson::show(bool on) {
+    Critter* c = control->getCritter();
+    if (c == nullptr) return;
+    c->visible = on ? 1 : 0;
+    if (Invention* held = c->getInvention()) held->setOpacity(on ? 1.0f : 0.0f);
+    SquadController* squad = SquadController::getController();
+    if (squad != nullptr && squad->getPlayer(2) == c)
+        for (Critter* k : c->attachedCritters)
+            if (k != nullptr && (k->getFeatures() & FEATURE_PIMMET_PACK) != 0)
+                k->visible = on ? 1 : 0;
+}
+
+void CSFirstPerson::dropCamera() {
+    if (ownsCamera == 0 || camera == nullptr) return;
+    camera->deactivate();
+    delete camera;
+    camera = nullptr;
+    ownsCamera = 0;
+}
+
+void CSFirstPerson::updateState() {
+    Critter* c = control->getCritter();
+    if (c == nullptr) return;
+    if (phase == 0) {
+        show(false);
+        if (globals.firstPersonCamera == 0) {
+            mud::GameStateVar gallery("shootingGallery");
+            const float g = gallery.get();
+            FirstPersonCamera* fp =
+                g != 0.0f && g == g ? new ShootingGalleryCamera(new CritterCamPositioner(c), true)
+                                    : new FirstPersonCamera(new CritterCamPositioner(c), false);
+            fp->showReticle = c->getInvention() != nullptr &&
+                              (c->getFeatures() & (FEATURE_QUESSA | FEATURE_QUESSA_STILTS)) != 0;
+            fp->activate();
+            camera = fp;
+            ownsCamera = 1;
+        } else {
+            camera = mud::g_sim != nullptr && mud::g_sim->cameraStack != nullptr
+                         ? mud::g_sim->cameraStack->getActiveCamera()
+                         : nullptr;
+            ownsCamera = 0;
+        }
+        phase = 1;
+        globals.firstPersonCamera = 1;
+        return;
+    }
+    if (wantFirstPersonCamera()) return;
+    show(true);
+    control->signalTransition(TRANSITION_CHANGE, CS_IDLE, nullptr);
+    globals.firstPersonCamera = 0;
+    dropCamera();
+}
+
+void CSFirstPerson::terminate() {
+    Critter* c = control->getCritter();
+    show(true);
+    if (globals.firstPersonCamera != 0) {
+        if (c != nullptr) c->alpha = 1.0f;
+        globals.firstPersonCamera = 0;
+        if (c != nullptr && c->getInvention() != nullptr) c->getInvention()->show();
+    }
+    dropCamera();
 }
 
 void CSActivateInvention::updateMovement(CSMovementFrame* frame) {

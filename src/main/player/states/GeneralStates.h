@@ -7,6 +7,10 @@
 #include "main/player/NewPlayerControl.h"
 #include "main/player/states/Steering.h"
 
+namespace mud {
+class Camera;
+}
+
 namespace game {
 
 // The default state: plays "idle_reset" once, then walks on stick input or
@@ -87,6 +91,28 @@ public:
     void updateMovement(CSMovementFrame*) override {}
     void updateAnimation(CSAnimationFrame*) override {}
     void updateState() override;
+};
+
+// The child's own view with its first-person camera.
+//
+// Settled here: however the state is left, the child (and the youngest in
+// the eldest's pack) is drawn again, and a camera this state made is
+// deactivated and deleted whatever the shared first-person flag says by
+// then (the camera's own deactivate clears the flag too).
+class CSFirstPerson : public CritterStateTyped<CSFirstPerson, CS_FIRSTPERSON> {
+public:
+    ~CSFirstPerson() override;
+    void updateMovement(CSMovementFrame*) override {}
+    void updateAnimation(CSAnimationFrame*) override {}
+    void updateState() override;
+    void terminate() override;
+
+    mud::Camera* camera = nullptr;
+    int32_t ownsCamera = 0;
+
+private:
+    void show(bool on);
+    void dropCamera();
 };
 
 // Plays the put-away clip for the take-out too (the two share a clip).

@@ -7,6 +7,7 @@
 #include "elem/bent/math/Color4f.h"
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
@@ -270,6 +271,56 @@ TEST_F(PlayerStatesTest, GlideTuningIsReadWithinItsRange) {
         EXPECT_FLOAT_EQ(g.dragCoeff, c.drag);
         EXPECT_FLOAT_EQ(g.jumpHeight, c.height);
     }
+}
+
+TEST_F(PlayerStatesTest, FirstPersonHidesTheChildAndAlwaysGivesBackWhatItTook) {
+    mud::CameraStack stack;
+    sim.cameraStack = &stack;
+    FixedCamera other;
+    stack.activateCamera(&other);
+    game::globals.firstPersonCamera = 0;
+    control->signalTransition(game::TRANSITION_CHANGE, game::CS_IDLE, nullptr);
+    tick();
+    mud::GameStateVar::set("goFirstPerson", 1.0f);
+    ticks(3);
+    ASSERT_EQ(control->getState(), game::CS_FIRSTPERSON);
+    EXPECT_EQ(critter->visible, 0);
+    EXPECT_EQ(game::globals.firstPersonCamera, 1);
+    EXPECT_NE(stack.getActiveCamera(), &other);
+    // Let go: drawn again, idle, the camera gone.
+    mud::GameStateVar::set("goFirstPerson", -1.0f);
+    ticks(2);
+    EXPECT_EQ(control->getState(), game::CS_IDLE);
+    EXPECT_EQ(critter->visible, 1);
+    EXPECT_EQ(game::globals.firstPersonCamera, 0);
+    EXPECT_EQ(stack.getActiveCamera(), &other);
+
+    // Left by a reset instead: the same, and the camera is deleted even
+    // though its own deactivate has cleared the shared flag first.
+    mud::GameStateVar::set("goFirstPerson", 1.0f);
+    ticks(3);
+    ASSERT_EQ(control->getState(), game::CS_FIRSTPERSON);
+    stack.getActiveCamera()->deactivate();
+    EXPECT_EQ(game::globals.firstPersonCamera, 0);
+    control->reset();
+    EXPECT_EQ(critter->visible, 1);
+    EXPECT_EQ(stack.getActiveCamera(), &other);
+
+    // Another owner's camera is up: used, never deleted.
+    game::globals.firstPersonCamera = 1;
+    control->signalTransition(game::TRANSITION_CHANGE, game::CS_FIRSTPERSON, nullptr);
+    ticks(2);
+    ASSERT_EQ(control->getState(), game::CS_FIRSTPERSON);
+    auto* fp = static_cast<game::CSFirstPerson*>(control->topState());
+    EXPECT_EQ(fp->camera, &other);
+    EXPECT_EQ(fp->ownsCamera, 0);
+    mud::GameStateVar::set("goFirstPerson", -1.0f);
+    ticks(2);
+    EXPECT_EQ(stack.getActiveCamera(), &other);
+    EXPECT_EQ(critter->visible, 1);
+    mud::GameStateVar::set("goFirstPerson", 0.0f);
+    stack.deactivateCamera(&other);
+    sim.cameraStack = nullptr;
 }
 
 // The pack child's side: the notifications it is sent.
