@@ -1,6 +1,7 @@
 #include "main/player/NewPlayerControl.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -22,8 +23,11 @@
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/nav/Cell.h"
+#include "main/nav/Path.h"
 #include "main/player/CSMovementFrame.h"
 #include "main/player/GameController.h"
+#include "main/player/SquadController.h"
 #include "main/player/states/AnimIds.h"
 #include "main/player/states/GeneralStates.h"
 #include "main/player/states/MoveStates.h"
@@ -46,6 +50,10 @@ bent::DebugOption& enableWind() {
     static bent::DebugOption o("enable wind", 0, 0, 2);
     return o;
 }
+bent::DebugOption& navSearchDisabled() {
+    static bent::DebugOption o("navigation/player search disable", 0, 0, 2);
+    return o;
+}
 bent::DebugOption& cheatButtons() {
     static bent::DebugOption o("enable cheat buttons");
     return o;
@@ -60,6 +68,7 @@ bool cheatButtonsEnabled() { return cheatButtons().get() != 0; }
 void registerNewPlayerControlValues() {
     enableLookAtTarget();
     enableWind();
+    navSearchDisabled();
     cheatButtons();
 }
 
@@ -253,6 +262,33 @@ void NewPlayerControl::processMovementFrame(CSMovementFrame* frame) {
     if (getReferenceFrame() == nullptr)
         frame->velocity += getState() == CS_JUMP_GLIDE ? wind * states::tickSeconds(this) : wind;
     CritterStateControl::processMovementFrame(frame);
+    Critter* c = critter.get();
+    if (navSearchDisabled().get() == 0 && c != nullptr && c->isNavigationAvailable())
+        updateNavCell(c, cellSearch);
+}
+
+void updateNavCell(Critter* c, nav::CellSearch& search) {
+    constexpr float kNear = 9.0f;
+    const bent::Vec3f probe = c->getPos() - bent::Vec3f(0.0f, 0.0f, c->bodyZRadius());
+    float d2 = FLT_MAX;
+    if (c->navCell != nullptr) {
+        d2 = nav::getCellDistanceSquared(c->navCell, probe);
+        if (d2 < kNear) {
+            search.next = -1;
+            return;
+        }
+    }
+    const bent::Vec3f d = search.point - probe;
+    const bool running = search.next >= 0 && d.x * d.x + d.y * d.y + d.z * d.z <= kNear;
+    if (!running) search.start(probe, c->getNavAttributes(), std::sqrt(d2));
+    if (!search.isFinished()) search.searchSomeCells(100);
+    if (!search.isFinished() || search.found == nullptr) return;
+    c->setCurrentNavCell(search);
+    SquadController* squad = SquadController::getController();
+    if (squad == nullptr) return;
+    Critter* other = squad->getPlayer(squad->getActiveIndex() == 2 ? 1 : 2);
+    if (other != nullptr && other->navPath != nullptr)
+        other->navPath->current = static_cast<short>(other->navPath->last + 1);
 }
 
 void NewPlayerControl::handleMessage(const CSMessage& message) {

@@ -5,6 +5,7 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "main/nav/CellSearch.h"
 #include "main/player/CritterStateControl.h"
 
 namespace bent {
@@ -140,6 +141,7 @@ public:
     bent::WeakPtr<mud::Thing> lookAtTarget;
     float cameraSwitchDuration = 0.5f;
     float invulnerableTimeLeft = 0.0f;
+    nav::CellSearch cellSearch;
 
 protected:
     // The camera heading of this tick from the camera stack.
@@ -153,6 +155,10 @@ protected:
 };
 
 NewPlayerControl* makeNewPlayerControl();
+// Keeps the critter's navigation cell current with a search spread over
+// ticks; a new cell marks the other older child's path finished, so its
+// follower builds a new one.
+void updateNavCell(Critter* critter, nav::CellSearch& search);
 // While the child stands on something.
 bool probeTouchdown(NewPlayerControl* control, mud::SimCollisionResult& result, float dt);
 // Whether the critter's animation has played out for a state that waits
