@@ -252,6 +252,8 @@ void NewPlayerControl::update() {
         return;
     }
     if (r == CS_JUMP && verifyTransition(CS_JUMP)) requestChange(CS_JUMP);
+    if (enableLookAtTarget().get() != 0 && c != nullptr)
+        c->targetLink = Targeter::getGlobalTargeter()->getClosestTarget();
 }
 
 void NewPlayerControl::processMovementFrame(CSMovementFrame* frame) {
