@@ -79,9 +79,11 @@ void storeFactory(const Factory& f) {
     table.setUserdata(f.typeName, reinterpret_cast<void*>(f.make));
 }
 
+// At most 259 characters, the rest of the 260 bytes zero.
 void copyField(char* field, const char* text) {
-    std::strncpy(field, text != nullptr ? text : "", 259);
-    field[259] = '\0';
+    const char* from = text != nullptr ? text : "";
+    std::memset(field, 0, 260);
+    std::memcpy(field, from, strnlen(from, 259));
 }
 
 bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {

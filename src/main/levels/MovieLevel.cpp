@@ -127,8 +127,8 @@ void MovieLevel::updateTask() {
 
     if (m_finishing != 0) {
         if (fadeComplete()) {
-            const char* next = entryString("nextLevel", nullptr);
-            signalLevelSwitch(m_skip != 0 ? entryString("skipLevel", next) : next,
+            const char* nextLevel = entryString("nextLevel", nullptr);
+            signalLevelSwitch(m_skip != 0 ? entryString("skipLevel", nextLevel) : nextLevel,
                               entryString("nextStartspot", nullptr));
             if (entryFloat("saveAfterMovie", 0.0f) >= 1.0f) gSaveInNextLevel = 1;
         }

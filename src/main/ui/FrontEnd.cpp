@@ -223,8 +223,8 @@ void FrontEnd::startInChosenSlot() {
     if (m_pending < 0) return;
     g_TitleOptions.selectedSaveSlot = m_pending;
     getSaveStruct(m_pending).clear();
-    bool done = false;
-    if (!commitData(0, &done)) {
+    bool finished = false;
+    if (!commitData(0, &finished)) {
         setCurrentPage(PAGE_FAILED);
         return;
     }
@@ -234,9 +234,9 @@ void FrontEnd::startInChosenSlot() {
 
 void FrontEnd::updateSaving() {
     if (!checkPageTimerElapsed()) return;
-    bool done = false;
-    CardStatus s = pollSaveGame(&done);
-    if (!done) return;
+    bool finished = false;
+    CardStatus s = pollSaveGame(&finished);
+    if (!finished) return;
     if (s == CARD_STATUS_COMPLETED) {
         m_slot = m_pending;
         m_result = RESULT_NEW_GAME;
@@ -248,11 +248,11 @@ void FrontEnd::updateSaving() {
 }
 
 void FrontEnd::updateLoading() {
-    bool done = false;
-    CardStatus s = pollLoadGame(&done);
+    bool finished = false;
+    CardStatus s = pollLoadGame(&finished);
     // A read that failed for a reason of its own (a header that does not
     // add up) is a save file that cannot be read.
-    if (done) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
+    if (finished) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
 }
 
 void FrontEnd::noSave() {
@@ -280,9 +280,9 @@ void FrontEnd::format() {
 }
 
 void FrontEnd::updateFormatting() {
-    bool done = false;
-    const bool ok = pollFormat(&done);
-    if (!done) return;
+    bool finished = false;
+    const bool ok = pollFormat(&finished);
+    if (!finished) return;
     if (ok)
         check();
     else

@@ -10,7 +10,8 @@ int s_progressive = -1;  // -1 until read from the setting
 
 uint8_t OSGetLanguage() {
     long v = host::settingInt("LANGUAGE", OS_LANG_ENGLISH);
-    return v >= 0 && v <= OS_LANG_DUTCH ? static_cast<uint8_t>(v) : OS_LANG_ENGLISH;
+    return v >= 0 && v <= OS_LANG_DUTCH ? static_cast<uint8_t>(v)
+                                        : static_cast<uint8_t>(OS_LANG_ENGLISH);
 }
 
 uint32_t OSGetProgressiveMode() {

@@ -28,8 +28,8 @@ public:
 
     void start(const char* locator, bool restart) override {
         s_started.push_back({m_name, locator, restart});
-        const char* next = entryString("postOnStart", nullptr);
-        if (next != nullptr) signalLevelSwitch(next, nullptr);
+        const char* posted = entryString("postOnStart", nullptr);
+        if (posted != nullptr) signalLevelSwitch(posted, nullptr);
     }
     void updateTask() override {
         game::BaseLevel::updateTask();
