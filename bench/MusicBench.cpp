@@ -56,8 +56,9 @@ struct Disc {
 
 constexpr int kSoundVoices = 32;
 
-// 32 looping ADPCM voices at 32 kHz, as the sound channels leave them.
-void startSoundVoices() {
+// 32 looping ADPCM voices at 32 kHz, as the sound channels leave them;
+// false when the pool has too few.
+bool startSoundVoices(std::vector<AXVPB*>* voices) {
     constexpr uint32_t kBase = 0xA00000;
     for (int v = 0; v < kSoundVoices; ++v) {
         reswrite::SoundSource s = reswrite::makeSine(32000, 200 + 37 * v, 1.0, 0.02);
@@ -65,6 +66,8 @@ void startSoundVoices() {
         const uint32_t at = kBase + static_cast<uint32_t>(v) * 0x8000;
         std::memcpy(arMemory() + at, a.bytes.data(), a.bytes.size());
         AXVPB* voice = AXAcquireVoice(8, nullptr, nullptr);
+        if (voice == nullptr) return false;
+        voices->push_back(voice);
         AXPBADDR addr{1, AX_PB_FORMAT_ADPCM, at * 2 + 2, at * 2 + reswrite::adpcmNibble(31999),
                       at * 2 + 2};
         AXSetVoiceAddr(voice, &addr);
@@ -78,6 +81,13 @@ void startSoundVoices() {
         AXSetVoiceGains(voice, 0.2f, 0.2f);
         AXSetVoiceState(voice, AX_PB_STATE_RUN);
     }
+    return true;
+}
+
+// Each repetition takes the voices again: they go back to the pool.
+void freeSoundVoices(std::vector<AXVPB*>* voices) {
+    for (AXVPB* v : *voices) AXFreeVoice(v);
+    voices->clear();
 }
 
 // Game frames' CPU time per audio frame, in microseconds.
@@ -101,7 +111,14 @@ void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
     w.addTrack("b", reswrite::makeSine(32000, 450, 30.0, 0.3, 2), reswrite::MusicEncoding::Adpcm);
     w.writeFile(disc.path + "/streams.res");
     mud::streaming::init();
-    startSoundVoices();
+    std::vector<AXVPB*> voices;
+    if (!startSoundVoices(&voices)) {
+        freeSoundVoices(&voices);
+        mud::streaming::uninit();
+        tandrel::shutdownResourceManager();
+        state.SkipWithError("too few voices");
+        return;
+    }
 
     audioFrameMicros(30);
     const double base = audioFrameMicros(600);
@@ -120,6 +137,7 @@ void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
     state.counters["with_stream_us_per_audio_frame"] = withStream;
     state.counters["added_pct"] = (withStream - base) / 5000.0 * 100.0;
     state.counters["ratio"] = base > 0 ? withStream / base : 0.0;
+    freeSoundVoices(&voices);
     mud::streaming::uninit();
     tandrel::shutdownResourceManager();
 }

@@ -685,8 +685,8 @@ void GxRenderer::init() {
     GXSetDispCopyDst(kWidth, kHeight);
     GXSetDispCopyYScale(1.0f);
     GXSetDispCopyGamma(GX_GM_1_0);
-    const uint8_t filter[7] = {0, 0, 21, 22, 21, 0, 0};
-    GXSetCopyFilter(0, GXNtsc480Int.sample_pattern, 0, filter);
+    // The copy as the game makes it: the deflicker filter of its render mode.
+    GXSetCopyFilter(GXNtsc480IntDf.aa, GXNtsc480IntDf.sample_pattern, 1, GXNtsc480IntDf.vfilter);
     // The first frame starts on a cleared buffer.
     GXCopyDisp(m_xfb, 1);
     GXDrawDone();
@@ -860,10 +860,10 @@ Setup& setup() {
 struct Check {
     Comparison cmp;
     bool threadsIdentical = false;
-    // At least 98% within 2 levels, nearly all the rest on edges (sub-pixel
+    // At least 99% within 2 levels, nearly all the rest on edges (sub-pixel
     // snapping differs), and every pixel as one thread draws it.
     bool passed() const {
-        return cmp.withinTwo >= 98.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
+        return cmp.withinTwo >= 99.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
     }
 };
 

@@ -72,4 +72,11 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
     a.boneChannels.push_back(reswrite::constantCurve("root", 8, {1, 2, 3}));
     a.markerChannels.push_back(reswrite::sampledCurve("hand", 8, {{0}, {1}, {2}, {3}}, 20));
     out.push_back(reswrite::makeBodyAnim(a).bytes);
+    // Once read the value scale past its table: a channel starting at
+    // attribute 12 with no values.
+    reswrite::AnimDesc past;
+    past.duration = 1;
+    past.boneChannels.push_back(reswrite::constantCurve("arm", 12, {}));
+    past.markerChannels.push_back(reswrite::constantCurve("hand", 12, {}));
+    out.push_back(reswrite::makeBodyAnim(past).bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "elem/bent/geometry/BoundingBox.h"
@@ -185,6 +186,38 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     }
     if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
 
+    // Navigation cells and paths.
+    std::vector<Vec3f> navCorners;
+    std::vector<uint32_t> navKinds;
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string rest;
+        if (startsWith(n.name, "nav:", &rest)) {
+            char* end = nullptr;
+            unsigned long kind = std::strtoul(rest.c_str(), &end, 10);
+            if (rest.empty() || *end != '\0' || kind > 63)
+                return fail(n.name + ": a navigation node is nav:KIND, KIND 0 to 63");
+            if (n.mesh < 0) return fail(n.name + ": a navigation node needs a mesh");
+            const Mat4 m = scene.worldMatrix(int(k));
+            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+                for (uint32_t i : triangles(p)) {
+                    if (i >= p.vertexCount) return fail(n.name + ": an index past its vertices");
+                    navCorners.push_back(toEngine(m, &p.positions[3 * i]));
+                    if (navCorners.size() % 3 == 0) navKinds.push_back(uint32_t(kind));
+                }
+        } else if (startsWith(n.name, "path:navigation", &rest) ||
+                   startsWith(n.name, "path:pimmet", &rest)) {
+            std::vector<Vec3f> points;
+            const float origin[3] = {0, 0, 0};
+            for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
+            if (points.size() < 2) return fail(n.name + ": a path needs two points (children)");
+            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, n.name, points));
+        }
+    }
+    d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
+    if (d.navMesh.cells.size() > 32767) return fail("more than 32,767 navigation cells");
+    if (d.navMesh.vertices.size() > 0xFFFF) return fail("more than 65,535 navigation vertices");
+
     auto cellOf = [&](const std::string& name, const std::string& node, uint16_t* id) {
         auto c = cellIds.find(name);
         if (c == cellIds.end()) return fail(node + ": no cell \"" + name + "\"");
@@ -227,11 +260,16 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
 void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
               const ImportedLevel& level) {
     std::vector<reswrite::CollisionMeshDesc> meshes =
-        reswrite::splitIntoMeshes(level.collisionTriangles, 0);
+        reswrite::splitIntoMeshes(level.collisionTriangles, kLevelCollisionClass);
     int tern =
         writer.addResource(name, reswrite::tag("tern"), reswrite::makeCollisionSection(meshes));
     int levl = writer.addResource(name, reswrite::tag("levl"), reswrite::makeLevel(level.desc));
     writer.link(levl, reswrite::LevelLinks::kCollisionField, tern);
+    if (!level.nodes.nodes.empty()) {
+        int graph =
+            writer.addResource(name, reswrite::tag("node"), reswrite::makeNodeGraph(level.nodes));
+        writer.link(levl, reswrite::LevelLinks::kNodeGraphField, graph);
+    }
 }
 
 bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gltf/GltfScene.h"
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/LevelWriter.h"
+#include "reswrite/NodeWriter.h"
 #include "reswrite/ResourceWriter.h"
 
 // Levels from glTF 2.0 scenes: the cells, portals and anti-portals of the
@@ -23,6 +25,14 @@
 // - "antiportal:CELL": an anti-portal (occluder) in that cell; 3 to 15
 //   vertices taken as for a portal.
 // - "sky:CELL": names the cell drawn as the sky.
+// - "nav:KIND": the triangles of its mesh become navigation cells of that
+//   kind (0 to 63). Cells of all such nodes together form the level's mesh:
+//   corners closer than 0.0001 are one vertex, each cell is turned
+//   clockwise seen from above, and cells sharing an edge are neighbours.
+// - "path:navigation..." and "path:pimmet...": a path of one of the two
+//   navigation networks, written as a critter generator node of the
+//   level's node graph; its points are the world positions of the node's
+//   children, in child order (at least two).
 // Other nodes are ignored.
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
@@ -36,18 +46,24 @@
 // vertices carry half the base colour factor (times COLOR_0).
 namespace gltf {
 
+// The class bits of a level's collision: solid ground and walls, what the
+// ordinary probes and the camera's queries ask for.
+constexpr uint32_t kLevelCollisionClass = 0x10;
+
 struct ImportedLevel {
     reswrite::LevelDesc desc;
     // Scene-space triangles (engine axes) of every cell, for collision.
     std::vector<bent::Vec3f> collisionTriangles;
+    // The path nodes; no graph is written without them.
+    reswrite::NodeGraphDesc nodes;
 };
 
 // False with the reason in error for a scene without cells or with a node
 // whose name breaks the rules above.
 bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error);
 
-// Adds the level ("levl") and its collision ("tern") under name, the level
-// pointing at the collision.
+// Adds the level ("levl"), its collision ("tern") and its node graph
+// ("node", when it has path nodes) under name, the level pointing at them.
 void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
               const ImportedLevel& level);
 

@@ -99,6 +99,7 @@ Blob makeLevel(const LevelDesc& d, LevelLinks* links) {
             if (links != nullptr) links->materialFields[i].push_back(at);
         }
     }
+    if (!d.navMesh.cells.empty()) writeNavMesh(b, 8, d.navMesh);
     b.align(4);
     return b;
 }

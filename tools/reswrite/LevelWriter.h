@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "elem/bent/math/Vec3f.h"
+#include "reswrite/NavMeshWriter.h"
 #include "reswrite/ResourceWriter.h"
 
 // Levels ("levl"): the cells, portals, anti-portals and render meshes of
-// the cell-portal graph, the sky, and the pointers to the level's
+// the cell-portal graph, the sky, the navigation mesh, and the pointers to the level's
 // collision section and node graph, in the layout the reader checks.
 namespace reswrite {
 
@@ -70,6 +71,8 @@ struct LevelDesc {
     std::vector<Blob> materials;
     uint16_t skyCell = 0xFFFF;
     bent::Vec3f skyEye;
+    // No cells: the level has no navigation mesh.
+    NavMeshDesc navMesh;
 };
 
 // Where a written level points at other resources of its file: link these

@@ -336,4 +336,23 @@ Blob makeNodeGraph(const NodeGraphDesc& desc) {
     return out;
 }
 
+NodeDesc generatorNode(const std::string& name, const std::string& kind,
+                       const std::vector<bent::Vec3f>& points) {
+    NodeDesc n;
+    n.type = "critterGenerator";
+    n.name = name;
+    // lodVisibility, the local position, then g2g .. enable.
+    n.values = {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    DataBlock pts;
+    for (const bent::Vec3f& p : points) pts.f32(p.x).f32(p.y).f32(p.z);
+    DataBlock more;
+    more.str(kind).null().s32(static_cast<int32_t>(points.size()));
+    if (points.empty())
+        more.null();
+    else
+        more.ptr(pts);
+    n.typeData = locatorData(-1, {}, more);
+    return n;
+}
+
 }  // namespace reswrite

@@ -127,6 +127,13 @@ struct PlatformDesc {
 };
 DataBlock platformData(const PlatformDesc& p);
 
+// A critter generator node ("critterGenerator") of the given kind whose
+// points lie in world space: its attributes at their defaults and its type
+// data (kind, no script, the points). Kinds "path:navigation..." and
+// "path:pimmet..." make the paths of the two navigation networks.
+NodeDesc generatorNode(const std::string& name, const std::string& kind,
+                       const std::vector<bent::Vec3f>& points);
+
 // Type data of an expression node: a word the program does not read (0
 // unless given) and a pointer to a copy of the byte code, which holds its
 // own header and no length.

@@ -35,6 +35,8 @@ const char* channelsFault(const uint8_t* field, int32_t count, const void* data,
         const PackedCurveData* curve = PackedCurveData::at(c);
         unsigned first = curve->getFirstAttribute(), consts = curve->getConstantCount(),
                  animated = curve->getAnimatedCount(), k = curve->getSegmentCount();
+        // The first attribute picks its value scale, even with no values.
+        if (first >= 12) return "channel's first attribute past 11";
         if (first + consts + animated > 12) return "channel attributes run past 12";
         uint64_t bytes = 8 + 2ull * k + 2ull * consts + 2ull * (3ull * k + 1) * animated;
         if (!inside(c, bytes, data, size)) return "channel curve outside the resource";

@@ -34,7 +34,8 @@ public:
 
     // The first fault in [data, data + size), or null: negative counts,
     // arrays, channels, names or curve data outside the resource, a null
-    // channel, and a channel whose attributes run past 12.
+    // channel, a channel whose first attribute is 12 or more, and one whose
+    // attributes run past 12.
     static const char* findFault(const void* data, size_t size);
 
 private:

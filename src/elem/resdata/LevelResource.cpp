@@ -97,6 +97,7 @@ const char* LevelResource::findFault(const void* data, size_t size) {
         return resourceFault("the %u portal records run outside the level", portals);
     if (!arrayInside(b, 60, meshes, kRenderMeshSize, &meshRecords))
         return resourceFault("the %u render mesh records run outside the level", meshes);
+    if (const char* why = nav::MeshData::findFault(data, size, kNavMeshOffset)) return why;
     CellID sky = level->getSkyCell();
     if (sky != CellID::INVALID && !cellOf(sky, cells))
         return resourceFault("the sky cell %u is not one of the %u cells", sky.id, cells);

@@ -6,6 +6,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/resdata/CellSet.h"
+#include "elem/resdata/nav/MeshData.h"
 
 namespace twig {
 
@@ -88,8 +89,9 @@ protected:
 
 // A level ("levl"): its collision section and node graph, the sky, and
 // the cell, portal and render mesh records of the cell-portal graph.
-//   24 sky eye (3 f32), 38 sky cell (u16, 0xFFFF none), 40/44 cells,
-//   48/52 portals, 56/60 render meshes (count, self-relative offset).
+//   8 the navigation mesh block (16 bytes; no cells: no mesh), 24 sky eye (3 f32), 38 sky cell
+//   (u16, 0xFFFF none), 40/44 cells, 48/52 portals, 56/60 render meshes (count, self-relative
+//   offset).
 class LevelResource {
 public:
     static constexpr unsigned kHeaderSize = 64;
@@ -103,6 +105,10 @@ public:
     // Null when the level has no collision.
     const CollisionSectionResource* getCollisionSection() const {
         return static_cast<const CollisionSectionResource*>(bent::loadSelfRel(bytes()));
+    }
+    static constexpr unsigned kNavMeshOffset = 8;
+    const nav::MeshData* getNavMeshData() const {
+        return reinterpret_cast<const nav::MeshData*>(bytes() + kNavMeshOffset);
     }
     uint32_t getCellCount() const { return bent::loadBE32(bytes() + 40); }
     const CellData* getCell(unsigned i) const {
@@ -129,7 +135,8 @@ public:
     // and the meshes' cell lists, levels of detail and draw data lie inside
     // it; every cell ID names one of its cells; portal polygons have 3 to 16
     // corners (anti-portals 15), the first three not in a line; fade
-    // portals fade over a distance; the floats read are finite. Null when
+    // portals fade over a distance; the floats read are finite; the
+    // navigation block passes its own check. Null when
     // sound, else what is wrong.
     static const char* findFault(const void* data, size_t size);
     // Fatal when findFault finds a fault.

@@ -28,12 +28,16 @@ extern "C" {
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/TextLevel.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
+#include "main/nav/PimmetNavigationSystem.h"
 #include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
@@ -499,6 +503,11 @@ void unloadLevel(bool keepHealth) {
     level->unload();
     delete level;
     BaseLevel::activeLevel = nullptr;
+    // The mesh refers into the level's file and the paths came from its
+    // nodes: neither outlives the level.
+    nav::Mesh::setup(nullptr);
+    createNavSystem()->reset();
+    createPimmetNavSystem()->reset();
     mud::LuaTask::abortAll();
 
     char file[260];
@@ -521,6 +530,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     if (requested == nullptr) requested = getStartLevelName();
     std::snprintf(level, sizeof level, "%s", requested[0] != '\0' ? requested : kDefaultStartLevel);
 
+    Species::unmapUnusedSpecies();
     char file[260];
     levelFileName(level, file, sizeof file);
     char name[300];

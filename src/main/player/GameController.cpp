@@ -91,13 +91,17 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
     "A",     "B",      "X",        "Y",        "Z",         "L",       "R",
     "Start", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "UNMAPPED"};
 
-// Truncated toward zero, low eight bits; the value is one an int holds.
-uint8_t toButton(float value) {
-    uint8_t b = static_cast<uint8_t>(static_cast<int>(value) & 0xff);
-    return b < bent::kControllerButtonCount ? b : static_cast<uint8_t>(bent::BUTTON_UNMAPPED);
-}
-
 }  // namespace
+
+uint8_t buttonFromNumber(float value, uint8_t def) {
+    if (!std::isfinite(value)) return def;
+    // Truncated toward zero, then its low eight bits (taken in double, so any
+    // finite number wraps exactly).
+    double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
+    if (low < 0.0) low += 256.0;
+    const int b = static_cast<int>(low);
+    return static_cast<uint8_t>(b < bent::kControllerButtonCount ? b : bent::BUTTON_UNMAPPED);
+}
 
 bent::ControllerState* getGameController() {
     return bent::getPhysicalController(s_gameController < 0 ? 0 : s_gameController);
@@ -123,8 +127,9 @@ void defineLuaButtons() {
 void readLuaControlConfig() {
     mud::ConfigTable table("gameController");
     for (const Binding& b : kBindings) {
-        const float def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0.0f;
-        *b.button = toButton(table.getFloat(b.key, def, mud::kScriptIntMin, mud::kScriptIntMax));
+        const uint8_t def = b.button == &BUTTON_CAMERA_RESET2 ? BUTTON_CAMERA_RESET : 0;
+        *b.button = buttonFromNumber(
+            table.getFloat(b.key, def, mud::kScriptIntMin, mud::kScriptIntMax), def);
     }
 }
 

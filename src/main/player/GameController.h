@@ -52,9 +52,14 @@ void setGameController(int port);
 
 // Creates the script table buttons (button name to number).
 void defineLuaButtons();
-// Reads gameController into the bindings: each number truncated, its low
-// eight bits kept; a binding past the last button becomes the button no pad
-// sets, so it never fires (and never reads outside the state).
+// A script number as a button: truncated toward zero, its low eight bits
+// kept (3.9 is 3, 260 is 4); a byte past the last button is the button no
+// pad sets, so it never fires and never indexes outside the state. A number
+// that is not finite gives def.
+uint8_t buttonFromNumber(float value, uint8_t def);
+// Reads gameController into the bindings through buttonFromNumber; a
+// missing or non-finite number binds button 0 ("cameraReset2": the
+// binding of "cameraReset").
 void readLuaControlConfig();
 // Sets the globals buttons and gameController to nil.
 void destroyLuaControlConfig();

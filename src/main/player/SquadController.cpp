@@ -1,5 +1,8 @@
 #include "main/player/SquadController.h"
 
+#include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+
 namespace game {
 
 namespace {
@@ -19,5 +22,12 @@ Critter* SquadController::getPlayer(int index) const {
 }
 
 bool SquadController::isPlayerValid(int index) const { return getPlayer(index) != nullptr; }
+
+bool SquadController::isOrlimont(const Critter* critter) const {
+    if (critter == nullptr) return false;
+    for (const Critter* m : members)
+        if (m == critter) return true;
+    return (critter->getFeatures() & (FEATURE_FOLLOWERS | FEATURE_PIMMET_PACK)) != 0;
+}
 
 }  // namespace game

@@ -20,6 +20,9 @@ public:
 
     Critter* getPlayer(int index) const;
     bool isPlayerValid(int index) const;
+    // The squad's critters, and critters with the features "followers" or
+    // "pimmet_pack".
+    bool isOrlimont(const Critter* critter) const;
     int getActiveIndex() const { return activeIndex; }
 
     int activeIndex;

@@ -36,9 +36,19 @@ extern "C" {
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/LerpCamera.h"
+#include "main/camera/LuaScriptCamera.h"
+#include "main/camera/PlayerCameraTuning.h"
+#include "main/camera/TandrelCamStack.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/FakeInput.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -165,6 +175,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->thingTree = thingTree;
     renderer = new mud::Renderer();
     sim->renderer = renderer;
+    sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
     game::clearGameStates();
@@ -174,10 +185,13 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::LerpCamera::destroyAll();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
     delete renderer;
+    delete sim->cameraStack;
+    sim->cameraStack = nullptr;
     delete thingTree;
     setScheduler(nullptr);
     delete menuScheduler;
@@ -273,6 +287,9 @@ void gameInit() {
     }
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
+    initPigNodesModule();
+    customFeaturesInit();
+    critteranim::setupDefaultInfo();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -294,16 +311,21 @@ void gameInit() {
 
     mud::initLua();
     defineLuaButtons();
+    registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
+    registerCameraScriptFunctions(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    Species::init();
+    registerCritterGameStates();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
     readLuaControlConfig();
     loadPlayerAnimResources();
+    initPlayerCameraAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
     mud::registerSynchronousLoadingCallback(nullptr);

@@ -29,8 +29,7 @@ void recordChild(TandrelTeleportSignal& signal, Critter* critter) {
     signal.position = critter->getPos();
     signal.orientation = critter->getOrient();
     signal.cellId = critter->getCellId().id;
-    nav::Mesh* mesh = nav::Mesh::getCurrent();
-    int index = mesh != nullptr ? mesh->indexOf(critter->findCurrentNavCell()) : -1;
+    int index = nav::Mesh::indexOf(critter->findCurrentNavCell());
     signal.navIndex = index >= 0 ? static_cast<uint16_t>(index) : TandrelTeleportSignal::NONE;
 }
 
@@ -48,9 +47,8 @@ bool validSignal(const TandrelTeleportSignal& s) {
         mud::g_sim->getCell(static_cast<int>(s.cellId)) == nullptr) {
         return false;
     }
-    nav::Mesh* mesh = nav::Mesh::getCurrent();
-    if (s.navIndex != TandrelTeleportSignal::NONE && mesh != nullptr &&
-        s.navIndex >= mesh->getCellCount()) {
+    if (s.navIndex != TandrelTeleportSignal::NONE && nav::Mesh::s_data != nullptr &&
+        s.navIndex >= nav::Mesh::getCellCount()) {
         return false;
     }
     return true;

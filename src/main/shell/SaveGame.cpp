@@ -16,7 +16,6 @@
 #include "main/shell/Globals.h"
 #include "main/shell/Localization.h"
 #include "main/shell/SaveGameLevel.h"
-#include "main/shell/SaveGameMenu.h"
 #include "main/shell/TitleOptions.h"
 #include "platform/os/OS.h"
 
@@ -547,10 +546,4 @@ bool checkForEnoughFreeSpace(int, mud::mc::Result& result) {
     mud::mc::checkForSpace(0, 1, &d, &fits);
     result = mud::mc::getResultBlocking();
     return result == mud::mc::RESULT_DONE && fits;
-}
-
-void saveData(bool flag, bool* result) {
-    // One menu at a time: two would lose each other's card operations.
-    if (SaveGameMenu::that_ != nullptr || SaveGameLevel::active == nullptr) return;
-    SaveGameLevel::active->pushNewMenu(new SaveGameMenu(flag, result));
 }

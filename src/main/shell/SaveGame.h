@@ -96,7 +96,5 @@ mud::mc::Result deleteSaveFile();
 bool pollDelete(bool* done);
 bool memoryCardInserted(int slot);
 bool checkForEnoughFreeSpace(int slot, mud::mc::Result& result);
-// Opens the save-game menu unless one is open already.
-void saveData(bool flag, bool* result);
 // The card-file description of the save buffer (no data pointer).
 mud::mc::WriteFileData saveFileDescription();

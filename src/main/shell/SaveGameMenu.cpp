@@ -578,3 +578,9 @@ void SaveGameMenu::updateCheckingMemoryCard() {
 }
 
 void SaveGameMenu::exitMenuCallback() { finish(); }
+
+void saveData(bool flag, bool* result) {
+    // One menu at a time: two would lose each other's card operations.
+    if (SaveGameMenu::that_ != nullptr || game::SaveGameLevel::active == nullptr) return;
+    game::SaveGameLevel::active->pushNewMenu(new SaveGameMenu(flag, result));
+}

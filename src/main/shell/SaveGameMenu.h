@@ -123,3 +123,6 @@ private:
     static int s_checkingDestination;
     static unsigned s_checkingStartTick;
 };
+
+// Opens the save-game menu on the active level unless one is open already.
+void saveData(bool flag, bool* result);

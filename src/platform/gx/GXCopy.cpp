@@ -14,6 +14,10 @@
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Both copies read the source through the vertical filter: the line above weighs vfilter[0] + [1],
 // the line itself [2] + [3] + [4], the line below [5] + [6], in 64ths (the sample pattern only
 // matters for anti-aliased frames, which are not kept). Lines beyond the source rectangle repeat
@@ -35,17 +39,15 @@ Rect clipRect(const uint16_t* r) {
     return c;
 }
 
-// One line of the source through the vertical filter, as RGBA words.
-void filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
+// One line of the source through the vertical filter, as RGBA words: the
+// frame buffer's own line when the filter passes it unchanged, else out.
+const uint32_t* filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
     const uint32_t* efb = efbColorBuffer();
     int up = s.vfilter[0] + s.vfilter[1];
     int mid = s.vfilter[2] + s.vfilter[3] + s.vfilter[4];
     int down = s.vfilter[5] + s.vfilter[6];
     const uint32_t* line = efb + y * kEfbWidth + r.x;
-    if (up == 0 && down == 0 && mid == 64) {
-        std::memcpy(out, line, sizeof(uint32_t) * r.w);
-        return;
-    }
+    if (up == 0 && down == 0 && mid == 64) return line;
     int ya = y - 1, yb = y + 1;
     if (ya < r.y && (s.copyClamp & GX_CLAMP_TOP)) ya = r.y;
     if (yb >= r.y + r.h && (s.copyClamp & GX_CLAMP_BOTTOM)) yb = r.y + r.h - 1;
@@ -53,7 +55,36 @@ void filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
     yb = yb >= kEfbHeight ? kEfbHeight - 1 : yb;
     const uint32_t* above = efb + ya * kEfbWidth + r.x;
     const uint32_t* below = efb + yb * kEfbWidth + r.x;
-    for (int x = 0; x < r.w; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen-bit lanes hold the sums while the weights add up to 128 or
+    // less (every filter the game sets); the pack clamps to 255.
+    if (up + mid + down <= 128) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wu = _mm_set1_epi16(static_cast<short>(up));
+        const __m128i wm = _mm_set1_epi16(static_cast<short>(mid));
+        const __m128i wd = _mm_set1_epi16(static_cast<short>(down));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto half = [&](__m128i a, __m128i l, __m128i b) {
+            __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wu), _mm_mullo_epi16(l, wm)),
+                                      _mm_mullo_epi16(b, wd));
+            return _mm_srli_epi16(v, 6);
+        };
+        for (; x + 4 <= r.w; x += 4) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
+            __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
+            __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(l, zero),
+                              _mm_unpacklo_epi8(b, zero));
+            __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(l, zero),
+                              _mm_unpackhi_epi8(b, zero));
+            __m128i v = _mm_packus_epi16(lo, hi);
+            v = _mm_or_si128(_mm_andnot_si128(alpha, v), _mm_and_si128(alpha, l));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+        }
+    }
+#endif
+    for (; x < r.w; ++x) {
         uint32_t v = line[x] & 0xFF000000u;
         for (int sh = 0; sh < 24; sh += 8) {
             int c = (up * static_cast<int>((above[x] >> sh) & 255) +
@@ -63,6 +94,56 @@ void filteredLine(const PixelState& s, const Rect& r, int y, uint32_t* out) {
             v |= static_cast<uint32_t>(c > 255 ? 255 : c) << sh;
         }
         out[x] = v;
+    }
+    return out;
+}
+
+// Pixels 0..width (even) of a line of RGBA words into YUYV pairs, as
+// xfb::encodePair computes them.
+void encodeLine(const uint32_t* line, int width, uint8_t* o) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time in sixteen-bit lanes: luma fits unsigned, the
+    // colour differences signed, and every product keeps its low bits.
+    const __m128i byte = _mm_set1_epi32(255);
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    auto mul = [](__m128i v, int k) {
+        return _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(k)));
+    };
+    for (; x + 8 <= width; x += 8) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x + 4));
+        __m128i r = _mm_packs_epi32(_mm_and_si128(a, byte), _mm_and_si128(b, byte));
+        __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 8), byte),
+                                    _mm_and_si128(_mm_srli_epi32(b, 8), byte));
+        __m128i bl = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 16), byte),
+                                     _mm_and_si128(_mm_srli_epi32(b, 16), byte));
+        __m128i y = _mm_add_epi16(_mm_add_epi16(mul(r, 66), mul(g, 129)), mul(bl, 25));
+        y = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(y, _mm_set1_epi16(128)), 8),
+                          _mm_set1_epi16(16));
+        // Each pair's average in its even lane.
+        auto avg = [&](__m128i v) {
+            __m128i sum = _mm_add_epi16(v, _mm_srli_epi32(v, 16));
+            return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), 1);
+        };
+        __m128i ra = avg(r), ga = avg(g), ba = avg(bl);
+        __m128i round = _mm_set1_epi16(128);
+        __m128i u = _mm_add_epi16(mul(ra, -38), _mm_add_epi16(mul(ga, -74), mul(ba, 112)));
+        u = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(u, round), 8), round);
+        __m128i v = _mm_add_epi16(mul(ra, 112), _mm_add_epi16(mul(ga, -94), mul(ba, -18)));
+        v = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(v, round), 8), round);
+        // U in the even lanes, V in the odd: Y0 U Y1 V as words.
+        __m128i c = _mm_or_si128(_mm_and_si128(u, low), _mm_slli_epi32(v, 16));
+        __m128i w = _mm_or_si128(_mm_and_si128(y, _mm_set1_epi16(255)), _mm_slli_epi16(c, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x * 2), w);
+    }
+#endif
+    for (; x < width; x += 2) {
+        uint8_t p0[3] = {static_cast<uint8_t>(line[x]), static_cast<uint8_t>(line[x] >> 8),
+                         static_cast<uint8_t>(line[x] >> 16)};
+        uint8_t p1[3] = {static_cast<uint8_t>(line[x + 1]), static_cast<uint8_t>(line[x + 1] >> 8),
+                         static_cast<uint8_t>(line[x + 1] >> 16)};
+        xfb::encodePair(p0, p1, o + x * 2);
     }
 }
 
@@ -127,14 +208,14 @@ void dispCopyBand(void* ctx, int band) {
     for (uint32_t j = j0; j < j1; ++j) {
         uint32_t sy = static_cast<uint32_t>((uint64_t(j) * s.yScaleInt) >> 16);
         if (sy >= static_cast<uint32_t>(c.r.h)) sy = static_cast<uint32_t>(c.r.h - 1);
-        filteredLine(s, c.r, c.r.y + static_cast<int>(sy), line);
-        uint8_t* o = c.out + static_cast<size_t>(j) * s.dispDstWidth * 2;
-        for (int x = 0; x < c.width; x += 2) {
-            uint8_t p0[3] = {g[line[x] & 255], g[(line[x] >> 8) & 255], g[(line[x] >> 16) & 255]};
-            uint8_t p1[3] = {g[line[x + 1] & 255], g[(line[x + 1] >> 8) & 255],
-                             g[(line[x + 1] >> 16) & 255]};
-            xfb::encodePair(p0, p1, o + x * 2);
+        const uint32_t* src = filteredLine(s, c.r, c.r.y + static_cast<int>(sy), line);
+        if (g) {
+            for (int x = 0; x < c.width; ++x)
+                line[x] = g[src[x] & 255] | g[(src[x] >> 8) & 255] << 8 |
+                          static_cast<uint32_t>(g[(src[x] >> 16) & 255]) << 16;
+            src = line;
         }
+        encodeLine(src, c.width, c.out + static_cast<size_t>(j) * s.dispDstWidth * 2);
     }
 }
 
@@ -175,10 +256,9 @@ const uint32_t* texCopyTexels(int* width, int* height) {
         for (int dy = 0; dy < box; ++dy) {
             int sy = r.y + y * box + dy;
             uint32_t* dst = dy == 0 ? lineA : lineB.data();
-            if (depth)
-                std::memcpy(dst, efbDepthBuffer() + sy * kEfbWidth + r.x, sizeof(uint32_t) * r.w);
-            else
-                filteredLine(s, r, sy, dst);
+            const uint32_t* src =
+                depth ? efbDepthBuffer() + sy * kEfbWidth + r.x : filteredLine(s, r, sy, dst);
+            if (src != dst) std::memcpy(dst, src, sizeof(uint32_t) * r.w);
         }
         for (int x = 0; x < w; ++x) {
             uint32_t v;
@@ -285,7 +365,8 @@ void GXCopyDisp(void* dest, uint8_t clear) {
     gx::Rect r = gx::clipRect(s.dispSrc);
     if (dest && r.w > 0 && r.h > 0) {
         static const gx::Gamma gamma;
-        const uint8_t* g = gamma.table[s.gamma];
+        // Gamma 1.0 is the identity.
+        const uint8_t* g = s.gamma == GX_GM_1_0 ? nullptr : gamma.table[s.gamma];
         int width = r.w < s.dispDstWidth ? r.w : s.dispDstWidth;
         width &= ~1;
         uint32_t n = gx::lines(static_cast<uint32_t>(r.h), s.yScaleInt);

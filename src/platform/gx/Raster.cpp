@@ -286,14 +286,31 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     numTex = numTex < 0 ? 0 : numTex > 8 ? 8 : numTex;
     t.numColors = numColors;
     t.numTex = numTex;
+    // Coverage uses the corners snapped to 1/16 pixel; values are
+    // interpolated from corners on a 1/256 grid, so textures on steep slopes
+    // do not shift with the coarse snapping while rounding noise of a
+    // transform (far below the grid) still gives the same pixels. A sliver
+    // that the finer corners turn or flatten falls back to the snapped ones.
+    auto fine = [](float f) {
+        f = f < -kGuard ? -kGuard : f > kGuard ? kGuard : f;
+        return std::nearbyint(static_cast<double>(f) * 256.0) / 256.0;
+    };
     double x[3], y[3];
     for (int i = 0; i < 3; ++i) {
-        x[i] = static_cast<double>(X[i]) / kSub;
-        y[i] = static_cast<double>(Y[i]) / kSub;
+        x[i] = fine(v[i]->x);
+        y[i] = fine(v[i]->y);
+    }
+    double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (!(det > 1e-6 * static_cast<double>(area) / (kSub * kSub))) {
+        for (int i = 0; i < 3; ++i) {
+            x[i] = static_cast<double>(X[i]) / kSub;
+            y[i] = static_cast<double>(Y[i]) / kSub;
+        }
+        det = static_cast<double>(area) / (kSub * kSub);
     }
     t.xr = static_cast<float>(x[0]);
     t.yr = static_cast<float>(y[0]);
-    double invDet = static_cast<double>(kSub * kSub) / static_cast<double>(area);
+    double invDet = 1.0 / det;
     double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
     auto plane = [&](double a0, double a1, double a2, double* out) {
         double d1 = a1 - a0, d2 = a2 - a0;

@@ -39,9 +39,12 @@ TEST_F(GameControllerTest, BindingsComeFromTheScriptTable) {
         // leaves the state.
         {"{ attack = 20 }", &game::BUTTON_ATTACK, bent::BUTTON_UNMAPPED},
         {"{ attack = -1 }", &game::BUTTON_ATTACK, bent::BUTTON_UNMAPPED},
-        // No integer value: the default, as for a missing binding.
+        {"{ attack = 255 }", &game::BUTTON_ATTACK, bent::BUTTON_UNMAPPED},
+        {"{ attack = 65539 }", &game::BUTTON_ATTACK, 3},
+        // No number an int holds: the key's default, as for a missing one.
         {"{ attack = 0/0 }", &game::BUTTON_ATTACK, bent::BUTTON_A},
         {"{ attack = 1e300 }", &game::BUTTON_ATTACK, bent::BUTTON_A},
+        {"{ attack = 'B' }", &game::BUTTON_ATTACK, bent::BUTTON_A},
         {"{ cameraReset = 4, cameraReset2 = 0/0 }", &game::BUTTON_CAMERA_RESET2, 4},
         {"{ cameraReset = 4 }", &game::BUTTON_CAMERA_RESET2, 4},  // doubles cameraReset
         {"{ cameraReset = 4, cameraReset2 = 12 }", &game::BUTTON_CAMERA_RESET2, 12},

@@ -17,10 +17,13 @@ extern "C" {
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
+#include "elem/resdata/LevelResource.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterInit.h"
 #include "main/nav/Mesh.h"
 #include "main/player/SquadController.h"
 #include "main/ui/InGame_HUD.h"
+#include "reswrite/LevelWriter.h"
 
 namespace {
 
@@ -143,8 +146,17 @@ TEST(GlobalsTest, ARecordTheGameCannotHaveWrittenIsCleared) {
     }
 
     // Navigation cells are checked against the level's mesh when there is one.
-    game::nav::Mesh mesh(nullptr, 3);
-    game::nav::Mesh::setCurrent(&mesh);
+    // Three cells in a row.
+    reswrite::LevelDesc level;
+    level.cells = {{"room"}};
+    level.navMesh =
+        reswrite::buildNavMesh({bent::Vec3f(0, 0, 0), bent::Vec3f(0, 1, 0), bent::Vec3f(1, 0, 0),
+                                bent::Vec3f(1, 0, 0), bent::Vec3f(0, 1, 0), bent::Vec3f(1, 1, 0),
+                                bent::Vec3f(1, 0, 0), bent::Vec3f(1, 1, 0), bent::Vec3f(2, 0, 0)},
+                               {0, 0, 0});
+    reswrite::Blob bytes = reswrite::makeLevel(level);
+    game::nav::Mesh::setup(twig::LevelResource::at(bytes.bytes.data())->getNavMeshData());
+    ASSERT_EQ(game::nav::Mesh::getCellCount(), 3);
     Globals::CheckPointRecord nav = packed([](uint8_t* b) {
         b[32] = 0;
         b[33] = 3;
@@ -155,7 +167,7 @@ TEST(GlobalsTest, ARecordTheGameCannotHaveWrittenIsCleared) {
         b[33] = 2;
     });
     EXPECT_EQ(navOk.signals[0].navIndex, 2);
-    game::nav::Mesh::setCurrent(nullptr);
+    game::nav::Mesh::setup(nullptr);
 }
 
 class SquadWorld : public ::testing::Test {
@@ -178,7 +190,8 @@ TEST_F(SquadWorld, CheckpointRecordsTheActiveChildAndItsPartner) {
     EXPECT_FALSE(r.set("nobody"));  // no squad yet
 
     game::SquadController squad;
-    game::Critter youngest, middle, eldest;
+    game::CritterInit init;
+    game::Critter youngest(init), middle(init), eldest(init);
     youngest.position = bent::Vec3f(1.0f, 0.0f, 0.0f);
     middle.position = bent::Vec3f(2.0f, 0.0f, 0.0f);
     eldest.position = bent::Vec3f(3.0f, 0.0f, 0.0f);

@@ -266,6 +266,11 @@ TEST_F(BodyTest, BadBodyFilesAreRefused) {
         {"attributes past 12",
          [](reswrite::BodyDesc&, reswrite::AnimDesc& a) { a.boneChannels[0].first = 10; },
          "Bad body animation: channel attributes run past 12."},
+        {"first attribute past the table, with no values",
+         [](reswrite::BodyDesc&, reswrite::AnimDesc& a) {
+             a.boneChannels[0] = reswrite::constantCurve("root", 12, {});
+         },
+         "Bad body animation: channel's first attribute past 11."},
         {"palette past the bones", nullptr, "Bad body: palette bone index past the bones."},
     };
     for (const Case& k : cases) {

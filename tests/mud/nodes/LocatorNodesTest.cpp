@@ -139,9 +139,9 @@ TEST_F(Locators, EffectCameraFollowsTheNodeAndLeavesTheStack) {
     mud::EffectCamera* c = n->camera;
     ASSERT_NE(c, nullptr);
     EXPECT_NEAR(c->getEyePos().y, 3.0f, 1e-5f);
-    EXPECT_EQ(c->cell, world.sim.getCell(2));
+    EXPECT_EQ(c->getThingCell(), world.sim.getCell(2));
     EXPECT_NEAR(c->fov, 90.0f, 1e-3f);
-    EXPECT_EQ(c->freezePlayer, 1u);
+    EXPECT_EQ(c->freezePlayer, 1);
     n->setInputAttr(mud::CameraNode::ENABLE, 1.0f);
     h.pass();
     EXPECT_EQ(world.cameras.getActiveCamera(), c);

@@ -49,14 +49,14 @@ public:
 class TransformNodes : public ::testing::Test {
 protected:
     TransformNodes() {
-        camera.eyePos = Vec3f(10, 0, 0);
+        camera.position = Vec3f(10, 0, 0);
         camera.setActive(true);
         world.sim.playerThing = &player;
     }
     ~TransformNodes() override { world.sim.playerThing = nullptr; }
 
     worldtest::TestWorld world;
-    mud::Camera camera;
+    worldtest::StillCamera camera;
     Player player;
 };
 
@@ -197,7 +197,7 @@ protected:
     }
     float out(int i) { return h.attr(0, mud::LODNode::OUTPUT_0 + i); }
     void at(float d) {
-        camera.eyePos = Vec3f(d, 0, 0);
+        camera.position = Vec3f(d, 0, 0);
         h.pass();
     }
 

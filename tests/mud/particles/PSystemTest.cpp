@@ -104,7 +104,7 @@ TEST(ParticleSystem, BoundsHoldTheParticlesGrownBySizeAndEveryEmitter) {
 
 TEST(ParticleSystem, TheDepthSortLooksAlongTheCameraInSystemSpace) {
     worldtest::TestWorld world;
-    mud::Camera camera;  // looks down -z
+    worldtest::StillCamera camera;  // looks down -z
     world.cameras.cameras.push_back(&camera);
     SystemFixture f;
     ASSERT_TRUE(f.system.init(10, 0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -41,6 +42,23 @@ TEST_F(ScriptNumberTest, OnlyFiniteNumbersWithinTheRangeCount) {
     EXPECT_EQ(mud::scriptFloat(L, 2, 0.0f), 0.0f);
     EXPECT_EQ(mud::scriptFloat(L, 5, 1.0f), 1.0f);  // past the stack's top
     lua_settop(L, 0);
+}
+
+TEST(CheckedFloat, FloatsFromStateOrDataFollowTheSameRule) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        float read;
+    } cases[] = {{2.5f, 2.5f}, {-10.0f, -10.0f}, {10.0f, 10.0f}, {10.001f, 7.0f},
+                 {nan, 7.0f},  {inf, 7.0f},      {-inf, 7.0f},   {-10.5f, 7.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(mud::checkedFloat(c.value, 7.0f, -10.0f, 10.0f), c.read);
+    }
+    // Without a range an infinity is still refused.
+    EXPECT_EQ(mud::checkedFloat(inf, 1.0f), 1.0f);
+    EXPECT_EQ(mud::checkedFloat(-3e38f, 1.0f), -3e38f);
 }
 
 TEST_F(ScriptNumberTest, ScriptsCannotStoreNanInGameState) {

@@ -20,6 +20,15 @@
 
 namespace worldtest {
 
+// A camera that stays where it is put.
+class StillCamera : public mud::Camera {
+public:
+    mud::Thing* getFocus() const override { return nullptr; }
+    void update(float) override {}
+    bool isDefault() const override { return false; }
+    bool suppressGUI() const override { return false; }
+};
+
 // The fades asked of the screen fader.
 class FadeLog : public mud::Fader {
 public:

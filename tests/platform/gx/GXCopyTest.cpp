@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -93,6 +94,63 @@ TEST(CopyDisp, VerticalFilterInSixtyFourthsWithClamp) {
         GXCopyDisp(xfb.data(), 0);
         EXPECT_EQ(lumaAt(xfb, 2, 0, 0), xfb::lumaOf(c.line0, 0, 0)) << c.clamp;
         EXPECT_EQ(lumaAt(xfb, 2, 0, 1), xfb::lumaOf(c.line1, 0, 0)) << c.clamp;
+    }
+}
+
+// A noisy frame through each filter (weights summing to 64, to more than
+// 64 and past 128, so sums clamp) and each gamma, a source off the left
+// edge and a width that is no multiple of 8, against the formulas pixel
+// by pixel.
+TEST(CopyDisp, WholeLinesMatchThePixelFormulas) {
+    struct Case {
+        uint8_t filter[7];
+        GXGamma gamma;
+    };
+    const Case cases[] = {{{8, 8, 10, 12, 10, 8, 8}, GX_GM_1_0},
+                          {{0, 0, 21, 22, 21, 0, 0}, GX_GM_1_7},
+                          {{4, 12, 30, 30, 20, 10, 12}, GX_GM_1_0},
+                          {{63, 63, 63, 63, 63, 63, 63}, GX_GM_2_2}};
+    const int left = 3, top = 5, width = 630, height = 40;
+    for (const Case& c : cases) {
+        gxtest::resetPass();
+        uint32_t seed = 12345;
+        uint32_t* efb = gx::efbColorBuffer();
+        for (int i = 0; i < gx::kEfbWidth * 64; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            efb[i] = seed;
+        }
+        GXSetCopyFilter(0, nullptr, 1, c.filter);
+        GXSetDispCopyGamma(c.gamma);
+        GXSetCopyClamp(GX_CLAMP_TOP);
+        GXSetDispCopySrc(left, top, width, height);
+        GXSetDispCopyDst(width, height);
+        std::vector<uint8_t> xfb(static_cast<size_t>(width) * height * 2);
+        GXCopyDisp(xfb.data(), 0);
+        int up = c.filter[0] + c.filter[1], mid = c.filter[2] + c.filter[3] + c.filter[4],
+            down = c.filter[5] + c.filter[6];
+        double g = c.gamma == GX_GM_1_0 ? 1.0 : c.gamma == GX_GM_1_7 ? 1.7 : 2.2;
+        int bad = 0;
+        for (int y = 0; y < height; ++y) {
+            int sy = top + y, ya = y == 0 ? sy : sy - 1, yb = sy + 1;  // clamped at the top only
+            for (int x = 0; x < width; x += 2) {
+                uint8_t rgb[2][3];
+                for (int k = 0; k < 2; ++k)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        auto at = [&](int line) {
+                            return static_cast<int>(
+                                (efb[line * gx::kEfbWidth + left + x + k] >> (8 * ch)) & 255);
+                        };
+                        int v = (up * at(ya) + mid * at(sy) + down * at(yb)) >> 6;
+                        v = v > 255 ? 255 : v;
+                        rgb[k][ch] = static_cast<uint8_t>(
+                            std::floor(255.0 * std::pow(v / 255.0, 1.0 / g) + 0.5));
+                    }
+                uint8_t want[4];
+                xfb::encodePair(rgb[0], rgb[1], want);
+                bad += std::memcmp(want, &xfb[(static_cast<size_t>(y) * width + x) * 2], 4) != 0;
+            }
+        }
+        EXPECT_EQ(bad, 0) << "filter " << int(c.filter[0]) << " gamma " << c.gamma;
     }
 }
 

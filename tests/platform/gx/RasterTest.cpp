@@ -103,6 +103,24 @@ TEST(Raster, GouraudInterpolatesPerChannel) {
     }
 }
 
+TEST(Raster, ValuesFollowTheCornersBetweenTheSnappingSteps) {
+    // A steep ramp whose corners lie between the 1/16-pixel steps that
+    // coverage snaps to: red 0 at x = 0.03 to 255 at x = 8.03, so pixel x
+    // holds (x + .5 - .03) * 255 / 8, not the value of the snapped corners.
+    gxtest::resetPass();
+    const float x0 = 0.03f, x1 = 8.03f;
+    gx::RasterVertex a = vertex(x0, 0, 0, packColor(0, 0, 0, 255));
+    gx::RasterVertex b = vertex(x1, 0, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex c = vertex(x1, 4, 0, packColor(255, 0, 0, 255));
+    gx::RasterVertex d = vertex(x0, 4, 0, packColor(0, 0, 0, 255));
+    gx::rasterTriangle(a, b, c, 1, 0);
+    gx::rasterTriangle(a, c, d, 1, 0);
+    for (int x = 0; x < 8; ++x) {
+        float want = (x + 0.5f - x0) * 255.0f / (x1 - x0);
+        EXPECT_NEAR(int(gx::efbColor(x, 2) & 255), want, 0.55f) << x;
+    }
+}
+
 TEST(Raster, PerspectiveCorrectColour) {
     gxtest::resetPass();
     // Far end at w = 4: the screen midpoint lies a fifth of the way in eye

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "elem/bent/memory/Heap.h"
@@ -196,6 +197,25 @@ TEST(RenderTargets, PitchAndSizeFollowTheEncoding) {
         EXPECT_LE(static_cast<uint32_t>(pitch * c.h), bytes);
         std::memset(texels, 0x5A, static_cast<size_t>(pitch) * c.h);
         unlockColorBuffer(s);
+        destroyColorBuffer(s);
+    }
+}
+
+// Sides no texture can have make no buffer at all.
+TEST(RenderTargets, ColorBufferSidesOutsideATexturesAreRefused) {
+    const struct {
+        int w, h;
+        bool ok;
+    } cases[] = {{1, 1, true},      {1024, 1024, true}, {0, 16, false},
+                 {16, 0, false},    {-4, 16, false},    {16, -4, false},
+                 {1025, 16, false}, {16, 1025, false},  {-65536, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        twig::SurfaceResource* s = createColorBuffer(c.w, c.h, twig::SURF_I8);
+        ASSERT_EQ(s != nullptr, c.ok);
+        if (s == nullptr) continue;
+        EXPECT_EQ(static_cast<int>(s->getWidth()), c.w);
+        EXPECT_EQ(static_cast<int>(s->getHeight()), c.h);
         destroyColorBuffer(s);
     }
 }

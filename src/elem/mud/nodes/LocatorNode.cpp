@@ -143,9 +143,9 @@ bool CameraNode::init(const NodeParams* params) {
 
 void CameraNode::updateNode(unsigned mask) {
     const float* a = attributes;
-    camera->freezePlayer = a[FREEZE_PLAYER] != 0.0f;
-    camera->followPlayer = a[FOLLOW_PLAYER] != 0.0f;
-    camera->fov = a[FOV] * (180.0f / 3.14159265f);
+    camera->freezePlayer = a[FREEZE_PLAYER] != 0.0f ? 1 : 0;
+    camera->followPlayer = a[FOLLOW_PLAYER] != 0.0f ? 1 : 0;
+    if (std::isfinite(a[FOV])) camera->fov = a[FOV] * (180.0f / 3.14159265f);
     if ((mask & changedBit(ENABLE)) != 0) camera->setActive(a[ENABLE] != 0.0f);
     if ((mask & kLocatorMoved) != 0) camera->move(getWorldPosition(), cameraOrientation());
 }

@@ -15,8 +15,12 @@ float scriptFloat(lua_State* L, int index, float def, float lo, float hi) {
     // the conversion; the range is checked on the float the engine gets.
     const double d = lua_tonumber(L, index);
     if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) return def;
-    const float v = static_cast<float>(d);
-    if (v < lo || v > hi) return def;
+    return checkedFloat(static_cast<float>(d), def, lo, hi);
+}
+
+float checkedFloat(float v, float def, float lo, float hi) {
+    // The negated test also refuses NaN, which fails every comparison.
+    if (!(v >= lo && v <= hi) || !std::isfinite(v)) return def;
     return v;
 }
 

@@ -21,6 +21,14 @@ namespace mud {
 // turns the value into an integer gives a range the integer can hold.
 float scriptFloat(lua_State* L, int index, float def, float lo = -FLT_MAX, float hi = FLT_MAX);
 
+// The same rule for a number that is already a float: a game-state value, a
+// node attribute, a tuning value copied out of a table. Finite and within
+// lo .. hi, else `def`.
+//
+//     // camera/max speed: units a second, > 0 (it divides), default 10
+//     float maxSpeed = checkedFloat(gs.get(), 10.0f, 1e-3f, 1e6f);
+float checkedFloat(float v, float def, float lo = -FLT_MAX, float hi = FLT_MAX);
+
 // The floats an int can hold: the range for a value that becomes an int.
 constexpr float kScriptIntMin = -2147483648.0f;
 constexpr float kScriptIntMax = 2147483520.0f;  // the largest float below 2^31

@@ -5,6 +5,10 @@
 struct TeleportRequest;
 struct LevelSwitchRequest;
 
+namespace game {
+struct TandrelTeleportSignal;
+}
+
 namespace mud {
 
 // Requests that nodes, cameras and level code post to the game loop; all
@@ -23,6 +27,13 @@ struct SimSignals {
     // stays owned by its poster.
     LevelSwitchRequest* pendingLevelSwitch = nullptr;
     uint32_t unused = 0;
+    // Set by the level when the player switches critters and by the squad
+    // after it teleported the player; the player camera clears it and
+    // resets behind the player (it reads nothing of the record).
+    game::TandrelTeleportSignal* playerTeleport = nullptr;
+    // Set by the squad for a scripted camera teleport; the player camera
+    // clears it and moves to the record's position and cell.
+    game::TandrelTeleportSignal* cameraTeleport = nullptr;
 };
 
 }  // namespace mud

@@ -98,6 +98,7 @@ void Thing::getCameraTargetInfo(CameraTargetInfo* info) const {
     info->orientation = getOrient();
     info->words[0] = 0;
     info->words[1] = 0;
+    info->lowered = 0;
 }
 
 EffectGraph* Thing::getContainingEffect() { return nullptr; }

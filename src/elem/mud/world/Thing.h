@@ -34,6 +34,9 @@ struct CameraTargetInfo {
     bent::Vec3f position;
     bent::Quat4f orientation;
     uint32_t words[2] = {0, 0};
+    // Critters set it while their target point sits below the height of
+    // their last ground contact (crouched, squashed).
+    int32_t lowered = 0;
 };
 
 // Base of every object in the world. A thing is its own leaf in the

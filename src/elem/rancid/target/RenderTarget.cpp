@@ -83,6 +83,11 @@ uint32_t redCopyFormat(uint32_t format) {
 namespace rancid {
 
 twig::SurfaceResource* createColorBuffer(int width, int height, twig::SurfaceEncoding encoding) {
+    // The record holds 16-bit sides: a negative one would wrap to a huge
+    // buffer that no texture can sample.
+    if (width < 1 || height < 1 || width > twig::SurfaceResource::kMaxSide ||
+        height > twig::SurfaceResource::kMaxSide)
+        return nullptr;
     void* record = bent::bent_aligned_malloc(32, kRecordBytes, -1, __FILE__, __LINE__);
     if (record == nullptr) return nullptr;
     std::memset(record, 0, kRecordBytes);

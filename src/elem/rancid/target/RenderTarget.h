@@ -18,7 +18,9 @@ namespace rancid {
 enum SnapshotFormat : int { SNAPSHOT_RGBA8 = 0 };
 
 // A one-frame surface record with its own 32-byte aligned texels (no texels
-// when they cannot be had: image reference 1).
+// when they cannot be had: image reference 1). Null for a side outside 1 to
+// the largest texture side (twig::SurfaceResource::kMaxSide); copies from
+// the frame buffer take at most its size (setRenderTarget).
 twig::SurfaceResource* createColorBuffer(int width, int height, twig::SurfaceEncoding encoding);
 // Frees the record, and the texels unless the record shares another's.
 void destroyColorBuffer(twig::SurfaceResource* surface);

@@ -1,0 +1,11 @@
+#include "main/critters/AIDispatch.h"
+
+#include "main/critters/CritterInit.h"
+
+namespace game {
+
+void AIBase::initCritter(Critter* c, const CritterInit&) { critter.set(c); }
+
+CritterControl* CritterInit::makeDefaultControl() { return new AIDispatch; }
+
+}  // namespace game

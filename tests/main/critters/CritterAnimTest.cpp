@@ -1,0 +1,95 @@
+#include "main/critters/CritterAnim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/DieTrap.h"
+
+using game::critteranim;
+
+namespace {
+
+class CritterAnimTest : public ::testing::Test {
+protected:
+    void SetUp() override { critteranim::setupDefaultInfo(); }
+};
+
+TEST_F(CritterAnimTest, BuiltInNamesHaveTheirFixedIds) {
+    struct Case {
+        const char* name;
+        int id;
+        int group;
+        uint32_t flags;
+    } cases[] = {
+        {"initial", 0, -1, 0x0},
+        {"idle", 2, -1, 0x42},
+        {"idle_1", 3, -1, 0x2},
+        {"walk", 38, 38, 0x20},
+        {"run", 40, 38, 0x10},
+        {"jumpland_standing", 47, 47, 0x100},
+        {"wakeup", 67, -1, 0x0},
+        {"jump", 71, 71, 0x80},
+        {"ouch", 92, -1, 0x200},
+        {"attack_1", 101, -1, 0x1},
+        {"run_pivot", 45, 38, 0x80000010u},
+        {"stilt_ouch", 148, -1, 0x8},
+        {"umbrella_idle", 205, -1, 0x0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(critteranim::find(c.name), c.id);
+        ASSERT_NE(critteranim::info(c.id), nullptr);
+        EXPECT_STREQ(critteranim::info(c.id)->name, c.name);
+        EXPECT_EQ(critteranim::info(c.id)->cycleGroup, c.group);
+        EXPECT_EQ(critteranim::info(c.id)->groupFlags, c.flags);
+    }
+    EXPECT_EQ(critteranim::total(), 206);
+}
+
+TEST_F(CritterAnimTest, TheEarlierOfATwiceNamedEntryStaysReachableByItsId) {
+    EXPECT_STREQ(critteranim::info(94)->name, "stilt_ouch");
+    EXPECT_EQ(critteranim::info(94)->groupFlags, 0x208u);
+}
+
+TEST_F(CritterAnimTest, UnknownNamesAndIdsMeanNoAnimation) {
+    EXPECT_EQ(critteranim::find("Walk"), -1);
+    EXPECT_EQ(critteranim::find(nullptr), -1);
+    EXPECT_EQ(critteranim::findOrAdd(nullptr, -1, 0), -1);
+    EXPECT_EQ(critteranim::findOrAdd("", -1, 0), -1);
+    EXPECT_EQ(critteranim::total(), 206);
+    for (int id : {-1, -1000, 206, 5000}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(critteranim::info(id), nullptr);
+        EXPECT_EQ(critteranim::name(id), nullptr);
+    }
+}
+
+TEST_F(CritterAnimTest, NewNamesTakeTheNextIdsOnce) {
+    EXPECT_EQ(critteranim::findOrAdd("dance", -1, 0), 206);
+    EXPECT_EQ(critteranim::findOrAdd("bow", 3, 0x2), 207);
+    EXPECT_EQ(critteranim::findOrAdd("dance", 5, 0x40), 206);
+    EXPECT_EQ(critteranim::info(206)->cycleGroup, -1);
+    EXPECT_EQ(critteranim::info(207)->groupFlags, 0x2u);
+    EXPECT_EQ(critteranim::findOrAdd("walk", -1, 0), 38);
+    EXPECT_EQ(critteranim::total(), 208);
+}
+
+TEST_F(CritterAnimTest, ALongNameIsStoredCutButFoundWhole) {
+    const std::string longName(40, 'x');
+    int id = critteranim::findOrAdd(longName.c_str(), -1, 0);
+    EXPECT_EQ(std::string(critteranim::info(id)->name), std::string(31, 'x'));
+    EXPECT_EQ(critteranim::find(longName.c_str()), id);
+    EXPECT_EQ(critteranim::find(std::string(31, 'x').c_str()), -1);
+}
+
+TEST_F(CritterAnimTest, TheRegistryStopsGrowingAtItsBound) {
+    for (int i = critteranim::total(); i < critteranim::kMaxAnims; ++i)
+        critteranim::findOrAdd(("n" + std::to_string(i)).c_str(), -1, 0);
+    EXPECT_EQ(critteranim::findOrAdd("walk", -1, 0), 38);
+    auto message = catchDie([] { critteranim::findOrAdd("one_too_many", -1, 0); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find("Too many animation names"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "elem/resdata/LevelResource.h"
+#include "gltf/LevelImporter.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/Path.h"
+
+namespace {
+
+using bent::Vec3f;
+using game::nav::Mesh;
+
+// The sample disc's rooms: a navigation mesh over all three, with a cell of
+// every kind, and two paths that meet at the hall's centre.
+TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() /
+                                         "../../../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    reswrite::Blob bytes = reswrite::makeLevel(level.desc);
+    ASSERT_EQ(twig::LevelResource::findFault(bytes.bytes.data(), bytes.size()), nullptr);
+    Mesh::setup(twig::LevelResource::at(bytes.bytes.data())->getNavMeshData());
+    ASSERT_GT(Mesh::getCellCount(), 0);
+    std::set<uint32_t> kinds;
+    for (const game::nav::Cell& c : Mesh::s_cells) kinds.insert(c.getAttribute());
+    EXPECT_EQ(kinds, (std::set<uint32_t>{0, 1, 2, 3, 4, 5}));
+
+    // Through both doors; the first door is a vert cell, so only a mask
+    // with kind 2 passes it.
+    const Vec3f entry(3, 2, 0), end(3, 27, 0);
+    game::nav::Cell* from = Mesh::findNearestCell(entry, 1);
+    game::nav::Cell* to = Mesh::findNearestCell(end, 1);
+    game::nav::Path p;
+    EXPECT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1, 1), 0);
+    ASSERT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1 | 4, 1), 1);
+    EXPECT_GT(p.last, 4);
+
+    ASSERT_EQ(level.nodes.nodes.size(), 2u);
+    EXPECT_EQ(level.nodes.nodes[0].type, "critterGenerator");
+    EXPECT_EQ(level.nodes.nodes[0].name.rfind("path:navigation", 0), 0u);
+    EXPECT_EQ(level.nodes.nodes[1].name.rfind("path:pimmet", 0), 0u);
+    Mesh::setup(nullptr);
+}
+
+TEST(NavSampleLevel, TheImporterRefusesBadNavigationNodes) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nav:x", "nav:x: a navigation node is nav:KIND, KIND 0 to 63"},
+        {"nav:64", "nav:64: a navigation node is nav:KIND, KIND 0 to 63"},
+        {"path:navigation_a", "path:navigation_a: a path needs two points (children)"},
+    };
+    for (const Case& c : cases) {
+        gltf::GltfScene scene;
+        gltf::GltfNode cell;
+        cell.name = "cell:a";
+        gltf::GltfNode bad;
+        bad.name = c.name;
+        scene.nodes = {cell, bad};
+        gltf::ImportedLevel level;
+        std::string error;
+        EXPECT_FALSE(gltf::importLevel(scene, &level, &error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+}  // namespace
