@@ -60,14 +60,14 @@ void CritterStateControl::queueMessage(const CSMessage& message) {
 }
 
 void CritterStateControl::signalTransition(int mode, int to, const CSParamBlock* params) {
-    const uint32_t frame = getScheduler() != nullptr ? getScheduler()->currentFrame : 0;
+    const uint32_t now = getScheduler() != nullptr ? getScheduler()->currentFrame : 0;
     if (processing != 0) {
-        requests.push_back(new CSTransitionMessage(critter.get(), to, mode, 0, params, frame));
+        requests.push_back(new CSTransitionMessage(critter.get(), to, mode, 0, params, now));
         return;
     }
     Critter* c = critter.get();
     if (c == nullptr) return;
-    CSTransitionMessage message(c, to, mode, 0, params, frame);
+    CSTransitionMessage message(c, to, mode, 0, params, now);
     CSMessageRouter::sendMessage(c, &message, 0.0f);
 }
 

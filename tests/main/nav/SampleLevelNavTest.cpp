@@ -16,8 +16,8 @@ using game::nav::Mesh;
 // The sample disc's rooms: a navigation mesh over all three, with a cell of
 // every kind, and two paths that meet at the hall's centre.
 TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() /
-                                         "../../../content/rooms_english.res/rooms.level";
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     gltf::GltfScene scene;
     std::string error;
     ASSERT_TRUE(scene.load(source.string(), &error)) << error;
