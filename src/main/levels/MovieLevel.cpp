@@ -17,6 +17,7 @@
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/levels/BinkTextManager.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
