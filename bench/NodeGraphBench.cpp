@@ -76,13 +76,13 @@ std::vector<uint8_t> makeGraph() {
     return b;
 }
 
+// Registered before any benchmark runs: once a graph has looked a type up
+// (another benchmark's), the table takes no more.
+const bool s_benchNodeRegistered =
+    (mud::Node::registerNodeFactory("benchNode", mud::RegisterNodeType<BenchNode>::make), true);
+
 struct BenchGraph {
     BenchGraph() : bytes(makeGraph()), graph(&scheduler, 4) {
-        static bool registered = false;
-        if (!registered) {
-            mud::Node::registerNodeFactory("benchNode", mud::RegisterNodeType<BenchNode>::make);
-            registered = true;
-        }
         scheduler.frameSeconds = 1.0f / 29.97f;
         ok = graph.init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
                         nullptr, &allocator);

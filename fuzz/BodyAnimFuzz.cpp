@@ -59,7 +59,7 @@ void play(const void* r) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "anim", twig::makeTag('b', 'a', 'n', 'm'), play);
     return 0;
 }

@@ -34,7 +34,7 @@ void pose(const void* r) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "body", twig::makeTag('b', 'o', 'd', 'y'), pose);
     return 0;
 }

@@ -64,7 +64,7 @@ reswrite::CollisionMeshDesc patch(uint32_t classBits, float x, float y, float z,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     static std::vector<char> scratch(0x10000);
     bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
     // Loaded resources are 32-byte aligned.

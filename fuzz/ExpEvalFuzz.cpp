@@ -37,7 +37,7 @@ struct Builder {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
     // A copy of exactly the input's length, so reads past it are caught.
     std::vector<unsigned char> blob(data, data + size);

@@ -61,7 +61,7 @@ reswrite::FontDesc seed(int ranges, bool texture) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     // Loaded resources are 32-byte aligned.
     void* copy = std::aligned_alloc(32, (size + 32) & ~size_t{31});
     if (size > 0) std::memcpy(copy, data, size);

@@ -1,5 +1,6 @@
 // Plain driver: runs the seeds and a fixed set of their mutations through
-// the target, or the files named on the command line.
+// the target, or the files named on the command line. The input running is
+// kept in a file of the current folder until the run ends.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,6 +52,18 @@ FuzzInput mutate(const FuzzInput& in, Rng& rng) {
     return out;
 }
 
+// Each input is written here before it runs, so that a crash leaves the
+// input that caused it behind; a run that ends removes it.
+std::string g_kept;
+
+void runOne(const FuzzInput& in) {
+    if (FILE* f = std::fopen(g_kept.c_str(), "wb")) {
+        std::fwrite(in.data(), 1, in.size(), f);
+        std::fclose(f);
+    }
+    LLVMFuzzerTestOneInput(in.data(), in.size());
+}
+
 bool readFile(const char* path, FuzzInput& out) {
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return false;
@@ -77,6 +90,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    const std::string self = argv[0];
+    g_kept = self.substr(self.find_last_of('/') + 1) + "-running-input";
+    std::printf("an input that crashes is left in %s\n", g_kept.c_str());
+    std::fflush(stdout);
     unsigned runs = 0;
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
@@ -85,22 +102,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot read %s\n", argv[i]);
                 return 1;
             }
-            LLVMFuzzerTestOneInput(in.data(), in.size());
+            runOne(in);
             ++runs;
         }
     } else {
         Rng rng;
         const int kMutationsPerSeed = 400;
         for (const FuzzInput& seed : seeds) {
-            LLVMFuzzerTestOneInput(seed.data(), seed.size());
+            runOne(seed);
             ++runs;
             for (int m = 0; m < kMutationsPerSeed; ++m) {
-                FuzzInput in = mutate(seed, rng);
-                LLVMFuzzerTestOneInput(in.data(), in.size());
+                runOne(mutate(seed, rng));
                 ++runs;
             }
         }
     }
+    std::remove(g_kept.c_str());
     std::printf("%u inputs run\n", runs);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/world/MudInit.h"
 #include "elem/resdata/IndexResource.h"
+#include "platform/os/Host.h"
 #include "reswrite/ResourceWriter.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct Died {};
 // Unwinds back to runCatchingDie, running the destructors on the way.
 void throwBack(const char*) { throw Died{}; }
 
+int s_catching = 0;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -28,15 +31,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 bool runCatchingDie(void (*f)(void*), void* context) {
-    bent::setDieHandler(throwBack);
+    if (s_catching++ == 0) {
+        bent::setDieHandler(throwBack);
+        host::setFatalHook(throwBack);
+    }
     bool ok = true;
     try {
         f(context);
     } catch (const Died&) {
         ok = false;
     }
-    bent::setDieHandler(nullptr);
+    if (--s_catching == 0) {
+        bent::setDieHandler(nullptr);
+        host::setFatalHook(nullptr);
+    }
     return ok;
+}
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+};
+
+void runTarget(void* context) {
+    const Input* in = static_cast<const Input*>(context);
+    tandrelFuzzTarget(in->data, in->size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in{data, size};
+    runCatchingDie(runTarget, &in);
+    return 0;
 }
 
 namespace {

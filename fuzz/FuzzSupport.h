@@ -7,15 +7,22 @@
 using FuzzInput = std::vector<uint8_t>;
 
 // Every target: one input per call, and the valid inputs it starts from.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+int tandrelFuzzTarget(const uint8_t* data, size_t size);
 void tandrelFuzzSeeds(std::vector<FuzzInput>& out);
+
+// The entry point the fuzzer and the plain driver call: the target under
+// runCatchingDie, so that a fatal error with its message is the program
+// refusing the input, not a finding.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // Makes the engine's registrations (types and load checks) before the
 // first input; libFuzzer calls it, and so does the plain driver.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
-// Runs f; a bent::die inside it returns false instead of ending the
-// process, so one process can try many bad inputs.
+// Runs f; a fatal error inside it (bent::die, or the console's fatal
+// screen) returns false instead of ending the process, as in the tests,
+// so one process can try many bad inputs. Calls may nest: the innermost
+// one returns false.
 bool runCatchingDie(void (*f)(void*), void* context);
 
 // Wraps the bytes as the one resource (name, tag) of a well-formed file on

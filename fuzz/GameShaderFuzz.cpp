@@ -36,7 +36,7 @@ void build(const twig::GameShaderResource* r) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "material", twig::makeTag('g', 's', 'h', 'd'),
                    [](const void* r) { build(static_cast<const twig::GameShaderResource*>(r)); });
     return 0;

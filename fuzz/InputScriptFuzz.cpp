@@ -27,12 +27,6 @@ void countEvent(const host::InputEvent& e, void* context) {
     *static_cast<uint32_t*>(context) += e.frame & 1;
 }
 
-struct Fatal {};
-
-// A bad script named by the setting is the console's fatal error, which
-// the host hook turns back into a return here.
-void throwFatal(const char*) { throw Fatal{}; }
-
 void loadAndTake(void*) {
     host::loadInputScript();
     host::InputCursor cursor;
@@ -43,18 +37,14 @@ void loadAndTake(void*) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     setUp();
     FILE* f = std::fopen(g_file.c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    host::setFatalHook(throwFatal);
-    try {
-        runCatchingDie(loadAndTake, nullptr);
-    } catch (const Fatal&) {
-    }
-    host::setFatalHook(nullptr);
+    // A bad script named by the setting is the console's fatal error.
+    runCatchingDie(loadAndTake, nullptr);
 
     std::string text(reinterpret_cast<const char*>(data), size);
     host::InputScript script;

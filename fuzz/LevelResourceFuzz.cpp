@@ -55,7 +55,7 @@ void buildAndQuery(const twig::LevelResource* level) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "level", twig::makeTag('l', 'e', 'v', 'l'),
                    [](const void* r) { buildAndQuery(twig::LevelResource::at(r)); });
     return 0;

@@ -26,7 +26,7 @@ const char* const kScripts[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     if (g_LuaState == nullptr) mud::initLua();
     // Resources are loaded 32-byte aligned.
     void* copy = std::aligned_alloc(32, (size + 32) & ~size_t{31});

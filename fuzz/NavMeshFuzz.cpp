@@ -46,7 +46,7 @@ void setUpAndQuery(const twig::LevelResource* level) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "level", twig::makeTag('l', 'e', 'v', 'l'),
                    [](const void* r) { setUpAndQuery(twig::LevelResource::at(r)); });
     return 0;

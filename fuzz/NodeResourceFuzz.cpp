@@ -43,7 +43,7 @@ void buildAndRun(const twig::NodeGraphResource* res) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     static bool registered = false;
     if (!registered) {
         mud::initNodesModule();

@@ -48,7 +48,7 @@ void draw(const twig::RenderMeshResource* mesh) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     loadAsResource(data, size, "mesh", twig::makeTag('r', 'd', 'm', 's'),
                    [](const void* r) { draw(static_cast<const twig::RenderMeshResource*>(r)); });
     return 0;

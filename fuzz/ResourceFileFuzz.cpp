@@ -106,7 +106,7 @@ void load(void* context) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     setUpDisc();
     FILE* f = std::fopen(g_file.c_str(), "wb");

@@ -73,7 +73,7 @@ const twig::SurfaceResource* cardArt(const char* description, std::vector<uint8_
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     setUp();
     if (size > size_t(kMaxBlocks) * CARD_SECTOR_SIZE) size = size_t(kMaxBlocks) * CARD_SECTOR_SIZE;
     std::vector<uint8_t> bytes(data, data + size);

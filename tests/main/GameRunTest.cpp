@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "makemovie/MovieEncoder.h"
+#include "platform/ax/WavProbe.h"
 #include "reswrite/SurfaceWriter.h"
 
 // Runs the built game as a player would, headless on the sample disc.
@@ -261,6 +264,68 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE, BLACK,
                                           LOADING, BLACK, PICTURE, BLACK, TEXT};
     EXPECT_EQ(runs, expected);
+}
+
+// A movie's sound keeps to its pictures as the game shows and plays them:
+// the intro made of white flashes, each with a click, in silence and black
+// between, every click heard within a movie frame (40 ms) of its flash.
+TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
+    const std::string disc = folder + "/disc", frames = folder + "/frames";
+    std::filesystem::copy(TANDREL_SAMPLE_DISC, disc, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(frames);
+    makemovie::MovieDesc flashes = introMovie();
+    flashes.flashEvery = 20;
+    flashes.level = 0.9;
+    std::string error;
+    ASSERT_TRUE(makemovie::writeMovie(disc + "/loc/movies/english/intro.bik", flashes, &error))
+        << error;
+    const std::string wav = folder + "/out.wav";
+    GameRun r = run({}, "200 pad 0 A\n204 pad 0\n470 reset down\n474 reset up\n", disc.c_str(),
+                    "TANDREL_FRAMES='" + frames + "' TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const char* mark = "host: audio output starts at ";
+    const size_t markAt = r.log.find(mark);
+    ASSERT_NE(markAt, std::string::npos) << r.log;
+    const double audioStart = std::atof(r.log.c_str() + markAt + std::strlen(mark));
+
+    // Flashes: the first frame of each run of white frames.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(frames))
+        names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<double> flashTimes;
+    bool white = false;
+    for (const std::string& name : names) {
+        reswrite::Picture p;
+        ASSERT_TRUE(reswrite::readPng(name, &p, &error)) << name << ": " << error;
+        const bool now = near(at(p, 320, 240), Rgb{255, 255, 255}, 40) &&
+                         near(at(p, 20, 20), Rgb{255, 255, 255}, 40);
+        if (now && !white) {
+            const int retrace = std::atoi(name.c_str() + name.rfind('-') + 1);
+            flashTimes.push_back(retrace * 1001.0 / 60000.0);
+        }
+        white = now;
+    }
+    // The fade-in hides the first; the others show.
+    ASSERT_GE(flashTimes.size(), 3u);
+
+    // Clicks: where the sound steps up out of silence.
+    wavprobe::Wav w = wavprobe::read(wav);
+    ASSERT_GT(w.left.size(), 0u);
+    std::vector<double> clickTimes;
+    for (size_t i = 8; i < w.left.size(); ++i) {
+        if (std::fabs(w.left[i]) - std::fabs(w.left[i - 8]) > 0.15f) {
+            clickTimes.push_back(audioStart + static_cast<double>(i) / 32000.0);
+            i += 3200;  // past this click
+        }
+    }
+    for (double flash : flashTimes) {
+        double nearest = 1e9;
+        for (double click : clickTimes)
+            if (std::fabs(click - flash) < std::fabs(nearest)) nearest = click - flash;
+        EXPECT_LT(std::fabs(nearest), 0.040)
+            << "flash at " << flash << " s, click " << nearest * 1000.0 << " ms from it";
+    }
 }
 
 }  // namespace

@@ -13,10 +13,15 @@ struct Joint {
 };
 
 const Joint kJoints[] = {
-    {"hips", -1, {0, 0, 1.0f}},        {"spine", 0, {0, 0, 0.1f}},
-    {"head", 1, {0, 0, 0.55f}},        {"arm_l", 1, {0.28f, 0, 0.5f}},
-    {"arm_r", 1, {-0.28f, 0, 0.5f}},   {"leg_l", 0, {0.12f, 0, -0.05f}},
+    {"hips", -1, {0, 0, 1.0f}},
+    {"spine", 0, {0, 0, 0.1f}},
+    {"head", 1, {0, 0, 0.55f}},
+    {"arm_l", 1, {0.28f, 0, 0.5f}},
+    {"arm_r", 1, {-0.28f, 0, 0.5f}},
+    {"leg_l", 0, {0.12f, 0, -0.05f}},
     {"leg_r", 0, {-0.12f, 0, -0.05f}},
+    // Only the characters' figures have a jaw.
+    {"jaw", 2, {0, 0.06f, 0.04f}},
 };
 constexpr int kJointCount = 7;
 
@@ -35,22 +40,24 @@ const Box kBoxes[] = {
     {5, {-0.07f, -0.07f, -0.95f}, {0.07f, 0.07f, 0}, 0},
     {6, {-0.07f, -0.07f, -0.95f}, {0.07f, 0.07f, 0}, 0},
     {0, {-0.18f, -0.09f, -0.1f}, {0.18f, 0.09f, 0.1f}, 0},
+    {7, {-0.08f, 0, -0.05f}, {0.08f, 0.08f, 0}, 1},
 };
+constexpr int kBoxCount = 7;
 
-void worldOf(int j, float* out) {
+void worldOf(int j, float* out, float scale) {
     out[0] = out[1] = out[2] = 0;
     for (int k = j; k >= 0; k = kJoints[k].parent)
-        for (int i = 0; i < 3; ++i) out[i] += kJoints[k].at[i];
+        for (int i = 0; i < 3; ++i) out[i] += kJoints[k].at[i] * scale;
 }
 
 // Counter-clockwise faces seen from outside, four vertices each.
-void addBox(GltfPrimitive& p, const Box& b) {
+void addBox(GltfPrimitive& p, const Box& b, float scale) {
     float base[3];
-    worldOf(b.joint, base);
+    worldOf(b.joint, base, scale);
     float lo[3], hi[3];
     for (int i = 0; i < 3; ++i) {
-        lo[i] = base[i] + b.lo[i];
-        hi[i] = base[i] + b.hi[i];
+        lo[i] = base[i] + b.lo[i] * scale;
+        hi[i] = base[i] + b.hi[i] * scale;
     }
     for (int axis = 0; axis < 3; ++axis) {
         for (int side = 0; side < 2; ++side) {
@@ -97,64 +104,159 @@ void rotationChannel(GltfAnimation& a, int joint, const std::vector<float>& time
 
 }  // namespace
 
-GltfScene makeFigure() {
+namespace {
+
+// Turns a whole clip into channels of one joint: keys at times, one
+// rotation axis and angle per key.
+void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& times,
+               const std::vector<float>& angles) {
+    std::vector<std::array<float, 4>> keys;
+    for (float angle : angles) keys.push_back(turn(axis, angle));
+    rotationChannel(a, joint, times, keys);
+}
+
+// The clips of a character beyond idle and walk, by name; joints are
+// hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
+GltfAnimation makeClip(const std::string& name) {
+    GltfAnimation a;
+    a.name = name;
+    if (name == "idle_1") {
+        swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
+    } else if (name == "run") {
+        const std::vector<float> t = {0, 0.15f, 0.3f, 0.45f, 0.6f};
+        const std::vector<float> swing = {0.9f, 0, -0.9f, 0, 0.9f};
+        std::vector<float> back;
+        for (float v : swing) back.push_back(-v);
+        swingClip(a, 5, 0, t, swing);
+        swingClip(a, 6, 0, t, back);
+        swingClip(a, 3, 0, t, back);
+        swingClip(a, 4, 0, t, swing);
+        swingClip(a, 1, 0, {0, 0.6f}, {-0.3f, -0.3f});
+    } else if (name == "jump") {
+        swingClip(a, 3, 1, {0, 0.5f}, {0, -2.4f});
+        swingClip(a, 4, 1, {0, 0.5f}, {0, 2.4f});
+        swingClip(a, 5, 0, {0, 0.5f}, {0, -0.6f});
+        swingClip(a, 6, 0, {0, 0.5f}, {0, -0.6f});
+    } else if (name == "jumpland") {
+        swingClip(a, 1, 0, {0, 0.2f, 0.4f}, {0, -0.5f, 0});
+        swingClip(a, 5, 0, {0, 0.2f, 0.4f}, {0, -0.4f, 0});
+        swingClip(a, 6, 0, {0, 0.2f, 0.4f}, {0, -0.4f, 0});
+    } else if (name == "ouch") {
+        swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0, 0.5f, 0});
+        swingClip(a, 2, 0, {0, 0.15f, 0.5f}, {0, 0.4f, 0});
+        swingClip(a, 3, 1, {0, 0.15f, 0.5f}, {0, -1.0f, 0});
+        swingClip(a, 4, 1, {0, 0.15f, 0.5f}, {0, 1.0f, 0});
+    } else if (name == "attack_1") {
+        swingClip(a, 4, 0, {0, 0.15f, 0.3f, 0.5f}, {0, 1.6f, -0.6f, 0});
+        swingClip(a, 1, 2, {0, 0.15f, 0.3f, 0.5f}, {0, -0.4f, 0.3f, 0});
+    } else if (name == "wakeup") {
+        // From lying face down to standing.
+        swingClip(a, 0, 0, {0, 1.0f, 1.5f}, {1.5f, 0.6f, 0});
+        swingClip(a, 2, 2, {0, 1.0f, 1.5f}, {0.6f, -0.6f, 0});
+    } else if (name == "talk") {
+        swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
+    }
+    return a;
+}
+
+GltfScene buildFigure(const FigureStyle& style, bool character);
+
+}  // namespace
+
+GltfScene makeFigure() { return buildFigure(FigureStyle(), false); }
+
+const std::vector<std::string>& figureClipNames() {
+    static const std::vector<std::string> names = {
+        "idle", "idle_1", "walk", "run", "jump", "jumpland", "ouch", "attack_1", "wakeup", "talk"};
+    return names;
+}
+
+GltfScene makeFigure(const FigureStyle& style) { return buildFigure(style, true); }
+
+namespace {
+
+GltfScene buildFigure(const FigureStyle& style, bool character) {
     GltfScene s;
     s.generator = "makefigure";
-    for (int j = 0; j < kJointCount; ++j) {
+    const float k = style.size;
+    const int joints = character ? kJointCount + 1 : kJointCount;
+    for (int j = 0; j < joints; ++j) {
         GltfNode n;
         n.name = kJoints[j].name;
         n.parent = kJoints[j].parent;
-        n.translation = {kJoints[j].at[0], kJoints[j].at[1], kJoints[j].at[2]};
+        n.translation = {kJoints[j].at[0] * k, kJoints[j].at[1] * k, kJoints[j].at[2] * k};
         s.nodes.push_back(n);
         if (n.parent >= 0) s.nodes[size_t(n.parent)].children.push_back(j);
     }
     GltfNode grip;
     grip.name = "grip";
     grip.parent = 4;
-    grip.translation = {-0.05f, 0, -0.6f};
+    grip.translation = {-0.05f * k, 0, -0.6f * k};
     s.nodes.push_back(grip);
     s.nodes[4].children.push_back(int(s.nodes.size()) - 1);
+    if (character) {
+        // The anchor between the feet (the body's origin), the head's top.
+        GltfNode anchor;
+        anchor.name = "m_anchor";
+        anchor.parent = 0;
+        anchor.translation = {0, 0, -1.0f * k};
+        s.nodes.push_back(anchor);
+        s.nodes[0].children.push_back(int(s.nodes.size()) - 1);
+        GltfNode head;
+        head.name = "m_head";
+        head.parent = 2;
+        head.translation = {0, 0, 0.25f * k};
+        s.nodes.push_back(head);
+        s.nodes[2].children.push_back(int(s.nodes.size()) - 1);
+    }
     GltfNode body;
     body.name = "figure";
     body.mesh = 0;
     body.skin = 0;
     s.nodes.push_back(body);
     s.roots = {0, int(s.nodes.size()) - 1};
+    const int boxes = character ? kBoxCount + 1 : kBoxCount;
 
     GltfMesh mesh;
     mesh.name = "figure";
     for (int m = 0; m < 2; ++m) {
         GltfPrimitive p;
         p.material = m;
-        for (const Box& b : kBoxes)
-            if (b.material == m) addBox(p, b);
+        for (int i = 0; i < boxes; ++i)
+            if (kBoxes[i].material == m) addBox(p, kBoxes[i], k);
         mesh.primitives.push_back(p);
     }
     s.meshes.push_back(mesh);
     GltfMaterial cloth;
     cloth.name = "cloth";
-    cloth.baseColourFactor = {0.2f, 0.4f, 0.9f, 1};
+    cloth.baseColourFactor = {style.cloth[0], style.cloth[1], style.cloth[2], 1};
     GltfMaterial skinColour;
     skinColour.name = "skin";
-    skinColour.baseColourFactor = {0.9f, 0.7f, 0.5f, 1};
+    skinColour.baseColourFactor = {style.skin[0], style.skin[1], style.skin[2], 1};
     s.materials = {cloth, skinColour};
 
     GltfSkin skin;
     skin.name = "figure";
     skin.skeleton = 0;
-    for (int j = 0; j < kJointCount; ++j) {
+    for (int j = 0; j < joints; ++j) {
         skin.joints.push_back(j);
         float w[3];
-        worldOf(j, w);
+        worldOf(j, w, k);
         skin.inverseBindMatrices.push_back(
             Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -w[0], -w[1], -w[2], 1});
     }
     s.skins.push_back(skin);
 
+    auto wanted = [&](const char* clip) {
+        if (!character) return true;
+        for (const std::string& c : style.clips)
+            if (c == clip) return true;
+        return false;
+    };
     GltfAnimation idle;
     idle.name = "idle";
     rotationChannel(idle, 1, {0, 1, 2}, {turn(1, -0.09f), turn(1, 0.09f), turn(1, -0.09f)});
-    s.animations.push_back(idle);
+    if (wanted("idle")) s.animations.push_back(idle);
 
     GltfAnimation walk;
     walk.name = "walk";
@@ -166,8 +268,16 @@ GltfScene makeFigure() {
         for (float a : swing) keys.push_back(turn(0, sign * a));
         rotationChannel(walk, joint, t, keys);
     }
-    s.animations.push_back(walk);
+    if (wanted("walk")) s.animations.push_back(walk);
+    // As a loaded scene has them, so the scene imports the same unwritten.
+    for (GltfNode& n : s.nodes) n.matrix = composeTrs(n.translation, n.rotation, n.scale);
+    if (character) {
+        for (const std::string& c : style.clips)
+            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c));
+    }
     return s;
 }
+
+}  // namespace
 
 }  // namespace gltf

@@ -1,15 +1,34 @@
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "gltf/GltfScene.h"
 
-// The sample disc's character: a figure of boxes on seven joints (hips,
-// spine, head, two arms, two legs), each box rigid to its joint, with a
-// marker "grip" at the right hand and two animations, "idle" (a sway of
-// the spine, 2 s) and "walk" (legs and arms swinging, 1 s). Axes are the
-// engine's (z up, y forward), 1 unit a metre. The content file
-// content/figure.res/figure.body is this scene as makefigure writes it.
+// The sample disc's figures: boxes on seven joints (hips, spine, head, two
+// arms, two legs), each box rigid to its joint, with a marker "grip" at the
+// right hand. Axes are the engine's (z up, y forward), 1 unit a metre.
+//
+// makeFigure() is the plain figure with two animations, "idle" (a sway of
+// the spine, 2 s) and "walk" (legs and arms swinging, 1 s); the content
+// file content/figure.res/figure.body is this scene as makefigure writes
+// it. makeFigure(style) is a character: the same figure at a size and in
+// colours, with a jaw bone, the markers "m_anchor" (between the feet, the
+// body's origin) and "m_head" (the top of the head), and the clips the
+// style names, by the animation registry's names (figureClipNames()).
 namespace gltf {
 
+struct FigureStyle {
+    float size = 1.0f;
+    std::array<float, 3> cloth{0.2f, 0.4f, 0.9f};
+    std::array<float, 3> skin{0.9f, 0.7f, 0.5f};
+    std::vector<std::string> clips;
+};
+
 GltfScene makeFigure();
+GltfScene makeFigure(const FigureStyle& style);
+// Every clip a character can have.
+const std::vector<std::string>& figureClipNames();
 
 }  // namespace gltf

@@ -1,19 +1,77 @@
-// Writes the sample character's glTF: makefigure OUT.body
+// Writes the sample disc's figures as glTF:
+//   makefigure OUT.body      the plain figure (content/figure.res/figure.body)
+//   makefigure --cast DIR    the characters under DIR/characters: for each,
+//                            NAME.res/characters/NAME.body (the body) and
+//                            NAME_anims.res/characters/NAME.body (its clips)
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gltf/FigureGenerator.h"
 #include "gltf/GltfWriter.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makefigure OUT\n");
-        return 1;
-    }
+namespace {
+
+struct Character {
+    const char* name;
+    gltf::FigureStyle style;
+};
+
+std::vector<std::string> allClipsBut(const char* missing) {
+    std::vector<std::string> clips;
+    for (const std::string& c : gltf::figureClipNames())
+        if (missing == nullptr || c != missing) clips.push_back(c);
+    return clips;
+}
+
+// The children, the carried youngest (lacking "ouch" on purpose) and the
+// enemy that sleeps until the player comes near.
+std::vector<Character> cast() {
+    return {
+        {"quessa", {1.0f, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr)}},
+        {"tobrek", {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr)}},
+        {"pimmet", {0.6f, {0.9f, 0.8f, 0.2f}, {0.95f, 0.75f, 0.6f}, allClipsBut(nullptr)}},
+        {"pimmetpack", {0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch")}},
+        {"grumbler",
+         {1.3f,
+          {0.75f, 0.15f, 0.15f},
+          {0.5f, 0.7f, 0.4f},
+          {"idle", "walk", "run", "attack_1", "ouch", "wakeup"}}},
+    };
+}
+
+bool write(const gltf::GltfScene& scene, const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
     std::string error;
-    if (!gltf::writeGltf(gltf::makeFigure(), argv[1], &error)) {
+    if (!gltf::writeGltf(scene, path.string(), &error)) {
         std::fprintf(stderr, "makefigure: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--cast") == 0) {
+        const std::filesystem::path dir = std::filesystem::path(argv[2]) / "characters";
+        for (const Character& c : cast()) {
+            const std::string n = c.name;
+            gltf::FigureStyle bodyOnly = c.style;
+            bodyOnly.clips.clear();
+            if (!write(gltf::makeFigure(bodyOnly),
+                       dir / (n + ".res") / "characters" / (n + ".body")) ||
+                !write(gltf::makeFigure(c.style),
+                       dir / (n + "_anims.res") / "characters" / (n + ".body")))
+                return 1;
+        }
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makefigure OUT | makefigure --cast CONTENT\n");
         return 1;
     }
-    return 0;
+    return write(gltf::makeFigure(), argv[1]) ? 0 : 1;
 }

@@ -11,8 +11,17 @@ extern "C" {
 
 namespace makemovie {
 
+bool isFlashFrame(const MovieDesc& desc, int frame) {
+    return desc.flashEvery > 0 && frame % desc.flashEvery == 0;
+}
+
 void moviePicture(const MovieDesc& desc, int frame, std::vector<uint8_t>* rgba) {
     const int w = desc.width, h = desc.height;
+    if (desc.flashEvery > 0) {
+        rgba->assign(static_cast<size_t>(w) * h * 4, isFlashFrame(desc, frame) ? 255 : 0);
+        for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+        return;
+    }
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
     const double t = desc.frames > 1 ? static_cast<double>(frame) / (desc.frames - 1) : 0.0;
     const uint8_t r = static_cast<uint8_t>(40 + 180 * t);
@@ -144,10 +153,12 @@ bool writeMovie(const std::string& path, const MovieDesc& desc, std::string* err
             if (av_frame_get_buffer(e.sound, 0) < 0) return fail(error, "no sound buffer");
             int16_t* s = reinterpret_cast<int16_t*>(e.sound->data[0]);
             const int ch = e.audio->ch_layout.nb_channels;
+            const int clickSamples =
+                isFlashFrame(desc, i) ? desc.clickMs * desc.soundRate / 1000 : 0;
             for (int k = 0; k < perFrame; ++k) {
-                const double v =
-                    desc.level * std::sin(6.283185307179586 * desc.toneHz *
-                                          static_cast<double>(soundAt + k) / desc.soundRate);
+                double v = desc.level * std::sin(6.283185307179586 * desc.toneHz *
+                                                 static_cast<double>(soundAt + k) / desc.soundRate);
+                if (desc.flashEvery > 0) v = k < clickSamples ? desc.level : 0.0;
                 for (int c = 0; c < ch; ++c)
                     s[k * ch + c] = static_cast<int16_t>(std::lround(v * 32767.0));
             }

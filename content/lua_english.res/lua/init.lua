@@ -18,6 +18,41 @@ gameController = {
     freeCamActivate = buttons.UNMAPPED,
 }
 
+-- The characters. Figures stand on their feet at the body's origin, so
+-- the centre lies half their height (radius x ratio) above it: anchorZ.
+species = {
+    quessa = {
+        baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667, anchorZ = -0.95,
+        walkSpeed = 1.5, runSpeed = 4, hitPoints = 100, lockOnDistance = 8,
+        showFeatures = "critter quessa",
+    },
+    tobrek = {
+        baseCollisionRadius = 0.255, collisionAspectRatio = 3.1667, anchorZ = -0.8075,
+        walkSpeed = 1.4, runSpeed = 3.8, hitPoints = 100, showFeatures = "critter tobrek",
+    },
+    pimmet = {
+        baseCollisionRadius = 0.18, collisionAspectRatio = 3.1667, anchorZ = -0.57,
+        walkSpeed = 1.2, runSpeed = 3, hitPoints = 100,
+    },
+    -- Carried on a back: never collided with.
+    pimmetpack = {
+        baseCollisionRadius = 0.18, collisionAspectRatio = 3.1667, anchorZ = -0.57,
+        solid = false, canBeTargeted = false, showFeatures = "critter pimmet_pack",
+    },
+    -- Sleeps until the player comes within its wake distance.
+    grumbler = {
+        baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667, anchorZ = -1.235,
+        walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 10,
+        awakeDistance = 12, farClip = 40, awareness = 8,
+        damageTouchAmount = 10, damageTouchRadius = 0.6,
+    },
+    -- A prop with no body: it stands in the way and is never a target.
+    signpost = {
+        baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,
+        canBeTargeted = false, hitPoints = 1, invulnerable = true,
+    },
+}
+
 -- The boot chain: hardware check, title card, intro movie, splash, and
 -- round again.
 levels = {

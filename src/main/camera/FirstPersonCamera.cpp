@@ -16,6 +16,7 @@
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/critters/Critter.h"
 #include "main/player/GameController.h"
 #include "main/shell/Globals.h"
 
@@ -220,6 +221,11 @@ void FirstPersonCamera::deactivate() {
         const bent::Quat4f upright = mud::coords::orient(orientation, bent::Vec3f(0, 0, 1));
         if (TandrelCamStack* stack = TandrelCamStack::get())
             if (PlayerCamera* player = stack->getFallback()) player->resetToOrient(upright);
+        // The child turns in place to face the same way; a focus that is no
+        // critter stays as it is.
+        mud::Thing* focus = mud::g_sim != nullptr ? mud::g_sim->playerThing : nullptr;
+        if (Critter* c = focus != nullptr ? focus->isCritter() : nullptr)
+            c->warp(c->position, upright, c->getThingCell());
         globals.firstPersonCamera = 0;
         setNodegraphFPCamAlive(false);
     }

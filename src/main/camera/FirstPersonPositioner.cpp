@@ -1,8 +1,12 @@
 #include "main/camera/FirstPersonPositioner.h"
 
+#include <cmath>
+
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/world/Thing.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
 
 namespace game {
 
@@ -17,20 +21,23 @@ bool isNodegraphFPCamAlive() { return s_nodeGraphCamAlive; }
 
 FirstPersonPositioner::~FirstPersonPositioner() = default;
 
-CritterCamPositioner::CritterCamPositioner(mud::Thing* critter, float eyeHeight)
-    : m_critter(critter), m_eyeHeight(eyeHeight) {
+CritterCamPositioner::CritterCamPositioner(Critter* critter) : m_critter(critter) {
     getPosition();
     getOrient();
 }
 
 bent::Vec3f CritterCamPositioner::getPosition() {
-    if (mud::Thing* c = m_critter.get())
-        m_lastPosition = c->getPos() + bent::Vec3f(0, 0, m_eyeHeight);
+    if (Critter* c = m_critter.get()) {
+        const Species* s = c->species;
+        const float eye = s != nullptr ? s->baseCollisionRadius * s->collisionAspectRatio : 0.0f;
+        const bent::Vec3f p = c->getPos() + bent::Vec3f(0.0f, 0.0f, eye);
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) m_lastPosition = p;
+    }
     return m_lastPosition;
 }
 
 bent::Quat4f CritterCamPositioner::getOrient() {
-    if (mud::Thing* c = m_critter.get()) m_lastOrient = c->getOrient();
+    if (Critter* c = m_critter.get()) m_lastOrient = c->getOrient();
     return m_lastOrient;
 }
 

@@ -3,6 +3,7 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "main/critters/CritterLink.h"
 
 namespace mud {
 class LocatorNode;
@@ -21,19 +22,17 @@ public:
     virtual bent::Quat4f getOrient() = 0;
 };
 
-// A critter's eye: its position raised by its body's half height (the
-// species' base collision radius times its collision aspect ratio, which
-// the maker passes), facing its way. The critter is held weakly; once it is
-// gone the last eye pose stays.
+// A critter's eye: its position raised by its species' base collision
+// radius times its collision aspect ratio, facing its way. The critter is
+// held weakly; once it is gone the last eye pose stays.
 class CritterCamPositioner : public FirstPersonPositioner {
 public:
-    CritterCamPositioner(mud::Thing* critter, float eyeHeight);
+    explicit CritterCamPositioner(Critter* critter);
     bent::Vec3f getPosition() override;
     bent::Quat4f getOrient() override;
 
 private:
-    bent::WeakPtr<mud::Thing> m_critter;
-    float m_eyeHeight;
+    CritterLink m_critter;
     bent::Vec3f m_lastPosition;
     bent::Quat4f m_lastOrient;
 };

@@ -28,6 +28,8 @@ LerpCamera::~LerpCamera() {
 void LerpCamera::destroyAll() {
     // Each destructor takes its camera off the list.
     while (!s_LerpCameras.empty()) delete s_LerpCameras.front();
+    // Nothing of the list's storage outlives the game loop.
+    s_LerpCameras.shrink_to_fit();
 }
 
 void LerpCamera::init(const bent::Vec3f& pos, const bent::Quat4f& q, mud::Cell* cell) {

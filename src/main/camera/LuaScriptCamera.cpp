@@ -14,7 +14,11 @@ extern "C" {
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/NodeReference.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
+#include "main/camera/PlayerCameraScript.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
 
 namespace game {
 
@@ -99,13 +103,16 @@ int pointCamera(lua_State* L) {
                     direction = word;
             }
         } else if (type == LUA_TNUMBER) {
-            const float v = static_cast<float>(lua_tonumber(L, i));
             if (direction.empty() && !critterGiven) {
-                // A critter's unique id; critters are found by id once the
-                // critter list knows them.
+                // A critter's unique id.
                 critterGiven = true;
+                const float id = mud::scriptFloat(L, i, -1.0f, 0.0f, mud::kScriptIntMax);
+                Critter* c = id >= 0.0f ? Critter::findCritter(static_cast<unsigned>(id)) : nullptr;
+                critter = c;
+                if (c != nullptr && c->species != nullptr) direction = c->species->name.c_str();
             } else {
-                seconds = std::isfinite(v) && v > 0.0f ? v : 0.0f;
+                // Seconds; a time that is no number or negative is none.
+                seconds = mud::scriptFloat(L, i, 0.0f, 0.0f, 1e6f);
             }
         } else if (type == LUA_TUSERDATA && graph == nullptr) {
             graph = extractLocalGraphFromStack(L, i);
@@ -116,7 +123,7 @@ int pointCamera(lua_State* L) {
         return 0;
     }
     mud::LocatorNode* look = nullptr;
-    if (critter == nullptr) {
+    if (!critterGiven) {
         look = findLocatorNode(graph, direction.c_str());
         if (look == nullptr) {
             report(position, direction, "Could not find direction locator");
@@ -161,6 +168,7 @@ int disableCamera(lua_State*) {
 void registerCameraScriptFunctions(lua_State* L) {
     lua_register(L, "point_camera", pointCamera);
     lua_register(L, "disable_camera", disableCamera);
+    lua_register(L, "set_lock_on_thing", setLockOnThing);
 }
 
 }  // namespace game

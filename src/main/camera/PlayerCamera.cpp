@@ -7,6 +7,7 @@
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -14,6 +15,9 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/camera/ArrivalSteering.h"
 #include "main/camera/PlayerCameraTuning.h"
+#include "main/critters/Critter.h"
+#include "main/critters/SmartDamper.h"
+#include "main/critters/Species.h"
 #include "main/player/GameController.h"
 #include "main/player/TandrelTeleportSignal.h"
 
@@ -49,15 +53,6 @@ bool finite(const bent::Vec3f& v) {
 }
 
 float length(const bent::Vec3f& v) { return std::sqrt(v.lengthSquared()); }
-
-// Per component: snaps to the goal when closer than 0.001, else moves by k
-// of the remaining difference.
-void smartDamper(bent::Vec3f& value, const bent::Vec3f& goal, float k) {
-    for (int i = 0; i < 3; ++i) {
-        const float d = goal[i] - value[i];
-        value[i] = std::fabs(d) < 0.001f ? goal[i] : value[i] + d * k;
-    }
-}
 
 // A step toward e by turn rate x seconds (degrees), not past it.
 float turnStep(float turnRate, float seconds, float e, float s) {
@@ -273,9 +268,12 @@ void PlayerCamera::update(float seconds) {
     }
     targetLowered = static_cast<int32_t>(info.lowered);
 
-    // A lock whose target died is no longer an explicit one.
+    // A lock whose target died is no longer an explicit one (so a later
+    // automatic lock is dropped by range and defeat again).
     if (explicitLock != 0 && !lockOn) explicitLock = 0;
     if (m_lockOnLocator != nullptr && !m_lockOnGraph) m_lockOnLocator = nullptr;
+    keepLockOn(target);
+    if (!lockOn && getLockOnLocator() == nullptr) acquireLockOn(target);
 
     if (lockOn || getLockOnLocator() != nullptr) {
         mode = MODE_LOCK_ON;
@@ -304,6 +302,44 @@ void PlayerCamera::update(float seconds) {
             break;
     }
     keepFinitePose();
+}
+
+namespace {
+
+float lockOnRange(const Critter* c) {
+    return c->species != nullptr ? mud::checkedFloat(c->species->lockOnDistance, 0.0f, 0.0f, 1e6f)
+                                 : 0.0f;
+}
+
+float horizontalDistance(const bent::Vec3f& a, const bent::Vec3f& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+void PlayerCamera::keepLockOn(const bent::Vec3f& target) {
+    mud::Thing* thing = lockOn.get();
+    if (thing == nullptr || explicitLock != 0) return;
+    Critter* c = thing->isCritter();
+    if (c == nullptr) return;
+    if (horizontalDistance(c->getPos(), target) > lockOnRange(c) || c->defeated != 0)
+        lockOn = nullptr;
+}
+
+void PlayerCamera::acquireLockOn(const bent::Vec3f& target) {
+    Critter* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Critter* c : Critter::getCritterList()) {
+        if (c == nullptr || c->defeated != 0) continue;
+        const float d = horizontalDistance(c->getPos(), target);
+        if (!(d < lockOnRange(c))) continue;
+        if (best == nullptr || d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    if (best != nullptr) lockOn = best;
 }
 
 void PlayerCamera::handleInput(const mud::CameraTargetInfo&, float seconds,
@@ -415,7 +451,17 @@ void PlayerCamera::updateLockOnCamera(const mud::CameraTargetInfo& info, float s
 
 void PlayerCamera::updateOrientation(const bent::Vec3f& target, float seconds, bool snap) {
     PlayerCameraTuning& t = playerCameraTuning();
-    smartDamper(lookOffset, bent::Vec3f(0.0f, 0.0f, -0.5f), 0.015f);
+    bent::Vec3f goal(0.0f, 0.0f, -0.5f);
+    mud::Thing* f = focus.get();
+    if (Critter* c = f != nullptr ? f->isCritter() : nullptr) {
+        // Taller critters are aimed at proportionally lower; without a
+        // radius to divide by the offset stays as it is.
+        const float r = c->bodyZRadius();
+        const bent::BoundingBox& extents = c->getRenderExtents();
+        const float k = (extents.max.z - extents.min.z) * 0.5f / r;
+        if (r > kEpsilon && std::isfinite(k)) goal = goal * k;
+    }
+    smartDamper(lookOffset, goal, 0.015f);
     const bent::Vec3f p = target + lookOffset;
     if (snap) {
         lookAtPoint = p;

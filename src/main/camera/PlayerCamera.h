@@ -127,6 +127,13 @@ public:
     int32_t solverGuard;
 
 private:
+    // An automatic lock ends out of the critter's lock-on range or once it
+    // is defeated; an explicit one holds.
+    void keepLockOn(const bent::Vec3f& target);
+    // The nearest undefeated critter (horizontally) within its species'
+    // lock-on distance, the earlier in the critter list on a tie.
+    void acquireLockOn(const bent::Vec3f& target);
+
     mud::LocatorNode* m_lockOnLocator;
     bent::WeakPtr<mud::NodeGraph> m_lockOnGraph;
 };

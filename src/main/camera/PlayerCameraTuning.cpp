@@ -1,8 +1,7 @@
 #include "main/camera/PlayerCameraTuning.h"
 
-#include <cmath>
-
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 
 namespace game {
@@ -10,8 +9,10 @@ namespace game {
 int AUTO_RESET_TIME = 0;
 
 float saneTuning(float value, float def, float lo, float hi) {
-    if (!std::isfinite(value)) return def;
-    return value < lo ? lo : value > hi ? hi : value;
+    // Through the one number reader for the finite test; the camera's
+    // ranges then clamp.
+    const float v = mud::checkedFloat(value, def);
+    return v < lo ? lo : v > hi ? hi : v;
 }
 
 float TuningVar::get() {
@@ -50,6 +51,7 @@ void initPlayerCameraAttributes() {
           &t.stickSpeed,      &t.lockOnTolerance})
         v->get();
     mud::ConfigTable table("playerCamera");
+    // Clamped before it becomes an int.
     const float seconds = saneTuning(table.getFloat("AUTO_RESET_TIME", 5.0f), 5.0f, 0.0f, 3600.0f);
     // Before the first update the rate is not known yet: the display's.
     const float rate = mud::g_updateTicksPerSecond;

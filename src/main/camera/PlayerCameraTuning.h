@@ -4,8 +4,9 @@
 
 namespace game {
 
-// A finite value within [lo, hi], else def: what every tuning number from
-// scripts and game states passes before a camera uses it.
+// What every tuning number from scripts and game states passes before a
+// camera uses it: the number reader's finite test (def otherwise), then
+// clamped into [lo, hi].
 float saneTuning(float value, float def, float lo, float hi);
 
 // A game-state tuning value with its default and range, read at the moment

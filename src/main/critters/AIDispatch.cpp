@@ -4,7 +4,7 @@
 
 namespace game {
 
-void AIBase::initCritter(Critter* c, const CritterInit&) { critter.set(c); }
+void AIBase::initCritter(Critter* c, const CritterInit&) { critter = c; }
 
 CritterControl* CritterInit::makeDefaultControl() { return new AIDispatch; }
 

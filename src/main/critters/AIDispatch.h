@@ -1,7 +1,7 @@
 #pragma once
 
+#include "main/critters/Critter.h"
 #include "main/critters/CritterControl.h"
-#include "main/critters/CritterLink.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ public:
     void initCritter(Critter* critter, const CritterInit& init) override;
     Critter* getCritter() const { return critter.get(); }
 
-    CritterLink critter;
+    bent::WeakPtr<Critter> critter;
 };
 
 // The behaviour dispatcher of a critter. What stands so far: it binds to

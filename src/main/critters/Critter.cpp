@@ -7,22 +7,31 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/bent/memory/StackArray.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Shadow.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/CritterOwner.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/lighting/Light.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
-#include "main/critters/CritterLink.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Invention.h"
+#include "main/nav/Cell.h"
+#include "main/nav/CellSearch.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/Path.h"
+#include "main/player/FollowPlayerMission.h"
+#include "main/player/SquadController.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -46,14 +55,18 @@ std::vector<Critter*>& critterList() {
 int s_nTotal = 0;
 int sShadowTotal = 0;
 
-}  // namespace
-
-void CritterLink::set(Critter* c) { thing_ = static_cast<mud::Thing*>(c); }
-
-Critter* CritterLink::get() const {
-    mud::Thing* t = thing_.get();
-    return t != nullptr ? t->isCritter() : nullptr;
+bent::DebugOption& showNavCells() {
+    static bent::DebugOption o("navigation mesh/show occupied cells", 0, 0, 2);
+    return o;
 }
+
+// Read by the combat code's debug drawing.
+bent::DebugOption& showCombatDebug() {
+    static bent::DebugOption o("show combat debug", 0, 0, 2);
+    return o;
+}
+
+}  // namespace
 
 Critter::Critter(const CritterInit& init)
     : uniqueId(sNextUniqueID++), ownerLink(init.owner), ownerIndex(init.ownerIndex) {
@@ -92,7 +105,7 @@ Critter::Critter(const CritterInit& init)
         ownShadow = s;
         renderPassMask |= mud::RENDER_PASS_CASTS_SHADOW;
     }
-    if (init.wantNavigation) navMask = init.navMask;
+    if (init.wantNavigation) enableNavigation(init.navMask);
     if (getThingCell() == nullptr) {
         if (navCell != nullptr)
             setThingCell(init.cell);
@@ -105,6 +118,8 @@ Critter::Critter(const CritterInit& init)
     ++s_nTotal;
     lastCameraGroundZ = anchorHeight();
 }
+
+Critter::Critter() : Critter(CritterInit()) {}
 
 void Critter::initSpecies(const CritterInit& init) {
     damageMarkers[0] = damageMarkers[1] = nullptr;
@@ -130,6 +145,7 @@ void Critter::initSpecies(const CritterInit& init) {
 
 Critter::~Critter() {
     critterMap().erase(uniqueId);
+    deactivateInvention();
     setThingCell(nullptr);
     if (ownShadow != nullptr) {
         --sShadowTotal;
@@ -144,6 +160,8 @@ Critter::~Critter() {
     control = nullptr;
     delete body;
     body = nullptr;
+    delete navPath;
+    navPath = nullptr;
     if (!animEffect.empty()) animEffect.stop(true);
     if (mud::g_sim != nullptr && mud::g_sim->thingCleaner != nullptr)
         mud::g_sim->thingCleaner->removeThing(this);
@@ -205,6 +223,19 @@ bool Critter::decreaseHealth(int amount) {
 
 void Critter::setAnim(int id, unsigned int flags, int) {
     if (critteranim::info(id) == nullptr) return;
+    if (invention != nullptr && invention->canBePutAway()) {
+        // Animations that put the held item away first.
+        mud::ConfigTable forced("inventions.forceDeactivateAnims");
+        const char* name = critteranim::name(id);
+        const int n = forced.getArrayLength();
+        for (int i = 0; i < n; ++i) {
+            const char* listed = forced.getElementAsString(i, nullptr);
+            if (listed != nullptr && std::strcmp(listed, name) == 0) {
+                deactivateInvention();
+                break;
+            }
+        }
+    }
     if (body == nullptr) {
         animId = id;
         animResource = species != nullptr ? species->getAnimID(id) : nullptr;
@@ -257,6 +288,7 @@ void Critter::warp(const bent::Vec3f& p, const char* marker, const bent::Vec3f& 
     orientation = q;
     origin = originPoint - markerOffset(marker, q, body != nullptr ? body->getAnimTime() : 0.0f);
     navCell = nav;
+    if (nav == nullptr) findCurrentNavCell();
     lastCameraGroundZ = anchorHeight();
     recalcExtents();
 }
@@ -269,6 +301,31 @@ void Critter::warp(const bent::Vec3f& p, const bent::Quat4f& q, mud::Cell* cell)
 void Critter::move(float dt, bent::Vec3f p, const char* marker, const bent::Vec3f& originPoint,
                    const bent::Quat4f& q) {
     bent::Vec3f kept = originPoint;
+    if (navCell != nullptr) {
+        const unsigned attributes = getNavAttributes();
+        bent::Vec2f to(p.x, p.y);
+        nav::Cell* reached =
+            nav::Mesh::findNextCell(navCell, bent::Vec2f(position.x, position.y), &to, attributes);
+        if (reached == nullptr) reached = nav::Mesh::findNearestCell(position, attributes);
+        if (reached != nullptr) {
+            navCell = reached;
+            if (showNavCells().get() != 0)
+                nav::debugDisplayCell(reached, bent::Color4f::WHITE, bent::Color4f::YELLOW);
+            const bool clamp =
+                !isPlayersChild() && (!isSquadCompanion() || !FollowPlayerMission::disabled());
+            if (clamp) {
+                const bent::Vec3f offset = kept - p;
+                p.x = to.x;
+                p.y = to.y;
+                if (reached->getAttribute() != 3) {
+                    // A height that is not finite (a broken cell) leaves z alone.
+                    const float floorZ = nav::getHeightOnCellPlane(reached, to) + bodyZRadius();
+                    if (std::isfinite(floorZ) && p.z < floorZ) p.z = floorZ;
+                }
+                kept = p + offset;
+            }
+        }
+    }
     moveCellPosition(p);
     position = p;
     orientation = q;
@@ -341,10 +398,130 @@ float Critter::bodyZRadius() const {
 
 // Navigation.
 
+bool Critter::isPlayersChild() const {
+    SquadController* squad = SquadController::getController();
+    return squad != nullptr && squad->getPlayer(squad->getActiveIndex()) == this;
+}
+
+bool Critter::isSquadCompanion() const {
+    SquadController* squad = SquadController::getController();
+    if (squad == nullptr) return false;
+    return squad->getPlayer(squad->getActiveIndex() == 2 ? 1 : 2) == this;
+}
+
 unsigned int Critter::getNavAttributes() const {
     unsigned int mask = navMask;
+    if (SquadController::getController() != nullptr) {
+        if (isPlayersChild()) mask |= 46;
+        if (isSquadCompanion() && navCell != nullptr) {
+            const uint32_t kind = navCell->getAttribute() & 63u;
+            if (kind < 32) mask |= 1u << kind;
+        }
+    }
     if (navUnsafe) mask |= 8;
     return mask;
+}
+
+void Critter::enableNavigation(unsigned int mask) {
+    if (navPath == nullptr) {
+        bent::ScopedCurrentHeap system(-2);
+        navPath = new nav::Path;
+    }
+    navMask = mask;
+}
+
+nav::Cell* Critter::findCurrentNavCell() { return findAndSetNavCell(position); }
+
+nav::Cell* Critter::findAndSetNavCell(const bent::Vec3f& p) {
+    if (navPath != nullptr) navCell = nav::Mesh::findNearestCell(p, getNavAttributes());
+    return navCell;
+}
+
+bool Critter::buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra) {
+    if (navPath == nullptr || navCell == nullptr || cell == nullptr) return false;
+    return nav::Mesh::buildPath(navPath, navCell, position, cell, point, navMask | extra,
+                                (extra & 8) | 1) == 1 &&
+           navPath->last >= 0;
+}
+
+bool Critter::buildNavPath(Critter* other) {
+    if (other == nullptr || navPath == nullptr || navCell == nullptr || other->navCell == nullptr)
+        return false;
+    return nav::Mesh::buildPath(navPath, navCell, position, other->navCell, other->position,
+                                navMask, 1) == 1 &&
+           navPath->last >= 0;
+}
+
+void Critter::updateNavPathPosn() {
+    if (navPath == nullptr || navCell == nullptr) return;
+    navPath->setFurthestReachablePosn(navCell, bent::Vec2f(position.x, position.y),
+                                      getCollisionRadius(), getNavAttributes());
+}
+
+void Critter::setCurrentNavCell(const nav::CellSearch& search) {
+    if (search.isFinished() && search.found != nullptr) navCell = search.found;
+}
+
+// Held items.
+
+void Critter::activateInvention(const char* name) {
+    if (name != nullptr && invention != nullptr && std::strcmp(invention->getName(), name) == 0)
+        return;
+    Invention* made = Invention::newInvention(name, this);
+    if (invention != made) delete invention;
+    invention = made;
+    setAnim(made != nullptr && made->isWeapon() ? 10 : 2, 2, 0);
+}
+
+void Critter::deactivateInvention() {
+    delete invention;
+    invention = nullptr;
+}
+
+void Critter::deactivateAllInventions() { deactivateInvention(); }
+
+void Critter::attachReadyMadeThing(Invention* p) {
+    if (invention != p) delete invention;
+    invention = p;
+    if (p != nullptr) p->show();
+}
+
+bool Critter::broadcastMessage(const bent::Vec3f& centre, float radius, const mud::Message& m,
+                               bool crittersOnly) {
+    bent::StackArray<mud::Thing*> found;
+    if (mud::g_sim->thingTree->find(centre, radius, found) == 0) return false;
+    for (mud::Thing* t : found)
+        if (!crittersOnly || t->isCritter() != nullptr) t->onMessage(m);
+    return true;
+}
+
+void Critter::calcNamedJointInfo(const char* name, float out[4]) const {
+    mud::GenericTransform t;
+    getEffectInput(findEffectInput(name), &t);
+    bent::Mat4f world;
+    getEffectOrigin(&world);
+    const bent::Vec3f p =
+        world.transformPoint(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    out[3] = t.translation[3];
+}
+
+void Critter::getLocalTransform(const char* name, bent::Mat4f* out) const {
+    mud::GenericTransform t;
+    getEffectInput(findEffectInput(name), &t);
+    bent::Mat4f input;
+    if (t.hasMatrix) {
+        input = t.matrix;
+    } else {
+        t.rotation.toMatrix4(&input);
+        input.setTranslation(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    }
+    bent::Mat4f world;
+    getWorldMatrix(&world);
+    *out = input;
+    *out *= world;
 }
 
 // Messages.
@@ -375,6 +552,11 @@ void Critter::destroyThing() {
 }
 
 // Effects.
+
+void registerCritterDebugOptions() {
+    showNavCells();
+    showCombatDebug();
+}
 
 void Critter::startTargetEffect() {
     stopTargetEffect();

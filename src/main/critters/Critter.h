@@ -24,13 +24,27 @@ class BodyAnimResource;
 }
 
 namespace game {
+class Critter;
+}
+
+// A critter is weakly referable as a thing and as an effect driver; weak
+// pointers to a critter go through its thing.
+template <>
+struct bent::WeakTarget<game::Critter> {
+    using type = mud::Thing;
+};
+
+namespace game {
 
 namespace nav {
 struct Cell;
-}
+class CellSearch;
+struct Path;
+}  // namespace nav
 
 class CritterControl;
 struct CritterInit;
+class Invention;
 class Species;
 
 // Every animated character: the children, companions, enemies and animals.
@@ -66,6 +80,8 @@ public:
     enum ATTACH_RET { ATTACH_OK = 0, ATTACH_NO_MARKER = 1, ATTACH_NO_EFFECT = 2 };
 
     explicit Critter(const CritterInit& init);
+    // A critter of no species, as an empty creation record makes it.
+    Critter();
     ~Critter() override;
 
     // The registry of live critters.
@@ -152,10 +168,34 @@ public:
     float minimumZRadius() const;
     float bodyZRadius() const;
 
-    // Navigation.
-    // The navigation cell it stands on, null on none.
-    nav::Cell* findCurrentNavCell() { return navCell; }
+    // Navigation. The cell is looked for only once navigation is enabled.
+    void enableNavigation(unsigned int mask);
+    bool isNavigationAvailable() const { return navPath != nullptr && navCell != nullptr; }
+    // The nearest usable cell of the position (or of p) becomes navCell;
+    // returns navCell, null on none.
+    nav::Cell* findCurrentNavCell();
+    nav::Cell* findAndSetNavCell(const bent::Vec3f& p);
+    bool buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra);
+    bool buildNavPath(Critter* other);
+    void updateNavPathPosn();
+    void setCurrentNavCell(const nav::CellSearch& search);
     unsigned int getNavAttributes() const;
+
+    // Held items.
+    void activateInvention(const char* name);
+    void deactivateInvention();
+    void deactivateAllInventions();
+    // Replaces the held item (null: none), which is then shown.
+    void attachReadyMadeThing(Invention* p);
+    Invention* getInvention() const { return invention; }
+
+    // Messages to every thing whose bounds meet the sphere's box; whether
+    // any was found.
+    bool broadcastMessage(const bent::Vec3f& centre, float radius, const mud::Message& m,
+                          bool crittersOnly);
+    // World position of a named effect input, and its fourth value.
+    void calcNamedJointInfo(const char* name, float out[4]) const;
+    void getLocalTransform(const char* name, bent::Mat4f* out) const;
 
     // Effects.
     void startTargetEffect();
@@ -188,6 +228,8 @@ public:
     mud::EffectHandle animEffect;
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
+    Invention* invention = nullptr;
+    nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;
     int32_t navUnsafe = 0;
@@ -232,7 +274,10 @@ private:
     bool answersQuery(unsigned mask, const mud::SimCollisionResult* out) const;
     void fadeAndDraw(int pass, float a);
 
-    bool reportedAnimMissing_ = false;
+    // Whether the squad's movement rules treat it as the player's child or
+    // as the companion that follows.
+    bool isPlayersChild() const;
+    bool isSquadCompanion() const;
 };
 
 }  // namespace game
@@ -242,4 +287,6 @@ namespace game {
 float critterShadowBudget();
 // Makes the critter game states scripts may set.
 void registerCritterGameStates();
+// Makes the critters' debug options for the developer menus.
+void registerCritterDebugOptions();
 }  // namespace game

@@ -1,12 +1,14 @@
 // The critter's drawing, extents, collision answers, ground probe and
 // camera target.
 #include <cmath>
+#include <cstring>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/geometry/Intersect.h"
 #include "elem/bent/math/MathUtil.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/script/ScriptNumber.h"
@@ -20,6 +22,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/player/SquadController.h"
 
 namespace mud {
@@ -36,24 +39,34 @@ constexpr unsigned kCritterMaskBits = 0x8000 | 0x10;
 constexpr float kEpsilon = 1e-6f;
 
 // A game-state number through the checks every tuning value passes.
-float stateValue(mud::GameStateVar& v, float def, float lo, float hi) {
-    return mud::checkedFloat(v.get(), def, lo, hi);
-}
+// A game state with its default, read through the checks every tuning
+// value passes. A reset of the game states (a new game) takes the value
+// away; the default comes back unless a script has set it since.
+struct CritterState {
+    CritterState(const char* n, float d) : name(n), def(d), var(n, d) {}
+    float get(float lo, float hi) {
+        var.init(name, def);
+        return mud::checkedFloat(var.get(), def, lo, hi);
+    }
+    const char* name;
+    float def;
+    mud::GameStateVar var;
+};
 
-mud::GameStateVar& maxShadowCount() {
-    static mud::GameStateVar v("* maxShadowCount", 64.0f);
+CritterState& maxShadowCount() {
+    static CritterState v("* maxShadowCount", 64.0f);
     return v;
 }
-mud::GameStateVar& nearClipDist() {
-    static mud::GameStateVar v("* critter/near clip distance", 0.15f);
+CritterState& nearClipDist() {
+    static CritterState v("* critter/near clip distance", 0.15f);
     return v;
 }
-mud::GameStateVar& cameraOpacityCoeff() {
-    static mud::GameStateVar v("* critter/near clip fade coeff", 0.1f);
+CritterState& cameraOpacityCoeff() {
+    static CritterState v("* critter/near clip fade coeff", 0.1f);
     return v;
 }
-mud::GameStateVar& farFadeDist() {
-    static mud::GameStateVar v("* critter/far fade distance", 5.0f);
+CritterState& farFadeDist() {
+    static CritterState v("* critter/far fade distance", 5.0f);
     return v;
 }
 
@@ -86,15 +99,15 @@ bool isPlayerChild(const mud::Thing* t) {
 
 }  // namespace
 
-float critterShadowBudget() { return stateValue(maxShadowCount(), 64.0f, 0.0f, 1e6f); }
+float critterShadowBudget() { return maxShadowCount().get(0.0f, 1e6f); }
 
 void registerCritterGameStates() {
     maxShadowCount();
     nearClipDist();
     cameraOpacityCoeff();
     farFadeDist();
-    static mud::GameStateVar fallDist("* critter/fall/damaging fall distance", 3.0f);
-    static mud::GameStateVar fallAmount("* critter/fall/damaging fall amount", 25.0f);
+    static CritterState fallDist("* critter/fall/damaging fall distance", 3.0f);
+    static CritterState fallAmount("* critter/fall/damaging fall amount", 25.0f);
 }
 
 float Critter::getMaxDistance() { return species != nullptr ? species->farClip : 100.0f; }
@@ -108,13 +121,12 @@ void Critter::renderSelf(int pass, const mud::RenderableInfo& info) {
     if (mud::g_sim != nullptr && mud::g_sim->playerThing == this &&
         displayMainCharacter().get() == 0)
         a = 0.0f;
-    const float wanted =
-        cameraDistance < stateValue(nearClipDist(), 0.15f, 0.0f, 1e6f) ? 0.0f : 1.0f;
-    smartDamper(nearFade, wanted, stateValue(cameraOpacityCoeff(), 0.1f, 0.0f, 1.0f));
+    const float wanted = cameraDistance < nearClipDist().get(0.0f, 1e6f) ? 0.0f : 1.0f;
+    smartDamper(nearFade, wanted, cameraOpacityCoeff().get(0.0f, 1.0f));
     nearFade = nearFade < 0.0f ? 0.0f : (nearFade > 1.0f ? 1.0f : nearFade);
     a *= nearFade;
     // No far fade over a distance of 0 or less.
-    const float fade = stateValue(farFadeDist(), 5.0f, -1e6f, 1e6f);
+    const float fade = farFadeDist().get(-1e6f, 1e6f);
     if (fade > 0.0f && cameraDistance > farClip - fade) a *= (farClip - cameraDistance) / fade;
     if (!(a > 0.0f)) a = 0.0f;
     if (a > 1.0f) a = 1.0f;
@@ -127,6 +139,7 @@ void Critter::renderSelf(int pass, const mud::RenderableInfo& info) {
             s = a * (1.0f - (cameraDistance - 10.0f) / 5.0f);
     }
     if (ownShadow != nullptr) ownShadow->strength = s;
+    if (invention != nullptr) invention->setOpacity(a);
     if (a <= 0.0f) return;
     if (body != nullptr) {
         if (const mud::BoneMarker* m = body->getMarker("m_alpha")) {
@@ -222,6 +235,9 @@ void Critter::recalcExtents() {
         renderExtents.min -= bent::Vec3f(0.5f, 0.5f, 0);
         renderExtents.max += bent::Vec3f(0.5f, 0.5f, 0);
         if (stilts) renderExtents.max.z += 3.0f;
+        for (const Critter* c : attachedCritters)
+            if (c->invention != nullptr && std::strcmp(c->invention->getName(), "umbrella") == 0)
+                renderExtents.max.z += 2.25f;
     }
     renderPassMask |= mud::RENDER_PASS_EXTENTS_CHANGED;
 }

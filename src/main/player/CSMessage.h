@@ -4,6 +4,7 @@
 #include <string>
 
 #include "elem/mud/world/Message.h"
+#include "main/critters/TandrelDamageMessage.h"
 #include "main/player/CSParamBlock.h"
 
 namespace game {
@@ -104,6 +105,16 @@ public:
     CSParamBlock* params;
     // The sending critter's scheduler frame when it was made.
     uint32_t frame;
+};
+
+// A damage report: the damage message that caused it, copied whole as the
+// typed record it is (its sender is a pointer, not a 32-bit word).
+class CSDamageMessage : public CSMessageTyped<CSDamageMessage, 37> {
+public:
+    CSDamageMessage(mud::Thing* from, const TandrelDamageMessage& damage_)
+        : CSMessageTyped(from), damage(damage_) {}
+
+    TandrelDamageMessage damage;
 };
 
 // A named notification; the receiver compares the name with the ones it

@@ -11,19 +11,25 @@ namespace {
 
 constexpr int kButtons = bent::kControllerButtonCount;
 
-// The vectors of a frame, in order; the first three are sticks.
-bent::Vec2f* vectors(bent::ControllerState& s, int i) {
-    bent::Vec2f* v[6] = {&s.mainStick,         &s.cStick,         &s.dpad,
-                         &s.injectedMainStick, &s.injectedCStick, &s.injectedDpad};
+// The vectors of a frame, in order: sticks, d-pad, their injected copies.
+template <class State, class Vec>
+Vec* vectors(State& s, int i) {
+    Vec* v[6] = {&s.mainStick,         &s.cStick,         &s.dpad,
+                 &s.injectedMainStick, &s.injectedCStick, &s.injectedDpad};
     return v[i];
+}
+const bent::Vec2f* vectors(const bent::ControllerState& s, int i) {
+    return vectors<const bent::ControllerState, const bent::Vec2f>(s, i);
+}
+bent::Vec2f* vectors(bent::ControllerState& s, int i) {
+    return vectors<bent::ControllerState, bent::Vec2f>(s, i);
 }
 
 bool isStickValue(float v) { return std::isfinite(v) && v >= -1.0f && v <= 1.0f; }
 
 }  // namespace
 
-void ControllerRecorder::encodeFrame(const bent::ControllerState& state, uint8_t* out) {
-    bent::ControllerState& s = const_cast<bent::ControllerState&>(state);
+void ControllerRecorder::encodeFrame(const bent::ControllerState& s, uint8_t* out) {
     uint8_t* p = out;
     auto f32 = [&p](float v) {
         bent::storeBEF32(p, v);

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "elem/mud/body/Body.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Message.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
 #include "main/player/CSMessageRouter.h"
 #include "main/player/CSMovementFrame.h"
 
@@ -22,8 +27,6 @@ CritterStateControl::~CritterStateControl() {
     freeClosedStates();
 }
 
-Critter* CritterStateControl::getCritter() const { return critter.get(); }
-
 void CritterStateControl::registerState(int id, CritterStateCreator creator) {
     registry[id] = creator;
 }
@@ -33,8 +36,8 @@ CritterStateCreator CritterStateControl::findCreator(int id) const {
     return it != registry.end() ? it->second : nullptr;
 }
 
-void CritterStateControl::initCritter(Critter* c) {
-    critter = c;
+void CritterStateControl::initCritter(Critter* c, const CritterInit& creation) {
+    AIBase::initCritter(c, creation);
     bent::Scheduler* s = c != nullptr ? c->getScheduler() : nullptr;
     if (s == nullptr && mud::g_sim != nullptr) s = mud::g_sim->gameScheduler;
     unschedule();
@@ -45,8 +48,9 @@ void CritterStateControl::initCritter(Critter* c) {
 }
 
 void CritterStateControl::critterDestroyed() {
+    critter.reset();
     reset();
-    delete this;
+    CritterControl::critterDestroyed();
 }
 
 void CritterStateControl::onMessage(const mud::Message& message) {
@@ -206,6 +210,8 @@ void CritterStateControl::updateTask() {
         return;
     }
     inPass = 1;
+    // Stealth zones set it again while the critter is inside one.
+    critter->stealth = 0;
     if (stack.empty()) handleTransition(TRANSITION_PUSH, defaultState, nullptr);
     processMessageQueue();
     if (stack.empty()) {
@@ -228,8 +234,6 @@ void CritterStateControl::updateTask() {
     freeClosedStates();
     if (!isScheduled()) scheduleNextFrame();
 }
-
-void CritterStateControl::processMovementFrame(CSMovementFrame*) {}
 
 bent::Quat4f CritterStateControl::normalizeRotation(const bent::Quat4f& q) {
     // Scaled by the largest component first, so that no square overflows.
@@ -259,10 +263,158 @@ bent::Vec3f CritterStateControl::finiteVelocity(const bent::Vec3f& v) {
 float CritterStateControl::finiteGravity(float g) {
     return std::isfinite(g) ? g : CSMovementFrame::kDefaultGravity;
 }
-void CritterStateControl::processAnimationFrame(CSAnimationFrame*) {}
 void CritterStateControl::init() {}
 void CritterStateControl::shutdown() {}
 void CritterStateControl::update() {}
 void CritterStateControl::onNotifyTransition(int, int, const CSParamBlock*) const {}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+
+float finiteOr(float v, float def) { return std::isfinite(v) ? v : def; }
+bool isFinite(const bent::Vec3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bent::Quat4f conjugate(const bent::Quat4f& q) { return bent::Quat4f(-q.x, -q.y, -q.z, q.w); }
+// The engine's feature "obstacle": floors that carry what stands on them.
+constexpr uint32_t kObstacleFeature = 0x20000000;
+
+}  // namespace
+
+void CritterStateControl::setAnim(int id, unsigned int flags) {
+    if (Critter* c = critter.get()) c->setAnim(id, flags, 0);
+}
+
+mud::Thing* CritterStateControl::getReferenceFrame() const { return referenceFrame.get(); }
+
+void CritterStateControl::setReferenceFrame(mud::Thing* frame) { referenceFrame = frame; }
+
+void CritterStateControl::setReferenceOrientation(const bent::Quat4f& q) {
+    referenceOrientation = normalizeRotation(mud::coords::orient(q, bent::Vec3f(0.0f, 0.0f, 1.0f)));
+}
+
+bent::Quat4f CritterStateControl::updateOrientForPlatform(const bent::Quat4f& q,
+                                                          const mud::Thing* floor) {
+    if (floor == nullptr) return q;
+    const bent::Quat4f prev = referenceOrientation;
+    setReferenceOrientation(floor->getOrient());
+    const bent::Quat4f next = referenceOrientation;
+    const bool obstacle = (floor->getFeatures() & kObstacleFeature) != 0;
+    if (!obstacle || floor != referenceFrame.get()) return q;
+    return normalizeRotation(next * conjugate(prev) * q);
+}
+
+void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& velocity,
+                                   const bent::Vec3f& position, float gravity,
+                                   bent::Quat4f* orientation, bool keepOnGround) {
+    Critter* c = critter.get();
+    if (c == nullptr) return;
+    const float dt = getScheduler()->frameSeconds;
+    const float zRadius = c->bodyZRadius();
+
+    mud::SimCollisionResult hit;
+    const bool found =
+        c->zProbe(position, position - bent::Vec3f(0.0f, 0.0f, zRadius + 0.2f), 0x2010, &hit);
+    if (!found || hit.thing == nullptr) {
+        setReferenceFrame(nullptr);
+    } else if (hit.thing != referenceFrame.get()) {
+        setReferenceFrame(hit.thing);
+        localPosition = hit.thing->worldToLocal(hit.point);
+        setReferenceOrientation(hit.thing->getOrient());
+    }
+    if (mud::Thing* floor = referenceFrame.get()) {
+        twig::GroundType walking;
+        walking.flags = 0xa010;
+        mud::TouchMessage touch(c, floor->localToWorld(localPosition), &walking);
+        floor->onMessage(touch);
+    }
+
+    probe = TryMoveInfo();
+    probe.mover = c;
+    probe.zRadius = zRadius;
+    probe.timeStep = dt;
+    probe.startPos = position;
+    probe.velocity = velocity - bent::Vec3f(0.0f, 0.0f, gravity * dt);
+    probe.extraCollision = 0;
+    probe.navigating = 0;
+    probe.snapToGround = keepOnGround ? 1 : 0;
+    if (c->species != nullptr && c->species->getPopsicle() != nullptr)
+        probe.popsicle = *c->species->getPopsicle();
+    if ((c->getFeatures() & FEATURE_QUESSA_STILTS) != 0) {
+        probe.popsicle.center.z += 1.0f;
+        probe.popsicle.size.z += 2.0f;
+    }
+    probe.collisionMask = TryMoveInfo::kDefaultMask;
+    probe.floor = referenceFrame.get();
+    probe.floorAnchor = localPosition;
+    probe.probe();
+
+    if (orientation != nullptr) *orientation = updateOrientForPlatform(*orientation, probe.floor);
+    if (probe.floor == nullptr) {
+        localPosition = bent::Vec3f(0.0f, 0.0f, 0.0f);
+        groundType = twig::GroundType();
+        groundNormal = bent::Vec3f(0.0f, 0.0f, -1.0f);
+    } else {
+        localPosition = probe.floorAnchor;
+        groundType = probe.groundType;
+        groundNormal = probe.groundNormal;
+    }
+}
+
+void CritterStateControl::processMovementFrame(CSMovementFrame* frame) {
+    Critter* c = critter.get();
+    if (c == nullptr || frame == nullptr) return;
+    const float dt = getScheduler()->frameSeconds;
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        // A frame of no length: root motion over it has no speed.
+        setVelocity(bent::Vec3f(0.0f, 0.0f, 0.0f));
+        return;
+    }
+    const bool world = (frame->flags & MOVE_WORLD_FRAME) != 0;
+    const bent::Quat4f reference = world ? bent::Quat4f() : c->getOrient();
+    if ((frame->flags & (MOVE_ANIM_TRANSLATION | MOVE_ANIM_ROTATION)) != 0 && c->body != nullptr) {
+        bent::Vec3f t(0.0f, 0.0f, 0.0f);
+        bent::Quat4f r;
+        c->body->getMotionDelta(dt, &t, &r, nullptr);
+        if ((frame->flags & MOVE_ANIM_ROTATION) != 0) frame->rotation = r;
+        if ((frame->flags & MOVE_ANIM_TRANSLATION) != 0)
+            normalizeRotation(reference * frame->rotation)
+                .transform(t * (1.0f / dt), &frame->velocity);
+    }
+    const bent::Vec3f velocity = finiteVelocity(frame->velocity);
+    setVelocity(velocity);
+    const bent::Quat4f rotation = normalizeRotation(frame->rotation);
+    bent::Quat4f orient = normalizeRotation(reference * rotation);
+    const bent::Vec3f position = c->getPos();
+    bent::Vec3f to;
+    if ((frame->flags & MOVE_NO_COLLISION) == 0) {
+        tryMoveP(moveProbe, velocity, position, finiteGravity(frame->gravity), &orient,
+                 (frame->flags & MOVE_AIRBORNE) == 0);
+        setVelocity(finiteVelocity(moveProbe.newVelocity));
+        to = moveProbe.newPos;
+    } else {
+        to = position + velocity * dt;
+    }
+    if (!isFinite(to)) to = position;
+    const bent::Quat4f upright = uprightOrientation(orient);
+    c->move(dt, to, nullptr, to - bent::Vec3f(0.0f, 0.0f, c->bodyZRadius()), upright);
+}
+
+void CritterStateControl::processAnimationFrame(CSAnimationFrame* frame) {
+    if (frame == nullptr) return;
+    for (int i = 0; i < frame->size(); ++i) {
+        const CSAnim& a = (*frame)[i];
+        if (a.anim == -1) continue;
+        setAnim(a.anim, a.animFlags);
+        Critter* c = critter.get();
+        if (c == nullptr || c->body == nullptr) continue;
+        c->body->setAnimRate(finiteOr(a.rate, 1.0f));
+        c->body->crossfadeTime = finiteOr(a.blendTime, 0.25f);
+        c->body->setAnimBlendWeight(finiteOr(a.weight, 1.0f), nullptr);
+    }
+}
 
 }  // namespace game

@@ -9,7 +9,9 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
-#include "main/critters/CritterLink.h"
+#include "elem/resdata/GroundType.h"
+#include "main/critters/AIDispatch.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CritterState.h"
 
@@ -49,7 +51,7 @@ struct CSMovementFrame;
 // state. A transition to an id without a creator leaves the stack as it
 // was (nothing is suspended or closed). Only a default state without a
 // creator stops the control.
-class CritterStateControl : public bent::Task {
+class CritterStateControl : public AIBase, public bent::Task {
 public:
     static constexpr int kBucket = 7;
     static constexpr int kMessageBudget = 64;
@@ -63,12 +65,13 @@ public:
 
     // Binds the control to its critter and schedules the first pass at
     // once (this frame if bucket 7 has not run yet).
-    virtual void initCritter(Critter* c);
-    // The critter goes: every queued message and every state is let go.
-    virtual void critterDestroyed();
+    void initCritter(Critter* c, const CritterInit& init) override;
+    // The critter goes: every queued message and every state is let go
+    // (without asking the critter anything), then the control is deleted.
+    void critterDestroyed() override;
     // Queues the critter-state messages (their own type range, kind 35 and
     // above); every other message is ignored.
-    virtual void onMessage(const mud::Message& message);
+    void onMessage(const mud::Message& message) override;
 
     // The way states and other code ask for a transition (above). The
     // caller keeps params. With the critter gone the request is dropped:
@@ -93,10 +96,13 @@ public:
     // Frees the queue, then closes every state.
     void reset();
 
-    Critter* getCritter() const;
-
     void updateTask() override;
 
+    // Applies a movement request over the scheduler's time step: the
+    // rotation onto the orientation (or as it, MOVE_WORLD_FRAME), root
+    // motion when asked, then the move probe (or a plain move with
+    // MOVE_NO_COLLISION), and moves the critter upright. A step of 0 or
+    // less moves nothing and leaves the velocity 0.
     virtual void processMovementFrame(CSMovementFrame* frame);
 
     // The sound forms of a movement request's numbers. A rotation is cut to
@@ -120,17 +126,39 @@ public:
     virtual void shutdown();
     // The derived control's work, last in each pass.
     virtual void update();
+    // Plays an animation on the critter; derived controls may add to it.
+    virtual void setAnim(int id, unsigned int flags);
+    // The ground probe and the move probe of one movement: the probe's
+    // results are in probe; the orientation turns with a turning floor.
+    void tryMoveP(TryMoveInfo& probe, const bent::Vec3f& velocity, const bent::Vec3f& position,
+                  float gravity, bent::Quat4f* orientation, bool keepOnGround);
+
+    mud::Thing* getReferenceFrame() const override;
+    void setReferenceFrame(mud::Thing* frame);
+    // Keeps the heading part only.
+    void setReferenceOrientation(const bent::Quat4f& q);
+    // Turns the orientation with a turning floor by the floor's change of
+    // heading since the last move.
+    virtual bent::Quat4f updateOrientForPlatform(const bent::Quat4f& q, const mud::Thing* floor);
     // At the start of every transition.
     virtual void onNotifyTransition(int mode, int to, const CSParamBlock* params) const;
+
+    // What the behaviour base keeps of the last move; held here until the
+    // behaviour base carries it. The floor is held weakly (it can die).
+    bent::WeakPtr<mud::Thing> referenceFrame;
+    // The contact point, floor-local (world without a floor).
+    bent::Vec3f localPosition{0.0f, 0.0f, 0.0f};
+    bent::Quat4f referenceOrientation;
+    twig::GroundType groundType;
+    // (0, 0, -1) after a move that found no floor.
+    bent::Vec3f groundNormal{0.0f, 0.0f, 1.0f};
+    TryMoveInfo moveProbe;
 
     // The state pushed whenever the stack is found empty.
     int32_t defaultState = -1;
     // The top state's id when the latest transition began, or the id of the
     // state a transition last closed (a resumed state reads who left).
     int32_t previousState = -1;
-
-protected:
-    CritterLink critter;
 
 private:
     CritterStateCreator findCreator(int id) const;

@@ -321,6 +321,7 @@ void gameInit() {
     mud::lua_doresource(g_LuaState, "lua/init");
     Species::init();
     registerCritterGameStates();
+    registerCritterDebugOptions();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();

@@ -120,6 +120,46 @@ void mixVoice(AXVPB* v, int32_t* acc, const uint8_t* mem) {
     v->gainRight = v->targetRight;
 }
 
+void mixAny(AXVPB* v, int32_t* acc, const uint8_t* mem) {
+    switch (v->addr.format) {
+        case AX_PB_FORMAT_ADPCM:
+            mixVoice<AX_PB_FORMAT_ADPCM>(v, acc, mem);
+            break;
+        case AX_PB_FORMAT_PCM16:
+            mixVoice<AX_PB_FORMAT_PCM16>(v, acc, mem);
+            break;
+        case AX_PB_FORMAT_PCM8:
+            mixVoice<AX_PB_FORMAT_PCM8>(v, acc, mem);
+            break;
+        default:
+            v->state = AX_PB_STATE_STOP;
+            break;
+    }
+}
+
+// What voices stopped since the last frame still play in the next one:
+// each fades to silence over that frame, the mixer's gain ramp, instead of
+// ending on a step (a click).
+int32_t s_tail[2 * AX_FRAME_SAMPLES];
+bool s_hasTail = false;
+
+void clearTail() {
+    std::memset(s_tail, 0, sizeof s_tail);
+    s_hasTail = false;
+}
+
+// Called before a running voice stops, is freed or is taken away.
+void fadeOut(const AXVPB* v) {
+    if (v->priority == AX_PRIORITY_FREE || v->state != AX_PB_STATE_RUN || !v->primed) return;
+    if (v->gainLeft == 0.0f && v->gainRight == 0.0f) return;
+    // A copy plays on from where the voice was, through the same data.
+    AXVPB copy = *v;
+    copy.targetLeft = 0.0f;
+    copy.targetRight = 0.0f;
+    mixAny(&copy, s_tail, arMemory());
+    s_hasTail = true;
+}
+
 }  // namespace
 
 int AXDisableInterrupts() {
@@ -135,6 +175,7 @@ void AXInit() {
         s_voices[i].index = i;
         resetVoice(&s_voices[i]);
     }
+    clearTail();
     s_callback = nullptr;
     s_frames = 0;
     s_initialized = true;
@@ -143,6 +184,7 @@ void AXInit() {
 void AXQuit() {
     AXInterruptGuard guard;
     for (AXVPB& v : s_voices) resetVoice(&v);
+    clearTail();
     s_callback = nullptr;
     s_initialized = false;
 }
@@ -166,6 +208,7 @@ AXVPB* AXAcquireVoice(uint32_t priority, AXVoiceCallback callback, void* userDat
         // The owner learns it lost the voice before anyone else has it.
         AXVoiceCallback dropped = pick->callback;
         void* owner = pick->userData;
+        fadeOut(pick);
         resetVoice(pick);
         if (dropped != nullptr) dropped(owner);
     }
@@ -178,6 +221,7 @@ AXVPB* AXAcquireVoice(uint32_t priority, AXVoiceCallback callback, void* userDat
 
 void AXFreeVoice(AXVPB* voice) {
     AXInterruptGuard guard;
+    fadeOut(voice);
     resetVoice(voice);
 }
 
@@ -196,6 +240,7 @@ void AXSetVoiceState(AXVPB* voice, uint32_t state) {
         voice->gainLeft = 0.0f;
         voice->gainRight = 0.0f;
     }
+    if (state != AX_PB_STATE_RUN) fadeOut(voice);
     voice->state = state;
 }
 
@@ -272,23 +317,14 @@ AXUserCallback AXRegisterCallback(AXUserCallback callback) {
 void AXMixFrame(int16_t* out) {
     int32_t acc[2 * AX_FRAME_SAMPLES] = {};
     AXInterruptGuard guard;
+    if (s_hasTail) {
+        std::memcpy(acc, s_tail, sizeof acc);
+        clearTail();
+    }
     const uint8_t* mem = arMemory();
     for (AXVPB& v : s_voices) {
         if (v.priority == AX_PRIORITY_FREE || v.state != AX_PB_STATE_RUN) continue;
-        switch (v.addr.format) {
-            case AX_PB_FORMAT_ADPCM:
-                mixVoice<AX_PB_FORMAT_ADPCM>(&v, acc, mem);
-                break;
-            case AX_PB_FORMAT_PCM16:
-                mixVoice<AX_PB_FORMAT_PCM16>(&v, acc, mem);
-                break;
-            case AX_PB_FORMAT_PCM8:
-                mixVoice<AX_PB_FORMAT_PCM8>(&v, acc, mem);
-                break;
-            default:
-                v.state = AX_PB_STATE_STOP;
-                break;
-        }
+        mixAny(&v, acc, mem);
     }
     for (int i = 0; i < 2 * AX_FRAME_SAMPLES; ++i) out[i] = clamp16(acc[i]);
     ++s_frames;

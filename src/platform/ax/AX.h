@@ -5,7 +5,9 @@
 // Host stand-in for the console's voice library: a pool of 64 software
 // voices mixed into 32 kHz stereo once per 5 ms audio frame. A voice plays
 // 4-bit ADPCM, PCM16 or PCM8 data from audio memory at a sample-rate ratio,
-// with a linear volume and a pan the mixer library sets.
+// with a linear volume and a pan the mixer library sets. Gains ramp over a
+// frame; a voice that is stopped, freed or taken away while it plays fades
+// out over the next frame the same way, so it never ends on a step.
 
 constexpr int AX_MAX_VOICES = 64;
 constexpr int AX_SAMPLE_RATE = 32000;

@@ -142,6 +142,10 @@ void startOutput() {
     if (s_running) return;
     s_running = true;
     s_nextFrameTime = OSGetTime();
+    // Where the output's first sample lies on the time base, so that a
+    // recording can be laid beside the frames.
+    OSReport("host: audio output starts at %.6f s\n",
+             static_cast<double>(s_nextFrameTime) / OS_TIMER_CLOCK);
     if (host::realTime()) {
         openDevice();
     } else if (const char* path = host::setting("AUDIO_OUT")) {

@@ -175,10 +175,39 @@ int32_t wantedBytes(const Pending& p) {
     return left < p.length ? static_cast<int32_t>(left) : p.length;
 }
 
+bool insideRoot(const std::string& root, const std::string& path) {
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+           path[root.size()] == '/';
+}
+
+// Opens the file the lookup found, and only that: a link swapped in since
+// then, for the file or a folder on its way, would lead elsewhere, so the
+// file opened must be a regular file that really lies inside the disc
+// folder. A descriptor for the caller to close, or -1.
+int openChecked(const std::string& hostPath) {
+    const std::string& root = state().root;
+    // Not blocking: a pipe swapped in must not hang the open.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    char opened[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(self.c_str(), opened, sizeof opened - 1);
+    if (n > 0) opened[n] = '\0';
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n <= 0 ||
+        !insideRoot(root, std::string(opened, static_cast<size_t>(n)))) {
+        OSReport("host: disc file %s is no longer the one found\n", hostPath.c_str());
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 int32_t readNow(const Pending& p) {
     State& s = state();
     Entry& e = s.entries[p.fileInfo->entrynum];
-    if (e.fd < 0) e.fd = open(e.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (e.fd < 0) e.fd = openChecked(e.hostPath);
     if (e.fd < 0) return -1;
     return readFully(e.fd, p.addr, wantedBytes(p), p.offset);
 }
@@ -262,11 +291,6 @@ std::string matchName(const std::string& dir, const std::string& name) {
     return exact ? name : best;
 }
 
-bool insideRoot(const std::string& root, const std::string& path) {
-    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-           path[root.size()] == '/';
-}
-
 }  // namespace
 
 void DVDInit() {
@@ -330,11 +354,12 @@ bool DVDFastOpen(int32_t entrynum, DVDFileInfo* fileInfo) {
     State& s = state();
     if (fileInfo == nullptr || entrynum < 0 || entrynum >= static_cast<int32_t>(s.entries.size()))
         return false;
+    Entry& e = s.entries[entrynum];
+    // Opened now, so that every read of this file goes to the file checked.
+    if (e.fd < 0) e.fd = openChecked(e.hostPath);
     struct stat st;
-    if (stat(s.entries[entrynum].hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > INT32_MAX)
-        return false;
-    const std::string& host = s.entries[entrynum].hostPath;
+    if (e.fd < 0 || fstat(e.fd, &st) != 0 || st.st_size > INT32_MAX) return false;
+    const std::string& host = e.hostPath;
     OSReport("host: disc open %s\n", host.compare(0, s.root.size(), s.root) == 0
                                          ? host.c_str() + s.root.size() + 1
                                          : host.c_str());
@@ -384,7 +409,7 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
     }
     if (s.useIo) {
         Entry& e = s.entries[fileInfo->entrynum];
-        if (e.fd < 0) e.fd = open(e.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (e.fd < 0) e.fd = openChecked(e.hostPath);
         IoRecord* r = e.fd >= 0 ? ioThread().take() : nullptr;
         if (r != nullptr) {
             r->fd = e.fd;
@@ -420,6 +445,12 @@ bool DVDCheckDisk() {
 }
 
 namespace host {
+
+int dvdOpenEntry(int32_t entrynum) {
+    State& s = state();
+    if (entrynum < 0 || entrynum >= static_cast<int32_t>(s.entries.size())) return -1;
+    return openChecked(s.entries[entrynum].hostPath);
+}
 
 void dvdSetDriveStatus(int32_t st) {
     state().scripted = (st == DVD_STATE_END || st == DVD_STATE_BUSY) ? 0 : st;

@@ -6,7 +6,8 @@
 // (setting TANDREL_DISC, default "disc" in the current directory; without
 // that folder the drive holds no disc). Paths name files inside it, '/' or
 // '\\' between names, a leading '/' meaning its root; names match without
-// regard to case, and no path leads out of the folder.
+// regard to case, and no path leads out of the folder. A file is opened
+// once checked again: a link swapped in after the lookup is refused.
 //
 // A read never finishes inside the call: headless, the retrace delivers it;
 // in real-time mode an I/O thread reads and the retrace hands the result
@@ -64,6 +65,11 @@ int32_t DVDGetDriveStatus();
 bool DVDCheckDisk();
 
 namespace host {
+
+// A new read-only descriptor of an entry's file, for readers that stream
+// it themselves (movies); the caller closes it. -1 when there is no such
+// entry or the file is no longer the one the lookup found.
+int dvdOpenEntry(int32_t entrynum);
 
 // What the input script's disc events do. A state of 0 or 1 clears the
 // scripted state. While the state is an error other than fatal, reads in

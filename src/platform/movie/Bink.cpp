@@ -7,11 +7,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string>
 #include <vector>
 
 #include "platform/ar/ARQ.h"
@@ -20,6 +22,7 @@ extern "C" {
 #include "platform/dvd/DVD.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
+#include "platform/vi/VI.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ constexpr int kRingSeconds = 1;
 // Written ahead of the sound as silence, so that a late movie never
 // replays old sound.
 constexpr int kSilenceAhead = 4096;
+// A picture decoded now reaches the screen with the frame it is drawn
+// into, a main-loop pass (two retraces) later; the sound waits as long,
+// so that it is heard with the picture it belongs to.
+constexpr int kPictureLatencyRetraces = 2;
 
 void* allocate(uint32_t size) { return s_alloc != nullptr ? s_alloc(size) : std::malloc(size); }
 void release(void* p) {
@@ -48,6 +55,11 @@ void release(void* p) {
 }  // namespace
 
 struct BinkPlayer {
+    // The disc file, read through our own I/O: the demuxer gets no name it
+    // could open, and opens nothing else.
+    int fd = -1;
+    int64_t position = 0;
+    AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -57,9 +69,12 @@ struct BinkPlayer {
     AVFrame* frame = nullptr;
     AVFrame* soundFrame = nullptr;
     SwsContext* sws = nullptr;
+    // The decoded picture, RGBA rows of rgbaStride bytes.
     uint8_t* rgba = nullptr;
+    uint32_t rgbaStride = 0;
     bool flushed = false;
     bool eof = false;
+    uint32_t decoded = 0;  // pictures decoded since the first frame
     // Pictures read while the sound is read ahead of them.
     std::deque<AVPacket*> pictures;
     bool started = false;
@@ -151,6 +166,12 @@ void pumpSound(BinkPlayer* p) {
     p->written += n;
 }
 
+// The sound's start in the ring: the silence the voices play first.
+int64_t soundDelay(const BinkPlayer* p) {
+    return static_cast<int64_t>(p->rate) * kPictureLatencyRetraces * VI_RETRACE_DEN /
+           VI_RETRACE_NUM;
+}
+
 void startSound(BinkPlayer* p, bool run) {
     AXInterruptGuard guard;
     for (int c = 0; c < p->channels; ++c)
@@ -169,6 +190,7 @@ bool openSound(BinkPlayer* p) {
         if (p->ring[c] == 0) return false;
         writeWrapped(p, c, 0, nullptr, p->ringSamples);
     }
+    p->written = soundDelay(p);
     AXInterruptGuard guard;
     for (int c = 0; c < p->channels; ++c) {
         AXVPB* v = AXAcquireVoice(30, dropVoice, &p->voices[c]);
@@ -278,22 +300,80 @@ void destroy(BINK* b) {
         avcodec_free_context(&p->video);
         avcodec_free_context(&p->audio);
         avformat_close_input(&p->format);
+        if (p->io != nullptr) {
+            av_freep(&p->io->buffer);
+            avio_context_free(&p->io);
+        }
+        if (p->fd >= 0) close(p->fd);
         delete p;
     }
     delete b;
 }
 
-// The host file of a disc path, when the disc holds it.
-std::string hostPath(const char* path) {
-    if (DVDConvertPathToEntrynum(path) < 0) return std::string();
-    const char* folder = host::setting("DISC");
-    std::string full = folder != nullptr ? folder : "disc";
-    full += '/';
-    while (*path == '/') ++path;
-    full += path;
-    char resolved[PATH_MAX];
-    if (realpath(full.c_str(), resolved) == nullptr) return std::string();
-    return resolved;
+int readMovie(void* opaque, uint8_t* buf, int size) {
+    BinkPlayer* p = static_cast<BinkPlayer*>(opaque);
+    for (;;) {
+        const ssize_t n = pread(p->fd, buf, static_cast<size_t>(size), p->position);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return AVERROR(EIO);
+        if (n == 0) return AVERROR_EOF;
+        p->position += n;
+        return static_cast<int>(n);
+    }
+}
+
+int64_t seekMovie(void* opaque, int64_t offset, int whence) {
+    BinkPlayer* p = static_cast<BinkPlayer*>(opaque);
+    const off_t end = lseek(p->fd, 0, SEEK_END);
+    if ((whence & AVSEEK_SIZE) != 0) return end;
+    switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            offset += p->position;
+            break;
+        case SEEK_END:
+            offset += end;
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    if (offset < 0) return AVERROR(EINVAL);
+    p->position = offset;
+    return offset;
+}
+
+// A movie never opens another file (a playlist or a concatenation naming
+// one outside the disc, say).
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+// Opens the disc's entry of the path (found as the disc finds names) as
+// the one container the disc's movies use.
+bool openContainer(BinkPlayer* p, const char* path) {
+    p->fd = host::dvdOpenEntry(DVDConvertPathToEntrynum(path));
+    if (p->fd < 0) return false;
+    constexpr int kIoBuffer = 32768;
+    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+    if (buffer == nullptr) return false;
+    p->io = avio_alloc_context(buffer, kIoBuffer, 0, p, readMovie, nullptr, seekMovie);
+    if (p->io == nullptr) {
+        av_free(buffer);
+        return false;
+    }
+    p->format = avformat_alloc_context();
+    if (p->format == nullptr) return false;
+    p->format->pb = p->io;
+    p->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    p->format->io_open = refuseNestedOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "avi", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int r = avformat_open_input(&p->format, nullptr, av_find_input_format("avi"), &options);
+    av_dict_free(&options);
+    // A failed open frees the context (not our I/O).
+    return r >= 0 && avformat_find_stream_info(p->format, nullptr) >= 0;
 }
 
 }  // namespace
@@ -320,14 +400,11 @@ void BinkSetFrameRate(uint32_t rate, uint32_t div) {
 
 HBINK BinkOpen(const char* path, uint32_t flags) {
     if (path == nullptr) return nullptr;
-    const std::string file = hostPath(path);
-    if (file.empty()) return nullptr;
     BINK* b = new BINK();
     BinkPlayer* p = new BinkPlayer;
     b->player = p;
     av_log_set_level(AV_LOG_QUIET);
-    if (avformat_open_input(&p->format, file.c_str(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(p->format, nullptr) < 0) {
+    if (!openContainer(p, path)) {
         destroy(b);
         return nullptr;
     }
@@ -365,13 +442,17 @@ HBINK BinkOpen(const char* path, uint32_t flags) {
     p->packet = av_packet_alloc();
     p->frame = av_frame_alloc();
     p->soundFrame = av_frame_alloc();
-    p->rgba = static_cast<uint8_t*>(allocate(b->Width * b->Height * 4u));
+    // The scaler writes whole vectors: rows padded to 64 bytes, and a row to
+    // spare after the last.
+    p->rgbaStride = (b->Width * 4u + 63u) & ~63u;
+    const uint32_t rgbaBytes = p->rgbaStride * (b->Height + 1);
+    p->rgba = static_cast<uint8_t*>(allocate(rgbaBytes));
     if (p->packet == nullptr || p->frame == nullptr || p->soundFrame == nullptr ||
         p->rgba == nullptr) {
         destroy(b);
         return nullptr;
     }
-    std::memset(p->rgba, 0, b->Width * b->Height * 4u);
+    std::memset(p->rgba, 0, rgbaBytes);
     p->audioStream = av_find_best_stream(p->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (p->audioStream >= 0) p->audio = openDecoder(p->format->streams[p->audioStream]);
     if (p->audio != nullptr) {
@@ -411,7 +492,10 @@ void readPacket(BINK* b) {
     BinkPlayer* p = b->player;
     const int r = av_read_frame(p->format, p->packet);
     if (r < 0) {
-        if (r != AVERROR_EOF) b->ReadError = 1;
+        if (r != AVERROR_EOF) {
+            OSReport("movie: read error after frame %u of %u\n", p->decoded, b->Frames);
+            b->ReadError = 1;
+        }
         p->eof = true;
         return;
     }
@@ -420,6 +504,17 @@ void readPacket(BINK* b) {
     else if (p->packet->stream_index == p->audioStream)
         decodeSound(p, p->packet);
     av_packet_unref(p->packet);
+}
+
+// The file ended before the frames its header counts: as a read error,
+// the movie ends here.
+int noMorePictures(BINK* b) {
+    const BinkPlayer* p = b->player;
+    if (p->decoded < b->Frames && b->ReadError == 0) {
+        OSReport("movie: the file ends after frame %u of %u\n", p->decoded, b->Frames);
+        b->ReadError = 1;
+    }
+    return 1;
 }
 
 void dropPictures(BinkPlayer* p) {
@@ -435,7 +530,7 @@ int BinkDoFrame(HBINK b) {
     for (;;) {
         const int r = avcodec_receive_frame(p->video, p->frame);
         if (r == 0) break;
-        if (r != AVERROR(EAGAIN)) return 1;
+        if (r != AVERROR(EAGAIN)) return noMorePictures(b);
         // The sound runs a quarter of a second ahead of the pictures, so the
         // voices never wait for the next picture's share of it.
         while (!p->eof && p->pictures.size() < kMaxQueuedPictures &&
@@ -450,7 +545,7 @@ int BinkDoFrame(HBINK b) {
             p->flushed = true;
             avcodec_send_packet(p->video, nullptr);
         } else {
-            return 1;
+            return noMorePictures(b);
         }
     }
     p->sws = sws_getCachedContext(p->sws, p->frame->width, p->frame->height,
@@ -459,10 +554,11 @@ int BinkDoFrame(HBINK b) {
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (p->sws != nullptr) {
         uint8_t* dst[4] = {p->rgba, nullptr, nullptr, nullptr};
-        int dstStride[4] = {static_cast<int>(b->Width) * 4, 0, 0, 0};
+        int dstStride[4] = {static_cast<int>(p->rgbaStride), 0, 0, 0};
         sws_scale(p->sws, p->frame->data, p->frame->linesize, 0, p->frame->height, dst, dstStride);
     }
     av_frame_unref(p->frame);
+    ++p->decoded;
     pumpSound(p);
     if (!p->started) {
         p->started = true;
@@ -485,7 +581,7 @@ int BinkCopyToBuffer(HBINK b, void* dest, int32_t pitch, uint32_t height, uint32
     const uint32_t tilesAcross = (across + 3) / 4;
     uint8_t* out = static_cast<uint8_t*>(dest);
     for (uint32_t row = 0; row < b->Height && row + y < height; ++row) {
-        const uint8_t* in = p->rgba + static_cast<size_t>(row) * b->Width * 4u;
+        const uint8_t* in = p->rgba + static_cast<size_t>(row) * p->rgbaStride;
         const uint32_t ty = row + y;
         for (uint32_t col = 0; col < b->Width && col + x < across; ++col, in += 4) {
             const uint32_t tx = col + x;
@@ -531,12 +627,14 @@ void BinkGoto(HBINK b, uint32_t, int32_t) {
     p->flushed = false;
     p->eof = false;
     dropPictures(p);
+    p->decoded = 0;
     b->FrameNum = 1;
     b->ReadError = 0;
     p->started = false;
     startSound(p, false);
     for (std::vector<int16_t>& q : p->pending) q.clear();
-    p->written = p->played = 0;
+    p->played = 0;
+    p->written = soundDelay(p);
     p->lastPos = 0;
     {
         AXInterruptGuard guard;

@@ -29,7 +29,7 @@ struct BINK {
     uint32_t FrameNum;  // the frame the next BinkDoFrame shows, from 1
     uint32_t FrameRate;
     uint32_t FrameRateDiv;
-    uint32_t ReadError;  // set when the file could not be read on
+    uint32_t ReadError;  // set when the file could not be read on, or ended early
     uint32_t Paused;
     uint32_t SoundTracks;  // 0 or 1
     BinkPlayer* player;
@@ -51,7 +51,10 @@ bool BinkSetSoundSystem(BinkSoundOpen open, BinkAudioAlloc alloc, BinkAudioFree 
 void BinkSetMemory(void* (*alloc)(uint32_t size), void (*free)(void* p));
 void BinkSetFrameRate(uint32_t rate, uint32_t div);
 
-// Null when the file is missing or not a movie.
+// The disc's entry of the path (named as every disc file is), read as AVI,
+// the one container the disc's movies use, and nothing else: no other
+// format and no other file it might name. Null when the file is missing or
+// not such a movie.
 HBINK BinkOpen(const char* path, uint32_t flags);
 void BinkClose(HBINK bink);
 // 1 while the current frame is not yet due.

@@ -9,6 +9,7 @@
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Renderer.h"
+#include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
@@ -19,6 +20,11 @@
 #include "elem/resdata/LevelResource.h"
 #include "gltf/LevelImporter.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/CritterInit.h"
+#include "main/critters/Species.h"
 #include "mud/render/TestLevel.h"
 #include "rancid/RancidTestSupport.h"
 #include "reswrite/CollisionWriter.h"
@@ -58,9 +64,22 @@ public:
         renderer.initializeRenderer(twig::LevelResource::at(level->data()), 64);
         sim.renderer = &renderer;
         mud::mapCreate(twig::CollisionSectionResource::at(collision->data()));
+        game::critteranim::setupDefaultInfo();
+        game::customFeaturesInit();
+        mud::initLua();
+        // A child whose eyes are 0.6 above its feet, and an enemy the
+        // camera locks on within 6.
+        EXPECT_EQ(mud::lua_dostring(g_LuaState,
+                                    "species = { child = { baseCollisionRadius = 0.3, "
+                                    "collisionAspectRatio = 2 }, "
+                                    "enemy = { lockOnDistance = 6 } }"),
+                  0);
+        game::Species::init();
     }
     ~CameraWorld() {
         cleaner.purge();
+        game::Species::destroyAll();
+        mud::closeLua();
         stack.cameras.clear();
         renderer.uninitializeRenderer();
         mud::endUpdate();
@@ -69,6 +88,16 @@ public:
         mud::g_sim = nullptr;
     }
     mud::Cell* cell(int i) { return sim.getCell(i); }
+    // A critter of that species standing at the point in the cell; the
+    // thing cleaner deletes it with the world.
+    game::Critter* critter(const char* species, const bent::Vec3f& at, float heading, int c) {
+        game::CritterInit init;
+        init.species = game::Species::byName(species);
+        init.position = at;
+        game::Critter* made = new game::Critter(init);
+        made->warp(at, mud::coords::orient(heading, 0.0f, 0.0f), cell(c));
+        return made;
+    }
 
     // The engine's tick at 59.94 Hz.
     static constexpr float kTick = 2.0f / 59.94f;

@@ -269,3 +269,75 @@ TEST_F(PlayerCameraTest, ACameraTeleportToAnUnknownCellKeepsTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerCameraTest, LocksOnTheNearestEnemyInRangeAndLetsGoOutOfIt) {
+    follow(Vec3f(0, 5, 1), 0.0f, 0);
+    game::Critter* far = world.critter("enemy", Vec3f(4, 9, 1), 0.0f, 0);
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), far);
+    // Two at the same distance: the earlier made.
+    game::Critter* tie = world.critter("enemy", Vec3f(-4, 9, 1), 0.0f, 0);
+    camera.endLockOn();
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), far);
+    // Out of range: dropped, and the nearer one taken.
+    far->warp(Vec3f(4, 20, 1), far->getOrient(), world.cell(1));
+    tie->warp(Vec3f(-1, 7, 1), tie->getOrient(), world.cell(0));
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), tie);
+    EXPECT_EQ(camera.getMode(), game::PlayerCamera::MODE_LOCK_ON);
+    // Defeated: dropped too; an explicit lock holds at any distance and
+    // through defeat.
+    tie->defeated = 1;
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), nullptr);
+    camera.lockOnThing(far);
+    far->defeated = 1;
+    run(30);
+    EXPECT_EQ(camera.getLockOnThing(), far);
+    // The view turns toward it, within the tolerance.
+    const float h = mud::coords::heading(far->getPos() - target.pos);
+    const float e = std::remainder(mud::coords::heading(camera.getOrient()) - h, 2.0f * kPi);
+    EXPECT_LT(std::fabs(e), 12.0f * kPi / 180.0f);
+}
+
+TEST_F(PlayerCameraTest, ACritterWithoutHeightIsAimedAtUnscaled) {
+    mud::lua_dostring(g_LuaState, "species.flat = { baseCollisionRadius = 0 }");
+    game::Species::init();
+    game::Critter* flat = world.critter("flat", Vec3f(0, 5, 1), 0.0f, 0);
+    camera.setFocus(flat);
+    camera.activate();
+    run(30);
+    EXPECT_TRUE(finite(camera.position));
+    EXPECT_TRUE(std::isfinite(camera.getOrient().w));
+    EXPECT_NEAR(camera.lookOffset.z, -0.5f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerCameraTest, TheAutoResetTimeIsSecondsOfTicksWithinAnHour) {
+    struct Case {
+        const char* table;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"playerCamera = nil", 5.0f},
+        {"playerCamera = {}", 5.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 2 }", 2.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 0/0 }", 5.0f},
+        {"playerCamera = { AUTO_RESET_TIME = 1e30 }", 3600.0f},
+        {"playerCamera = { AUTO_RESET_TIME = -4 }", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(mud::lua_dostring(g_LuaState, c.table), 0);
+        game::initPlayerCameraAttributes();
+        EXPECT_EQ(game::AUTO_RESET_TIME, static_cast<int>(c.seconds * mud::g_updateTicksPerSecond));
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "CritterWorld.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
@@ -21,6 +22,7 @@
 #include "main/critters/DamageShape.h"
 #include "main/critters/InvulnerabilityTask.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Invention.h"
 #include "mud/body/BodyTestSupport.h"
 
 namespace {
@@ -409,6 +411,69 @@ TEST_F(CritterBodyTest, ALoopingAnimationIsNotRestarted) {
     k->setAnim(38, 2, 0);
     EXPECT_FLOAT_EQ(k->body->getAnimTime(), 0.4f);
     delete k;
+}
+
+}  // namespace
+
+namespace {
+
+// An item that counts what the critter asks of it.
+class Torch : public game::Invention {
+public:
+    Torch() : game::Invention("torch") { ++s_live; }
+    ~Torch() override { --s_live; }
+    bool isWeapon() override { return true; }
+    void setOpacity(float a) override { opacity = a; }
+    static game::Invention* make(game::Critter*) { return new Torch; }
+    static int s_live;
+    float opacity = -1.0f;
+};
+int Torch::s_live = 0;
+
+TEST_F(CritterTest, HeldItemsAreMadeByNameAndPutAwayByTheirAnimations) {
+    game::Invention::registerInvention("torch", Torch::make);
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "inventions = { forceDeactivateAnims = { 'jump' } }"),
+              0);
+    game::Critter* k = make(plain(), Vec3f(0, 0, 1));
+    k->activateInvention("torch");
+    ASSERT_NE(k->getInvention(), nullptr);
+    EXPECT_EQ(k->getAnimId(), 10);  // held as a weapon
+    game::Invention* held = k->getInvention();
+    k->activateInvention("torch");
+    EXPECT_EQ(k->getInvention(), held) << "the same name keeps the item";
+    EXPECT_EQ(Torch::s_live, 1);
+    mud::RenderableInfo info{k, 0, 5.0f, 5.0f};
+    k->renderSelf(mud::RENDER_PASS_TRANSPARENT, info);
+    EXPECT_EQ(static_cast<Torch*>(held)->opacity, 1.0f);
+    k->setAnim(40, 2, 0);  // "run" keeps it
+    EXPECT_EQ(Torch::s_live, 1);
+    k->setAnim(71, 4, 0);  // "jump" puts it away
+    EXPECT_EQ(k->getInvention(), nullptr);
+    EXPECT_EQ(Torch::s_live, 0);
+    k->activateInvention("no such item");
+    EXPECT_EQ(k->getInvention(), nullptr);
+    EXPECT_EQ(k->getAnimId(), 2);
+    k->activateInvention("torch");
+    delete k;
+    EXPECT_EQ(Torch::s_live, 0) << "the critter deletes what it holds";
+    game::Invention::clearRegistry();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CritterTest, CritterGameStatesAreCheckedAndOutliveANewGame) {
+    EXPECT_EQ(game::critterShadowBudget(), 64.0f);
+    mud::GameStateVar::set("* maxShadowCount", 2.0f);
+    mud::SharedValue::resetTable();  // a new game keeps the "*" states
+    EXPECT_EQ(game::critterShadowBudget(), 2.0f);
+    const float bad[] = {std::nanf(""), -1.0f, 1e30f};
+    for (float v : bad) {
+        mud::GameStateVar::set("* maxShadowCount", v);
+        EXPECT_EQ(game::critterShadowBudget(), 64.0f) << v;
+    }
+    mud::GameStateVar::set("* maxShadowCount", 64.0f);
 }
 
 }  // namespace

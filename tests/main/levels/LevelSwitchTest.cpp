@@ -5,8 +5,12 @@
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/SimSignals.h"
+#include "elem/resdata/LevelResource.h"
 #include "main/levels/HWCheckLevel.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
 #include "main/shell/Taunt.h"
+#include "reswrite/LevelWriter.h"
 #include "support/DieTrap.h"
 
 #ifdef TANDREL_SAMPLE_DISC
@@ -214,6 +218,32 @@ TEST_F(LevelTest, LevelFilesLoadAndUnloadWithTheirLevel) {
     start("film");
     EXPECT_FALSE(tandrel::isResFileActive(title));
     EXPECT_FALSE(tandrel::isResFileActive("levels/boot/hwcheck_english.res"));
+}
+
+TEST_F(LevelTest, TheNavigationMeshAndPathsGoWithTheirLevel) {
+    lua(R"(
+        levels = {
+            a = { levelType = LevelType.ProbeLevel, levelFile = "levels/boot/title" },
+            b = { levelType = LevelType.ProbeLevel },
+        }
+    )");
+    start("a");
+    reswrite::LevelDesc d;
+    d.cells.resize(1);
+    d.navMesh = reswrite::buildNavMesh(
+        {bent::Vec3f(0, 0, 0), bent::Vec3f(0, 1, 0), bent::Vec3f(1, 0, 0)}, {0});
+    reswrite::Blob level = reswrite::makeLevel(d);
+    game::nav::Mesh::setup(twig::LevelResource::at(level.bytes.data())->getNavMeshData());
+    NavigationPath* path = new NavigationPath;
+    path->points = {bent::Vec3f(0, 0, 0), bent::Vec3f(1, 0, 0)};
+    path->segmentLengths = {0, 1};
+    createNavSystem()->addPath(path);
+    ASSERT_EQ(game::nav::Mesh::getCellCount(), 1);
+    // Leaving the level leaves no cell pointing into its file.
+    start("b");
+    EXPECT_EQ(game::nav::Mesh::getCellCount(), 0);
+    EXPECT_EQ(game::nav::Mesh::s_data, nullptr);
+    EXPECT_TRUE(gNavSystem->paths.empty());
 }
 
 TEST_F(LevelTest, TheHardwareCheckAsksForItsNextLevelFromItsFourthTick) {

@@ -161,4 +161,43 @@ TEST(NavPathFollowing, EntryPointsStayOnPlainGround) {
     EXPECT_EQ(game::nav::getSafeEntryPoint(plain, twig::nav::CELL_SIDE_NONE), plain->centre);
 }
 
+TEST(NavPathFollowing, JumpsAcrossAGapOfAnotherKind) {
+    // Plain ground to x 3, a gap of kind 3 to x 5, plain ground to x 8, and
+    // a square of kind 1 apart.
+    navtest::Ground g;
+    g.row(0, 3, 0).row(3, 5, 0, 3).row(5, 8, 0).square(20, 0, 1);
+    navtest::MeshFixture f(g);
+    struct Case {
+        Vec2f from;
+        float minDistance, jumpLength;
+        bool jump;
+    };
+    // The gap is 2 wide: a jump of 4 may start up to 1 before it.
+    const Case cases[] = {{{2.5f, 0.5f}, 0.1f, 4.0f, true},
+                          {{0.5f, 0.5f}, 0.1f, 4.0f, false},
+                          {{0.5f, 0.5f}, 3.0f, 4.0f, true},
+                          {{2.5f, 0.5f}, 0.1f, 2.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::nav::testForJump(f.at(c.from.x, c.from.y), c.from, Vec2f(7, 0.5f),
+                                         c.minDistance, c.jumpLength, 1),
+                  c.jump)
+            << c.from.x << " " << c.jumpLength;
+    EXPECT_TRUE(
+        game::nav::testForJump(f.at(20.5f, 0.5f), Vec2f(20.5f, 0.5f), Vec2f(30, 0.5f), 0, 0, 1));
+    EXPECT_FALSE(game::nav::testForJump(nullptr, Vec2f(), Vec2f(1, 0), 0, 4, 1));
+
+    // The landing lies halfway between where the ground starts again and
+    // where it ends along the way.
+    Vec3f out(9, 9, 9);
+    ASSERT_EQ(game::nav::findJumpPoint(f.at(2.5f, 0.5f), Vec2f(2.5f, 0.5f), Vec2f(7, 0.5f), &out,
+                                       4.0f, 1),
+              1);
+    EXPECT_NEAR(out.x, 6.5f, 1e-4f);
+    EXPECT_NEAR(out.y, 0.5f, 1e-4f);
+    // No ground after the gap: no landing.
+    EXPECT_EQ(game::nav::findJumpPoint(f.at(6.5f, 0.5f), Vec2f(6.5f, 0.5f), Vec2f(7.5f, 0.5f), &out,
+                                       4.0f, 1),
+              0);
+}
+
 }  // namespace

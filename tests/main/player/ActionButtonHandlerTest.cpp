@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "CSTestSupport.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
-#include "main/critters/CritterInit.h"
 #include "main/player/ActionButtonHandler.h"
 #include "main/player/GameController.h"
 #include "mud/world/TestWorld.h"
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         pad()->initControllerState();
         game::BUTTON_ACTION = bent::BUTTON_B;
-        child = new game::Critter(game::CritterInit());
+        child = cstest::makeCritter(nullptr);
         handler = new ActionButtonHandler(&world.sim);
         handler->setChild(child);
     }

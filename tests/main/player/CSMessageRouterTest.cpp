@@ -126,16 +126,14 @@ TEST_F(CSMessageRouterTest, ADeliveryMaySendAgainDuringThePass) {
 }
 
 TEST_F(CSMessageRouterTest, ImmediateDeliveryQueuesACloneInAControl) {
-    cstest::TestCritter critter;
-    game::CritterStateControl control;
-    critter.control = &control;
-    control.initCritter(&critter);
+    auto* control = new game::CritterStateControl();
+    game::Critter* critter = cstest::makeCritter(control);
     {
-        game::CSNotifyMessage m(&critter, "umbrella_open");
-        game::CSMessageRouter::sendMessage(&critter, &m, 0.0f);
+        game::CSNotifyMessage m(critter, "umbrella_open");
+        game::CSMessageRouter::sendMessage(critter, &m, 0.0f);
     }
-    EXPECT_EQ(control.getQueuedMessageCount(), 1);
-    critter.control = nullptr;
+    EXPECT_EQ(control->getQueuedMessageCount(), 1);
+    delete critter;
 }
 
 TEST_F(CSMessageRouterTest, CopiesOwnWhatTheyCarry) {
@@ -160,6 +158,22 @@ TEST_F(CSMessageRouterTest, CopiesOwnWhatTheyCarry) {
         game::CSMessage::release(c);
     }
     EXPECT_EQ(Counted::live, 0);
+
+    {
+        cstest::Listener attacker;
+        game::TandrelDamageMessage hit(&attacker, bent::Vec3f(1, 2, 3), 50, 7, 4,
+                                       bent::Vec3f(0, 1, 0));
+        game::CSDamageMessage report(nullptr, hit);
+        game::CSMessage* copy = report.clone();
+        const auto& d = static_cast<const game::CSDamageMessage&>(*copy).damage;
+        EXPECT_EQ(copy->getType(), 37);
+        EXPECT_EQ(d.sender, &attacker);  // a whole pointer, not a word of it
+        EXPECT_EQ(d.amount, 50);
+        EXPECT_EQ(d.hitId, 7);
+        EXPECT_EQ(d.position, bent::Vec3f(1, 2, 3));
+        EXPECT_EQ(d.direction, bent::Vec3f(0, 1, 0));
+        game::CSMessage::release(copy);
+    }
 
     game::CSMessage* name;
     {

@@ -20,15 +20,13 @@ inline std::vector<std::string>& log() {
 }
 inline void note(const std::string& s) { log().push_back(s); }
 
-// A critter that hands its messages to its control, as the critter does.
-class TestCritter : public game::Critter {
-public:
-    TestCritter() : game::Critter(game::CritterInit()) {}
-    void onMessage(const mud::Message& m) override {
-        if (control != nullptr) control->onMessage(m);
-    }
-    game::CritterStateControl* control = nullptr;
-};
+// A critter without a species, driven by the given control (which it then
+// owns; null: the default one).
+inline game::Critter* makeCritter(game::CritterControl* control) {
+    game::CritterInit init;
+    init.control = control;
+    return new game::Critter(init);
+}
 
 // A thing that records the critter-state messages it receives.
 class Listener : public mud::Thing {

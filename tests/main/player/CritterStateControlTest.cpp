@@ -26,7 +26,6 @@ class CritterStateControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cstest::resetScripts();
-        critter = new cstest::TestCritter();
         control = new game::CritterStateControl();
         control->registerState(1, cstest::LogState<1>::creator);
         control->registerState(3, cstest::LogState<3>::creator);
@@ -34,12 +33,10 @@ protected:
         control->registerState(5, cstest::LogState<5>::creator);
         control->registerState(9, cstest::LogState<9>::creator);
         control->defaultState = 4;
-        control->initCritter(critter);
-        critter->control = control;
+        critter = cstest::makeCritter(control);
     }
     void TearDown() override {
-        delete control;
-        delete critter;
+        delete critter;  // and with it its control
         EXPECT_EQ(cstest::liveStates(), 0);
     }
     std::vector<int> stack() const {
@@ -54,7 +51,7 @@ protected:
     }
 
     worldtest::TestWorld world;
-    cstest::TestCritter* critter = nullptr;
+    game::Critter* critter = nullptr;
     game::CritterStateControl* control = nullptr;
 };
 
@@ -227,15 +224,20 @@ TEST_F(CritterStateControlTest, ParametersReachInitAndAreFreedWithTheMessage) {
 }
 
 TEST_F(CritterStateControlTest, ARequestWithTheCritterGoneIsDropped) {
+    // A control the critter does not own (as a dispatch hosts one).
+    game::CritterStateControl hosted;
+    hosted.registerState(4, cstest::LogState<4>::creator);
+    hosted.registerState(9, cstest::LogState<9>::creator);
+    hosted.defaultState = 4;
+    game::Critter* other = cstest::makeCritter(nullptr);
+    hosted.initCritter(other, game::CritterInit());
     world.frame();
-    critter->control = nullptr;
-    delete critter;
-    critter = nullptr;
-    control->signalTransition(TRANSITION_CHANGE, 9, nullptr);
-    EXPECT_EQ(control->getQueuedMessageCount(), 0);
+    delete other;
+    hosted.signalTransition(TRANSITION_CHANGE, 9, nullptr);
+    EXPECT_EQ(hosted.getQueuedMessageCount(), 0);
     world.frame();  // the pass does nothing, and keeps coming
-    EXPECT_TRUE(control->isScheduled());
-    EXPECT_EQ(control->getState(), 4);
+    EXPECT_TRUE(hosted.isScheduled());
+    EXPECT_EQ(hosted.getState(), 4);
 }
 
 TEST_F(CritterStateControlTest, TheDestructorLetsGoOfStatesAndMessages) {
@@ -245,21 +247,21 @@ TEST_F(CritterStateControlTest, TheDestructorLetsGoOfStatesAndMessages) {
     control->signalTransition(TRANSITION_PUSH, 3, &block);
     notify("left behind");
     log().clear();
+    critter->control = nullptr;
     delete control;
     control = nullptr;
-    critter->control = nullptr;
     EXPECT_EQ(log(), (Log{"terminate 5", "terminate 4"}));
     // TearDown checks that no state is left; the sanitizer build that no
     // message or block is.
 }
 
-TEST_F(CritterStateControlTest, CritterDestroyedResetsAndDeletesTheControl) {
+TEST_F(CritterStateControlTest, TheCrittersEndResetsAndDeletesTheControl) {
     world.frame();
     notify("pending");
     log().clear();
-    control->critterDestroyed();
+    delete critter;
+    critter = nullptr;
     control = nullptr;
-    critter->control = nullptr;
     EXPECT_EQ(log(), (Log{"terminate 4"}));
 }
 

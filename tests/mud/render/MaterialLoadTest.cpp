@@ -11,6 +11,7 @@
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/RenderMeshResource.h"
 #include "mud/render/ShaderTestSupport.h"
+#include "reswrite/BodyWriter.h"
 #include "reswrite/MeshWriter.h"
 #include "support/DieTrap.h"
 #include "support/DiscFolder.h"
@@ -74,6 +75,67 @@ TEST(MaterialLoad, WrittenFilesLoadAndReferencesMustBeLoaded) {
         if (died) {
             EXPECT_NE(died->find("no loaded"), std::string::npos) << *died;
         }
+    }
+}
+
+// A material that travels inside its mesh, or a body mesh piece's, is drawn
+// through its direct surface pointers as well: each must name a loaded
+// surface record, and a material outside the mesh must be a loaded one.
+TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
+    enum Target { LOADED_SURFACE, LATER_SURFACE, INSIDE_MESH };
+    const struct {
+        const char* what;
+        Target target;
+        const char* message;
+    } cases[] = {
+        {"a surface loaded before", LOADED_SURFACE, nullptr},
+        {"a surface after the mesh", LATER_SURFACE,
+         "Bad render mesh: texture 0 of its material names no loaded surface."},
+        {"the mesh's own bytes", INSIDE_MESH,
+         "Bad render mesh: texture 0 of its material names no loaded surface."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reswrite::ResourceFileWriter w;
+        GameShaderDesc d;
+        d.textureCount = 1;
+        reswrite::Blob b = mesh();
+        b.align(32);
+        const size_t material = b.size();
+        b.putBytes(reswrite::makeGameShader(d).bytes.data(), reswrite::makeGameShader(d).size());
+        b.selfRel(0, material);
+        const size_t slot = material + reswrite::gameShaderTextureField(0);
+        if (c.target == INSIDE_MESH) b.selfRel(slot, 8);
+        int s = c.target == LOADED_SURFACE ? w.addResource("stone", kSurf, surface()) : -1;
+        int r = w.addResource("wall", kRdms, b);
+        if (c.target == LATER_SURFACE) s = w.addResource("stone", kSurf, surface());
+        if (s >= 0) w.link(r, slot, s);
+        std::optional<std::string> died = load(w);
+        EXPECT_EQ(died.value_or("(accepted)"), c.message ? c.message : "(accepted)");
+    }
+
+    // A body mesh piece's material: a loaded one, or another resource.
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "loaded material" : "a surface as material");
+        reswrite::ResourceFileWriter w;
+        int s = w.addResource("stone", kSurf, surface());
+        reswrite::BodyMeshDesc m;
+        m.materials.resize(1);
+        reswrite::BodyPieceDesc p;
+        p.palette = {0};
+        p.vertices = {{{0, 0, 0}, {0, 0, 1}, {0, 0, 0, 0}, {0, 0}, {0, 0}},
+                      {{1, 0, 0}, {0, 0, 1}, {0, 0, 0, 0}, {0, 0}, {0, 0}},
+                      {{0, 1, 0}, {0, 0, 1}, {0, 0, 0, 0}, {0, 0}, {0, 0}}};
+        p.indices = {0, 1, 2};
+        p.groups = {{0, 0, 3}};
+        p.material = loaded ? 0 : -1;
+        m.pieces = {p};
+        int r = reswrite::addBodyMesh(w, "m", m);
+        if (!loaded) w.link(r, 16 + 36, s);
+        std::optional<std::string> died = load(w);
+        EXPECT_EQ(died.value_or("(accepted)"),
+                  loaded ? "(accepted)"
+                         : "Bad body mesh: the material of piece 0 is no loaded material.");
     }
 }
 

@@ -1,6 +1,8 @@
 #include "elem/mud/sound/BinkWrapper.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 
 #include "MusicTestSupport.h"
 #include "makemovie/MovieEncoder.h"
+#include "mud/nodes/NodeTestSupport.h"
+#include "platform/ax/AX.h"
 #include "platform/gx/GXTexture.h"
 #include "platform/gx/TextureUnit.h"
 
@@ -144,8 +148,9 @@ TEST_F(MovieTest, StoppingEndsTheMovieAndItsSound) {
     const int at = a->getFrameNumber();
     a->update();
     EXPECT_EQ(a->getFrameNumber(), at);
+    // Silent once its sound has faded over the mixer's one-frame ramp.
     wavprobe::Wav quiet = listen(10);
-    EXPECT_EQ(wavprobe::rms(quiet.left, 0, quiet.left.size()), 0.0);
+    EXPECT_EQ(wavprobe::rms(quiet.left, AX_FRAME_SAMPLES, quiet.left.size()), 0.0);
 
     // A second movie stops the first; the first one's end leaves the second
     // as the one reset and disc errors stop.
@@ -162,6 +167,67 @@ TEST_F(MovieTest, StoppingEndsTheMovieAndItsSound) {
     delete a;
     mud::BinkWrapper::stopAny();
     EXPECT_EQ(mud::BinkWrapper::open("movies/missing"), nullptr);
+}
+
+// A movie is the disc's entry of its name, found as every disc file is,
+// and read as the one container the disc's movies use: a playlist naming
+// a movie outside the disc opens nothing, and that file is never opened.
+TEST_F(MovieTest, AMovieOpensOnlyItsOwnFile) {
+    make("movies/short", shortMovie());
+    const std::string outside =
+        ::testing::TempDir() + "outside_movie" + std::to_string(getpid()) + ".avi";
+    std::string error;
+    ASSERT_TRUE(makemovie::writeMovie(outside, shortMovie(), &error)) << error;
+    const std::string playlist =
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.8,\n" + outside + "\n#EXT-X-ENDLIST\n";
+    disc_->write("movies/playlist.m3u8", std::vector<uint8_t>(playlist.begin(), playlist.end()));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, outside.c_str(), IN_OPEN | IN_ACCESS), 0);
+    const struct {
+        const char* path;
+        bool opens;
+    } cases[] = {
+        {"movies/short.bik", true},    {"MOVIES\\Short.BIK", true},
+        {"/movies//SHORT.bik", true},  {"movies/playlist.m3u8", false},
+        {"movies/missing.bik", false}, {"movies", false},
+    };
+    for (const auto& c : cases) {
+        BINK* b = BinkOpen(c.path, 0);
+        EXPECT_EQ(b != nullptr, c.opens) << c.path;
+        if (b != nullptr) {
+            EXPECT_EQ(b->Frames, 20u) << c.path;
+            EXPECT_EQ(BinkDoFrame(b), 0) << c.path;
+            BinkClose(b);
+        }
+        alignas(inotify_event) char events[4096];
+        EXPECT_LE(read(watch, events, sizeof events), 0) << c.path << " opened " << outside;
+    }
+    close(watch);
+    std::remove(outside.c_str());
+}
+
+// A movie cut short ends where its file does, as a read error ends it,
+// and says so in the debug output.
+TEST_F(MovieTest, ACutMovieEndsWhereItsFileDoes) {
+    make("movies/cut", shortMovie());
+    const std::string file = disc_->path() + "/movies/cut.bik";
+    const auto whole = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, whole / 2);
+    nodetest::DebugCapture debug;
+    mud::BinkWrapper* w = mud::BinkWrapper::open("movies/cut");
+    ASSERT_NE(w, nullptr);
+    int ticks = 0;
+    for (; ticks < 200 && !w->atEnd(); ++ticks) {
+        frames(1);
+        w->update();
+    }
+    ASSERT_TRUE(w->atEnd());
+    EXPECT_LT(w->getFrameNumber(), 16);
+    EXPECT_LT(ticks, 2 * w->getFrameNumber() + 4);
+    EXPECT_NE(debug.text().find("movie: the file ends after frame"), std::string::npos)
+        << debug.text();
+    delete w;
 }
 
 TEST_F(MovieTest, VolumeLevels) {

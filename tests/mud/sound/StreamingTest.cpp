@@ -141,8 +141,16 @@ TEST_F(MusicTest, QueueRefusesBadTracksAndChangesNothing) {
         {"past", 1, 1, 32000, 64000, good + 32000}, {"empty", 1, 1, 32000, 0, good},
     };
     for (const Bad& b : bad) w.addRawTrack(b.name, b.format, b.channels, b.rate, b.size, b.offset);
-    useStreams(w);
+    // A record whose fields read well as far as it goes, but which stops
+    // before the channels' decoder parameters.
+    reswrite::ResourceFileWriter file;
+    w.write(file);
+    reswrite::Blob cut;
+    for (uint32_t v : {0x00010001u, 32000u, 1024u, good}) cut.put32(v);
+    file.addResource("cut", reswrite::tag("musc"), cut);
+    useStreams(file.build());
     for (const Bad& b : bad) EXPECT_FALSE(mud::streaming::queue(b.name)) << b.name;
+    EXPECT_FALSE(mud::streaming::queue("cut"));
     EXPECT_FALSE(mud::streaming::queue("missing"));
     EXPECT_EQ(mud::streaming::queueLength(), 0);
     for (int i = 0; i < mud::streaming::kMaxTracks; ++i) ASSERT_TRUE(mud::streaming::queue("good"));

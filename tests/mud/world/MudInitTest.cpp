@@ -23,12 +23,12 @@ TEST(MudInitTest, EveryTypeTheProgramReadsHasExactlyOneLoadCheck) {
     mud::registerEngineModules();
     mud::registerEngineModules();
     // Checked elsewhere: the file's index and meta information by the file
-    // reader, music by the stream that plays it; the rest are declared so
-    // that files holding them load, and nothing reads them.
+    // reader, music samples by the stream that plays them; the rest are
+    // declared so that files holding them load, and nothing reads them.
     const uint32_t noLoadCheck[] = {makeTag('i', 'n', 'd', 'x'), makeTag('m', 'i', 'n', 'f'),
-                                    makeTag('m', 'u', 's', 'c'), makeTag('m', 'd', 'a', 't'),
-                                    makeTag('s', 'd', 't', 'a'), makeTag('n', 'd', 'b', 'g'),
-                                    makeTag('r', 'a', 'w', ' '), makeTag('t', 'a', 'b', 'l')};
+                                    makeTag('m', 'd', 'a', 't'), makeTag('s', 'd', 't', 'a'),
+                                    makeTag('n', 'd', 'b', 'g'), makeTag('r', 'a', 'w', ' '),
+                                    makeTag('t', 'a', 'b', 'l')};
     int checked = 0;
     for (int i = 0; const twig::ResourceTypeInfo* t = twig::ResourceTypeInfo::byindex(i); ++i) {
         SCOPED_TRACE(tagName(t->tag));
@@ -37,7 +37,7 @@ TEST(MudInitTest, EveryTypeTheProgramReadsHasExactlyOneLoadCheck) {
         EXPECT_EQ(mud::countLoadHooks(t->tag), elsewhere ? 0 : 1);
         checked += elsewhere ? 0 : 1;
     }
-    EXPECT_EQ(checked, 12);  // font surf gshd rdms body bmsh banm wave tern node levl lua!
+    EXPECT_EQ(checked, 13);  // font surf gshd rdms body bmsh banm wave musc tern node levl lua!
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -156,6 +157,53 @@ TEST_F(AXMixer, LoudSumsSaturate) {
     AXMixFrame(frame);
     EXPECT_EQ(frame[10], 32767);
     EXPECT_EQ(frame[11], 32767);
+}
+
+// A voice that stops while it plays, however it stops, fades out over the
+// next frame as a gain change would, instead of ending on a step.
+TEST_F(AXMixer, AVoiceStoppedMidWaveFadesOverOneFrame) {
+    const struct {
+        const char* what;
+        void (*stop)(AXVPB*);
+    } cases[] = {
+        {"stopped", [](AXVPB* v) { AXSetVoiceState(v, AX_PB_STATE_STOP); }},
+        {"freed", [](AXVPB* v) { AXFreeVoice(v); }},
+        {"taken away",
+         [](AXVPB* v) {
+             AXSetVoicePriority(v, 2);
+             while (AXAcquireVoice(8, nullptr, nullptr) != nullptr) {
+             }
+             EXPECT_EQ(AXAcquireVoice(16, nullptr, nullptr), v);
+         }},
+    };
+    uint8_t* mem = arMemory();
+    for (int i = 0; i < 400; ++i) {
+        mem[kBase + 2 * i] = 0x40;  // +16384: half scale, held
+        mem[kBase + 2 * i + 1] = 0;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AXQuit();
+        AXInit();
+        AXVPB* v = startVoice(AX_PB_FORMAT_PCM16, kBase / 2, kBase / 2 + 399, true);
+        AXSetVoiceGains(v, 1, 1);
+        ASSERT_TRUE(axhost::openWavFile(path_.c_str()));
+        axhost::runFrames(2);
+        c.stop(v);
+        axhost::runFrames(2);
+        axhost::closeWavFile();
+        wavprobe::Wav w = wavprobe::read(path_);
+        ASSERT_EQ(w.left.size(), 4u * AX_FRAME_SAMPLES);
+        // Up from silence over the first frame, held, down over the third.
+        const float step = 0.5f / AX_FRAME_SAMPLES;
+        float largest = 0.0f;
+        for (size_t i = 1; i < w.left.size(); ++i)
+            largest = std::max(largest, std::fabs(w.left[i] - w.left[i - 1]));
+        EXPECT_LT(largest, 1.1f * step);
+        EXPECT_NEAR(w.left[2 * AX_FRAME_SAMPLES - 1], 0.5f, 1e-3);
+        EXPECT_NEAR(w.right[2 * AX_FRAME_SAMPLES], 0.5f - step, 1e-3);
+        EXPECT_EQ(wavprobe::rms(w.left, 3 * AX_FRAME_SAMPLES, w.left.size()), 0.0);
+    }
 }
 
 int g_dropped = 0;

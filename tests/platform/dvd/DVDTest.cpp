@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,55 @@ TEST_F(DVDTest, PathsStayInsideTheDiscAndIgnoreCase) {
     EXPECT_EQ(fi.length, 1000u);
     EXPECT_TRUE(DVDClose(&fi));
     EXPECT_FALSE(DVDClose(&fi));
+}
+
+// What the lookup found is what is opened: a link put in its place later,
+// on the file or on a folder on its way, leads nowhere.
+TEST_F(DVDTest, ALinkSwappedInAfterTheLookupIsRefused) {
+    writeFile(base / "outside" / "Data.BIN", 100);
+    const struct {
+        const char* what;
+        const char* path;
+        std::function<void()> swap;
+    } cases[] = {
+        {"the file", "Startup.res",
+         [&] {
+             fs::remove(base / "disc" / "Startup.res");
+             fs::create_symlink(base / "outside" / "secret", base / "disc" / "Startup.res");
+         }},
+        {"its folder", "Sub/Data.BIN",
+         [&] {
+             fs::remove_all(base / "disc" / "Sub");
+             fs::create_directory_symlink(base / "outside", base / "disc" / "Sub");
+         }},
+        {"a pipe", "empty.bin",
+         [&] {
+             fs::remove(base / "disc" / "empty.bin");
+             ASSERT_EQ(mkfifo((base / "disc" / "empty.bin").c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DVDInit();
+        const int32_t entry = DVDConvertPathToEntrynum(c.path);
+        ASSERT_GE(entry, 0);
+        c.swap();
+        DVDFileInfo fi{};
+        EXPECT_FALSE(DVDFastOpen(entry, &fi));
+        EXPECT_EQ(host::dvdOpenEntry(entry), -1);
+    }
+    // Once open, the file read is the one checked, whatever the name leads
+    // to afterwards.
+    DVDInit();
+    writeFile(base / "disc" / "Again.res", 1000);
+    DVDFileInfo fi = openFile("again.res");
+    fs::remove(base / "disc" / "Again.res");
+    fs::create_symlink(base / "outside" / "secret", base / "disc" / "Again.res");
+    ASSERT_TRUE(DVDReadAsyncPrio(&fi, buffer, 64, 0, onRead, 2));
+    VIWaitForRetrace();
+    EXPECT_EQ(s_done.result, 64);
+    EXPECT_EQ(buffer[63], pattern(63));
+    DVDClose(&fi);
 }
 
 TEST_F(DVDTest, ReadsFinishAtTheNextRetraceAndStopAtTheFileEnd) {

@@ -55,24 +55,43 @@ void WeakPtrBase::reset() {
     next = nullptr;
 }
 
+// The base through which weak pointers to T reach its Weakable. A class
+// with more than one Weakable base names the one to use by specialising
+// this beside its own declaration.
+template <class T>
+struct WeakTarget {
+    using type = T;
+};
+
 // A reference that reads null once its target has died. T derives from
 // Weakable.
 template <class T>
 class WeakPtr : private WeakPtrBase {
+    // Looked up only where a pointer converts, so T may be incomplete
+    // where the weak pointer is declared.
+    template <class U>
+    static typename WeakTarget<U>::type* via(U* object) {
+        return object;
+    }
+    template <class U>
+    static U* from(Weakable* base, U*) {
+        return static_cast<U*>(static_cast<typename WeakTarget<U>::type*>(base));
+    }
+
 public:
     WeakPtr() = default;
-    WeakPtr(T* object) { set(object); }  // NOLINT: converts like a pointer
+    WeakPtr(T* object) { set(via(object)); }  // NOLINT: converts like a pointer
     WeakPtr(const WeakPtr& other) : WeakPtrBase() { set(other.target); }
     WeakPtr& operator=(const WeakPtr& other) {
         if (this != &other) set(other.target);
         return *this;
     }
     WeakPtr& operator=(T* object) {
-        set(object);
+        set(via(object));
         return *this;
     }
 
-    T* get() const { return target != nullptr ? static_cast<T*>(target) : nullptr; }
+    T* get() const { return target != nullptr ? from(target, static_cast<T*>(nullptr)) : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return target != nullptr; }

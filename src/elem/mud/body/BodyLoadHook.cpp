@@ -35,6 +35,7 @@ public:
             bent::die("Bad body mesh: %s.", why);
         if (const char* why = findBodyMeshSkinFault(data, sizeOf(size)))
             bent::die("Bad body mesh: %s.", why);
+        checkBodyMeshMaterials(data, sizeOf(size));
         bent::ScopedCurrentHeap none(-2);
         std::vector<const void*>& v = loadedMeshes();
         v.insert(std::lower_bound(v.begin(), v.end(), data), data);

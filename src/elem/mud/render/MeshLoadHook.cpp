@@ -5,6 +5,7 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
+#include "elem/resdata/BodyMeshResource.h"
 #include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/MeshPrimitive.h"
 #include "elem/resdata/RenderMeshResource.h"
@@ -46,6 +47,33 @@ bool within(const void* p, const void* data, size_t size) {
     return a >= b && a < b + size;
 }
 
+// The first used slot (slot 0 always counts) that names its surface
+// directly and names no loaded surface record, or -1. Such a pointer is
+// followed and written through as the material draws.
+int strayTextureSlot(const twig::GameShaderResource* r) {
+    int n = r->getTextureCount();
+    for (int i = 0; i < (n > 0 ? n : 1); ++i) {
+        const twig::GameShaderTexture& t = r->getTexture(i);
+        const void* s = t.getReference();
+        if (!t.isByName() && s != nullptr && !loadedSurfaces().has(s)) return i;
+    }
+    return -1;
+}
+
+// A mesh's material is a loaded material, or lies inside the mesh, sound,
+// with its surfaces loaded.
+const char* meshMaterialFault(const void* m, const void* data, size_t size, int* slot) {
+    *slot = -1;
+    if (m == nullptr) return nullptr;
+    if (!within(m, data, size)) return loadedMaterials().has(m) ? nullptr : "is no loaded material";
+    const size_t left = size - static_cast<size_t>(static_cast<const uint8_t*>(m) -
+                                                   static_cast<const uint8_t*>(data));
+    if (left < twig::GameShaderResource::kSize) return "runs outside the mesh";
+    if (twig::GameShaderResource::findFault(m, left) != nullptr) return "is unsound";
+    *slot = strayTextureSlot(static_cast<const twig::GameShaderResource*>(m));
+    return *slot >= 0 ? "names no loaded surface" : nullptr;
+}
+
 class RenderMeshLoadHook : public ResourceLoadHookBase {
 public:
     RenderMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('r', 'd', 'm', 's')) {}
@@ -53,8 +81,11 @@ public:
         size_t n = sizeOf(size);
         twig::RenderMeshResource::validate(data, n);
         const void* m = static_cast<const twig::RenderMeshResource*>(data)->getMaterial();
-        if (m != nullptr && !within(m, data, n) && !loadedMaterials().has(m))
-            bent::die("Bad render mesh: its material is no loaded material.");
+        int slot;
+        if (const char* why = meshMaterialFault(m, data, n, &slot)) {
+            if (slot >= 0) bent::die("Bad render mesh: texture %d of its material %s.", slot, why);
+            bent::die("Bad render mesh: its material %s.", why);
+        }
     }
 };
 
@@ -63,14 +94,8 @@ public:
     MaterialLoadHook() : ResourceLoadHookBase(twig::makeTag('g', 's', 'h', 'd')) {}
     void onLoad(void* data, int size) override {
         twig::GameShaderResource::validate(data, sizeOf(size));
-        const twig::GameShaderResource* r = static_cast<const twig::GameShaderResource*>(data);
-        int n = r->getTextureCount();
-        for (int i = 0; i < (n > 0 ? n : 1); ++i) {
-            const twig::GameShaderTexture& t = r->getTexture(i);
-            const void* s = t.getReference();
-            if (!t.isByName() && s != nullptr && !loadedSurfaces().has(s))
-                bent::die("Bad material: texture %d is no loaded surface.", i);
-        }
+        int slot = strayTextureSlot(static_cast<const twig::GameShaderResource*>(data));
+        if (slot >= 0) bent::die("Bad material: texture %d is no loaded surface.", slot);
         loadedMaterials().add(data);
     }
     void onUnload(void* data, int) override { loadedMaterials().remove(data); }
@@ -88,6 +113,18 @@ void noteSurfaceLoaded(const void* surface, bool loaded) {
 void installMeshLoadHooks() {
     static RenderMeshLoadHook meshes;
     static MaterialLoadHook materials;
+}
+
+void checkBodyMeshMaterials(const void* data, size_t size) {
+    const twig::BodyMeshResource* mesh = static_cast<const twig::BodyMeshResource*>(data);
+    for (int i = 0; i < mesh->getPieceCount(); ++i) {
+        const void* m = mesh->getPiece(i)->getMaterial();
+        int slot;
+        const char* why = meshMaterialFault(m, data, size, &slot);
+        if (why != nullptr && slot >= 0)
+            bent::die("Bad body mesh: texture %d of the material of piece %d %s.", slot, i, why);
+        if (why != nullptr) bent::die("Bad body mesh: the material of piece %d %s.", i, why);
+    }
 }
 
 const char* findBodyMeshSkinFault(const void* data, size_t size) {

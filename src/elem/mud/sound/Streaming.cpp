@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "elem/bent/core/Circular.h"
 #include "elem/bent/core/Scheduler.h"
@@ -13,6 +14,7 @@
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MemoryRange.h"
 #include "elem/mud/resource/ResourceFile.h"
+#include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/StreamLowLevel.h"
 #include "elem/resdata/IndexResource.h"
@@ -29,6 +31,27 @@ using Format = twig::MusicResource::Format;
 namespace ll = streaming_lowlevel;
 
 constexpr uint32_t kMuscTag = twig::makeTag('m', 'u', 's', 'c');
+
+// Track records shorter than a record, by address, as their file loads:
+// queue refuses them rather than read past their end.
+std::set<const void*>& cutRecords() {
+    static std::set<const void*>* s = [] {
+        bent::ScopedCurrentHeap system(-2);
+        return new std::set<const void*>();
+    }();
+    return *s;
+}
+
+class MusicTrackLoadHook : public ResourceLoadHookBase {
+public:
+    MusicTrackLoadHook() : ResourceLoadHookBase(kMuscTag) {}
+    void onLoad(void* data, int size) override {
+        if (size >= 0 && static_cast<size_t>(size) >= twig::MusicResource::kSize) return;
+        bent::ScopedCurrentHeap system(-2);
+        cutRecords().insert(data);
+    }
+    void onUnload(void* data, int) override { cutRecords().erase(data); }
+};
 constexpr int kSlack = 4095;
 constexpr int kLowWater = 0x2000;
 
@@ -382,6 +405,8 @@ void StreamingReadCallback::operator()(int result) {
     }
 }
 
+void installMusicTrackLoadHook() { static MusicTrackLoadHook hook; }
+
 void init() {
     buildSlots();
     if (s.bus == nullptr) s.bus = AudioBus::getMixingChannelBus(twig::MIXING_MUSIC);
@@ -451,7 +476,7 @@ bool queue(const char* name) {
     TrackSlot* t = first(s.freeSlots);
     if (t == nullptr) return false;
     const twig::MusicResource* m = twig::MusicResource::at(e->getData());
-    const char* fault = m->findFault(s.auxSize);
+    const char* fault = cutRecords().count(m) != 0 ? "record cut short" : m->findFault(s.auxSize);
     if (fault == nullptr && m->getDataSize() == 0) fault = "no sample data";
     if (fault != nullptr) {
         OSReport("streaming: track \"%s\" refused: %s\n", name, fault);

@@ -10,14 +10,18 @@ class AudioBus;
 // old data, and tracks of one format follow each other without a gap. A
 // track of another format waits until the ring has played out.
 //
-// A track record whose format is not 0..2, whose channel count is not 1 or
-// 2, whose rate is 0, or whose data lies outside the file's audio section is
-// refused by queue with a message; a disc read that fails or ends short
+// A track record that is cut short, whose format is not 0..2, whose channel
+// count is not 1 or 2, whose rate is 0, or whose data lies outside the
+// file's audio section is refused by queue with a message; a disc read that fails or ends short
 // stops that track with a message. Neither ever plays what lies beyond.
 namespace streaming {
 
 constexpr int kMaxTracks = 16;
 constexpr int kTransferBufferSize = 65536;
+
+// Notes track records cut short as their file loads, for queue to refuse;
+// see registerLoadChecks.
+void installMusicTrackLoadHook();
 
 // Opens "streams.res" with its audio section left on the disc; streaming
 // stays off when it cannot be loaded.

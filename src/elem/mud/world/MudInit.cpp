@@ -9,6 +9,7 @@
 #include "elem/mud/render/SurfaceLoadHook.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/sound/SoundChannel.h"
+#include "elem/mud/sound/Streaming.h"
 #include "elem/mud/ui/FontLoadHook.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Map.h"
@@ -29,6 +30,7 @@ void registerLoadChecks() {
     installMeshLoadHooks();
     installBodyLoadHooks();
     installSoundDataLoadHook();
+    streaming::installMusicTrackLoadHook();
     installCollisionSectionLoadHook();
     installNodeGraphLoadHook();
     installLevelLoadHook();

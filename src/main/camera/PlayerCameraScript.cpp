@@ -1,0 +1,53 @@
+#include "main/camera/PlayerCameraScript.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/script/NodeReference.h"
+#include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/world/Sim.h"
+#include "main/camera/PlayerCamera.h"
+#include "main/camera/TandrelCamStack.h"
+#include "main/critters/Critter.h"
+
+namespace game {
+
+namespace {
+
+mud::LocatorNode* findLocator(mud::NodeGraph* graph, const char* name) {
+    mud::Node* n = graph != nullptr ? graph->getShapeNodeByName(name) : nullptr;
+    if (n == nullptr && mud::g_sim != nullptr) n = mud::g_sim->getShapeNodeByName(name);
+    return n != nullptr ? n->isLocatorNode() : nullptr;
+}
+
+}  // namespace
+
+int setLockOnThing(lua_State* L) {
+    TandrelCamStack* stack = TandrelCamStack::get();
+    PlayerCamera* camera = stack != nullptr ? stack->getFallback() : nullptr;
+    if (camera == nullptr)
+        return luaL_error(L, "set_lock_on_thing: current camera is not a playercamera");
+    const int type = lua_type(L, 1);
+    if (type == LUA_TNONE || type == LUA_TNIL) {
+        camera->endLockOn();
+    } else if (type == LUA_TSTRING) {
+        mud::NodeGraph* graph =
+            lua_type(L, 2) == LUA_TUSERDATA ? extractLocalGraphFromStack(L, 2) : nullptr;
+        mud::LocatorNode* locator = findLocator(graph, lua_tostring(L, 1));
+        if (locator == nullptr)
+            return luaL_error(L, "set_lock_on_thing: you didn't pass a valid locator node!");
+        camera->lockOnLocator(locator);
+    } else if (type == LUA_TNUMBER) {
+        const float id = mud::scriptFloat(L, 1, -1.0f, 0.0f, mud::kScriptIntMax);
+        camera->lockOnThing(id >= 0.0f ? Critter::findCritter(static_cast<unsigned>(id)) : nullptr);
+    } else {
+        return luaL_error(L, "set_lock_on_thing: arg must be a player locator or critter id");
+    }
+    return 0;
+}
+
+}  // namespace game

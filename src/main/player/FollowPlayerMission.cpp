@@ -1,0 +1,7 @@
+#include "main/player/FollowPlayerMission.h"
+
+namespace game {
+
+bool FollowPlayerMission::s_disabled = false;
+
+}  // namespace game
