@@ -64,11 +64,8 @@ char s_lastLevelName[260] = {};
 int s_levelStarted = 0;
 unsigned s_levelStartCount = 0;
 
-// At most 259 characters, the rest of the 260 bytes zero.
 void copyField(char* field, const char* text) {
-    const char* from = text != nullptr ? text : "";
-    std::memset(field, 0, 260);
-    std::memcpy(field, from, strnlen(from, 259));
+    bent::strlcpy(field, text != nullptr ? text : "", 260);
 }
 
 bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {
@@ -192,7 +189,29 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
 
 BaseLevel* createLevel(const char* level) {
     LevelFactory make = levelFactory(level);
-    if (make == nullptr) return nullptr;
+    if (make == nullptr) {
+        // Without a level the game would show nothing for ever.
+        char types[200];
+        listLevelTypes(types, sizeof types);
+        char file[260], name[300];
+        levelFileName(level, file, sizeof file);
+        levelResourceName(file, name, sizeof name);
+        if (hasLevelEntry(level))
+            bent::die(
+                "Level \"%s\" cannot be made: its levelType names no level type this "
+                "program has (game levels, the default, are not built; it has %s).",
+                level, types);
+        // Status 2: loaded.
+        if (tandrel::getResFileStatus(name) != 2)
+            bent::die(
+                "Level \"%s\" does not exist: the levels table has no entry for it and "
+                "the disc has no file \"%s\".",
+                level, name);
+        bent::die(
+            "Level \"%s\" is a game level (the levels table has no entry for it; its "
+            "file is \"%s\"), and game levels are not built (level types: %s).",
+            level, name, types);
+    }
     BaseLevel* made = make(level);
     if (made == nullptr) return nullptr;
     if (mud::g_sim != nullptr) {

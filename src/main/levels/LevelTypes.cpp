@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "elem/bent/core/Die.h"
+#include "elem/bent/data/FString.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
@@ -42,6 +43,15 @@ void registerLevelFactory(const char* typeName, LevelFactory factory) {
     s_factories[s_factoryCount++] = {typeName, factory};
     mud::ConfigTable existing;
     if (existing.findTable("LevelType")) storeFactory({typeName, factory});
+}
+
+void listLevelTypes(char* out, size_t size) {
+    out[0] = '\0';
+    for (int i = 0; i < s_factoryCount; ++i) {
+        if (s_factories[i].make == nullptr) continue;
+        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
+        bent::strlcat(out, s_factories[i].typeName, static_cast<unsigned>(size));
+    }
 }
 
 const char* levelTypeName(LevelFactory factory) {
