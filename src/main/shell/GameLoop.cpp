@@ -45,6 +45,7 @@ extern "C" {
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
+#include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -290,6 +291,7 @@ void gameInit() {
     initPigNodesModule();
     customFeaturesInit();
     critteranim::setupDefaultInfo();
+    initMissionsModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
