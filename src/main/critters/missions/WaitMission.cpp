@@ -59,7 +59,8 @@ RezInMission::RezInMission() : step(1.0f / (3.0f * missionTicksPerSecond())) {}
 bent::DispatchResult RezInMission::update() {
     ++count;
     if (Critter* c = getCritter()) c->alpha = std::fmin(1.0f, count * step);
-    if (count < static_cast<int>(std::floor(3.0f * missionTicksPerSecond())))
+    // The small margin keeps 30 ticks a second at 90 steps despite rounding.
+    if (count < static_cast<int>(std::floor(3.0f * missionTicksPerSecond() + 1e-3f)))
         return bent::DISPATCH_YIELD;
     return bent::DISPATCH_POP;
 }
