@@ -19,7 +19,13 @@ protected:
         mud::g_secondsPerUpdateTick = kTick;
         mud::g_updateTicksPerSecond = 30.0f;
         game::initMissionsModule();
-        level({quad({-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0})});
+    }
+    // The flat floor, with more surfaces when a test gives them; once,
+    // before the first critter.
+    void world(std::vector<reswrite::CollisionMeshDesc> more = {}) {
+        more.push_back(quad({-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}));
+        level(more);
+        built = true;
     }
     ~MissionWorld() override {
         for (game::Critter* c : critters) delete c;
@@ -27,6 +33,7 @@ protected:
 
     game::Critter* spawn(const char* speciesTable, const bent::Vec3f& at,
                          const char* script = nullptr, bool rezIn = false) {
+        if (!built) world();
         // A fresh species name each time: species records outlive a table.
         std::string name = "s" + std::to_string(++speciesCount);
         std::string table = speciesTable;
@@ -70,6 +77,7 @@ protected:
         " turnSpeed = 180 } }";
     std::vector<game::Critter*> critters;
     int speciesCount = 0;
+    bool built = false;
 };
 
 // A path of fixed points.
