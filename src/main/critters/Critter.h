@@ -203,6 +203,9 @@ public:
     void startDefaultEffect();
 
     void countOwnerDead();
+    // Turns the critter back into a sleeping record of the level's sleep
+    // handler, and goes without telling its owner of a death.
+    void hibernate();
 
     // The fields, in the order the rest of the game knows them.
     bent::WeakPtr<mud::Thing> targetLink;
