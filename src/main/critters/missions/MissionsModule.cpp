@@ -1,7 +1,9 @@
 #include "main/critters/missions/MissionsModule.h"
 
 #include "main/critters/AIDispatch.h"
+#include "main/critters/missions/DamageMessageMission.h"
 #include "main/critters/missions/IdleMission.h"
+#include "main/critters/missions/RedshirtHackMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 #include "main/critters/missions/WaitMission.h"
@@ -21,6 +23,10 @@ void initMissionsModule() {
     AIDispatch::registerMissionFactory("go_to_locator", goToLocatorMission);
     AIDispatch::registerMissionFactory("follow", followMission);
     AIDispatch::registerMissionFactory("precise_follow", preciseFollowMission);
+    AIDispatch::registerMissionFactory("redshirt", redshirtHackMission);
+    AIDispatch::registerMissionFactory("redshirt_follow", redshirtHackMission);
+    AIDispatch::registerMissionFactory("rafter_rat", RafterRatMission);
+    AIDispatch::registerMissionFactory("henchman_demo", HenchmanDemoMission);
 }
 
 }  // namespace game

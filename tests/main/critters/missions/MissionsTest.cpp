@@ -3,6 +3,8 @@
 
 #include "MissionWorld.h"
 #include "elem/mud/world/Coords.h"
+#include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/missions/DamageMessageMission.h"
 #include "main/critters/missions/IdleMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -250,6 +252,57 @@ TEST_F(MissionsTest, AIPathNamesAreTheRegistrysOwn) {
         c.registerAIPath("brief");
     }
     EXPECT_EQ(mud::AIPath::find("brief"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptedMissionsTest : public MissionsTest {};
+
+TEST_F(ScriptedMissionsTest, ARedshirtWakesNearThePlayerAndRunsToWhereItWas) {
+    game::Critter* k = spawn({0, 0, 0.5f}, "redshirt");
+    run(k, 5);
+    EXPECT_FLOAT_EQ(k->position.x, 0.0f) << "no player: it sleeps";
+    game::Critter* player = spawn({3.5f, 0, 0.5f});
+    sim.playerCritter = player;
+    // The range check waits up to 5 s between looks when the player is far.
+    run(k, 160);
+    EXPECT_GT(k->position.x, 0.0f) << "it woke and ran (no body: the wakeup is done at once)";
+    player->position = bent::Vec3f(3.5f, 30, 0.5f);
+    float yBefore = k->position.y;
+    run(k, 30);
+    EXPECT_LT(k->position.y - yBefore, 3.0f) << "it ran to where the player was, not after it";
+    sim.playerCritter = nullptr;
+}
+
+TEST_F(ScriptedMissionsTest, ARafterRatNeedsItsPath) {
+    game::Critter* k = spawn({0, 0, 0.5f}, "rafter_rat nowhere");
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0) << "not even the touch mission";
+    PointPath rafters({{3, 0, 0}, {-3, 0, 0}});
+    rafters.registerAIPath("rafters");
+    k = spawn({0, 0, 0.5f}, "rafter_rat rafters");
+    EXPECT_EQ(threadCount(dispatchOf(k)), 2);
+    run(k, 20);
+    EXPECT_GT(k->position.x, 0.5f);
+}
+
+TEST_F(ScriptedMissionsTest, TheDamageReactionRestoresOnlyWhatItSet) {
+    game::AIDispatch::registerMessageMissionFactory("message", game::defaultCritterMessageHandler);
+    game::Critter* k = spawn({0, 0, 0.5f});
+    k->hitPoints = 5;
+    game::TandrelDamageMessage hit(nullptr, bent::Vec3f(), 1);
+    dispatchOf(k)->onMessage(hit);
+    EXPECT_EQ(frameCount(dispatchOf(k)), 2) << "the reaction above its suspension";
+    run(k);
+    EXPECT_EQ(k->targetable, 1);
+    EXPECT_EQ(k->invulnerable, 0);
+
+    k->invulnerable = 1;  // a script's
+    dispatchOf(k)->onMessage(hit);
+    EXPECT_EQ(frameCount(dispatchOf(k)), 0) << "invulnerable: no reaction";
+    EXPECT_EQ(k->invulnerable, 1);
+    game::AIDispatch::registerMessageMissionFactory("message", nullptr);
 }
 
 }  // namespace
