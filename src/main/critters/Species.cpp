@@ -26,9 +26,14 @@ namespace game {
 
 namespace {
 
+// Never destroyed: the species live until the program ends, and a list
+// destroyed before them at exit would leave them unreferenced.
 std::vector<Species*>& speciesList() {
-    static std::vector<Species*> all;
-    return all;
+    static std::vector<Species*>* all = [] {
+        bent::ScopedCurrentHeap system(-2);
+        return new std::vector<Species*>();
+    }();
+    return *all;
 }
 
 // A file loaded for species, and the species it was loaded for (null for
