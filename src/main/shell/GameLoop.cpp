@@ -365,6 +365,8 @@ void gameRenderFrame(float dt) {
 void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
+    // The level and its critters are gone: the species records can go too.
+    Species::destroyAll();
 }
 
 }  // namespace game
