@@ -209,9 +209,6 @@ public:
     void startDefaultEffect();
 
     void countOwnerDead();
-    // Turns the critter back into a sleeping record of the level's sleep
-    // handler, and goes without telling its owner of a death.
-    void hibernate();
 
     // The tick (CritterUpdate.cpp). Bucket 6 runs sounds, blink, fields,
     // touches and the hibernation trigger before the control moves the
@@ -240,7 +237,8 @@ public:
     // Speaks a dialog line, moving the jaw with its lip-sync block; a line
     // already spoken is cut.
     void talkCritter(const char* dialog);
-    // Leaves the world for the level's sleep handler; the tick stops.
+    // Leaves the world for the level's sleep handler as a sleeping record
+    // (SleepHandler.cpp); the owner is not told of a death, the tick stops.
     void hibernate();
     static void setBoneToOrient(mud::Bone* bone, const bent::Quat4f& q);
     static float clampToClosestExtrema(float v, float a, float b);

@@ -154,6 +154,7 @@ Critter* newCritter(const CritterInit& r, int* made) {
 }
 
 void Critter::hibernate() {
+    sleepTimer = 0.0f;
     defaultEffect.uninit();
     spareEffect.uninit();
     SleepHandler* h = mud::g_sim != nullptr ? mud::g_sim->sleepHandler : nullptr;
