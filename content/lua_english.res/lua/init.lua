@@ -53,6 +53,8 @@ species = {
         walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 10,
         awakeDistance = 12, farClip = 40, awareness = 8,
         damageTouchAmount = 10, damageTouchRadius = 0.6,
+        -- Walks to its post in the level and idles there.
+        defaultScript = "idle;go_to_locator grumbler_post walk",
     },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {

@@ -85,6 +85,8 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         fillPath(*this, path);
         path->node = this;
         createPimmetNavSystem()->addPath(path);
+    } else if (startsWith(kind, "path:")) {
+        registerAIPath(kind + 5);
     }
     return true;
 }

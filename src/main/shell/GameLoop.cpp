@@ -52,6 +52,7 @@ extern "C" {
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
+#include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
@@ -305,6 +306,7 @@ void gameInit() {
     initPigNodesModule();
     customFeaturesInit();
     critteranim::setupDefaultInfo();
+    initMissionsModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -368,6 +370,8 @@ void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
     FootFallData::uninit();
+    // The level and its critters are gone: the species records can go too.
+    Species::destroyAll();
 }
 
 }  // namespace game
