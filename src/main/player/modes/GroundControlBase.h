@@ -1,0 +1,43 @@
+#pragma once
+
+#include "elem/bent/math/Vec3f.h"
+#include "main/player/modes/ControlMode.h"
+
+namespace mud {
+struct SimCollisionResult;
+}
+
+namespace game {
+
+// The base of the modes that move a child on foot: the stick becomes a
+// wanted speed and heading, velocity and heading ease toward them, the
+// critter moves through a collision probe and touches what it stands on.
+//
+// Settled here:
+// - The stick's length is taken at most 1, so a diagonal asks no more
+//   than the run speed.
+// - A ground type's velocity (a conveyor) carries the move of the tick it
+//   is found in; it is not added to the stored velocity, which would let it
+//   pile up from tick to tick.
+class GroundControlBase : public ControlMode {
+public:
+    static constexpr float kTurnRate = 6.0f;
+    static constexpr float kGravity = 20.0f;
+
+    using ControlMode::ControlMode;
+
+    virtual void readStickState();
+    virtual bent::Vec3f groundControlMoveLocal(bent::Vec3f velocity);
+    virtual void setWalkAnim(float) {}
+
+    void handleWalk();
+    void handlePlatform();
+    bool probeGround(mud::SimCollisionResult* result);
+
+    float desiredSpeed = 0.0f;
+};
+
+// a - b wrapped into -pi .. pi.
+float wrapAngle(float a);
+
+}  // namespace game
