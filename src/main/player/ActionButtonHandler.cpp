@@ -138,6 +138,8 @@ void ActionButtonHandler::updateTask() {
     switch (mode) {
         case MODE_IDLE:
             if (!pressed) break;
+            // The child puts its invention away first.
+            if (child->getInvention() != nullptr) child->deactivateInvention();
             if (!acquireTarget()) {
                 mode = MODE_WAIT_RELEASE;
             } else if (wantsStick(target.get())) {

@@ -9,6 +9,7 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Invention.h"
 #include "main/player/ActionButtonHandler.h"
 #include "main/player/GameController.h"
 #include "mud/world/TestWorld.h"
@@ -139,7 +140,9 @@ TEST_F(ActionButtonHandlerTest, ALeverHearsThePressAndTheRelease) {
 
 TEST_F(ActionButtonHandlerTest, NothingInFrontWaitsForTheNextPress) {
     Lever behind({0, -1, 0}, kButton, &log);
+    child->attachReadyMadeThing(new game::Invention("inhaler"));
     tick(1);
+    EXPECT_EQ(child->getInvention(), nullptr);  // the press only put it away
     EXPECT_EQ(handler->getMode(), ActionButtonHandler::MODE_WAIT_RELEASE);
     behind.setBooBounds(bent::BoundingBox({-0.1f, 0.9f, -0.1f}, {0.1f, 1.1f, 0.1f}));
     tick(1);
