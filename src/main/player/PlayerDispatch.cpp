@@ -27,13 +27,9 @@ float PlayerDispatch::frameLength() const {
 
 float PlayerDispatch::ticksPerSecond() const { return 1.0f / frameLength(); }
 
-bool buttonPressed(const bent::ControllerState& c, int button) {
+bool buttonFresh(const bent::ControllerState& c, int button) {
     if (button < 0 || button >= bent::kControllerButtonCount) return false;
     return c.buttons[button] > 0.0f && c.acknowledged[button] == 0;
-}
-
-void acknowledgeButton(bent::ControllerState& c, int button) {
-    if (button >= 0 && button < bent::kControllerButtonCount) c.acknowledged[button] = 1;
 }
 
 }  // namespace game

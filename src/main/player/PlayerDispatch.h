@@ -55,8 +55,8 @@ public:
     float animProgress = 0.0f;
 };
 
-// Whether the button is held and its press not yet consumed.
-bool buttonPressed(const bent::ControllerState& c, int button);
-void acknowledgeButton(bent::ControllerState& c, int button);
+// Whether the button is held and its press not yet consumed, leaving it
+// unconsumed (buttonPressed consumes it).
+bool buttonFresh(const bent::ControllerState& c, int button);
 
 }  // namespace game

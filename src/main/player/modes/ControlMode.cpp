@@ -45,10 +45,12 @@ void ControlMode::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& velocity,
     probe.velocity.z -= gravity * probe.timeStep;
     probe.floor = dispatch->getReferenceFrame();
     probe.floorAnchor = dispatch->localContact;
-    // A zero normal after the probe means no floor was met.
-    probe.groundNormal = bent::Vec3f();
+    // The probe leaves this normal where it met no floor.
+    probe.groundNormal = kNoGround;
     probe.probe();
 }
+
+bool ControlMode::foundFloor(const TryMoveInfo& probe) { return probe.groundNormal != kNoGround; }
 
 bool ControlMode::castRayToGround(mud::SimCollisionResult* result) const {
     const Critter* critter = getCritter();

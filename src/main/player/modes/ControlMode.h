@@ -24,6 +24,8 @@ struct TryMoveInfo;
 //   the mode holds its dispatch and state word itself.
 class ControlMode : public bent::DispatchFrame {
 public:
+    static constexpr bent::Vec3f kNoGround{0.0f, 0.0f, -1.0f};
+
     explicit ControlMode(PlayerDispatch* dispatch) : dispatch(dispatch) {}
 
     Critter* getCritter() const;
@@ -37,6 +39,8 @@ public:
     // floor, applies gravity to the velocity and runs it.
     void tryMoveP(TryMoveInfo& probe, const bent::Vec3f& velocity, const bent::Vec3f& position,
                   float gravity, bool keepOnGround) const;
+    // Whether that move met a floor.
+    static bool foundFloor(const TryMoveInfo& probe);
     // Ground within the body half height + 0.1 below the critter.
     bool castRayToGround(mud::SimCollisionResult* result) const;
 

@@ -40,7 +40,7 @@ bent::DispatchResult FallMode::update() {
     Critter* critter = getCritter();
     TryMoveInfo probe;
     tryMoveP(probe, dispatch->getVelocity(), critter->getPos(), kGravity, false);
-    if (probe.groundNormal != bent::Vec3f()) return handleCollision(probe.contactPoint);
+    if (foundFloor(probe)) return handleCollision(probe.contactPoint);
     dispatch->setVelocity(probe.newVelocity);
     critter->move(frameLength(), probe.newPos,
                   mud::coords::orient(dispatch->desiredHeading, 0.0f, 0.0f));

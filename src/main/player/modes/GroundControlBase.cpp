@@ -9,6 +9,8 @@
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
+#include "main/inventions/Targeter.h"
+#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 
 namespace game {
@@ -106,6 +108,34 @@ bool GroundControlBase::probeGround(mud::SimCollisionResult* result) {
     dispatch->groundContact = result->normal;
     dispatch->groundType = result->groundType;
     return true;
+}
+
+bool GroundControlBase::probeAction() {
+    Targeter* targeter = Targeter::getGlobalTargeter();
+    mud::Thing* target = targeter->getActionTarget();
+    Critter* critter = getCritter();
+    critter->targetLink = target;
+    if (target == nullptr) return false;
+    bent::ControllerState& c = dispatch->controller;
+    if (buttonFresh(c, BUTTON_ACTION)) {
+        switch (targeter->actionCode) {
+            case ACTION_DOOR:
+            case ACTION_DEPLOY:
+            case ACTION_LADDER:
+            case ACTION_OPEN:
+            case ACTION_PLATFORM:
+            case ACTION_UNKNOWN:
+            case ACTION_PICKUP:
+                targeter->activateActionItem(1.0f);
+                buttonPressed(&c, BUTTON_ACTION);
+                break;
+            default:
+                break;
+        }
+    } else if (!(c.buttons[BUTTON_ACTION] > 0.0f) && targeter->lastValue > 0.0f) {
+        targeter->activateActionItem(0.0f);
+    }
+    return false;
 }
 
 }  // namespace game

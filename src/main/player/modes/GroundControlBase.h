@@ -19,6 +19,10 @@ namespace game {
 // - A ground type's velocity (a conveyor) carries the move of the tick it
 //   is found in; it is not added to the stored velocity, which would let it
 //   pile up from tick to tick.
+// - probeAction consumes the action button's press when it acted on it, so
+//   a held button acts once (a pickup collects once); while the button
+//   stays held after that nothing more is sent, and its release sends 0.
+// - A pickup collects nothing while no owner node names its component.
 class GroundControlBase : public ControlMode {
 public:
     static constexpr float kTurnRate = 6.0f;
@@ -33,6 +37,7 @@ public:
     void handleWalk();
     void handlePlatform();
     bool probeGround(mud::SimCollisionResult* result);
+    bool probeAction();
 
     float desiredSpeed = 0.0f;
 };

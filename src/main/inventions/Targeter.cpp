@@ -1,0 +1,32 @@
+#include "main/inventions/Targeter.h"
+
+#include "elem/mud/world/Message.h"
+#include "elem/mud/world/Platform.h"
+#include "elem/mud/world/Thing.h"
+
+namespace game {
+
+Targeter* Targeter::getGlobalTargeter() {
+    static Targeter s_targeter;
+    return &s_targeter;
+}
+
+mud::Thing* Targeter::getActionTarget() const {
+    return attackTarget.get() != nullptr ? nullptr : actionTarget.get();
+}
+
+mud::Platform* Targeter::getActionTargetAsPlatform() const {
+    mud::Thing* t = getActionTarget();
+    return t != nullptr ? t->isPlatform() : nullptr;
+}
+
+void Targeter::activateActionItem(float value) {
+    const bool changed = (value > 0.0f) != (lastValue > 0.0f);
+    lastValue = value;
+    mud::Thing* t = getActionTarget();
+    if (t == nullptr) return;
+    mud::ActionButtonMessage m(nullptr, value, changed ? 1 : 0);
+    t->onMessage(m);
+}
+
+}  // namespace game
