@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/body/Body.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/CritterFeatures.h"
@@ -30,6 +34,9 @@ void initFollowControlAttributes() {
 
 namespace {
 
+constexpr const char* kDisableState = "disableFollowing";
+constexpr const char* kDisableOption = "navigation/disable follower AI";
+
 float horizontalLength(const bent::Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 bent::Vec3f clampLength(const bent::Vec3f& v, float max) {
@@ -38,6 +45,20 @@ bent::Vec3f clampLength(const bent::Vec3f& v, float max) {
 }
 
 }  // namespace
+
+void registerFollowControl() {
+    static mud::GameStateVar off(kDisableState);
+    static bent::DebugOption offOption(kDisableOption, 0, 0, 2);
+    initFollowControlAttributes();
+}
+
+bool FollowPlayerMission::disabled() {
+    if (s_disabled) return true;
+    const mud::SharedValue* state = mud::SharedValue::find(kDisableState);
+    if (state != nullptr && mud::checkedFloat(state->value, 0.0f) != 0.0f) return true;
+    const bent::DebugOptionShared* option = bent::DebugOption::findShared(kDisableOption);
+    return option != nullptr && option->value != 0;
+}
 
 FollowPlayerMission::FollowPlayerMission(PlayerDispatch* dispatch) : GroundControlBase(dispatch) {}
 

@@ -88,7 +88,9 @@ public:
     explicit FollowPlayerMission(PlayerDispatch* dispatch);
     ~FollowPlayerMission() override;
 
-    static bool disabled() { return s_disabled; }
+    // True while the game state "disableFollowing" is not 0, the debug
+    // option "navigation/disable follower AI" is on, or code turned it off.
+    static bool disabled();
     static void setDisabled(bool off) { s_disabled = off; }
 
     void setTarget(Critter* player, const bent::Vec3f& offset);
@@ -127,5 +129,8 @@ private:
 
 // Reads the follow distances; non-finite or negative values give 5 and 2.
 void initFollowControlAttributes();
+// Makes the game state and debug option that turn following off, and
+// reads the distances; called once from game initialisation.
+void registerFollowControl();
 
 }  // namespace game

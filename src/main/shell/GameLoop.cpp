@@ -49,6 +49,7 @@ extern "C" {
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/FakeInput.h"
+#include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -320,6 +321,7 @@ void gameInit() {
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
+    registerFollowControl();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/script/ConfigTable.h"
@@ -11,7 +12,9 @@
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/CheatMode.h"
 
 namespace game {
 
@@ -50,6 +53,13 @@ bent::DispatchResult FallMode::update() {
 int FallMode::handleTransitions() {
     mud::SimCollisionResult hit;
     if (castRayToGround(&hit)) return handleCollision(hit.point);
+    // The option belongs to the cheat handler; looked up, so it is off until made.
+    const bent::DebugOptionShared* cheats = bent::DebugOption::findShared("enable cheat buttons");
+    if (cheats != nullptr && cheats->value != 0 &&
+        dispatch->controller.buttons[BUTTON_CHEAT_FLY] > 0.0f) {
+        cheatMode(dispatch);
+        return bent::DISPATCH_POP;
+    }
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "../../critters/CritterWorld.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/nav/NavTestSupport.h"
 #include "main/player/FollowPlayerMission.h"
@@ -228,6 +229,28 @@ TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
     for (int i = 0; i < 3; ++i) d.update();  // idles with no player left
     EXPECT_EQ(follow->getTarget(), nullptr);
     EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+}
+
+TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
+    game::registerFollowControl();
+    game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    mud::GameStateVar off("disableFollowing", 1.0f);
+    EXPECT_TRUE(game::FollowPlayerMission::disabled());
+    follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+    for (int i = 0; i < 30; ++i) d.update();
+    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+    mud::GameStateVar::set("disableFollowing", 0.0f);
+    EXPECT_FALSE(game::FollowPlayerMission::disabled());
+    for (int i = 0; i < 30; ++i) d.update();
+    EXPECT_NE(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(Companions, HoldReleaseAndBoundedJumpRecords) {

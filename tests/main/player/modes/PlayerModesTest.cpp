@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "../../critters/CritterWorld.h"
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/inventions/Targeter.h"
@@ -124,6 +126,50 @@ TEST_F(PlayerModes, CheatFlightClimbsByItsLiftAndEndsInAHarmlessFall) {
     EXPECT_NEAR(kid->getPos().z, 0.5f, 0.02f);
     EXPECT_FLOAT_EQ(d.velocity.z, 0.0f);
     EXPECT_FALSE(game::deathSwitchWaiting());
+}
+
+TEST_F(PlayerModes, WithCheatButtonsOnAFallTurnsIntoFlight) {
+    static bent::DebugOption cheats("enable cheat buttons", 0, 0, 2);
+    cheats.getSharedOption()->set(1);
+    kid->warp(Vec3f(5, 5, 6), bent::Quat4f(), nullptr);
+    d.groundContact = Vec3f(0, 0, -1);
+    for (int i = 0; i < 7; ++i) d.update();  // six airborne ticks: a fall
+    ASSERT_FALSE(onGround());
+    press(game::BUTTON_CHEAT_FLY, 1);
+    d.update();
+    d.update();
+    EXPECT_FLOAT_EQ(d.velocity.z, 0.0f);  // flying level, not falling
+    const float z = kid->getPos().z;
+    d.update();
+    EXPECT_FLOAT_EQ(kid->getPos().z, z);
+    cheats.getSharedOption()->set(0);
+}
+
+// Counts the action-button messages it is sent.
+struct Switch : mud::Thing {
+    void onMessage(const mud::Message& m) override {
+        if (m.type == mud::ActionButtonMessage::kType)
+            (m.as<mud::ActionButtonMessage>().isPressed() ? presses : releases)++;
+    }
+    int presses = 0, releases = 0;
+};
+
+TEST_F(PlayerModes, AHeldActionButtonActsOnceAndItsReleaseOnce) {
+    Switch* door = new Switch;
+    game::Targeter* t = game::Targeter::getGlobalTargeter();
+    t->actionTarget = door;
+    t->actionCode = game::ACTION_DOOR;
+    press(game::BUTTON_ACTION, 1);
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_EQ(door->presses, 1);
+    EXPECT_EQ(door->releases, 0);
+    press(game::BUTTON_ACTION, 0);
+    for (int i = 0; i < 3; ++i) d.update();
+    EXPECT_EQ(door->releases, 1);
+    EXPECT_EQ(kid->targetLink.get(), door);
+    delete door;
+    d.update();
+    EXPECT_EQ(kid->targetLink.get(), nullptr);
 }
 
 // A ladder: a climbable wall 2 wide and 3 high 0.8 ahead of the child,
