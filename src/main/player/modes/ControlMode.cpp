@@ -1,7 +1,13 @@
 #include "main/player/modes/ControlMode.h"
 
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/memory/StackArray.h"
+#include "elem/mud/world/Message.h"
+#include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/PlayerDispatch.h"
@@ -57,6 +63,45 @@ bool ControlMode::castRayToGround(mud::SimCollisionResult* result) const {
     const bent::Vec3f from = critter->getPos();
     const bent::Vec3f to = from - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius() + 0.1f);
     return critter->zProbe(from, to, 0x10, result);
+}
+
+void ControlMode::handleFields() {
+    Critter* critter = getCritter();
+    const mud::ThingTree* tree = mud::g_sim != nullptr ? mud::g_sim->thingTree : nullptr;
+    if (tree == nullptr) return;
+    twig::GroundType field;
+    float distance = 0.0f;
+    tree->checkFields(critter->getPos(), critter, &field, &distance, true);
+    dispatch->fieldGroundType = field;
+    bent::BoundingBox box = critter->getBooBounds();
+    box.min -= bent::Vec3f(0.1f, 0.1f, 0.1f);
+    box.max += bent::Vec3f(0.1f, 0.1f, 0.1f);
+    bent::StackArray<mud::Thing*> found;
+    tree->find(box, found);
+    for (mud::Thing* thing : found) {
+        if (thing == critter || (thing->getFeatures() & FEATURE_TOUCHABLE) == 0) continue;
+        twig::GroundType touch;
+        touch.flags = 0x8010;
+        mud::TouchMessage m(critter, critter->getPos(), &touch);
+        thing->onMessage(m);
+    }
+}
+
+void ControlMode::handleItems() {
+    Critter* critter = getCritter();
+    const mud::ThingTree* tree = mud::g_sim != nullptr ? mud::g_sim->thingTree : nullptr;
+    if (tree == nullptr) return;
+    const bent::Vec3f p = critter->getPos();
+    const float r = critter->getCollisionRadius(), h = critter->bodyZRadius();
+    bent::BoundingBox box;
+    box.min = bent::Vec3f(p.x - r, p.y - r, p.z - 0.1f - h);
+    box.max = bent::Vec3f(p.x + r, p.y + r, p.z + h);
+    mud::SimCollisionResult hit;
+    if (!tree->collideBox(critter, box, 0x80, &hit) || hit.thing == nullptr) return;
+    twig::GroundType touch;
+    touch.flags = 0x8080;
+    mud::TouchMessage m(critter, hit.point, &touch);
+    hit.thing->onMessage(m);
 }
 
 }  // namespace game

@@ -43,6 +43,11 @@ public:
     static bool foundFloor(const TryMoveInfo& probe);
     // Ground within the body half height + 0.1 below the critter.
     bool castRayToGround(mud::SimCollisionResult* result) const;
+    // Records the field the critter stands in and touches every touchable
+    // thing within 0.1 of its bounds (as many as the scratch list holds).
+    void handleFields();
+    // Touches the first item around the critter's feet.
+    void handleItems();
 
     PlayerDispatch* dispatch;
     int state = 0;

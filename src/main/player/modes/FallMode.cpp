@@ -47,6 +47,8 @@ bent::DispatchResult FallMode::update() {
     dispatch->setVelocity(probe.newVelocity);
     critter->move(frameLength(), probe.newPos,
                   mud::coords::orient(dispatch->desiredHeading, 0.0f, 0.0f));
+    handleFields();
+    handleItems();
     return bent::DISPATCH_YIELD;
 }
 

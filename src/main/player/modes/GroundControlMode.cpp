@@ -40,6 +40,8 @@ bent::DispatchResult GroundControlMode::update() {
     readStickState();
     updateStickActiveFrames();
     handlePlatform();
+    handleFields();
+    handleItems();
     const int r = handleTransitions();
     if (r != -1) return r;
     if (desiredSpeed != 0.0f || dispatch->getVelocity().lengthSquared() > 0.0f)

@@ -11,6 +11,7 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
@@ -170,6 +171,47 @@ TEST_F(PlayerModes, AHeldActionButtonActsOnceAndItsReleaseOnce) {
     delete door;
     d.update();
     EXPECT_EQ(kid->targetLink.get(), nullptr);
+}
+
+// Counts the touches it is sent.
+struct Touchable : mud::Thing {
+    void onMessage(const mud::Message& m) override {
+        if (m.type == mud::TouchMessage::kType) {
+            ++touches;
+            flags = m.as<mud::TouchMessage>().groundType->flags;
+        }
+    }
+    int touches = 0;
+    uint32_t flags = 0;
+};
+
+TEST_F(PlayerModes, ThingsWithinATenthOfTheBoundsAreTouchedEveryTick) {
+    ASSERT_EQ(kid->getFeatures() & game::FEATURE_TOUCHABLE, 0u);
+    struct Case {
+        const char* what;
+        float gap;
+        bool touchable;
+        int touches;
+    } cases[] = {
+        {"just outside", 0.05f, true, 3},
+        {"too far", 0.2f, true, 0},
+        {"not touchable", 0.05f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Touchable* t = new Touchable;
+        if (c.touchable) t->setFeatures(t->getFeatures() | game::FEATURE_TOUCHABLE);
+        const float x = kid->getBooBounds().max.x + c.gap;
+        bent::BoundingBox b;
+        b.min = Vec3f(x, 4, 0);
+        b.max = Vec3f(x + 1, 6, 2);
+        t->setBooBounds(b);
+        for (int i = 0; i < 3; ++i) d.update();
+        EXPECT_EQ(t->touches, c.touches);
+        if (c.touches > 0) EXPECT_EQ(t->flags, 0x8010u);
+        delete t;
+    }
+    EXPECT_EQ(d.fieldGroundType.flags, twig::GroundType::kCollision);  // in no field
 }
 
 // A ladder: a climbable wall 2 wide and 3 high 0.8 ahead of the child,
