@@ -1,6 +1,7 @@
 #include "main/player/modes/GroundControlBase.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/world/Coords.h"
@@ -12,6 +13,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/shell/ShellUtilities.h"
 
 namespace game {
 
@@ -63,7 +65,9 @@ void GroundControlBase::handleWalk() {
     }
     const bent::Vec3f pos = groundControlMoveLocal(vel);
     const bent::Vec3f feet = pos - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius());
-    setWalkAnim(std::sqrt(vel.x * vel.x + vel.y * vel.y));
+    const float ground = std::sqrt(vel.x * vel.x + vel.y * vel.y);
+    setWalkAnim(ground);
+    if (ground != 0.0f) playWalkSound(feet);
     critter->move(dt, pos, nullptr, feet, q);
 }
 
@@ -108,6 +112,28 @@ bool GroundControlBase::probeGround(mud::SimCollisionResult* result) {
     dispatch->groundContact = result->normal;
     dispatch->groundType = result->groundType;
     return true;
+}
+
+bool GroundControlBase::phaseCrossed(float prev, float now, float phase) {
+    if (prev <= now) return prev < phase && now >= phase;
+    return phase > prev || phase <= now;
+}
+
+void GroundControlBase::playWalkSound(const bent::Vec3f&) {
+    const Critter* critter = getCritter();
+    if (critter->species == nullptr) return;
+    const float prev = dispatch->lastAnimProgress, now = dispatch->animProgress;
+    static const struct {
+        float phase;
+        const char* side;
+    } feet[2] = {{0.1f, "walkl"}, {0.6f, "walkr"}};
+    for (const auto& foot : feet) {
+        if (!phaseCrossed(prev, now, foot.phase)) continue;
+        char name[260];
+        std::snprintf(name, sizeof name, "characters/%s/sounds/%s", critter->species->name.c_str(),
+                      foot.side);
+        playSound(name, critter->getPos(), false);
+    }
 }
 
 bool GroundControlBase::probeAction() {

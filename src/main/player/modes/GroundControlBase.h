@@ -23,6 +23,8 @@ namespace game {
 //   a held button acts once (a pickup collects once); while the button
 //   stays held after that nothing more is sent, and its release sends 0.
 // - A pickup collects nothing while no owner node names its component.
+// - Footsteps on a platform play as on any other ground until platforms
+//   play their own.
 class GroundControlBase : public ControlMode {
 public:
     static constexpr float kTurnRate = 6.0f;
@@ -38,6 +40,11 @@ public:
     void handlePlatform();
     bool probeGround(mud::SimCollisionResult* result);
     bool probeAction();
+    // Left foot at phase 0.1, right at 0.6 of the walk animation.
+    void playWalkSound(const bent::Vec3f& feet);
+    // Whether the animation passed phase between the two progress values,
+    // counting a wrap when prev is above now.
+    static bool phaseCrossed(float prev, float now, float phase);
 
     float desiredSpeed = 0.0f;
 };

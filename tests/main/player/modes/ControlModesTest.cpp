@@ -81,6 +81,22 @@ TEST_F(ControlModes, TheStickAsksForWalkAndRunSpeedsAndADiagonalNoMore) {
     EXPECT_NE(d.desiredHeading, 1.0f);
 }
 
+TEST(GroundControlFootsteps, APhaseCountsOnceAcrossAWrap) {
+    struct Case {
+        float prev, now;
+        bool left, right;
+    } cases[] = {
+        {0.95f, 0.05f, false, false}, {0.55f, 0.65f, false, true}, {0.05f, 0.1f, true, false},
+        {0.1f, 0.2f, false, false},   {0.9f, 0.15f, true, false},  {0.5f, 0.4f, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::GroundControlBase::phaseCrossed(c.prev, c.now, 0.1f), c.left)
+            << c.prev << " -> " << c.now;
+        EXPECT_EQ(game::GroundControlBase::phaseCrossed(c.prev, c.now, 0.6f), c.right)
+            << c.prev << " -> " << c.now;
+    }
+}
+
 TEST_F(ControlModes, WalkingEasesTowardTheStickAndStopsOnRelease) {
     game::PlayerDispatch d;
     game::Critter* c = child(Vec3f(5, 5, 0.5f), d);
