@@ -3,6 +3,7 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Thing.h"
+#include "main/critters/Critter.h"
 
 namespace game {
 
@@ -11,8 +12,18 @@ Targeter* Targeter::getGlobalTargeter() {
     return &s_targeter;
 }
 
+mud::Thing* Targeter::getClosestTarget() const {
+    mud::Thing* a = attackTarget.get();
+    return a != nullptr ? a : actionTarget.get();
+}
+
 mud::Thing* Targeter::getActionTarget() const {
     return attackTarget.get() != nullptr ? nullptr : actionTarget.get();
+}
+
+Critter* Targeter::getAttackTargetAsCritter() const {
+    mud::Thing* a = attackTarget.get();
+    return a != nullptr ? a->isCritter() : nullptr;
 }
 
 mud::Platform* Targeter::getActionTargetAsPlatform() const {

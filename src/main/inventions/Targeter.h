@@ -9,6 +9,8 @@ class Thing;
 
 namespace game {
 
+class Critter;
+
 // What the action button would do to the action target.
 enum ActionCode {
     ACTION_NONE = 0,
@@ -23,22 +25,26 @@ enum ActionCode {
     ACTION_UNKNOWN = 12,
 };
 
-// The one targeter: the thing the action button would act on and the
-// thing an attack would aim at, both held weakly. What stands so far is
-// what the control modes ask of it; choosing targets is not built.
+// The one targeter: what the attack and action buttons would act on. So
+// far it only holds the two targets and the action code, which whoever
+// chooses them sets.
 class Targeter {
 public:
     static Targeter* getGlobalTargeter();
 
+    // The nearer of the two; the attack target while both are set.
+    mud::Thing* getClosestTarget() const;
     // Null while an attack target is set.
     mud::Thing* getActionTarget() const;
+    Critter* getAttackTargetAsCritter() const;
+    // The action target when it is a platform, null otherwise.
     mud::Platform* getActionTargetAsPlatform() const;
     // Tells the action target the button's value and whether its pressed
     // state changed since the last call.
     void activateActionItem(float value);
 
-    bent::WeakPtr<mud::Thing> actionTarget;
     bent::WeakPtr<mud::Thing> attackTarget;
+    bent::WeakPtr<mud::Thing> actionTarget;
     int actionCode = ACTION_NONE;
     float lastValue = 0.0f;
 };
