@@ -138,13 +138,17 @@ TEST_F(AudioPuppetTaskTest, TheJawFollowsTheLineAndIsGivenBackAtItsEnd) {
     for (int i = 0; i < 6 && !t->isDone(); ++i) {
         frame();
         opening.push_back(t->getAmplitude());
-        if (t->elapsed > 0.0f && !t->isDone()) EXPECT_EQ(jaw->localFrozen, 1);
+        if (t->elapsed > 0.0f && !t->isDone()) {
+            EXPECT_EQ(jaw->localFrozen, 1);
+        }
     }
     ASSERT_TRUE(t->isDone());
     EXPECT_EQ(jaw->localFrozen, 0) << "the animation drives the jaw again";
     ASSERT_GE(opening.size(), 3u);
     EXPECT_GT(opening[1], opening[0]);
-    for (float a : opening) EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
+    for (float a : opening) {
+        EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
+    }
     delete t;
     delete k;
 }
