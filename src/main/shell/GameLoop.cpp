@@ -59,6 +59,7 @@ extern "C" {
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/FakeInput.h"
+#include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -338,6 +339,7 @@ void gameInit() {
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
+    registerFollowControl();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
