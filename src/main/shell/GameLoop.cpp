@@ -41,6 +41,7 @@ extern "C" {
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -288,6 +289,7 @@ void gameInit() {
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
     initPigNodesModule();
+    initTandrelNodes();
     customFeaturesInit();
     critteranim::setupDefaultInfo();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
