@@ -6,6 +6,7 @@
 #include "main/content/TandrelLatchNode.h"
 #include "main/content/TandrelLevelSwitchNode.h"
 #include "main/content/TandrelPSystemNode.h"
+#include "main/content/TandrelPlatformNode.h"
 #include "main/content/TandrelTransformNode.h"
 
 namespace game {
@@ -22,6 +23,7 @@ bool hasCustomNumericAttr(const twig::NodeData* data, const char* name) {
 }
 
 void initTandrelNodes() {
+    mud::Node::registerNodeFactory("platform", mud::RegisterNodeType<TandrelPlatformNode>::make);
     mud::Node::registerNodeFactory("transform", mud::RegisterNodeType<TandrelTransformNode>::make);
     mud::Node::registerNodeFactory("pSystem", mud::RegisterNodeType<TandrelPSystemNode>::make);
     mud::Node::registerNodeFactory("levelSwitch",
