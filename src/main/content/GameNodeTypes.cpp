@@ -6,6 +6,7 @@
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
 #include "elem/mud/nodes/TimerNode.h"
+#include "main/content/TandrelCameraNode.h"
 #include "main/content/TandrelLODEffectNode.h"
 #include "main/content/TandrelLatchNode.h"
 #include "main/content/TandrelLevelSwitchNode.h"
@@ -55,6 +56,7 @@ void initTandrelNodes() {
     mud::Node::registerNodeFactory("pSystem", mud::RegisterNodeType<TandrelPSystemNode>::make);
     mud::Node::registerNodeFactory("levelSwitch",
                                    mud::RegisterNodeType<TandrelLevelSwitchNode>::make);
+    mud::Node::registerNodeFactory("camera", mud::RegisterNodeType<TandrelCameraNode>::make);
     mud::Node::registerNodeFactory("latch", mud::RegisterNodeType<TandrelLatchNode>::make);
     mud::Node::registerNodeFactory("timer", makeTimerNode);
     mud::Node::registerNodeFactory("effect", makeEffectNode);
