@@ -1108,8 +1108,7 @@ struct Raster {
 Raster& raster() {
     static Raster r;
     if (r.threads == 0) {
-        long n = host::settingInt("RASTER_THREADS", 1);
-        r.configure(n < 1 ? 1 : n > 16 ? 16 : static_cast<int>(n));
+        r.configure(static_cast<int>(host::rangedSetting("RASTER_THREADS", 1)));
     }
     return r;
 }
