@@ -13,6 +13,7 @@
 #include "main/content/TandrelLocatorNode.h"
 #include "main/content/TandrelPSystemNode.h"
 #include "main/content/TandrelPlatformNode.h"
+#include "main/content/TandrelTeleportNode.h"
 #include "main/content/TandrelTimerNode.h"
 #include "main/content/TandrelTransformNode.h"
 
@@ -51,6 +52,8 @@ mud::Node* makeLocatorNode(const twig::NodeData* data, bent::VAllocator& allocat
 }
 
 void initTandrelNodes() {
+    mud::Node::registerNodeFactory("playerLocation",
+                                   mud::RegisterNodeType<TandrelTeleportNode>::make);
     mud::Node::registerNodeFactory("platform", mud::RegisterNodeType<TandrelPlatformNode>::make);
     mud::Node::registerNodeFactory("transform", mud::RegisterNodeType<TandrelTransformNode>::make);
     mud::Node::registerNodeFactory("pSystem", mud::RegisterNodeType<TandrelPSystemNode>::make);
