@@ -47,6 +47,7 @@ extern "C" {
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -305,6 +306,7 @@ void gameInit() {
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
     initPigNodesModule();
+    initTandrelNodes();
     customFeaturesInit();
     critteranim::setupDefaultInfo();
     initMissionsModule();
