@@ -51,6 +51,7 @@ extern "C" {
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -336,6 +337,7 @@ void gameInit() {
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
+    InventionData::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
