@@ -333,6 +333,7 @@ void gameInit() {
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
+    initInventionsModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
