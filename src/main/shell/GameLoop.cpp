@@ -53,6 +53,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/FakeInput.h"
@@ -339,6 +340,7 @@ void gameInit() {
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
     InventionData::init();
+    ProjectileData::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
