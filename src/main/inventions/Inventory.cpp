@@ -236,9 +236,8 @@ void DebugToggleAllInventions(int value) {
 }
 
 void initInventionsModule() {
-    static bent::DebugOption& all =
-        *new bent::DebugOption("acquire/get all inventions", 0, 0, 2, DebugToggleAllInventions);
-    (void)all;
+    // The option's record lives in the registry; the declaration need not.
+    bent::DebugOption("acquire/get all inventions", 0, 0, 2, DebugToggleAllInventions);
 }
 
 }  // namespace game
