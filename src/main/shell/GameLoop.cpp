@@ -54,7 +54,9 @@ extern "C" {
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
+#include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
@@ -342,10 +344,13 @@ void gameInit() {
     registerCritterGameStates();
     registerCritterDebugOptions();
     registerFollowControl();
+    initInventionsModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
+    InventionData::init();
+    ProjectileData::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
