@@ -31,6 +31,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
@@ -270,6 +271,7 @@ void defineLuaLevelFactories() {
     // The level types built so far; a type registered before keeps its
     // factory.
     const Factory builtIn[] = {
+        {"GameLevel", GameLevel::factory},
         {"MovieLevel", MovieLevel::factory},
         {"SplashLevel", SplashLevel::factory},
         {"TextLevel", TextLevel::factory},
