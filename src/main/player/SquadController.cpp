@@ -37,7 +37,7 @@ void SquadController::init(GameLevel* owner, int present, int start, const bent:
     int placed = 0;
     for (int i = kMembers - 1; i >= 0; --i) {
         if ((mask & (1 << i)) == 0) continue;
-        Species* species = Species::byName(kSpecies[i]);
+        Species* species = findSpecies(kSpecies[i]);
         if (species == nullptr) continue;
         CritterInit init;
         init.species = species;
