@@ -14,14 +14,18 @@
 #endif
 
 // 10,000 boxes of about a unit in a cube of 100 units, moved by small random
-// steps every frame and queried by 100 boxes of 8 units, in the box tree,
-// in Box2D's dynamic tree (2D, with fattened boxes: a reference point, not
-// a like-for-like rival) and by brute force over all boxes.
+// steps and queried by boxes of 8 units, in the box tree, in Box2D's dynamic
+// tree (2D, with fattened boxes: a reference point, not a like-for-like
+// rival) and by brute force over all boxes. A frame moves a tenth of the
+// boxes (a different tenth each frame) and runs 1,000 queries, as a level
+// with many things at rest and many questions asked of them does; moving
+// every box and 100 queries are timed on their own.
 
 namespace {
 
 constexpr int kBoxes = 10000;
-constexpr int kQueries = 100;
+constexpr int kQueries = 1000;
+constexpr int kMovedShare = 10;  // one box in this many moves in a frame
 constexpr float kWorld = 100.0f;
 constexpr float kStep = 0.05f;
 constexpr float kQuerySize = 8.0f;
@@ -80,18 +84,18 @@ struct BooWorld {
     ~BooWorld() {
         for (int i = 0; i < kBoxes; ++i) tree.removeLeaf(&leaves[i]);
     }
-    void move() {
-        for (int i = 0; i < kBoxes; ++i) {
-            bent::Vec3f d = stepFor(i, frame);
+    void move(int share = 1) {
+        for (int i = frame % share; i < kBoxes; i += share) {
+            bent::Vec3f d = stepFor(i, frame / share);
             const bent::BoundingBox& b = leaves[i].box;
             leaves[i].setBooBounds(bent::BoundingBox(b.min + d, b.max + d));
         }
         ++frame;
     }
-    int query() {
+    int query(int n = kQueries) {
         int found = 0;
         bent::StackArray<bent::BooLeaf*> out;
-        for (const bent::BoundingBox& q : scene().queries) found += tree.getOverlaps(q, out);
+        for (int k = 0; k < n; ++k) found += tree.getOverlaps(scene().queries[k], out);
         return found;
     }
 };
@@ -102,16 +106,17 @@ struct BruteWorld {
     int frame = 0;
 
     BruteWorld() { hits.reserve(kBoxes); }
-    void move() {
-        for (int i = 0; i < kBoxes; ++i) {
-            bent::Vec3f d = stepFor(i, frame);
+    void move(int share = 1) {
+        for (int i = frame % share; i < kBoxes; i += share) {
+            bent::Vec3f d = stepFor(i, frame / share);
             boxes[i] = bent::BoundingBox(boxes[i].min + d, boxes[i].max + d);
         }
         ++frame;
     }
-    int query() {
+    int query(int n = kQueries) {
         int found = 0;
-        for (const bent::BoundingBox& q : scene().queries) {
+        for (int k = 0; k < n; ++k) {
+            const bent::BoundingBox& q = scene().queries[k];
             hits.clear();
             for (int i = 0; i < kBoxes; ++i)
                 if (q.overlaps(boxes[i])) hits.push_back(i);
@@ -149,20 +154,20 @@ struct Box2DWorld {
         for (int i = 0; i < kBoxes; ++i)
             proxies.push_back(tree.CreateProxy(flat(boxes[i]), nullptr));
     }
-    void move() {
-        for (int i = 0; i < kBoxes; ++i) {
-            bent::Vec3f d = stepFor(i, frame);
+    void move(int share = 1) {
+        for (int i = frame % share; i < kBoxes; i += share) {
+            bent::Vec3f d = stepFor(i, frame / share);
             boxes[i] = bent::BoundingBox(boxes[i].min + d, boxes[i].max + d);
             tree.MoveProxy(proxies[i], flat(boxes[i]), b2Vec2(d.x, d.y));
         }
         ++frame;
     }
-    int query() {
+    int query(int n = kQueries) {
         int found = 0;
         Collector c{&hits};
-        for (const bent::BoundingBox& q : scene().queries) {
+        for (int k = 0; k < n; ++k) {
             hits.clear();
-            tree.Query(&c, flat(q));
+            tree.Query(&c, flat(scene().queries[k]));
             found += static_cast<int>(hits.size());
         }
         return found;
@@ -199,20 +204,20 @@ void queryAll(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) w.move();  // a tree that has been lived in
     int found = 0;
     for (auto _ : state) {
-        found = w.query();
+        found = w.query(100);
         benchmark::DoNotOptimize(found);
     }
-    state.counters["hits/query"] = static_cast<double>(found) / kQueries;
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.counters["hits/query"] = static_cast<double>(found) / 100;
+    state.SetItemsProcessed(state.iterations() * 100);
 }
 
-// One frame: every box moves, then the queries run.
+// One frame: a tenth of the boxes move, then the 1,000 queries run.
 template <class World>
 void frame(benchmark::State& state) {
     initScratch();
     World w;
     for (auto _ : state) {
-        w.move();
+        w.move(kMovedShare);
         int found = w.query();
         benchmark::DoNotOptimize(found);
     }

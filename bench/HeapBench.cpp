@@ -1,15 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 #include <vector>
 
 #include "elem/bent/memory/Heap.h"
 
 // Mixed small allocations, freed in a scattered order, through bent_malloc
-// and bent_free against the C library's malloc and free taken under the same
-// kind of uncontended lock (the heaps are guarded by one).
+// and bent_free against the C library's malloc and free as any program
+// calls them.
 
 namespace {
 
@@ -75,20 +76,59 @@ void BM_BentMallocFreeFromHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_BentMallocFreeFromHeap);
 
-std::mutex s_lock;
-
-void BM_LockedLibcMallocFree(benchmark::State& state) {
+// glibc as a program uses it: its own per-thread caches, no lock added.
+void BM_LibcMallocFree(benchmark::State& state) {
     run(
-        state,
-        [](unsigned n) {
-            std::lock_guard<std::mutex> g(s_lock);
-            return std::malloc(n);
-        },
-        [](void* q) {
-            std::lock_guard<std::mutex> g(s_lock);
-            std::free(q);
-        });
+        state, [](unsigned n) { return std::malloc(n); }, [](void* q) { std::free(q); });
 }
-BENCHMARK(BM_LockedLibcMallocFree);
+BENCHMARK(BM_LibcMallocFree);
+
+// The two take turns, 21 rounds of the pattern ten times over, so both see
+// the same machine; the medians and their ratio are reported.
+template <class Alloc, class Free>
+double roundMs(std::vector<void*>& live, Alloc alloc, Free release) {
+    const Pattern& p = pattern();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < 10; ++r) {
+        for (int i = 0; i < kSteps; ++i) {
+            void*& slot = live[p.slots[i]];
+            release(slot);
+            void* fresh = alloc(p.sizes[i]);
+            benchmark::DoNotOptimize(fresh);
+            slot = fresh;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_BentAgainstLibcTakingTurns(benchmark::State& state) {
+    const Pattern& p = pattern();
+    auto bentAlloc = [](unsigned n) { return bent::bent_malloc(n, -2, __FILE__, __LINE__); };
+    auto bentFree = [](void* q) { bent::bent_free(q); };
+    auto libcAlloc = [](unsigned n) { return std::malloc(n); };
+    auto libcFree = [](void* q) { std::free(q); };
+    std::vector<void*> ours(kLive), theirs(kLive);
+    for (int i = 0; i < kLive; ++i) {
+        ours[i] = bentAlloc(p.sizes[i]);
+        theirs[i] = libcAlloc(p.sizes[i]);
+    }
+    for (auto _ : state) {
+        std::vector<double> a, b;
+        for (int round = 0; round < 21; ++round) {
+            a.push_back(roundMs(ours, bentAlloc, bentFree));
+            b.push_back(roundMs(theirs, libcAlloc, libcFree));
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        state.counters["bent_ms"] = a[a.size() / 2];
+        state.counters["libc_ms"] = b[b.size() / 2];
+        state.counters["speed_vs_libc"] = b[b.size() / 2] / a[a.size() / 2];
+    }
+    for (int i = 0; i < kLive; ++i) {
+        bentFree(ours[i]);
+        libcFree(theirs[i]);
+    }
+}
+BENCHMARK(BM_BentAgainstLibcTakingTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

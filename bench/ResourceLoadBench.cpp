@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,7 @@
 
 // Loading a 16 MiB resource file (one resource of zeros with 100,000
 // absolute relocations into a second, four-byte resource), against a plain
-// read of the same file from the page cache.
+// read of the same file from the page cache, taking turns.
 
 namespace {
 
@@ -58,39 +60,62 @@ const BenchDisc* benchDisc(benchmark::State& state) {
     return nullptr;
 }
 
-void BM_ResourceFileLoad(benchmark::State& state) {
-    if (benchDisc(state) == nullptr) return;
-    for (auto _ : state) {
-        mud::ResourceFile* f = mud::ResourceFile::open("big.res", 0, true);
-        bool loaded = f->getStatus() == mud::RESFILE_STATUS_LOADED;
-        f->close();
-        if (!loaded) {
-            state.SkipWithError("load failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kDataBytes));
+// One load of the file; false when it fails.
+bool loadOnce() {
+    mud::ResourceFile* f = mud::ResourceFile::open("big.res", 0, true);
+    bool loaded = f->getStatus() == mud::RESFILE_STATUS_LOADED;
+    f->close();
+    return loaded;
 }
-BENCHMARK(BM_ResourceFileLoad)->Unit(benchmark::kMillisecond);
 
-void BM_PlainRead(benchmark::State& state) {
+// One read of the whole file into buffer; false when it cannot be opened.
+bool readOnce(const BenchDisc& disc, std::vector<char>& buffer) {
+    int fd = ::open(disc.path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    size_t total = 0;
+    ssize_t n;
+    while ((n = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0) total += n;
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return true;
+}
+
+double msOf(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The load and the plain read take turns, so both see the same machine;
+// the medians of 21 rounds and their ratio are reported.
+void BM_ResourceLoadAgainstPlainRead(benchmark::State& state) {
     const BenchDisc* disc = benchDisc(state);
     if (disc == nullptr) return;
     std::vector<char> buffer(kDataBytes + (1u << 20));
     for (auto _ : state) {
-        int fd = ::open(disc->path.c_str(), O_RDONLY);
-        if (fd < 0) {
-            state.SkipWithError("cannot open the file");
-            break;
+        std::vector<double> load, read;
+        for (int round = 0; round < 21; ++round) {
+            auto t0 = std::chrono::steady_clock::now();
+            if (!loadOnce()) {
+                state.SkipWithError("load failed");
+                return;
+            }
+            load.push_back(msOf(t0));
+            t0 = std::chrono::steady_clock::now();
+            if (!readOnce(*disc, buffer)) {
+                state.SkipWithError("cannot open the file");
+                return;
+            }
+            read.push_back(msOf(t0));
         }
-        size_t total = 0;
-        ssize_t n;
-        while ((n = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0) total += n;
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
+        state.counters["load_ms"] = median(load);
+        state.counters["read_ms"] = median(read);
+        state.counters["load_over_read"] = median(load) / median(read);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kDataBytes));
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResourceLoadAgainstPlainRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

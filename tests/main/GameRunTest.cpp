@@ -90,6 +90,83 @@ TEST_F(GameRunTest, SwitchesThatEndStartUp) {
     EXPECT_EQ(versions.log.find("disc open"), std::string::npos);
 }
 
+// What a user who starts the program wrongly reads on standard error: each
+// run ends at once with its status and a message that says what is wrong.
+TEST_F(GameRunTest, MistakesAtStartAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string env;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"-xyz"}, "", 1, "unknown switch \"-xyz\""},
+        {{"-h"}, "", 1, "-particlerunup N"},
+        {{"--help"}, "", 1, "-dumpversions"},
+        // Levels the program cannot make end at once, not in a black screen.
+        {{"nothing"},
+         "",
+         3,
+         "Level \"nothing\" does not exist: the levels table has no entry for it and the disc "
+         "has no file \"nothing_english.res\"."},
+        {{"rooms"}, "", 3, "Level \"rooms\" is a game level"},
+        {{},
+         "TANDREL_ARENA_MB=abc",
+         3,
+         "TANDREL_ARENA_MB: \"abc\" is not a whole number from 1 to 1760"},
+        {{}, "TANDREL_ARENA_MB=1", 3, "Main memory is too small to start"},
+        {{},
+         "TANDREL_RASTER_THREADS=0",
+         3,
+         "TANDREL_RASTER_THREADS: \"0\" is not a whole number from 1 to 16"},
+        {{}, "TANDREL_CARD_BLOCKS=60", 3, "TANDREL_CARD_BLOCKS: \"60\" is not 59 or 251"},
+        {{}, "TANDREL_LANGUAGE=9", 3, "TANDREL_LANGUAGE: \"9\" is not a whole number from 0 to 5"},
+        {{}, "TANDREL_RESET_AFTER=soon", 3, "TANDREL_RESET_AFTER: \"soon\" is not a whole number"},
+        {{},
+         "TANDREL_REALTIME=yes",
+         3,
+         "TANDREL_REALTIME: \"yes\" is not a whole number from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + (c.args.empty() ? "" : " " + c.args[0]));
+        GameRun r = run(c.args, "", TANDREL_SAMPLE_DISC, "TANDREL_RESET_AFTER=60 " + c.env);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        // A plain message, never a developer's panic with a source path.
+        EXPECT_EQ(r.out.find("PANIC"), std::string::npos) << r.out;
+    }
+}
+
+// The start-up chime plays whole, and the title card and the splash have the
+// music their levels entries name.
+TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
+    const std::string wav = folder + "/mix.wav";
+    GameRun r =
+        run({"-norender"},
+            "200 pad 0 A\n204 pad 0\n700 pad 0 A\n704 pad 0\n840 reset down\n844 reset up\n",
+            TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    wavprobe::Wav w = wavprobe::read(wav);
+    ASSERT_GT(w.left.size(), 32000u * 12);
+    const size_t second = w.rate;
+    size_t start = 0;
+    while (start < w.left.size() && std::abs(w.left[start]) < 0.01f) ++start;
+    ASSERT_LT(start, 2 * second);
+    // The chime's 0.4 s of 660 Hz at an even level, not cut after a moment.
+    const double level = wavprobe::rms(w.left, start + second / 50, start + second / 10);
+    ASSERT_GT(level, 0.05);
+    for (size_t at = start + second / 50; at + second / 20 < start + 7 * second / 20;
+         at += second / 20)
+        EXPECT_NEAR(wavprobe::rms(w.left, at, at + second / 20), level, 0.2 * level)
+            << double(at) / second << " s";
+    EXPECT_NEAR(wavprobe::frequency(w.left, start + second / 20, start + 3 * second / 10, w.rate),
+                660.0, 10.0);
+    // Music on the title card (before A at retrace 200) and on the splash
+    // (before A at 700).
+    auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
+    EXPECT_GT(wavprobe::rms(w.left, at(170), at(195)), 0.01);
+    EXPECT_GT(wavprobe::rms(w.left, at(660), at(695)), 0.01);
+}
+
 // What a frame of the boot chain shows.
 enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER };
 
@@ -186,7 +263,73 @@ Screen classify(const reswrite::Picture& p) {
     int ink = 0;
     for (int y = 200; y < 300; ++y)
         for (int x = 160; x < 480; ++x) ink += near(at(p, x, y), kInk, 12) ? 1 : 0;
-    return ink > 200 ? TEXT : OTHER;
+    // Glyphs drawn once over black reach the full ink only in their cores.
+    return ink > 40 ? TEXT : OTHER;
+}
+
+// A damaged script record is refused with the resource's name and what is
+// wrong with it, not later as a script function that was never defined.
+TEST_F(GameRunTest, ADamagedScriptRecordIsNamed) {
+    const std::string disc = folder + "/disc";
+    ASSERT_EQ(std::system(("cp -r '" TANDREL_SAMPLE_DISC "' '" + disc + "'").c_str()), 0);
+    const std::string path = disc + "/lua_english.res";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // The first script's record: its length, then the offset 4 of its
+    // packed data right behind.
+    const std::string head("\0\0\0\4ZLIB", 8);
+    auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_GE(at - bytes.begin(), 4);
+    *(at - 2) = '\x7f';  // a length far past the record
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+    GameRun r = run({}, "", disc.c_str(), "TANDREL_RESET_AFTER=60");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("Script resource \"lua/init\" is corrupt: data length runs past the "
+                         "resource."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
+}
+
+// Without a disc the host says which folder it looked for, and the game
+// shows the console's message until the reset.
+TEST_F(GameRunTest, WithoutADiscTheFolderIsNamedAndTheScreenAsksForTheDisc) {
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/empty' '" + folder + "/frames'").c_str()), 0);
+    struct Case {
+        std::string disc;
+        const char* says;
+    } cases[] = {{folder + "/none", "/none\" does not exist"},
+                 {folder + "/empty", "/empty\" is empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc);
+        ASSERT_EQ(std::system(("rm -f '" + folder + "/frames'/*").c_str()), 0);
+        GameRun r = run({}, "", c.disc.c_str(),
+                        "TANDREL_RESET_AFTER=120 TANDREL_FRAMES='" + folder + "/frames'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("TANDREL_DISC"), std::string::npos) << r.out;
+        EXPECT_EQ(r.log.find("is not defined"), std::string::npos);
+        // The message: white text on one line across the middle, nothing
+        // elsewhere, on the frames before the reset blanks the screen.
+        int most = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder + "/frames")) {
+            reswrite::Picture p;
+            std::string error;
+            ASSERT_TRUE(reswrite::readPng(e.path().string(), &p, &error)) << error;
+            int white = 0;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x) {
+                    Rgb px = at(p, x, y);
+                    if (px.r + px.g + px.b < 600) continue;
+                    EXPECT_TRUE(y > 200 && y < 250 && x > 20 && x < 620) << e.path();
+                    ++white;
+                }
+            most = std::max(most, white);
+        }
+        EXPECT_GT(most, 600);
+    }
 }
 
 // The sample disc boots through its chain and round again, a press of A
@@ -222,6 +365,8 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     ASSERT_GT(names.size(), 100u);
     std::vector<Screen> runs;
     std::vector<int> movieFrames, movieRetraces;
+    // The title card's light from the press of A that dismisses it.
+    std::vector<std::pair<int, long>> titleFade;
     bool sawSplash = false;
     for (const std::string& name : names) {
         reswrite::Picture p;
@@ -230,6 +375,13 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
         ASSERT_EQ(p.width, 640);
         ASSERT_EQ(p.height, 480);
         Screen s = classify(p);
+        const int retrace = std::atoi(name.c_str() + name.rfind('-') + 1);
+        if (retrace >= 200 && retrace < 260) {
+            long light = 0;
+            for (int y = 0; y < p.height; y += 2)
+                for (int x = 0; x < p.width; x += 2) light += at(p, x, y).r;
+            titleFade.push_back({retrace, light});
+        }
         // Fading frames lie between the screens.
         if (s != OTHER && (runs.empty() || runs.back() != s)) runs.push_back(s);
         if (s == MOVIE) {
@@ -246,6 +398,24 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
         }
     }
     EXPECT_TRUE(sawSplash);
+    // The title fades to black over half a second, by equal steps.
+    ASSERT_FALSE(titleFade.empty());
+    const long full = titleFade.front().second;
+    ASSERT_GT(full, 0);
+    int lastFull = -1, firstBlack = -1;
+    for (const auto& f : titleFade) {
+        if (f.second == full) lastFull = f.first;
+        if (f.second == 0 && firstBlack < 0) firstBlack = f.first;
+    }
+    ASSERT_GT(lastFull, 0);
+    ASSERT_GT(firstBlack, lastFull);
+    EXPECT_NEAR((firstBlack - lastFull) / 59.94, 0.5, 0.05);
+    for (const auto& f : titleFade) {
+        if (f.first <= lastFull || f.first >= firstBlack) continue;
+        const double expected =
+            full * (1.0 - double(f.first - lastFull) / double(firstBlack - lastFull));
+        EXPECT_NEAR(f.second, expected, 0.1 * full) << "retrace " << f.first;
+    }
     // The movie plays once to its last frame, in order (its first half
     // second under the fade-in), at its own 25 frames a second on the
     // screen's 59.94 retraces.

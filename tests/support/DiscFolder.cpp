@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "elem/bent/gamecube/Hardware.h"
 
 DiscFolder::DiscFolder() {
     path_ = ::testing::TempDir() + "disc" + std::to_string(getpid());
     std::filesystem::create_directories(path_);
+    // An empty folder is a drive without a disc; the tests add files later.
+    std::ofstream(path_ + "/.disc").put('\n');
     setenv("TANDREL_DISC", path_.c_str(), 1);
     bent::initHardware(nullptr, nullptr);
 }

@@ -67,7 +67,9 @@ TEST(FontImporter, AFaceBecomesCellsOfOneHeightInAClearSpacedTexture) {
     for (const reswrite::FontGlyph& g : f.ranges[0].glyphs) {
         EXPECT_EQ(g.height, f.lineHeight);
         EXPECT_EQ(g.yOffset, -f.descent);
-        if (&g != &f.ranges[0].glyphs.back()) EXPECT_EQ(g.advance, cellAdvance);  // fixed width
+        if (&g != &f.ranges[0].glyphs.back()) {
+            EXPECT_EQ(g.advance, cellAdvance);  // fixed width
+        }
         if (g.width == 0) continue;
         // Row 0 of the texture is the top: the cell's top edge has the smaller v.
         EXPECT_LT(g.topV, g.bottomV);

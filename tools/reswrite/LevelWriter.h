@@ -20,7 +20,7 @@ struct LevelCellDesc {
     // Read only for the sky cell.
     float skyColor[4] = {0, 0, 0, 1};
     // Indices into the back end's light list.
-    std::vector<uint16_t> lights;
+    std::vector<uint16_t> lights{};
 };
 
 // Record flags of a portal.

@@ -15,8 +15,16 @@ gameController = {
     accept = buttons.A,
     cancel = buttons.B,
     cheat = buttons.UNMAPPED,
+    cheatFly = buttons.UNMAPPED,
     freeCamActivate = buttons.UNMAPPED,
 }
+
+-- How long the stick takes to follow a new camera's heading.
+cameraSwitch = { camera_switch_duration = 0.5 }
+
+-- The glides of the jump's second press.
+umbrella = { MAX_GLIDE_TIME = 10.0, GLIDE_DRAG_COEFF = 1.0, DOUBLE_JUMP_HEIGHT = 4.5 }
+propellerShoes = { MAX_GLIDE_TIME = 10.0, GLIDE_DRAG_COEFF = 1.0, DOUBLE_JUMP_HEIGHT = 4.5 }
 
 -- The characters. Figures stand on their feet at the body's origin, so
 -- the centre lies half their height (radius x ratio) above it: anchorZ.
@@ -65,6 +73,7 @@ levels = {
     ["levels/boot/title"] = {
         levelType = LevelType.TextLevel,
         helpText = "boot_title",
+        defaultMusicTheme = "calm",
         nextLevel = "levels/boot/intro",
     },
     ["levels/boot/intro"] = {
@@ -76,6 +85,7 @@ levels = {
     ["levels/boot/splash"] = {
         levelType = LevelType.SplashLevel,
         splash = "levels/boot/splash.tif",
+        defaultMusicTheme = "calm",
         minTime = 1,
         timeOut = 8,
         nextLevel = "levels/boot/hwcheck",
@@ -107,8 +117,16 @@ function helptext.loadLevel(key)
     end
 end
 
--- The level scripts of a folder; the boot screens have none.
+-- The level scripts of a folder. The boot screens have none but the title
+-- card's: it plays the console's start-up chime, once a run, on the first
+-- screen that stays (every level switch stops all sounds, and the hardware
+-- check passes on within a few frames).
+local chimed = false
 function importSpecificDir(dir)
+    if dir == "levels/boot/title" and not chimed then
+        chimed = true
+        play_sound("sounds/startup")
+    end
 end
 
 function unimport_level()
@@ -117,9 +135,6 @@ end
 cutscene_text = {
     intro = { 500, "intro_line", 4000 },
 }
-
--- The console's start-up chime.
-play_sound("sounds/startup")
 
 -- The music themes, and the first one to play.
 doresource("lua/music")

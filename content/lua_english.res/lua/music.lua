@@ -16,4 +16,4 @@ dynamic_tandrel = {
     },
 }
 
-play_music_theme("calm")
+-- The screens name their theme in the levels table (defaultMusicTheme).

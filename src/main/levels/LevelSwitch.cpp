@@ -85,8 +85,7 @@ void storeFactory(const Factory& f) {
 }
 
 void copyField(char* field, const char* text) {
-    std::strncpy(field, text != nullptr ? text : "", 259);
-    field[259] = '\0';
+    bent::strlcpy(field, text != nullptr ? text : "", 260);
 }
 
 bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {
@@ -223,9 +222,42 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
     lua_setglobal(L, "reloadedScriptList");
 }
 
+// The level types this program has, for the message of a level it cannot
+// make.
+void listLevelTypes(char* out, size_t size) {
+    out[0] = '\0';
+    for (int i = 0; i < s_factoryCount; ++i) {
+        if (s_factories[i].make == nullptr) continue;
+        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
+        bent::strlcat(out, s_factories[i].typeName, static_cast<unsigned>(size));
+    }
+}
+
 BaseLevel* createLevel(const char* level) {
     LevelFactory make = levelFactory(level);
-    if (make == nullptr) return nullptr;
+    if (make == nullptr) {
+        // Without a level the game would show nothing for ever.
+        char types[200];
+        listLevelTypes(types, sizeof types);
+        char file[260], name[300];
+        levelFileName(level, file, sizeof file);
+        levelResourceName(file, name, sizeof name);
+        if (hasLevelEntry(level))
+            bent::die(
+                "Level \"%s\" cannot be made: its levelType names no level type this "
+                "program has (game levels, the default, are not built; it has %s).",
+                level, types);
+        // Status 2: loaded.
+        if (tandrel::getResFileStatus(name) != 2)
+            bent::die(
+                "Level \"%s\" does not exist: the levels table has no entry for it and "
+                "the disc has no file \"%s\".",
+                level, name);
+        bent::die(
+            "Level \"%s\" is a game level (the levels table has no entry for it; its "
+            "file is \"%s\"), and game levels are not built (level types: %s).",
+            level, name, types);
+    }
     BaseLevel* made = make(level);
     if (made == nullptr) return nullptr;
     if (mud::g_sim != nullptr) {

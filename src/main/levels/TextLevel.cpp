@@ -24,7 +24,11 @@ TextLevel::TextLevel(const char* name) : BaseLevel(name) {
     initGameStates();
 }
 
-TextLevel::~TextLevel() { InGame_HUD::delete_Hud(); }
+TextLevel::~TextLevel() {
+    if (m_helpTextKey[0] != '\0')
+        if (TextManager* m = getMainTextManager()) m->disable(m_helpTextKey);
+    InGame_HUD::delete_Hud();
+}
 
 void TextLevel::updateTask() {
     BaseLevel::updateTask();
@@ -44,6 +48,11 @@ void TextLevel::updateTask() {
     if (!wantGamePaused()) {
         fadeOut(0.5f);
         m_leaving = 1;
+        // The dismissed text stays on screen, pausing nothing, while the
+        // screen fades: this level draws no background, so without it the
+        // fade would darken the last frame again and again and end early.
+        if (m_helpTextKey[0] != '\0' && findHelpText(m_helpTextKey) != nullptr)
+            if (TextManager* m = getMainTextManager()) m->enable(m_helpTextKey, -1);
     }
 }
 
@@ -51,6 +60,8 @@ void TextLevel::render(float) {
     rancid::beginScene();
     if (!rancid::appShouldQuit()) {
         setupViewport();
+        // Each frame from black, so the fade-out darkens the text once.
+        rancid::firstClearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
         onFirstRender();
         onFinalRender();
     }

@@ -68,6 +68,7 @@ StartOptions readCommandLine(int argc, const char* const* argv) {
         } else if (word[0] == '-') {
             rancid::DisplayOptions::printHandledArguments();
             options.unknownSwitch = true;
+            options.unknownWord = word;
             return options;
         } else if (plain == 0) {
             ++plain;
@@ -83,6 +84,24 @@ StartOptions readCommandLine(int argc, const char* const* argv) {
         }
     }
     return options;
+}
+
+void printSwitches(FILE* out) {
+    std::fputs(
+        "usage: tandrel [level [locator]] [switches]\n"
+        "  -nosound            no sound system, streaming or dynamic music\n"
+        "  -norender           no drawing\n"
+        "  -noparticles        particles off on load\n"
+        "  -lock, -no-lock     frame-rate lock on (the default) or off\n"
+        "  -particlerunup N    particle cut-off count (60)\n"
+        "  -loc LOCATOR        start locator\n"
+        "  -player NAME        player name (stored only)\n"
+        "  -dumpversions       list the resource types and versions read, then end\n"
+        "  -nomusic, -nocheat  accepted; no effect\n"
+        "  -record, -playback, -no-record, -no-playback VALUE  accepted; no effect\n"
+        "Any other switch ends the program with status 1. Host settings come from\n"
+        "the environment (TANDREL_DISC, TANDREL_REALTIME, ...; see the README).\n",
+        out);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 namespace rancid {
 struct DisplayOptions;
 }
@@ -14,7 +16,12 @@ struct StartOptions {
     bool dumpVersions = false;
     // Set for a switch the program does not know; start-up then ends with 1.
     bool unknownSwitch = false;
+    // The word that stopped the reading ("-h" and "--help" among them).
+    const char* unknownWord = nullptr;
 };
+
+// What the switches do, one line each, for -h and an unknown switch.
+void printSwitches(FILE* out);
 
 // Reads the arguments after the program name in order; switches are
 // compared without regard to case. Every word is first offered to the

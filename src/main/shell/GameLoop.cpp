@@ -1,5 +1,6 @@
 #include "main/shell/GameLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,7 @@ extern "C" {
 #include "elem/mud/particles/PolyTrailThing.h"
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/render/Renderer.h"
+#include "elem/mud/resource/FindResource.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/resource/UnusedEffects.h"
@@ -28,6 +30,8 @@ extern "C" {
 #include "elem/mud/sound/BinkWrapper.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/Sound.h"
+#include "elem/mud/ui/ScreenSpace.h"
+#include "elem/mud/ui/TextDrawing.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
@@ -35,6 +39,8 @@ extern "C" {
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
@@ -135,6 +141,12 @@ const wchar_t* const kDiscMessages[5][5] = {
 };
 
 const wchar_t kUnexplained[] = L"An unexplained error happened.";
+
+// The full-screen message's layout.
+constexpr char kMessageFont[] = "interface/hud/fonts/fournier_mt_regular24b";
+constexpr float kWrapWidth = 576.0f;
+constexpr float kLineHeight = 48.0f;
+constexpr int kMaxLineLength = 79;
 
 class GameLoop : public bent::Task {
 public:
@@ -335,9 +347,9 @@ void gameInit() {
 void gameStartPlaying(const char* level, const char* locator) {
     if (s_gameloop == nullptr) gameInit();
     bent::ScopedCurrentHeap heap0(0);
-    postLevelSwitch(level != nullptr ? level : getStartLevelName(), locator);
-    std::snprintf(globals.restartLocator, sizeof globals.restartLocator, "%s",
-                  locator != nullptr ? locator : "");
+    // Started here, not posted: a posted switch stops every sound, which
+    // would cut the start-up chime that the start-up script plays.
+    startPlaying(level, locator, false);
 }
 
 void gameUpdate(int ticks) {
@@ -372,13 +384,58 @@ void displayDiscCoverErrorMessage() {
         game::discMessage(status, game::Localization::getLocalization().getLanguageIndex()));
 }
 
-// A black screen; the message's text is drawn over it once the 2D layer
-// draws text.
-void fullscreenMessageNoLookup(const wchar_t*) {
+void wrapText(bent::FWString<512>& text, const twig::FontResource* font) {
+    wchar_t* s = text.data();
+    const int length = static_cast<int>(text.length());
+    for (int i = 0; i < length; ++i)
+        if (s[i] == L'\n') s[i] = L' ';
+    int lineStart = 0, lastBreak = -1;
+    for (int i = 0; i < length; ++i) {
+        if (s[i] != L' ') continue;
+        if (mud::ui::stringExtent(font, s + lineStart, i - lineStart) <= kWrapWidth) {
+            lastBreak = i;
+        } else if (lastBreak >= 0) {
+            s[lastBreak] = L'\n';
+            lineStart = lastBreak + 1;
+            lastBreak =
+                mud::ui::stringExtent(font, s + lineStart, i - lineStart) <= kWrapWidth ? i : -1;
+        }
+    }
+    if (lastBreak >= 0 && mud::ui::stringExtent(font, s + lineStart) > kWrapWidth)
+        s[lastBreak] = L'\n';
+}
+
+void fullscreenMessageNoLookup(const wchar_t* text) {
     rancid::beginScene();
     const bent::Vec2f& size = rancid::getRenderBufferSize();
     rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
     rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
+    rancid::setOrthoProjectionAndFrustum(0.0f, size.x, 0.0f, size.y, -2.0f, 2.0f);
+    mud::ui::setupTransform();
+    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
+    const twig::FontResource* font = mud::findResource<twig::FontResource>(kMessageFont);
+    if (font != nullptr && text != nullptr) {
+        bent::FWString<512> message(text);
+        wrapText(message, font);
+        int feeds = 0;
+        for (const wchar_t* c = message.c_str(); *c != L'\0'; ++c) feeds += *c == L'\n';
+        mud::ui::setupFontShader(font, bent::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+        float y = static_cast<float>(feeds) * kLineHeight * 0.5f;
+        for (const wchar_t* line = message.c_str();;) {
+            const wchar_t* end = line;
+            while (*end != L'\0' && *end != L'\n') ++end;
+            wchar_t shown[kMaxLineLength + 1];
+            const long n = std::min<long>(end - line, kMaxLineLength);
+            std::copy(line, line + n, shown);
+            shown[n] = L'\0';
+            const float width = mud::ui::stringExtent(font, shown);
+            mud::ui::drawText(font, bent::Vec2f(-0.5f * width, y), shown, 1.0f);
+            y -= kLineHeight;
+            if (*end == L'\0') break;
+            line = end + 1;
+        }
+    }
+    rancid::drawing::flush();
     rancid::endScene(true);
 }
 

@@ -2,7 +2,12 @@
 
 #include <cwchar>
 
+#include "elem/bent/data/FString.h"
+
 class MallocHeap;
+namespace twig {
+class FontResource;
+}
 
 namespace game {
 
@@ -29,7 +34,12 @@ bool checkDiscCover();
 void displayDiscCoverErrorMessage();
 void callDisplayDiscCoverErrorMessage();
 void recoverFromDisplayDiscCoverErrorMessage();
+// The text centred on a black screen in white, wrapped to lines of 576
+// pixels, shown at once.
 void fullscreenMessageNoLookup(const wchar_t* text);
+// Line feeds become spaces; then the text breaks at the last space that
+// keeps a line within 576 pixels (a longer word stays whole).
+void wrapText(bent::FWString<512>& text, const twig::FontResource* font);
 // The species name of a player name, or null.
 const char* getSpeciesFromString(const char* player);
 

@@ -91,7 +91,13 @@ int startUp(int argc, char** argv) {
 
     s_displayOptions.set(rancid::DisplayOptions::DISPLAY_DEFAULT);
     s_options = readCommandLine(argc, argv);
-    if (s_options.unknownSwitch) return 1;
+    if (s_options.unknownSwitch) {
+        const char* word = s_options.unknownWord;
+        const bool help = std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0;
+        if (!help) std::fprintf(stderr, "tandrel: unknown switch \"%s\"\n", word);
+        printSwitches(stderr);
+        return 1;
+    }
     if (s_options.dumpVersions) {
         dumpVersions();
         return 0;

@@ -187,6 +187,6 @@ void runFrames(int count) {
     }
 }
 
-uint32_t soundModeSetting() { return host::settingInt("SOUND_MODE", 1) == 0 ? 0u : 1u; }
+uint32_t soundModeSetting() { return host::rangedSetting("SOUND_MODE", 1) == 0 ? 0u : 1u; }
 
 }  // namespace axhost

@@ -474,11 +474,9 @@ void CARDInit() {
         std::lock_guard<std::mutex> lock(g.m);
         const char* folder = host::setting("CARD");
         g.folder = folder != nullptr ? folder : "card";
-        long blocks = host::settingInt("CARD_BLOCKS", 59);
-        if (blocks != 59 && blocks != 251) {
-            OSReport("host: TANDREL_CARD_BLOCKS must be 59 or 251; using 59\n");
-            blocks = 59;
-        }
+        long blocks = host::rangedSetting("CARD_BLOCKS", 59);
+        if (blocks != 59 && blocks != 251)
+            host::badSetting("CARD_BLOCKS", host::setting("CARD_BLOCKS"), "59 or 251 (blocks)");
         g.userBlocks = static_cast<int32_t>(blocks);
         // The cards in the slots stay where they are: only the library's
         // own state starts over.

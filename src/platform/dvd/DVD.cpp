@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -131,6 +132,10 @@ private:
 struct State {
     // Real path of the disc folder; empty when there is no disc.
     std::string root;
+    // The folder as the setting named it, for the message of an empty one;
+    // once it has held a file it counts as a disc for good.
+    std::string rootGiven;
+    bool rootHasFiles = false;
     std::vector<Entry> entries;
     std::vector<Pending> pending;
     uint64_t nextSerial = 0;
@@ -291,6 +296,46 @@ std::string matchName(const std::string& dir, const std::string& name) {
     return exact ? name : best;
 }
 
+bool emptyFolder(const char* path) {
+    DIR* d = opendir(path);
+    if (d == nullptr) return true;
+    bool empty = true;
+    while (dirent* de = readdir(d)) {
+        if (std::strcmp(de->d_name, ".") != 0 && std::strcmp(de->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    closedir(d);
+    return empty;
+}
+
+// Said once a run: without it a user sees only the game's own message.
+void reportNoDisc(const char* folder, const char* why) {
+    static bool s_said = false;
+    if (s_said) return;
+    s_said = true;
+    std::string shown = folder;
+    char cwd[PATH_MAX];
+    if (shown[0] != '/' && getcwd(cwd, sizeof cwd) != nullptr)
+        shown = std::string(cwd) + "/" + folder;
+    std::fprintf(stderr,
+                 "host: no game disc: the folder \"%s\" %s; the drive is empty "
+                 "(TANDREL_DISC names the disc's folder)\n",
+                 shown.c_str(), why);
+}
+
+bool discPresent(State& s) {
+    if (s.root.empty()) return false;
+    if (s.rootHasFiles) return true;
+    if (emptyFolder(s.root.c_str())) {
+        reportNoDisc(s.rootGiven.c_str(), "is empty");
+        return false;
+    }
+    s.rootHasFiles = true;
+    return true;
+}
+
 }  // namespace
 
 void DVDInit() {
@@ -307,7 +352,13 @@ void DVDInit() {
     if (folder == nullptr) folder = "disc";
     char resolved[PATH_MAX];
     struct stat st;
-    if (realpath(folder, resolved) != nullptr && stat(resolved, &st) == 0 && S_ISDIR(st.st_mode))
+    s.rootGiven = folder;
+    s.rootHasFiles = false;
+    // A missing folder is a drive without a disc; so is an empty one while
+    // it stays empty (discPresent).
+    if (realpath(folder, resolved) == nullptr || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
+        reportNoDisc(folder, "does not exist");
+    else
         s.root = resolved;
     if (!s.ioChosen) {
         s.ioChosen = true;
@@ -321,7 +372,7 @@ void DVDInit() {
 
 int32_t DVDConvertPathToEntrynum(const char* path) {
     State& s = state();
-    if (s.root.empty() || path == nullptr) return -1;
+    if (!discPresent(s) || path == nullptr) return -1;
     std::string cur = s.root;
     const char* p = path;
     while (*p != '\0') {
@@ -435,13 +486,13 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
 int32_t DVDGetDriveStatus() {
     State& s = state();
     if (s.scripted != 0) return s.scripted;
-    if (s.root.empty()) return DVD_STATE_NO_DISK;
+    if (!discPresent(s)) return DVD_STATE_NO_DISK;
     return s.pending.empty() ? DVD_STATE_END : DVD_STATE_BUSY;
 }
 
 bool DVDCheckDisk() {
     State& s = state();
-    return !s.root.empty() && s.scripted != DVD_STATE_NO_DISK && s.scripted != DVD_STATE_COVER_OPEN;
+    return discPresent(s) && s.scripted != DVD_STATE_NO_DISK && s.scripted != DVD_STATE_COVER_OPEN;
 }
 
 namespace host {

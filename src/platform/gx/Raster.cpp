@@ -682,7 +682,13 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
                 v = selectF(v < splatF(0.0f), splatF(0.0f), v);
                 v = selectF(v > splatF(255.0f), splatF(255.0f), v);
                 I4 q = __builtin_convertvector(v + splatF(0.5f), I4);
+#if defined(__SSE2__)
+                // 0..255: the saturating pack is exact.
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packs_epi32(__m128i(q), __m128i(q)));
+#else
                 for (int j = 0; j < 4; ++j) out[i + j] = static_cast<int16_t>(q[j]);
+#endif
             }
         }
     }
@@ -1102,8 +1108,7 @@ struct Raster {
 Raster& raster() {
     static Raster r;
     if (r.threads == 0) {
-        long n = host::settingInt("RASTER_THREADS", 1);
-        r.configure(n < 1 ? 1 : n > 16 ? 16 : static_cast<int>(n));
+        r.configure(static_cast<int>(host::rangedSetting("RASTER_THREADS", 1)));
     }
     return r;
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/os/OS.h"
+#include "platform/os/OSReset.h"
+#include "platform/os/OSSram.h"
 #include "platform/vi/VI.h"
 
 namespace host {
@@ -50,18 +52,70 @@ long settingInt(const char* name, long fallback) {
     return n;
 }
 
+long settingInRange(const char* name, long fallback, long lo, long hi) {
+    const char* v = setting(name);
+    if (v == nullptr) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 0);
+    if (errno != 0 || end == v || *end != '\0' || n < lo || n > hi) {
+        char wanted[64];
+        std::snprintf(wanted, sizeof wanted, "a whole number from %ld to %ld", lo, hi);
+        badSetting(name, v, wanted);
+    }
+    return n;
+}
+
+void badSetting(const char* name, const char* value, const char* wanted) {
+    char msg[200];
+    std::snprintf(msg, sizeof msg, "TANDREL_%s: \"%.40s\" is not %s", name, value, wanted);
+    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, msg);
+}
+
+namespace {
+
+struct Range {
+    const char* name;
+    long lo, hi;
+};
+
+const Range kRanges[] = {
+    {"REALTIME", 0, 1},
+    // Main memory must end below the virtual-memory regions.
+    {"ARENA_MB", 1, (0x7E000000 - static_cast<long>(OS_ARENA_BASE)) >> 20},
+    {"RESET_AFTER", 0, 0xFFFFFFFFL - OS_RESET_AFTER_HOLD},
+    {"RESET_CODE", 0, 0xFFFFFFFFL},
+    {"LANGUAGE", OS_LANG_ENGLISH, OS_LANG_DUTCH},
+    {"PROGRESSIVE", 0, 1},
+    {"PROGRESSIVE_MODE", 0, 1},
+    {"SOUND_MODE", 0, 1},
+    {"RASTER_THREADS", 1, 16},
+    {"CARD_BLOCKS", 59, 251},
+};
+
+}  // namespace
+
+long rangedSetting(const char* name, long fallback) {
+    for (const Range& r : kRanges)
+        if (std::strcmp(r.name, name) == 0) return settingInRange(name, fallback, r.lo, r.hi);
+    badSetting(name, "", "a setting the host knows");
+}
+
+void checkSettings() {
+    for (const Range& r : kRanges) rangedSetting(r.name, r.lo);
+    const long blocks = rangedSetting("CARD_BLOCKS", 59);
+    if (blocks != 59 && blocks != 251)
+        badSetting("CARD_BLOCKS", setting("CARD_BLOCKS"), "59 or 251 (blocks)");
+    VIGetTvFormat();
+}
+
 bool realTime() {
-    static const bool on = settingInt("REALTIME", 0) != 0;
+    static const bool on = rangedSetting("REALTIME", 0) != 0;
     return on;
 }
 
 size_t arenaSize() {
-    long mb = settingInt("ARENA_MB", OS_ARENA_DEFAULT_MB);
-    // Main memory must end below the virtual-memory regions.
-    const long maxMb = (0x7E000000 - static_cast<long>(OS_ARENA_BASE)) >> 20;
-    if (mb < 1) mb = 1;
-    if (mb > maxMb) mb = maxMb;
-    return static_cast<size_t>(mb) << 20;
+    return static_cast<size_t>(rangedSetting("ARENA_MB", OS_ARENA_DEFAULT_MB)) << 20;
 }
 
 FatalHook setFatalHook(FatalHook hook) { return s_fatalHook.exchange(hook); }

@@ -12,6 +12,19 @@ const char* setting(const char* name);
 // The value of TANDREL_<name> as an integer, or fallback when unset or not
 // a number.
 long settingInt(const char* name, long fallback);
+// The value of TANDREL_<name> as an integer from lo to hi, or fallback when
+// unset; any other value ends the program with a message that names the
+// setting and its range.
+long settingInRange(const char* name, long fallback, long lo, long hi);
+// A numeric setting of the host's own table (REALTIME, ARENA_MB,
+// RESET_AFTER, RESET_CODE, LANGUAGE, PROGRESSIVE, PROGRESSIVE_MODE,
+// SOUND_MODE, RASTER_THREADS, CARD_BLOCKS) read with its range from there.
+long rangedSetting(const char* name, long fallback);
+// Reads every setting once, so a bad value ends the program at start and
+// not when a library first asks for it.
+void checkSettings();
+// Ends the program with "TANDREL_<name>: "<value>" is not <wanted>".
+[[noreturn]] void badSetting(const char* name, const char* value, const char* wanted);
 
 // Real-time mode (TANDREL_REALTIME=1) paces retraces on the wall clock;
 // otherwise the host runs headless on a virtual clock.

@@ -70,8 +70,7 @@ namespace host {
 void resetInit() {
     State& s = state();
     s.settingRead = true;
-    long n = settingInt("RESET_AFTER", -1);
-    s.pressAt = n >= 0 && n <= 0xFFFFFFFFL - OS_RESET_AFTER_HOLD ? n : -1;
+    s.pressAt = rangedSetting("RESET_AFTER", -1);
     s.stage = 0;
 }
 
@@ -84,10 +83,7 @@ void setResetButton(bool down) {
 
 }  // namespace host
 
-uint32_t OSGetResetCode() {
-    const char* v = host::setting("RESET_CODE");
-    return v != nullptr ? static_cast<uint32_t>(std::strtoul(v, nullptr, 0)) : 0;
-}
+uint32_t OSGetResetCode() { return static_cast<uint32_t>(host::rangedSetting("RESET_CODE", 0)); }
 
 void OSResetSystem(int reset, uint32_t resetCode, bool) {
     OSReport("host: %s\n", reset == OS_RESET_RESTART ? "restart" : "hot reset");

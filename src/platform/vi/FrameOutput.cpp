@@ -15,7 +15,9 @@ namespace vi {
 
 namespace {
 
-constexpr int kScreenWidth = 720;
+// The game's 640-pixel line spans the television's width: round things
+// drawn in its pixels stay round on the 4:3 screen.
+constexpr int kScreenWidth = 640;
 
 int screenLines(VITVMode tv) {
     return tv == VI_TVMODE_PAL_INT || tv == VI_TVMODE_PAL_DS ? 574 : 480;

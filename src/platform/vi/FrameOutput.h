@@ -25,7 +25,7 @@ XfbGeometry xfbGeometry(const GXRenderModeObj& mode);
 void decodeXfb(const void* xfb, const XfbGeometry& geometry, uint8_t* rgb);
 
 // Width over height of the mode's picture as it appears on a 4:3 screen:
-// viWidth of the screen's 720 pixels across and viHeight of its 480 (574
+// viWidth of the screen's 640 pixels across and viHeight of its 480 (574
 // for PAL) lines.
 float displayAspect(const GXRenderModeObj& mode);
 

@@ -155,7 +155,7 @@ VITVFormat VIGetTvFormat() {
     OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, msg);
 }
 
-uint32_t VIGetDTVStatus() { return host::settingInt("PROGRESSIVE", 0) == 1 ? 1 : 0; }
+uint32_t VIGetDTVStatus() { return host::rangedSetting("PROGRESSIVE", 0) == 1 ? 1 : 0; }
 
 void VIConfigure(const GXRenderModeObj* mode) {
     if (mode == nullptr) return;

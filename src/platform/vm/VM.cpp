@@ -35,7 +35,9 @@ void VMInit(uint32_t mainMemSize, uint32_t arBase, uint32_t arSize) {
     char* lo = static_cast<char*>(OSGetArenaLo());
     uint32_t frames = (mainMemSize + VM_PAGE_SIZE - 1) & ~(VM_PAGE_SIZE - 1);
     if (static_cast<uint64_t>(hi - lo) < frames)
-        OSPanic(__FILE__, __LINE__, "VMInit: no room for %u bytes of page frames", frames);
+        OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255},
+                "Main memory is too small to start: virtual memory needs more than it holds "
+                "(TANDREL_ARENA_MB)");
     OSSetArenaHi(hi - frames);
 
     // Reserved without access: touching a page before VMAlloc faults.

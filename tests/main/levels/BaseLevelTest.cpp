@@ -183,7 +183,9 @@ TEST_F(LevelTest, ScriptNumbersForTheViewportAndFocusAreClamped) {
         const int b = bent::DebugOption("dof blur amount").get();
         EXPECT_GE(b, 0);
         EXPECT_LE(b, 255);
-        if (v == 12.7f) EXPECT_EQ(b, 12);
+        if (v == 12.7f) {
+            EXPECT_EQ(b, 12);
+        }
     }
 }
 

@@ -134,9 +134,12 @@ TEST_F(LevelTest, TextPagesHoldTheGameUntilDismissed) {
     ASSERT_TRUE(game::getMainTextManager()->isEnabled("page"));
     press(0, game::BUTTON_CANCEL_CUT_SCENE);
     tick();
-    EXPECT_FALSE(game::getMainTextManager()->isEnabled("page"));
+    // Dismissed, it holds nothing but stays on screen while the screen fades.
+    EXPECT_FALSE(game::helpTextWantsGamePaused());
+    EXPECT_TRUE(game::getMainTextManager()->isEnabled("page"));
     EXPECT_GT(tickUntilLeft("page", 60), 0);
     EXPECT_EQ(active(), "next");
+    EXPECT_FALSE(game::getMainTextManager()->isEnabled("page"));
 }
 
 TEST_F(LevelTest, AMovieThatCannotPlayEndsAtOnce) {

@@ -77,7 +77,9 @@ TEST_F(BodyRenderTest, LevelsOfDetailAndTheirCrossDissolve) {
         gx::clearCallLog();
         b.renderSelf(nullptr, k.alphaPass, k.dark, k.alpha, k.lod);
         EXPECT_EQ(gx::countCalls("GXCallDisplayList"), k.draws);
-        if (k.lastDrawn >= 0) EXPECT_EQ(b.getShaderResource(0), material(k.lastDrawn));
+        if (k.lastDrawn >= 0) {
+            EXPECT_EQ(b.getShaderResource(0), material(k.lastDrawn));
+        }
         EXPECT_EQ(b.lodLevel, k.lodLevelAfter);
     }
 }

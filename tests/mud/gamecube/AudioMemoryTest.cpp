@@ -21,7 +21,9 @@ std::vector<std::pair<int, uint32_t>> chain(AudioMemoryBlock* any) {
     EXPECT_EQ(b->address, gamecube::audioMemRegionStart());
     for (; b != nullptr && out.size() < kMaxBlocks; b = b->next) {
         EXPECT_EQ(b->address, expect);  // no gaps
-        if (b->next != nullptr) EXPECT_EQ(b->next->previous, b);
+        if (b->next != nullptr) {
+            EXPECT_EQ(b->next->previous, b);
+        }
         expect += b->size;
         out.push_back({b->state, b->size});
     }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 extern "C" {
@@ -120,6 +124,25 @@ TEST_F(DynamicMusicTest, FadeThemesCrossFadeOverTheirTimes) {
     EXPECT_NEAR(fight[start + 10], kFull / 2, 0.1);
     EXPECT_NEAR(fight.back(), kFull, 0.06);
     EXPECT_EQ(theme(), "fight");
+}
+
+// A theme that is not loaded changes nothing: the music plays on, and the
+// debug output says why.
+TEST_F(DynamicMusicTest, AThemeThatIsNotLoadedLeavesTheMusicPlaying) {
+    const std::string log = ::testing::TempDir() + "dynamicmusic.log";
+    std::remove(log.c_str());
+    setenv("TANDREL_LOG", log.c_str(), 1);
+    ASSERT_EQ(run("load_music_themes('music') play_music_theme('calm')"), "");
+    frames(framesFor(1.0));
+    ASSERT_EQ(run("play_music_theme('storm')"), "");
+    wavprobe::Wav w = listen(framesFor(3.0));
+    unsetenv("TANDREL_LOG");
+    EXPECT_EQ(theme(), "calm");
+    EXPECT_EQ(mud::DynamicMusic::get()->state, mud::DynamicMusicImpl::PLAYING);
+    for (double level : levels(w, kCalmHz)) EXPECT_NEAR(level, kFull, 0.06);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("dynamic music: no theme \"storm\" is loaded"), std::string::npos) << text;
 }
 
 TEST_F(DynamicMusicTest, ChangesFollowTheirCuesAndReturnToThePreviousTheme) {

@@ -87,7 +87,9 @@ TEST(TextDrawing, GlyphLookupFindsRangeEndsAndTheEmptyGlyphElsewhere) {
         SCOPED_TRACE(c.code);
         const twig::FontResource::Glyph& g = getGlyph(f, c.code);
         EXPECT_EQ(g.getAdvance(), c.advance);
-        if (c.advance == 0) EXPECT_EQ(&g, &twig::FontResource::emptyGlyph());
+        if (c.advance == 0) {
+            EXPECT_EQ(&g, &twig::FontResource::emptyGlyph());
+        }
     }
     EXPECT_EQ(&getGlyph(nullptr, 'A'), &twig::FontResource::emptyGlyph());
     reswrite::FontDesc none = uitest::tinyFontDesc();

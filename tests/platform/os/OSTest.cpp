@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/os/Host.h"
+#include "platform/os/OSReset.h"
+#include "platform/os/OSSram.h"
 #include "platform/vi/VI.h"
 #include "support/DieTrap.h"
 
@@ -65,6 +69,50 @@ TEST(OSReport, WritesToTheLogSetting) {
     ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
     std::fclose(f);
     EXPECT_STREQ(buf, "value 42 x\n");
+}
+
+// A setting given a value that is not a number in its range ends the
+// program with a message naming it and the range, never a quiet default.
+TEST(HostSettings, ValuesOutsideTheirRangeAreFatal) {
+    struct Case {
+        const char* name;
+        const char* value;
+        std::function<long()> read;
+        const char* message;  // null: the value is taken
+        long want;
+    } cases[] = {
+        {"LANGUAGE", "9", [] { return long{OSGetLanguage()}; },
+         "TANDREL_LANGUAGE: \"9\" is not a whole number from 0 to 5", 0},
+        {"LANGUAGE", "-1", [] { return long{OSGetLanguage()}; },
+         "TANDREL_LANGUAGE: \"-1\" is not a whole number from 0 to 5", 0},
+        {"LANGUAGE", "x", [] { return long{OSGetLanguage()}; },
+         "TANDREL_LANGUAGE: \"x\" is not a whole number from 0 to 5", 0},
+        {"LANGUAGE", "3", [] { return long{OSGetLanguage()}; }, nullptr, 3},
+        {"ARENA_MB", "0", [] { return static_cast<long>(host::arenaSize() >> 20); },
+         "TANDREL_ARENA_MB: \"0\" is not a whole number from 1 to 1760", 0},
+        {"ARENA_MB", "64MB", [] { return static_cast<long>(host::arenaSize() >> 20); },
+         "TANDREL_ARENA_MB: \"64MB\" is not a whole number from 1 to 1760", 0},
+        {"ARENA_MB", "64", [] { return static_cast<long>(host::arenaSize() >> 20); }, nullptr, 64},
+        {"RESET_CODE", "0x1FFFFFFFF", [] { return static_cast<long>(OSGetResetCode()); },
+         "TANDREL_RESET_CODE: \"0x1FFFFFFFF\" is not a whole number from 0 to 4294967295", 0},
+        {"SOUND_MODE", "2", [] { return host::rangedSetting("SOUND_MODE", 1); },
+         "TANDREL_SOUND_MODE: \"2\" is not a whole number from 0 to 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        const std::string key = std::string("TANDREL_") + c.name;
+        setenv(key.c_str(), c.value, 1);
+        long got = -1;
+        std::optional<std::string> fatal = catchDie([&] { got = c.read(); });
+        unsetenv(key.c_str());
+        if (c.message != nullptr) {
+            ASSERT_TRUE(fatal.has_value());
+            EXPECT_EQ(*fatal, c.message);
+        } else {
+            EXPECT_FALSE(fatal.has_value()) << *fatal;
+            EXPECT_EQ(got, c.want);
+        }
+    }
 }
 
 TEST(HostSettings, ReadsPrefixedIntegersWithFallbacks) {

@@ -51,10 +51,10 @@ TEST(RenderMode, StandardModesCentreTheirPictureAndFilterToUnity) {
 }
 
 TEST(RenderMode, DisplayAspectAndLetterbox) {
-    // 640 of 720 pixels across a 4:3 screen, all 480 lines: 4/3 * 8/9.
-    EXPECT_FLOAT_EQ(vi::displayAspect(GXNtsc480IntDf), 32.0f / 27.0f);
+    // The whole width and all 480 lines of a 4:3 screen.
+    EXPECT_FLOAT_EQ(vi::displayAspect(GXNtsc480IntDf), 4.0f / 3.0f);
     // PAL: 528 of 574 lines.
-    EXPECT_FLOAT_EQ(vi::displayAspect(GXPal528IntDf), 32.0f / 27.0f * 574.0f / 528.0f);
+    EXPECT_FLOAT_EQ(vi::displayAspect(GXPal528IntDf), 4.0f / 3.0f * 574.0f / 528.0f);
 
     const struct {
         int w, h;
@@ -64,7 +64,8 @@ TEST(RenderMode, DisplayAspectAndLetterbox) {
         {800, 600, 4.0f / 3.0f, {0, 0, 800, 600}},
         {1000, 600, 4.0f / 3.0f, {100, 0, 800, 600}},  // bars left and right
         {800, 800, 4.0f / 3.0f, {0, 100, 800, 600}},   // bars above and below
-        {569, 480, 32.0f / 27.0f, {0, 0, 569, 480}},
+        {640, 480, 4.0f / 3.0f, {0, 0, 640, 480}},
+        {1280, 720, 4.0f / 3.0f, {160, 0, 960, 720}},  // a resized window keeps 4:3
         {0, 480, 1.0f, {0, 0, 0, 0}},
     };
     for (const auto& b : boxes) {

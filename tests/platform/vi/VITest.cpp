@@ -145,7 +145,7 @@ TEST(VISettings, TelevisionFormatAndCableFromTheEnvironment) {
     const struct {
         const char* value;
         uint32_t status;
-    } cables[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"yes", 0}};
+    } cables[] = {{nullptr, 0}, {"0", 0}, {"1", 1}};
     for (const auto& c : cables) {
         if (c.value != nullptr) {
             setenv("TANDREL_PROGRESSIVE", c.value, 1);
@@ -154,5 +154,9 @@ TEST(VISettings, TelevisionFormatAndCableFromTheEnvironment) {
         }
         EXPECT_EQ(VIGetDTVStatus(), c.status) << (c.value ? c.value : "unset");
     }
+    setenv("TANDREL_PROGRESSIVE", "yes", 1);
+    msg = catchDie([] { VIGetDTVStatus(); });
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_EQ(*msg, "TANDREL_PROGRESSIVE: \"yes\" is not a whole number from 0 to 1");
     unsetenv("TANDREL_PROGRESSIVE");
 }

@@ -172,7 +172,9 @@ TEST(DisplayOptions, RenderDisplayDerivation) {
         ASSERT_TRUE(o.set(static_cast<Type>(c.type)));
         o.setAnamorphic(false);
         o.setLetterbox(c.letterbox);
-        if (c.bufferW != 0) ASSERT_TRUE(o.setBufferSize(c.bufferW, c.bufferH));
+        if (c.bufferW != 0) {
+            ASSERT_TRUE(o.setBufferSize(c.bufferW, c.bufferH));
+        }
         rancid_internals::GamecubeDisplayOptions gc;
         rancid_internals::setGamecubeDisplay(o, &gc);
         const GXRenderModeObj& rm = gc.renderMode;

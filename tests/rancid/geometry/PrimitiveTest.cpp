@@ -114,7 +114,9 @@ TEST(DisplayLists, WrittenMeshesDrawInEveryFormat) {
         EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT0][GX_VA_POS].type, uint32_t(k.posType));
         EXPECT_EQ(GXShadow::sm_vtxAttrFmt[GX_VTXFMT0][GX_VA_POS].frac, k.frac);
         EXPECT_EQ(gx::efbColor(150, 330), rgb(90, 180, 45));
-        if (k.pos != 2) EXPECT_EQ(gx::efbColor(120, 330), rgb(0, 0, 0));
+        if (k.pos != 2) {
+            EXPECT_EQ(gx::efbColor(120, 330), rgb(0, 0, 0));
+        }
     }
 }
 

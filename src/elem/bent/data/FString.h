@@ -92,6 +92,35 @@ FString<N> operator+(const FString<N>& a, const char* s) {
     return r;
 }
 
+// A wide string of at most N - 1 characters kept inline; longer texts are
+// cut.
+template <unsigned int N>
+class FWString {
+    static_assert(N > 0, "FWString needs room for its terminator");
+
+public:
+    FWString() { m_str[0] = L'\0'; }
+    FWString(const wchar_t* s) { *this = s; }
+    FWString& operator=(const wchar_t* s) {
+        unsigned int n = 0;
+        if (s != nullptr)
+            for (; n < N - 1 && s[n] != L'\0'; ++n) m_str[n] = s[n];
+        m_str[n] = L'\0';
+        return *this;
+    }
+    const wchar_t* c_str() const { return m_str; }
+    wchar_t* data() { return m_str; }
+    unsigned int length() const {
+        unsigned int n = 0;
+        while (m_str[n] != L'\0') ++n;
+        return n;
+    }
+    static constexpr unsigned int capacity() { return N; }
+
+private:
+    wchar_t m_str[N];
+};
+
 // Formatting onto growable strings, whole whatever the length.
 void stringvaprintf(std::string* out, const char* format, va_list args);
 void stringaprintf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));

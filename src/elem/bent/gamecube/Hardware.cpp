@@ -3,11 +3,13 @@
 #include "elem/bent/core/Scheduler.h"
 #include "platform/ai/AI.h"
 #include "platform/dvd/DVD.h"
+#include "platform/os/Host.h"
 #include "platform/vi/VI.h"
 
 namespace bent {
 
 void initHardware(int*, char***) {
+    host::checkSettings();
     DVDInit();
     AIInit(nullptr);
     VIInit();

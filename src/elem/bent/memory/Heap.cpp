@@ -104,33 +104,33 @@ MallocHeap* ownerLocked(const void* p) {
 void countAllocation() { ++s_allocCount; }
 
 unsigned long long getAllocationCount() {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return s_allocCount;
 }
 
 void registerHeap(int index, MallocHeap* heap) {
     if (index < 0 || index >= kHeapCount)
         die("registerHeap: slot %d is outside 0-%d.", index, kHeapCount - 1);
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     sHeaps[index] = heap;
     if (heap == nullptr && sCurrentHeap == index) sCurrentHeap = -2;
 }
 
 MallocHeap* getHeap(int index) {
     if (index < 0 || index >= kHeapCount) return nullptr;
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return sHeaps[index];
 }
 
 void unregisterHeap(int index) {
     if (index < 0 || index >= kHeapCount) return;
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     sHeaps[index] = nullptr;
     if (sCurrentHeap == index) sCurrentHeap = -2;
 }
 
 void unregisterHeap(MallocHeap* heap) {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     for (int i = 0; i < kHeapCount; ++i) {
         if (sHeaps[i] != heap) continue;
         sHeaps[i] = nullptr;
@@ -139,19 +139,19 @@ void unregisterHeap(MallocHeap* heap) {
 }
 
 int getCurrentHeap() {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return sCurrentHeap;
 }
 
 void setCurrentHeap(int index) {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     if (index == -2 || (index >= 0 && index < kHeapCount && sHeaps[index] != nullptr))
         sCurrentHeap = index;
 }
 
 bool verifyHeapEmpty(int index) {
     if (index < 0 || index >= kHeapCount) return true;
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return sHeaps[index] == nullptr || sHeaps[index]->bytesInUse == 0;
 }
 
@@ -160,7 +160,7 @@ void* bent_malloc(unsigned size, int heap, const char*, int) {
     bool badHeap = false;
     void* p;
     {
-        std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+        std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
         ++s_allocCount;
         p = mallocLocked(size, heap, badHeap);
     }
@@ -171,7 +171,7 @@ void* bent_malloc(unsigned size, int heap, const char*, int) {
 void bent_free(void* p) {
     if (p == nullptr || inBootstrap(p)) return;
     {
-        std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+        std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
         if (MallocHeap* h = ownerLocked(p)) {
             h->freeLocked(p);
             return;
@@ -187,7 +187,7 @@ void bent_free(void* p) {
 unsigned bent_msize(void* p) {
     if (p == nullptr) return 0;
     if (inBootstrap(p)) return bootstrapSize(p);
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     if (MallocHeap* h = ownerLocked(p)) return h->msizeLocked(p);
     // Nothing is known of a block from elsewhere.
     if (!s_system.contains(p)) return 0;
@@ -222,7 +222,7 @@ unsigned memPtrSize(void* p) { return bent_msize(p); }
 
 void* raw_malloc(unsigned size) {
     if (t_bootstrapping) return bootstrapAlloc(size);
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     ++s_allocCount;
     return systemState().malloc(size);
 }
@@ -230,7 +230,7 @@ void* raw_malloc(unsigned size) {
 void raw_free(void* p) {
     if (p == nullptr || inBootstrap(p)) return;
     {
-        std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+        std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
         if (s_system.contains(p)) {
             s_system.free(p);
             return;
@@ -249,7 +249,7 @@ void* raw_realloc(void* p, unsigned size) {
         return moved;
     }
     {
-        std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+        std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
         if (p == nullptr || s_system.contains(p)) {
             ++s_allocCount;
             return systemState().realloc(p, size);
@@ -261,18 +261,18 @@ void* raw_realloc(void* p, unsigned size) {
 unsigned raw_msize(void* p) {
     if (p == nullptr) return 0;
     if (inBootstrap(p)) return bootstrapSize(p);
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     if (!s_system.contains(p)) return 0;
     return static_cast<unsigned>(s_system.usableSize(p));
 }
 
 unsigned getTotalMemorySize() {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return static_cast<unsigned>(s_system.obtainedBytes());
 }
 
 unsigned getFreeMemorySize() {
-    std::lock_guard<std::mutex> lock(MallocHeap::sm_lock);
+    std::lock_guard<bent::HeapLock> lock(MallocHeap::sm_lock);
     return static_cast<unsigned>(s_system.freeBytes());
 }
 

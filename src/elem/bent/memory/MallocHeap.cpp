@@ -3,7 +3,7 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/memory/Heap.h"
 
-std::mutex MallocHeap::sm_lock;
+bent::HeapLock MallocHeap::sm_lock;
 
 namespace {
 
@@ -27,7 +27,7 @@ MallocHeap::~MallocHeap() {
 }
 
 void MallocHeap::releaseBlock() {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     if (blockGiven) state->releaseBlock();
     blockGiven = false;
 }
@@ -72,29 +72,29 @@ void MallocHeap::freeLocked(void* p) {
 unsigned MallocHeap::msizeLocked(void* p) { return static_cast<unsigned>(state->usableSize(p)); }
 
 void* MallocHeap::malloc(unsigned n) {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     bent::countAllocation();
     return mallocLocked(n);
 }
 
 void* MallocHeap::memalign(unsigned alignment, unsigned n) {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     bent::countAllocation();
     return memalignLocked(alignment, n);
 }
 
 void MallocHeap::free(void* p) {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     freeLocked(p);
 }
 
 unsigned MallocHeap::msize(void* p) {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     return msizeLocked(p);
 }
 
 void MallocHeap::getInfo(unsigned& used, unsigned& free, unsigned& total, bool& empty) {
-    std::lock_guard<std::mutex> lock(sm_lock);
+    std::lock_guard<bent::HeapLock> lock(sm_lock);
     used = static_cast<unsigned>(state->usedBytes());
     free = static_cast<unsigned>(state->freeBytes());
     total = size;

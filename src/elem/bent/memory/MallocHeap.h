@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "elem/bent/memory/HeapLock.h"
 #include "elem/bent/memory/MallocState.h"
 
 // A heap: one fixed block of memory under an allocator state of its own. A
@@ -43,7 +44,7 @@ public:
 
     // Guards every heap, the registry and the system allocator: host
     // threads (the memory-card worker, the test framework) allocate too.
-    static std::mutex sm_lock;
+    static bent::HeapLock sm_lock;
 
 protected:
     // Lifts the sanitizer's poisoning of the block before it is reused.

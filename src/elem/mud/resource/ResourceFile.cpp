@@ -229,6 +229,9 @@ private:
     bool resuming_ = false;
     // Loaded at least once: a reload keeps its data area, range and audio.
     bool loadedOnce_ = false;
+    // The open found no file while the drive had no usable disc: a blocking
+    // wait shows the disc message and opens again once the drive is ready.
+    bool awaitingDisc_ = false;
     bool abandoned_ = false;
     uint32_t fileLength_ = 0;
 };
@@ -322,6 +325,10 @@ void ResourceFileImp::issueRead(int offset, void* dst, int length, Step step) {
 
 void ResourceFileImp::onOpened(int handle) {
     if (handle < 0) {
+        if (bent::disk::getStatus() != bent::disk::DRIVE_READY) {
+            awaitingDisc_ = true;
+            return;
+        }
         status_ = RESFILE_STATUS_FAILED;
         startNextLoad();
         return;
@@ -663,6 +670,10 @@ void ResourceFileImp::waitSynchronously() {
         if (bent::disk::getStatus() != 0) {
             callErrorCallback();
             errorSeen = true;
+        } else if (awaitingDisc_) {
+            awaitingDisc_ = false;
+            start();
+            continue;
         } else {
             callLoadingCallback(true);
         }

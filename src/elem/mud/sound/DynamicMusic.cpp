@@ -7,6 +7,7 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/sound/Streaming.h"
+#include "platform/os/OS.h"
 
 namespace mud {
 
@@ -157,6 +158,10 @@ void DynamicMusicImpl::unloadAllThemes() {
 void DynamicMusicImpl::playTheme(const char* name) {
     if (name == nullptr || *name == '\0') return;
     if (currentTheme != nullptr && std::strcmp(currentTheme->name.c_str(), name) == 0) return;
+    if (!isPrevious(name) && themes.find(MusicName(name)) == themes.end()) {
+        OSReport("dynamic music: no theme \"%s\" is loaded; the music goes on unchanged\n", name);
+        return;
+    }
     nextThemeName = name;
     const bool playing = streaming::queueLength() > 0;
     state = currentTheme != nullptr && currentTheme->fadeTransitions && playing ? FADE_OUT_REQUESTED
