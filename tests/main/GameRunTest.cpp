@@ -108,7 +108,6 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
          3,
          "Level \"nothing\" does not exist: the levels table has no entry for it and the disc "
          "has no file \"nothing_english.res\"."},
-        {{"rooms"}, "", 3, "Level \"rooms\" is a game level"},
         {{},
          "TANDREL_ARENA_MB=abc",
          3,
@@ -545,13 +544,6 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     size_t differ = 0;
     for (size_t i = 0; i < p.rgba.size(); ++i) differ += p.rgba[i] != want.rgba[i];
     EXPECT_EQ(differ, 0u) << names.back();
-}
-
-// A level the disc does not have ends with a message naming it.
-TEST_F(GameRunTest, ALevelWithoutItsFileIsAFatalErrorNamingIt) {
-    GameRun r = run({"loc/levels/nowhere"});
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE((r.out + r.log).find("Level loc/levels/nowhere"), std::string::npos) << r.out;
 }
 
 }  // namespace

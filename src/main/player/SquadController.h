@@ -7,14 +7,15 @@ namespace game {
 
 class Critter;
 class GameLevel;
+class NewPlayerControl;
 
 // The squad of up to four children (0 youngest, 1 middle, 2 eldest, 3 the
 // youngest while sliding) and which one the player controls. The live one
 // is the one a game level made; none before.
 //
-// For now the squad makes its children and keeps the active one; their
-// control by the pad and the companions' following come with the player
-// control.
+// For now the squad makes its children, each under a player control, and
+// keeps the active one, whose control reads the game's pad; the others
+// read a pad at rest. The companions' following comes later.
 class SquadController {
 public:
     static constexpr int kMembers = 4;
@@ -54,9 +55,15 @@ public:
 
     int activeIndex;
     Critter* members[kMembers];
+    // Owned by their critters.
+    NewPlayerControl* controls[kMembers];
     int state = 0;
     int mask = 0;
     GameLevel* level = nullptr;
+
+private:
+    // Hands the pad to the active child and tells the simulation.
+    void updatePlayer();
 };
 
 }  // namespace game
