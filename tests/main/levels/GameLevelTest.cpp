@@ -170,4 +170,30 @@ TEST_F(GameLevelTest, TheSaveAfterALevelStartWaitsForTheFade) {
     EXPECT_TRUE(level()->wantControllerPaused());
 }
 
+// The pad walks the active child down the first room towards the hall; the
+// others stay where they stood, and the walk ends in the same place on
+// every run.
+TEST_F(GameLevelTest, ThePadWalksTheActiveChild) {
+    bent::Vec3f ends[2];
+    for (bent::Vec3f& end : ends) {
+        enter(nullptr);
+        game::SquadController* squad = level()->getSquad();
+        const bent::Vec3f start = squad->getActivePlayer()->position;
+        const bent::Vec3f other = squad->getPlayer(1)->position;
+        tick(30);
+        // The camera looks down the room: forward on the stick is +y.
+        bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 1.0f);
+        tick(60);
+        bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+        tick(30);
+        end = squad->getActivePlayer()->position;
+        EXPECT_GT(end.y - start.y, 1.0f);
+        EXPECT_NEAR(end.x, start.x, 0.5f);
+        EXPECT_NEAR(squad->getPlayer(1)->position.y, other.y, 0.01f);
+    }
+    EXPECT_EQ(ends[0].x, ends[1].x);
+    EXPECT_EQ(ends[0].y, ends[1].y);
+    EXPECT_EQ(ends[0].z, ends[1].z);
+}
+
 }  // namespace
