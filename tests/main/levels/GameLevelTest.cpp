@@ -9,6 +9,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "main/critters/Critter.h"
 #include "main/levels/GameLevel.h"
+#include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/ui/InGame_HUD.h"
 
@@ -194,6 +195,29 @@ TEST_F(GameLevelTest, ThePadWalksTheActiveChild) {
     EXPECT_EQ(ends[0].x, ends[1].x);
     EXPECT_EQ(ends[0].y, ends[1].y);
     EXPECT_EQ(ends[0].z, ends[1].z);
+}
+
+// The switch button alternates between the two elder children, on the
+// ground only; with the youngest alone nothing happens.
+TEST_F(GameLevelTest, TheSwitchButtonAlternatesTheElderChildren) {
+    enter(nullptr);
+    game::SquadController* squad = level()->getSquad();
+    tick(30);
+    const int port = game::getGameControllerIndex() >= 0 ? game::getGameControllerIndex() : 0;
+    const int expected[] = {1, 2, 1};
+    for (int want : expected) {
+        press(port, game::BUTTON_SWITCH_PLAYERS);
+        tick();
+        release(port, game::BUTTON_SWITCH_PLAYERS);
+        tick();
+        EXPECT_EQ(squad->getActiveIndex(), want);
+    }
+    enter("start_pimmet");
+    tick(30);
+    press(port, game::BUTTON_SWITCH_PLAYERS);
+    tick();
+    release(port, game::BUTTON_SWITCH_PLAYERS);
+    EXPECT_EQ(level()->getSquad()->getActiveIndex(), 0);
 }
 
 }  // namespace
