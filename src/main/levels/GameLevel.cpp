@@ -15,6 +15,7 @@
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/world/Map.h"
@@ -58,11 +59,6 @@ float stateOr(const char* name, float def) {
 
 bent::DebugOption& cameraSwitches() {
     static bent::DebugOption& o = *new bent::DebugOption("navigation/camera switches", 1, 0, 1);
-    return o;
-}
-
-bent::DebugOption& hudOn() {
-    static bent::DebugOption& o = *new bent::DebugOption(" Turn Hud ON: ", 1, 0, 1);
     return o;
 }
 
@@ -389,6 +385,8 @@ void GameLevel::cameraUpdate(float dt) {
     const float aspect = ty > 0.0f ? tx / ty : 4.0f / 3.0f;
     CameraStep::run(dt, !isFrozen() && !wantGamePaused(), aspect, m_nearClip, m_farClip);
     CameraStep::getLastFrameFrustumTangents(m_frustumTangentX, m_frustumTangentY);
+    if (animatedTextures().get() != 0 && !wantGamePaused() && std::isfinite(dt))
+        mud::advanceTextureAnimClock(dt);
     if (sim == nullptr || sim->renderer == nullptr) return;
     mud::Cell* cell = isFrozen() ? nullptr : CameraStep::cameraCell();
     if (cell != nullptr) {
@@ -412,7 +410,6 @@ void GameLevel::render(float dt) {
         mud::Sim* sim = mud::g_sim;
         if (!isFrozen() && sim != nullptr && sim->renderer != nullptr) sim->renderer->renderFrame();
         rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
-        (void)hudOn();
         onFinalRender();
     }
     rancid::endScene(true);
