@@ -151,6 +151,33 @@ private:
     float weight_ = 0.0f;
 };
 
+// The faces of the meshes in the box's range that the class filter keeps:
+// each that touch accepts adds a contact at the point it gives. 1 as soon
+// as the result is full, else the contacts summed.
+template <class Touch>
+int collideFaces(const CollisionSectionResource* section, const bent::BoundingBox& box,
+                 unsigned int mask, TwigCollisionResult* out, Touch&& touch) {
+    ContactSum contacts(out);
+    uint32_t flags = out->queryFlags;
+    bool done = false;
+    forEachMesh(section, box, mask, [&](const CollisionMesh* mesh) {
+        MeshArrays m(mesh);
+        int first, last;
+        m.range(box.min.x, box.max.x, &first, &last);
+        for (int i = first; i < last; ++i) {
+            const CollisionFace* face = m.face(i);
+            if (skippedByClass(face, flags)) continue;
+            bent::Vec3f c[3];
+            m.corners(face, c);
+            bent::Vec3f at;
+            if (!touch(face, c, &at)) continue;
+            if (contacts.add(mesh, c, at)) return done = true;
+        }
+        return false;
+    });
+    return done ? 1 : contacts.finish();
+}
+
 }  // namespace
 
 bent::BoundingBox CollisionFace::boundingBox(const bent::Vec3f* c) const {
@@ -285,53 +312,29 @@ int CollisionSectionResource::collideBox(const bent::BoundingBox& box, const ben
 
 int CollisionSectionResource::collideBox(const bent::BoundingBox& box, TwigCollisionResult* out,
                                          unsigned int mask) const {
-    ContactSum contacts(out);
-    uint32_t flags = out->queryFlags;
-    bool done = false;
-    forEachMesh(this, box, mask, [&](const CollisionMesh* mesh) {
-        MeshArrays m(mesh);
-        int first, last;
-        m.range(box.min.x, box.max.x, &first, &last);
-        for (int i = first; i < last; ++i) {
-            const CollisionFace* face = m.face(i);
-            if (skippedByClass(face, flags)) continue;
-            bent::Vec3f c[3];
-            m.corners(face, c);
-            if (!face->boundingBox(c).overlaps(box)) continue;
-            if (!bent::collideAABBTriangle(c, box, true)) continue;
-            if (contacts.add(mesh, c, (c[0] + c[1] + c[2]) * 0.33333f)) return done = true;
-        }
-        return false;
-    });
-    return done ? 1 : contacts.finish();
+    return collideFaces(this, box, mask, out,
+                        [&](const CollisionFace* face, const bent::Vec3f* c, bent::Vec3f* at) {
+                            if (!face->boundingBox(c).overlaps(box)) return false;
+                            if (!bent::collideAABBTriangle(c, box, true)) return false;
+                            *at = (c[0] + c[1] + c[2]) * 0.33333f;
+                            return true;
+                        });
 }
 
 int CollisionSectionResource::collideSphere(const bent::Vec3f& centre, float radius,
                                             TwigCollisionResult* out, unsigned int mask) const {
     bent::BoundingBox box(centre - bent::Vec3f(radius, radius, radius),
                           centre + bent::Vec3f(radius, radius, radius));
-    ContactSum contacts(out);
-    uint32_t flags = out->queryFlags;
-    bool done = false;
-    forEachMesh(this, box, mask, [&](const CollisionMesh* mesh) {
-        MeshArrays m(mesh);
-        int first, last;
-        m.range(box.min.x, box.max.x, &first, &last);
-        for (int i = first; i < last; ++i) {
-            const CollisionFace* face = m.face(i);
-            if (skippedByClass(face, flags)) continue;
-            bent::Vec3f c[3];
-            m.corners(face, c);
-            if (!face->boundingBox(c).overlapsSphere(centre, radius)) continue;
+    return collideFaces(
+        this, box, mask, out,
+        [&](const CollisionFace* face, const bent::Vec3f* c, bent::Vec3f* at) {
+            if (!face->boundingBox(c).overlapsSphere(centre, radius)) return false;
             bent::Vec2f st;
             if (!(bent::min2PointTriangle(centre, c[0], c[1], c[2], &st) <= radius * radius))
-                continue;
-            bent::Vec3f nearest = c[0] + (c[1] - c[0]) * st.x + (c[2] - c[0]) * st.y;
-            if (contacts.add(mesh, c, nearest)) return done = true;
-        }
-        return false;
-    });
-    return done ? 1 : contacts.finish();
+                return false;
+            *at = c[0] + (c[1] - c[0]) * st.x + (c[2] - c[0]) * st.y;
+            return true;
+        });
 }
 
 int CollisionSectionResource::containsPoint(const bent::Vec3f& p, TwigCollisionResult* out,

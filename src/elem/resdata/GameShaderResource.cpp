@@ -83,7 +83,7 @@ const char* GameShaderResource::findFault(const void* data, size_t size) {
     int blend = r->getBlend();
     if (!isKnownBlend(blend)) return "unknown blend mode";
     // The projector kind draws its blend word as a blend mode itself.
-    if (r->getKind() == kProjectorKind && blend == kFollowAlpha)
+    if (r->getKind() == KIND_PROJECTOR && blend == kFollowAlpha)
         return "a projector cannot follow the material's alpha";
     if (!finite(b + 0x08, 12) || !finite(b + 0x40, 1) || !finite(b + 0x48, 1))
         return "colour, opacity or alpha reference not finite";
@@ -107,7 +107,7 @@ const char* GameShaderResource::findFault(const void* data, size_t size) {
             if (std::memchr(name, 0, room) == nullptr) return "texture name not terminated";
         }
     }
-    if (r->getKind() == kWaterKind) {
+    if (r->getKind() == KIND_WATER) {
         float s = r->getSlotScale(0);
         if (s == 0.0f || !std::isfinite(s)) return "water wavelength 0 or not finite";
         if (!std::isfinite(r->getTexture(0).getOffsetU()) ||

@@ -77,9 +77,32 @@ public:
     static constexpr size_t kSlotSize = GameShaderTexture::kSize;
     static constexpr int kMaxTextures = 4;
     static constexpr int kFollowAlpha = 500;
-    static constexpr int kWaterKind = 19;
-    static constexpr int kProjectorKind = 18;
-    static constexpr int kTintedShadowKind = 11;
+
+    // The kinds: which stage set-up a game shader builds. Kinds 0, 1, 4,
+    // 26, 27 and any other code build the single texture.
+    enum Kind : int {
+        KIND_SINGLE_TEXTURE = 0,
+        KIND_DECAL = 3,
+        KIND_MASK = 6,
+        KIND_GLOSS_CUBIC = 8,
+        KIND_GLOSS_MASK = 9,
+        KIND_SHADOW = 10,
+        KIND_TINTED_SHADOW = 11,
+        KIND_SPLASH = 12,
+        KIND_PEOPLE = 13,
+        KIND_CUTOUT = 14,
+        KIND_MULTILAYER = 15,
+        KIND_VIDEO_SCREEN = 16,
+        KIND_LIGHTMAP = 17,
+        KIND_PROJECTOR = 18,
+        KIND_WATER = 19,
+        KIND_CUTOUT_FADING = 20,  // the cutout whose alpha also fades out
+        KIND_TOON = 21,
+        KIND_TOON_2 = 22,
+        KIND_ADD_LIGHTMAP = 23,
+        KIND_DECAL_NO_FADE = 24,
+        KIND_ADD_LIGHTMAP_2 = 25,
+    };
 
     static constexpr uint32_t FLAG_LIT = 0x10;
     static constexpr uint32_t FLAG_DOUBLE_SIDED = 0x20;

@@ -82,8 +82,8 @@ private:
 // The shooting gallery's: the stick moves the reticle, the view stays.
 class ShootingGalleryCamera : public FirstPersonCamera {
 public:
-    ShootingGalleryCamera(FirstPersonPositioner* positioner, bool showReticle)
-        : FirstPersonCamera(positioner, showReticle) {}
+    ShootingGalleryCamera(FirstPersonPositioner* placer, bool reticle)
+        : FirstPersonCamera(placer, reticle) {}
     void handleInput(float seconds) override;
 };
 

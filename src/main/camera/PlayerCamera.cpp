@@ -582,12 +582,12 @@ void PlayerCamera::updatePosition(const bent::Vec3f& desired, const mud::CameraT
         const float a = arrivalAccel(r, distance, radialSpeed, radialSlowDist, radialMaxSpeed,
                                      radialMaxAccel, seconds);
         radialSpeed = clampf(radialSpeed + a * seconds, -radialMaxSpeed, radialMaxSpeed);
-        const float next = distance + radialSpeed * seconds;
-        if ((next - r < 0.0f) != (distance - r < 0.0f)) {
+        const float ahead = distance + radialSpeed * seconds;
+        if ((ahead - r < 0.0f) != (distance - r < 0.0f)) {
             distance = r;
             radialSpeed = 0.0f;
         } else {
-            distance = next;
+            distance = ahead;
         }
     }
     // With the desired position on the target no direction exists: the
@@ -605,15 +605,15 @@ void PlayerCamera::updateBounds() {
                                    position + bent::Vec3f(r, r, 4.0f * r)));
 }
 
-bool PlayerCamera::collideBox(const bent::BoundingBox& box, unsigned mask,
+bool PlayerCamera::collideBox(const bent::BoundingBox& query, unsigned mask,
                               mud::SimCollisionResult* out) const {
     if ((mask & kObstacleQueryBit) == 0 || active == 0) return false;
     const mud::CameraStack* stack = getStack();
     if (stack == nullptr || stack->getActiveCamera() != this) return false;
     const bent::BoundingBox& b = getBooBounds();
     for (int i = 0; i < 3; ++i)
-        if (box.min[i] > b.max[i] || box.max[i] < b.min[i]) return false;
-    const bent::Vec3f towards = (box.min + box.max) * 0.5f - position;
+        if (query.min[i] > b.max[i] || query.max[i] < b.min[i]) return false;
+    const bent::Vec3f towards = (query.min + query.max) * 0.5f - position;
     const float d = length(towards);
     out->point = position;
     out->normal = d > 0.0f ? towards * (1.0f / d) : bent::Vec3f();

@@ -283,26 +283,26 @@ bool Critter::collideMovingSphere(const mud::MovingSphereCollisionData& data,
     return true;
 }
 
-bool Critter::collideBox(const bent::BoundingBox& box, const bent::DualMat4f& xf, unsigned,
+bool Critter::collideBox(const bent::BoundingBox& query, const bent::DualMat4f& xf, unsigned,
                          twig::TwigCollisionResult* out) const {
     if (!solid || species == nullptr) return false;
     if (species->useSkeletonCollision && body != nullptr) {
         bent::Mat4f world;
         getWorldMatrix(&world);
-        if (!body->collideBox(world, scale, box, xf, out)) return false;
+        if (!body->collideBox(world, scale, query, xf, out)) return false;
         setCritterGround(&out->groundType);
         return true;
     }
     const float r = getCollisionRadius();
     const bent::Vec3f p = xf.inv.transformPoint(position);
-    bool hit = box.overlapsSphere(p, r);
+    bool hit = query.overlapsSphere(p, r);
     const float aspect = species->collisionAspectRatio;
     if (!hit && aspect > 1.0f) {
         const bent::Vec3f up(0, 0, (aspect - 1.0f) * r);
-        hit = box.overlapsSphere(p + up, r) || box.overlapsSphere(p - up, r);
+        hit = query.overlapsSphere(p + up, r) || query.overlapsSphere(p - up, r);
     }
     if (!hit) return false;
-    const bent::Vec3f centre = xf.mat.transformPoint((box.min + box.max) * 0.5f);
+    const bent::Vec3f centre = xf.mat.transformPoint((query.min + query.max) * 0.5f);
     out->point = centre;
     out->normal = towards(position, centre);
     setCritterGround(&out->groundType);
@@ -344,10 +344,10 @@ bool Critter::collideSegment(const bent::Vec3f& a, const bent::Vec3f& b, unsigne
 
 bool Critter::zProbe(const bent::Vec3f& from, const bent::Vec3f& to, unsigned mask,
                      mud::SimCollisionResult* result) const {
-    const mud::ThingTree* tree = mud::g_sim->thingTree;
+    const mud::ThingTree* things = mud::g_sim->thingTree;
     const unsigned query = mask | kNoCritters;
     const unsigned request = result->queryFlags;
-    if (tree->collideSegment(this, from, to, query, result)) return true;
+    if (things->collideSegment(this, from, to, query, result)) return true;
     SquadController* squad = SquadController::getController();
     if (squad == nullptr || !squad->isOrlimont(this)) return false;
     const float o = species != nullptr ? 0.8f * species->baseCollisionRadius : 0.0f;
@@ -358,7 +358,7 @@ bool Critter::zProbe(const bent::Vec3f& from, const bent::Vec3f& to, unsigned ma
     for (const bent::Vec3f& d : offsets) {
         mud::SimCollisionResult r;
         r.queryFlags = request;
-        if (!tree->collideSegment(this, from + d, to + d, query, &r)) continue;
+        if (!things->collideSegment(this, from + d, to + d, query, &r)) continue;
         if (!found || r.time < best.time) best = r;
         found = true;
     }
@@ -394,7 +394,7 @@ bent::Vec3f Critter::getCameraTargetPoint() const {
 void Critter::getCameraTargetInfo(mud::CameraTargetInfo* info) const {
     mud::Thing::getCameraTargetInfo(info);
     info->position = getCameraTargetPoint();
-    info->words[0] = cameraGroundZ < lastCameraGroundZ ? 1u : 0u;
+    info->lowered = cameraGroundZ < lastCameraGroundZ ? 1 : 0;
 }
 
 }  // namespace game

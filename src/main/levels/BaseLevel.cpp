@@ -27,6 +27,7 @@ extern "C" {
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/geometry/DebugLines.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"

@@ -35,10 +35,11 @@ void HWCheckLevel::updateTask() {
 }
 
 void HWCheckLevel::proceed() {
-    const char* next = entryString("nextLevel", nullptr);
+    const char* nextLevel = entryString("nextLevel", nullptr);
     // The chain would otherwise fall back on the default start level.
-    if (next == nullptr) bent::die("Level %s: a hardware-check level needs a nextLevel.", m_name);
-    signalLevelSwitch(next, entryString("nextStartspot", nullptr));
+    if (nextLevel == nullptr)
+        bent::die("Level %s: a hardware-check level needs a nextLevel.", m_name);
+    signalLevelSwitch(nextLevel, entryString("nextStartspot", nullptr));
 }
 
 void HWCheckLevel::render(float) {

@@ -17,10 +17,8 @@ extern "C" {
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
-#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/LuaTask.h"
-#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Sim.h"
@@ -31,11 +29,8 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
-#include "main/levels/GameLevel.h"
-#include "main/levels/HWCheckLevel.h"
-#include "main/levels/MovieLevel.h"
-#include "main/levels/SplashLevel.h"
-#include "main/levels/TextLevel.h"
+#include "main/levels/LevelEntry.h"
+#include "main/levels/LevelTypes.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
@@ -56,18 +51,8 @@ int controllerPulled = 0;
 
 namespace {
 
-constexpr const char* kDefaultStartLevel = "loc/levels/english/splash_screen";
-constexpr int kMaxFactories = 32;
 // More distinct requests than this in one tick is a script gone wrong.
 constexpr int kMaxQueuedSwitches = 8;
-
-struct Factory {
-    const char* typeName;
-    LevelFactory make;
-};
-
-Factory s_factories[kMaxFactories];
-int s_factoryCount = 0;
 
 LevelSwitchRequest s_queue[kMaxQueuedSwitches];
 int s_queued = 0;
@@ -78,11 +63,6 @@ LevelSwitchRequest s_levelSwitchOnFade;
 char s_lastLevelName[260] = {};
 int s_levelStarted = 0;
 unsigned s_levelStartCount = 0;
-
-void storeFactory(const Factory& f) {
-    mud::ConfigTable table("LevelType");
-    table.setUserdata(f.typeName, reinterpret_cast<void*>(f.make));
-}
 
 void copyField(char* field, const char* text) {
     bent::strlcpy(field, text != nullptr ? text : "", 260);
@@ -114,21 +94,6 @@ void takePostedRecord() {
     LevelSwitchRequest* posted = sim->signals->pendingLevelSwitch;
     if (posted != nullptr && !isQueueRecord(posted)) queueRequest(*posted);
     sim->signals->pendingLevelSwitch = s_queued > 0 ? &s_queue[0] : nullptr;
-}
-
-// Pushes levels[level]; false (nothing pushed) when it is not a table.
-bool pushEntry(lua_State* L, const char* level) {
-    if (L == nullptr || level == nullptr) return false;
-    lua_getglobal(L, "levels");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_getfield(L, -1, level);
-    lua_remove(L, -2);
-    if (lua_istable(L, -1)) return true;
-    lua_pop(L, 1);
-    return false;
 }
 
 // Calls a global script function protected; a missing one is a fatal
@@ -222,17 +187,6 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
     lua_setglobal(L, "reloadedScriptList");
 }
 
-// The level types this program has, for the message of a level it cannot
-// make.
-void listLevelTypes(char* out, size_t size) {
-    out[0] = '\0';
-    for (int i = 0; i < s_factoryCount; ++i) {
-        if (s_factories[i].make == nullptr) continue;
-        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
-        bent::strlcat(out, s_factories[i].typeName, static_cast<unsigned>(size));
-    }
-}
-
 BaseLevel* createLevel(const char* level) {
     LevelFactory make = levelFactory(level);
     // Without a level the game would show nothing for ever.
@@ -263,174 +217,6 @@ BaseLevel* createLevel(const char* level) {
 }
 
 }  // namespace
-
-// --- factories ---------------------------------------------------------------
-
-void registerLevelFactory(const char* typeName, LevelFactory factory) {
-    for (int i = 0; i < s_factoryCount; ++i) {
-        if (std::strcmp(s_factories[i].typeName, typeName) == 0) {
-            s_factories[i].make = factory;
-            mud::ConfigTable existing;
-            if (existing.findTable("LevelType")) storeFactory(s_factories[i]);
-            return;
-        }
-    }
-    if (s_factoryCount == kMaxFactories) bent::die("Too many level types (%s).", typeName);
-    s_factories[s_factoryCount++] = {typeName, factory};
-    mud::ConfigTable existing;
-    if (existing.findTable("LevelType")) storeFactory({typeName, factory});
-}
-
-const char* levelTypeName(LevelFactory factory) {
-    for (int i = 0; i < s_factoryCount; ++i)
-        if (factory != nullptr && s_factories[i].make == factory) return s_factories[i].typeName;
-    return nullptr;
-}
-
-LevelFactory findLevelFactory(const char* typeName) {
-    for (int i = 0; i < s_factoryCount; ++i)
-        if (typeName != nullptr && std::strcmp(s_factories[i].typeName, typeName) == 0)
-            return s_factories[i].make;
-    return nullptr;
-}
-
-void defineLuaLevelFactories() {
-    // The level types built so far; a type registered before keeps its
-    // factory.
-    const Factory builtIn[] = {
-        {"GameLevel", GameLevel::factory},
-        {"MovieLevel", MovieLevel::factory},
-        {"SplashLevel", SplashLevel::factory},
-        {"TextLevel", TextLevel::factory},
-        {"HardwareCheckLevel", HWCheckLevel::factory},
-    };
-    for (const Factory& f : builtIn)
-        if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);
-    mud::ConfigTable table;
-    table.makeTable("LevelType");
-    for (int i = 0; i < s_factoryCount; ++i) storeFactory(s_factories[i]);
-}
-
-const char* getStartLevelName() {
-    mud::ConfigTable levels("levels");
-    return levels.getString("startLevel", kDefaultStartLevel);
-}
-
-// --- levels entries -------------------------------------------------------
-
-bool hasLevelEntry(const char* level) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return false;
-    lua_pop(L, 1);
-    return true;
-}
-
-const char* levelEntryString(const char* level, const char* key, const char* def) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
-    mud::ConfigTable entry(L, 1);
-    const char* value = entry.getString(key, def);
-    return value;
-}
-
-float levelEntryFloat(const char* level, const char* key, float def) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
-    mud::ConfigTable entry(L, 1);
-    return entry.getFloat(key, def);
-}
-
-bool levelEntryBool(const char* level, const char* key, bool def) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
-    mud::ConfigTable entry(L, 1);
-    return entry.getBool(key, def);
-}
-
-void forEachEntryPair(const char* level, const char* table, void (*fn)(const char*, float)) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return;
-    lua_getfield(L, -1, table);
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            // Keys are read as they are; a number key is no name.
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                const char* name = lua_tostring(L, -2);
-                fn(name, mud::scriptFloat(L, -1, 0.0f));
-            }
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 2);
-}
-
-LevelFactory levelFactory(const char* level) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return findLevelFactory("GameLevel");
-    lua_getfield(L, -1, "levelType");
-    LevelFactory make = nullptr;
-    const int type = lua_type(L, -1);
-    bool known = false;
-    if (type == LUA_TNIL) {
-        make = findLevelFactory("GameLevel");
-        known = true;
-    } else if (type == LUA_TLIGHTUSERDATA) {
-        make = reinterpret_cast<LevelFactory>(lua_touserdata(L, -1));
-        known = levelTypeName(make) != nullptr;
-    } else if (type == LUA_TSTRING) {
-        make = findLevelFactory(lua_tostring(L, -1));
-        known = make != nullptr;
-    }
-    lua_pop(L, 2);
-    if (!known) bent::die("Level %s: levelType is not a registered LevelType value.", level);
-    return make;
-}
-
-bool isScreenLevel(const char* level) {
-    if (!hasLevelEntry(level)) return false;
-    LevelFactory make = levelFactory(level);
-    const char* name = levelTypeName(make);
-    return name != nullptr &&
-           (std::strcmp(name, "MovieLevel") == 0 || std::strcmp(name, "TextLevel") == 0 ||
-            std::strcmp(name, "HardwareCheckLevel") == 0);
-}
-
-// --- file names -----------------------------------------------------------
-
-bool staysInsideDisc(const char* path) {
-    if (path == nullptr) return true;
-    const char* p = path;
-    while (*p != '\0') {
-        while (*p == '/' || *p == '\\') ++p;
-        const char* start = p;
-        while (*p != '\0' && *p != '/' && *p != '\\') ++p;
-        if (p - start == 2 && start[0] == '.' && start[1] == '.') return false;
-    }
-    return true;
-}
-
-void levelFileName(const char* level, char* out, size_t size) {
-    out[0] = '\0';
-    const char* file = level;
-    if (hasLevelEntry(level)) {
-        const char* type = levelTypeName(levelFactory(level));
-        if (type != nullptr && std::strcmp(type, "MovieLevel") == 0) return;
-        file = levelEntryString(level, "levelFile", level);
-    }
-    if (!staysInsideDisc(file))
-        bent::die("Level %s: the file \"%s\" leads out of the disc folder.", level, file);
-    std::snprintf(out, size, "%s", file);
-}
-
-void levelResourceName(const char* file, char* out, size_t size) {
-    if (file == nullptr || file[0] == '\0') {
-        out[0] = '\0';
-        return;
-    }
-    std::snprintf(out, size, "%s_%s.res", file,
-                  Localization::getLocalization().getLanguageString());
-}
 
 // --- requests -------------------------------------------------------------
 
@@ -555,7 +341,8 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     if (bent::getHeap(0) != nullptr) bent::verifyHeapEmpty(0);
     char level[260];
     if (requested == nullptr) requested = getStartLevelName();
-    std::snprintf(level, sizeof level, "%s", requested[0] != '\0' ? requested : kDefaultStartLevel);
+    std::snprintf(level, sizeof level, "%s",
+                  requested[0] != '\0' ? requested : kDefaultStartLevelName);
 
     Species::unmapUnusedSpecies();
     char file[260];

@@ -17,6 +17,7 @@
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/levels/BinkTextManager.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
@@ -127,8 +128,8 @@ void MovieLevel::updateTask() {
 
     if (m_finishing != 0) {
         if (fadeComplete()) {
-            const char* next = entryString("nextLevel", nullptr);
-            signalLevelSwitch(m_skip != 0 ? entryString("skipLevel", next) : next,
+            const char* nextLevel = entryString("nextLevel", nullptr);
+            signalLevelSwitch(m_skip != 0 ? entryString("skipLevel", nextLevel) : nextLevel,
                               entryString("nextStartspot", nullptr));
             if (entryFloat("saveAfterMovie", 0.0f) >= 1.0f) gSaveInNextLevel = 1;
         }

@@ -9,6 +9,7 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/shell/Localization.h"

@@ -64,14 +64,14 @@ void CritterStateControl::queueMessage(const CSMessage& message) {
 }
 
 void CritterStateControl::signalTransition(int mode, int to, const CSParamBlock* params) {
-    const uint32_t frame = getScheduler() != nullptr ? getScheduler()->currentFrame : 0;
+    const uint32_t now = getScheduler() != nullptr ? getScheduler()->currentFrame : 0;
     if (processing != 0) {
-        requests.push_back(new CSTransitionMessage(critter.get(), to, mode, 0, params, frame));
+        requests.push_back(new CSTransitionMessage(critter.get(), to, mode, 0, params, now));
         return;
     }
     Critter* c = critter.get();
     if (c == nullptr) return;
-    CSTransitionMessage message(c, to, mode, 0, params, frame);
+    CSTransitionMessage message(c, to, mode, 0, params, now);
     CSMessageRouter::sendMessage(c, &message, 0.0f);
 }
 
@@ -290,7 +290,7 @@ void CritterStateControl::setAnim(int id, unsigned int flags) {
 
 mud::Thing* CritterStateControl::getReferenceFrame() const { return referenceFrame.get(); }
 
-void CritterStateControl::setReferenceFrame(mud::Thing* frame) { referenceFrame = frame; }
+void CritterStateControl::setReferenceFrame(mud::Thing* thing) { referenceFrame = thing; }
 
 void CritterStateControl::setReferenceOrientation(const bent::Quat4f& q) {
     referenceOrientation = normalizeRotation(mud::coords::orient(q, bent::Vec3f(0.0f, 0.0f, 1.0f)));
@@ -299,15 +299,15 @@ void CritterStateControl::setReferenceOrientation(const bent::Quat4f& q) {
 bent::Quat4f CritterStateControl::updateOrientForPlatform(const bent::Quat4f& q,
                                                           const mud::Thing* floor) {
     if (floor == nullptr) return q;
-    const bent::Quat4f prev = referenceOrientation;
+    const bent::Quat4f before = referenceOrientation;
     setReferenceOrientation(floor->getOrient());
-    const bent::Quat4f next = referenceOrientation;
+    const bent::Quat4f after = referenceOrientation;
     const bool obstacle = (floor->getFeatures() & kObstacleFeature) != 0;
     if (!obstacle || floor != referenceFrame.get()) return q;
-    return normalizeRotation(next * conjugate(prev) * q);
+    return normalizeRotation(after * conjugate(before) * q);
 }
 
-void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& velocity,
+void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& wanted,
                                    const bent::Vec3f& position, float gravity,
                                    bent::Quat4f* orientation, bool keepOnGround) {
     Critter* c = critter.get();
@@ -337,7 +337,7 @@ void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& veloci
     probe.zRadius = zRadius;
     probe.timeStep = dt;
     probe.startPos = position;
-    probe.velocity = velocity - bent::Vec3f(0.0f, 0.0f, gravity * dt);
+    probe.velocity = wanted - bent::Vec3f(0.0f, 0.0f, gravity * dt);
     probe.extraCollision = 0;
     probe.navigating = 0;
     probe.snapToGround = keepOnGround ? 1 : 0;
@@ -364,49 +364,50 @@ void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& veloci
     }
 }
 
-void CritterStateControl::processMovementFrame(CSMovementFrame* frame) {
+void CritterStateControl::processMovementFrame(CSMovementFrame* movement) {
     Critter* c = critter.get();
-    if (c == nullptr || frame == nullptr) return;
+    if (c == nullptr || movement == nullptr) return;
     const float dt = getScheduler()->frameSeconds;
     if (!(dt > 0.0f) || !std::isfinite(dt)) {
         // A frame of no length: root motion over it has no speed.
         setVelocity(bent::Vec3f(0.0f, 0.0f, 0.0f));
         return;
     }
-    const bool world = (frame->flags & MOVE_WORLD_FRAME) != 0;
+    const bool world = (movement->flags & MOVE_WORLD_FRAME) != 0;
     const bent::Quat4f reference = world ? bent::Quat4f() : c->getOrient();
-    if ((frame->flags & (MOVE_ANIM_TRANSLATION | MOVE_ANIM_ROTATION)) != 0 && c->body != nullptr) {
+    if ((movement->flags & (MOVE_ANIM_TRANSLATION | MOVE_ANIM_ROTATION)) != 0 &&
+        c->body != nullptr) {
         bent::Vec3f t(0.0f, 0.0f, 0.0f);
         bent::Quat4f r;
         c->body->getMotionDelta(dt, &t, &r, nullptr);
-        if ((frame->flags & MOVE_ANIM_ROTATION) != 0) frame->rotation = r;
-        if ((frame->flags & MOVE_ANIM_TRANSLATION) != 0)
-            normalizeRotation(reference * frame->rotation)
-                .transform(t * (1.0f / dt), &frame->velocity);
+        if ((movement->flags & MOVE_ANIM_ROTATION) != 0) movement->rotation = r;
+        if ((movement->flags & MOVE_ANIM_TRANSLATION) != 0)
+            normalizeRotation(reference * movement->rotation)
+                .transform(t * (1.0f / dt), &movement->velocity);
     }
-    const bent::Vec3f velocity = finiteVelocity(frame->velocity);
-    setVelocity(velocity);
-    const bent::Quat4f rotation = normalizeRotation(frame->rotation);
+    const bent::Vec3f wanted = finiteVelocity(movement->velocity);
+    setVelocity(wanted);
+    const bent::Quat4f rotation = normalizeRotation(movement->rotation);
     bent::Quat4f orient = normalizeRotation(reference * rotation);
     const bent::Vec3f position = c->getPos();
     bent::Vec3f to;
-    if ((frame->flags & MOVE_NO_COLLISION) == 0) {
-        tryMoveP(moveProbe, velocity, position, finiteGravity(frame->gravity), &orient,
-                 (frame->flags & MOVE_AIRBORNE) == 0);
+    if ((movement->flags & MOVE_NO_COLLISION) == 0) {
+        tryMoveP(moveProbe, wanted, position, finiteGravity(movement->gravity), &orient,
+                 (movement->flags & MOVE_AIRBORNE) == 0);
         setVelocity(finiteVelocity(moveProbe.newVelocity));
         to = moveProbe.newPos;
     } else {
-        to = position + velocity * dt;
+        to = position + wanted * dt;
     }
     if (!isFinite(to)) to = position;
     const bent::Quat4f upright = uprightOrientation(orient);
     c->move(dt, to, nullptr, to - bent::Vec3f(0.0f, 0.0f, c->bodyZRadius()), upright);
 }
 
-void CritterStateControl::processAnimationFrame(CSAnimationFrame* frame) {
-    if (frame == nullptr) return;
-    for (int i = 0; i < frame->size(); ++i) {
-        const CSAnim& a = (*frame)[i];
+void CritterStateControl::processAnimationFrame(CSAnimationFrame* anim) {
+    if (anim == nullptr) return;
+    for (int i = 0; i < anim->size(); ++i) {
+        const CSAnim& a = (*anim)[i];
         if (a.anim == -1) continue;
         setAnim(a.anim, a.animFlags);
         Critter* c = critter.get();

@@ -34,8 +34,8 @@ bent::Vec2f& injectedStickOf(bent::ControllerState& c, int stick) {
 
 }  // namespace
 
-FakeButtonTask::FakeButtonTask(bent::Scheduler* scheduler, float seconds, int buttonIndex)
-    : bent::Task(scheduler, kBucket),
+FakeButtonTask::FakeButtonTask(bent::Scheduler* on, float seconds, int buttonIndex)
+    : bent::Task(on, kBucket),
       remaining(finiteTime(seconds) < kMaxHoldTime ? finiteTime(seconds) : kMaxHoldTime),
       button(buttonIndex) {}
 
@@ -63,9 +63,9 @@ void FakeButtonTask::updateTask() {
 
 void FakeButtonTask::abortTask() { delete this; }
 
-FakeStickTask::FakeStickTask(bent::Scheduler* scheduler, int stickIndex, float x_, float y_,
-                             float time_, float easeIn_, float easeOut_)
-    : bent::Task(scheduler, kBucket),
+FakeStickTask::FakeStickTask(bent::Scheduler* on, int stickIndex, float x_, float y_, float time_,
+                             float easeIn_, float easeOut_)
+    : bent::Task(on, kBucket),
       stick(stickIndex == 0 ? 0 : 1),
       x(stickValue(x_)),
       y(stickValue(y_)),

@@ -50,10 +50,13 @@ extern "C" {
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTypes.h"
 #include "main/player/FakeInput.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
@@ -329,6 +332,7 @@ void gameInit() {
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    FootFallData::init();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -363,6 +367,7 @@ void gameRenderFrame(float dt) {
 void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
+    FootFallData::uninit();
 }
 
 }  // namespace game

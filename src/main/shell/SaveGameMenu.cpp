@@ -24,20 +24,11 @@ constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
 // The card file's banner and icons and the menu's art.
 constexpr const char* kMemcardFile = "memcard.res";
 
-template <class F>
-PageAction act(F f) {
-    return static_cast<PageAction>(f);
-}
-
+// A page of the table: which it is, its row and the page back leads to.
 struct PageDef {
-    const char* title;
-    struct {
-        const char* label;
-        PageAction action;
-    } buttons[3];
-    int focus;
+    SaveGameMenu::PageId page;
+    PageRow row;
     int back;
-    PageAction update;
 };
 
 void openFromDebugOption(int value) {
@@ -102,133 +93,168 @@ void SaveGameMenu::buildPages() {
     using M = SaveGameMenu;
     const PageAction none = nullptr;
     const PageDef defs[PAGE_COUNT] = {
-        {"save_query", {{"yes", act(&M::trySave)}, {"no", act(&M::noSave)}}, 0, -1, none},
-        {"saving_wait", {}, 0, -1, act(&M::updateSaving)},
-        {"save_finished", {}, 0, -1, act(&M::updateSaveFinished)},
-        {"new_game_query_probably_bad",
-         {{"yes", act(&M::trySave)}, {"no", act(&M::noSave)}},
-         1,
-         -1,
-         none},
-        {"new_game_query",
-         {{"yes", act(&M::makeNewSaveFile)}, {"no", act(&M::resetMenu)}},
-         1,
-         -1,
-         none},
-        {"saving_wait", {}, 0, -1, act(&M::updateNewGameCreate)},
-        {"failed_making_savefile",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         0,
-         none},
-        {"no_space",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         1,
-         -1,
-         none},
-        {"no_cards",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         1,
-         -1,
-         none},
-        {"format_card",
-         {{"no_save", act(&M::noSave)},
-          {"retry", act(&M::checkMemoryCard)},
-          {"format", act(&M::formatConfirmQuery)}},
-         0,
-         -1,
-         none},
-        {"will_delete_query", {{"yes", act(&M::format)}, {"no", act(&M::resetMenu)}}, 1, -1, none},
-        {"bad_savegame",
-         {{"no_save", act(&M::noSave)},
-          {"retry", act(&M::checkMemoryCard)},
-          {"delete", act(&M::deleteConfirmQuery)}},
-         0,
-         -1,
-         none},
-        {"strange_device",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         -1,
-         none},
-        {"wrong_language",
-         {{"no_save", act(&M::noSave)},
-          {"retry", act(&M::checkMemoryCard)},
-          {"format", act(&M::formatConfirmQuery)}},
-         0,
-         -1,
-         none},
-        {"broken_card",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         -1,
-         none},
-        {"bad_savegame",
-         {{"yes", act(&M::deleteConfirmQuery)}, {"no", act(&M::resetMenu)}},
-         1,
-         -1,
-         none},
-        {"failed_making_savefile",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         -1,
-         none},
-        {"failed_formatting_card",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         -1,
-         none},
-        {"formatting_wait", {}, 0, -1, act(&M::updateFormatting)},
-        {"format_finished", {}, 0, -1, act(&M::updateFormatFinished)},
-        {"card_changed",
-         {{"yes", act(&M::trySaveNoVerify)}, {"no", act(&M::resetMenu)}},
-         1,
-         -1,
-         none},
-        {"no_save_verify", {{"yes", act(&M::noSave)}, {"no", act(&M::resetMenu)}}, 1, -1, none},
-        {"deleting_wait", {}, 0, -1, act(&M::updateDeleting)},
-        {"deleting_finished", {}, 0, -1, act(&M::updateDeleteFinished)},
-        {"delete_failed",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         0,
-         none},
-        {"checking_card", {}, 0, -1, act(&M::updateCheckingMemoryCard)},
-        {"mc_changed", {{"ok", act(&M::resetMenu)}}, 0, -1, none},
-        {nullptr, {}, 0, -1, act(&M::exitMenuCallback)},
-        {"overwrite_query",
-         {{"yes", act(&M::overwriteSelection)}, {"no", act(&M::resetMenu)}},
-         1,
-         0,
-         none},
-        {"overwriting", {}, 0, -1, act(&M::updateOverwrite)},
-        {"overwrite_finished", {}, 0, -1, act(&M::updateOverwriteFinished)},
-        {"will_delete_file_query",
-         {{"yes", act(&M::deleteFile)}, {"no", act(&M::deleteFileCancel)}},
-         1,
-         -1,
-         none},
-        {"overwrite_failed",
-         {{"no_save", act(&M::noSave)}, {"retry", act(&M::checkMemoryCard)}},
-         0,
-         0,
-         none},
+        {PAGE_SAVE_QUERY,
+         {"save_query",
+          {{"yes", pageAction(&M::trySave)}, {"no", pageAction(&M::noSave)}},
+          0,
+          none},
+         -1},
+        {PAGE_SAVING, {"saving_wait", {}, 0, pageAction(&M::updateSaving)}, -1},
+        {PAGE_SAVE_FINISHED, {"save_finished", {}, 0, pageAction(&M::updateSaveFinished)}, -1},
+        {PAGE_NEW_GAME_QUERY_PROBABLY_BAD,
+         {"new_game_query_probably_bad",
+          {{"yes", pageAction(&M::trySave)}, {"no", pageAction(&M::noSave)}},
+          1,
+          none},
+         -1},
+        {PAGE_NEW_GAME_QUERY,
+         {"new_game_query",
+          {{"yes", pageAction(&M::makeNewSaveFile)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         -1},
+        {PAGE_CREATING, {"saving_wait", {}, 0, pageAction(&M::updateNewGameCreate)}, -1},
+        {PAGE_CREATE_FAILED,
+         {"failed_making_savefile",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         0},
+        {PAGE_NO_SPACE,
+         {"no_space",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          1,
+          none},
+         -1},
+        {PAGE_NO_CARDS,
+         {"no_cards",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          1,
+          none},
+         -1},
+        {PAGE_FORMAT_CARD,
+         {"format_card",
+          {{"no_save", pageAction(&M::noSave)},
+           {"retry", pageAction(&M::checkMemoryCard)},
+           {"format", pageAction(&M::formatConfirmQuery)}},
+          0,
+          none},
+         -1},
+        {PAGE_FORMAT_QUERY,
+         {"will_delete_query",
+          {{"yes", pageAction(&M::format)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         -1},
+        {PAGE_BAD_SAVEGAME,
+         {"bad_savegame",
+          {{"no_save", pageAction(&M::noSave)},
+           {"retry", pageAction(&M::checkMemoryCard)},
+           {"delete", pageAction(&M::deleteConfirmQuery)}},
+          0,
+          none},
+         -1},
+        {PAGE_STRANGE_DEVICE,
+         {"strange_device",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         -1},
+        {PAGE_WRONG_LANGUAGE,
+         {"wrong_language",
+          {{"no_save", pageAction(&M::noSave)},
+           {"retry", pageAction(&M::checkMemoryCard)},
+           {"format", pageAction(&M::formatConfirmQuery)}},
+          0,
+          none},
+         -1},
+        {PAGE_BROKEN_CARD,
+         {"broken_card",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         -1},
+        {PAGE_BAD_SAVEGAME_QUERY,
+         {"bad_savegame",
+          {{"yes", pageAction(&M::deleteConfirmQuery)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         -1},
+        {PAGE_SAVE_FAILED,
+         {"failed_making_savefile",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         -1},
+        {PAGE_FORMAT_FAILED,
+         {"failed_formatting_card",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         -1},
+        {PAGE_FORMATTING, {"formatting_wait", {}, 0, pageAction(&M::updateFormatting)}, -1},
+        {PAGE_FORMAT_FINISHED,
+         {"format_finished", {}, 0, pageAction(&M::updateFormatFinished)},
+         -1},
+        {PAGE_CARD_CHANGED,
+         {"card_changed",
+          {{"yes", pageAction(&M::trySaveNoVerify)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         -1},
+        {PAGE_NO_SAVE_VERIFY,
+         {"no_save_verify",
+          {{"yes", pageAction(&M::noSave)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         -1},
+        {PAGE_DELETING, {"deleting_wait", {}, 0, pageAction(&M::updateDeleting)}, -1},
+        {PAGE_DELETE_FINISHED,
+         {"deleting_finished", {}, 0, pageAction(&M::updateDeleteFinished)},
+         -1},
+        {PAGE_DELETE_FAILED,
+         {"delete_failed",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         0},
+        {PAGE_CHECKING_CARD,
+         {"checking_card", {}, 0, pageAction(&M::updateCheckingMemoryCard)},
+         -1},
+        {PAGE_CARD_SWAPPED, {"mc_changed", {{"ok", pageAction(&M::resetMenu)}}, 0, none}, -1},
+        {PAGE_EXIT, {nullptr, {}, 0, pageAction(&M::exitMenuCallback)}, -1},
+        {PAGE_OVERWRITE_QUERY,
+         {"overwrite_query",
+          {{"yes", pageAction(&M::overwriteSelection)}, {"no", pageAction(&M::resetMenu)}},
+          1,
+          none},
+         0},
+        {PAGE_OVERWRITING, {"overwriting", {}, 0, pageAction(&M::updateOverwrite)}, -1},
+        {PAGE_OVERWRITE_FINISHED,
+         {"overwrite_finished", {}, 0, pageAction(&M::updateOverwriteFinished)},
+         -1},
+        {PAGE_DELETE_FILE_QUERY,
+         {"will_delete_file_query",
+          {{"yes", pageAction(&M::deleteFile)}, {"no", pageAction(&M::deleteFileCancel)}},
+          1,
+          none},
+         -1},
+        {PAGE_OVERWRITE_FAILED,
+         {"overwrite_failed",
+          {{"no_save", pageAction(&M::noSave)}, {"retry", pageAction(&M::checkMemoryCard)}},
+          0,
+          none},
+         0},
     };
     const mud::mc::WriteFileData description = saveFileDescription();
-    for (int i = 0; i < PAGE_COUNT; ++i) {
-        Page* p = new Page;
-        if (i == 7)
-            p->setFormattedTitle(defs[i].title, mud::mc::blocksNeededFor(description));
-        else
-            p->setTitle(defs[i].title);
-        for (const auto& b : defs[i].buttons)
-            if (b.label != nullptr) p->addControl(Button{b.label, b.action});
-        p->setDefaultFocus(defs[i].focus);
-        p->setBackPage(defs[i].back);
-        p->setUpdate(defs[i].update);
-        addPage(p, unsigned(i));
+    for (const PageDef& d : defs) {
+        Page* p = makePage(d.row);
+        if (d.page == PAGE_NO_SPACE)
+            p->setFormattedTitle(d.row.title, mud::mc::blocksNeededFor(description));
+        p->setBackPage(d.back);
+        addPage(p, d.page);
     }
-    setCurrentPage(0);
+    setCurrentPage(PAGE_SAVE_QUERY);
 }
 
 void SaveGameMenu::updateTask() {
@@ -254,23 +280,24 @@ void SaveGameMenu::overwriteSelection() {
 }
 
 void SaveGameMenu::noSave() { finish(); }
-void SaveGameMenu::noSaveVerify() { setCurrentPage(21); }
-void SaveGameMenu::resetMenu() { setCurrentPage(0); }
-void SaveGameMenu::formatConfirmQuery() { setCurrentPage(10); }
+void SaveGameMenu::noSaveVerify() { setCurrentPage(PAGE_NO_SAVE_VERIFY); }
+void SaveGameMenu::resetMenu() { setCurrentPage(PAGE_SAVE_QUERY); }
+void SaveGameMenu::formatConfirmQuery() { setCurrentPage(PAGE_FORMAT_QUERY); }
 
 void SaveGameMenu::deleteConfirmQuery() {
     s_cancelDeletePage = int(getCurrentPage());
-    setCurrentPage(31);
+    setCurrentPage(PAGE_DELETE_FILE_QUERY);
 }
 
 void SaveGameMenu::deleteFileCancel() {
-    setCurrentPage(s_cancelDeletePage < 0 ? 0u : unsigned(s_cancelDeletePage));
+    setCurrentPage(s_cancelDeletePage < 0 ? unsigned(PAGE_SAVE_QUERY)
+                                          : unsigned(s_cancelDeletePage));
     s_cancelDeletePage = -1;
 }
 
 void SaveGameMenu::checkMemoryCard() {
     startPageTimer(-1);
-    setCurrentPage(memoryCardInserted(0) ? 25 : 8);
+    setCurrentPage(memoryCardInserted(0) ? PAGE_CHECKING_CARD : PAGE_NO_CARDS);
 }
 
 CardStatus SaveGameMenu::saveSelected() {
@@ -286,23 +313,23 @@ CardStatus SaveGameMenu::saveSelected() {
 void SaveGameMenu::failurePage(CardStatus s) {
     switch (s) {
         case CARD_STATUS_NO_CARD:
-            setCurrentPage(8);
+            setCurrentPage(PAGE_NO_CARDS);
             break;
         case CARD_STATUS_READ_FAILED:
         case CARD_STATUS_DAMAGED:
-            setCurrentPage(11);
+            setCurrentPage(PAGE_BAD_SAVEGAME);
             break;
         case CARD_STATUS_IO_ERROR:
-            setCurrentPage(14);
+            setCurrentPage(PAGE_BROKEN_CARD);
             break;
         case CARD_STATUS_NO_ROOM:
-            setCurrentPage(7);
+            setCurrentPage(PAGE_NO_SPACE);
             break;
         case CARD_STATUS_CHANGED:
-            setCurrentPage(20);
+            setCurrentPage(PAGE_CARD_CHANGED);
             break;
         default:
-            setCurrentPage(16);
+            setCurrentPage(PAGE_SAVE_FAILED);
             break;
     }
 }
@@ -311,11 +338,11 @@ void SaveGameMenu::trySaveBase(int flags) {
     if (!(flags & 4)) {
         CardStatus s = checkCardsForLoadingSafe();
         if (s == CARD_STATUS_READ_FAILED || s == CARD_STATUS_DAMAGED || s == CARD_STATUS_FAILED) {
-            setCurrentPage(11);
+            setCurrentPage(PAGE_BAD_SAVEGAME);
             return;
         }
         if (s == CARD_STATUS_NO_CARD) {
-            setCurrentPage(8);
+            setCurrentPage(PAGE_NO_CARDS);
             return;
         }
     }
@@ -324,7 +351,7 @@ void SaveGameMenu::trySaveBase(int flags) {
     switch (s) {
         case CARD_STATUS_FOUND: {
             if (game::g_slotOnNewCardContainsGame && !m_overwriteConfirmed) {
-                setCurrentPage(28);
+                setCurrentPage(PAGE_OVERWRITE_QUERY);
                 return;
             }
             CardStatus r = CARD_STATUS_FOUND;
@@ -341,7 +368,7 @@ void SaveGameMenu::trySaveBase(int flags) {
             }
             m_overwriteConfirmed = true;
             startPageTimer(-1);
-            setCurrentPage(1);
+            setCurrentPage(PAGE_SAVING);
             return;
         }
         case CARD_STATUS_NO_FILE:
@@ -351,33 +378,33 @@ void SaveGameMenu::trySaveBase(int flags) {
             if (r != CARD_STATUS_FOUND)
                 failurePage(r);
             else
-                setCurrentPage(1);
+                setCurrentPage(PAGE_SAVING);
             return;
         }
         case CARD_STATUS_NO_ROOM:
-            setCurrentPage(7);
+            setCurrentPage(PAGE_NO_SPACE);
             return;
         case CARD_STATUS_NO_CARD:
-            setCurrentPage(8);
+            setCurrentPage(PAGE_NO_CARDS);
             return;
         case CARD_STATUS_BROKEN:
-            setCurrentPage(9);
+            setCurrentPage(PAGE_FORMAT_CARD);
             return;
         case CARD_STATUS_OTHER_DEVICE:
-            setCurrentPage(12);
+            setCurrentPage(PAGE_STRANGE_DEVICE);
             return;
         case CARD_STATUS_WRONG_REGION:
-            setCurrentPage(13);
+            setCurrentPage(PAGE_WRONG_LANGUAGE);
             return;
         case CARD_STATUS_READ_FAILED:
         case CARD_STATUS_DAMAGED:
-            setCurrentPage(11);
+            setCurrentPage(PAGE_BAD_SAVEGAME);
             return;
         case CARD_STATUS_IO_ERROR:
-            setCurrentPage(14);
+            setCurrentPage(PAGE_BROKEN_CARD);
             return;
         default:
-            setCurrentPage(16);
+            setCurrentPage(PAGE_SAVE_FAILED);
             return;
     }
 }
@@ -396,26 +423,26 @@ void SaveGameMenu::updateWriting(unsigned successPage, bool overwrite) {
             break;
         case mud::mc::RESULT_NO_CARD:
             *m_result = true;
-            setCurrentPage(overwrite ? 32 : 16);
+            setCurrentPage(overwrite ? PAGE_OVERWRITE_FAILED : PAGE_SAVE_FAILED);
             break;
         case mud::mc::RESULT_IO_ERROR:
             *m_result = true;
-            setCurrentPage(14);
+            setCurrentPage(PAGE_BROKEN_CARD);
             break;
         case mud::mc::RESULT_NO_SPACE:
             *m_result = true;
-            setCurrentPage(7);
+            setCurrentPage(PAGE_NO_SPACE);
             break;
         default:
             *m_result = true;
-            setCurrentPage(overwrite ? 32 : 16);
+            setCurrentPage(overwrite ? PAGE_OVERWRITE_FAILED : PAGE_SAVE_FAILED);
             break;
     }
     g_writingToMemCard = 0;
 }
 
-void SaveGameMenu::updateSaving() { updateWriting(2, false); }
-void SaveGameMenu::updateOverwrite() { updateWriting(30, true); }
+void SaveGameMenu::updateSaving() { updateWriting(PAGE_SAVE_FINISHED, false); }
+void SaveGameMenu::updateOverwrite() { updateWriting(PAGE_OVERWRITE_FINISHED, true); }
 
 void SaveGameMenu::updateSaveFinished() {
     if (checkPageTimerElapsed()) finish();
@@ -429,14 +456,14 @@ void SaveGameMenu::makeNewSaveFile() {
     game::newSaveFile();
     bool written = false;
     if (!commitData(0, &written)) {
-        setCurrentPage(6);
+        setCurrentPage(PAGE_CREATE_FAILED);
         return;
     }
     startPageTimer(-1);
     if (written)
         trySaveBase(1);
     else
-        setCurrentPage(5);
+        setCurrentPage(PAGE_CREATING);
 }
 
 void SaveGameMenu::updateNewGameCreate() {
@@ -447,7 +474,7 @@ void SaveGameMenu::updateNewGameCreate() {
         r == mud::mc::RESULT_IO_ERROR || r == mud::mc::RESULT_NO_SPACE) {
         trySaveBase(1);
     } else if (checkPageTimerElapsed()) {
-        setCurrentPage(16);
+        setCurrentPage(PAGE_SAVE_FAILED);
     }
 }
 
@@ -455,11 +482,11 @@ void SaveGameMenu::format() {
     // The re-check reads nothing: the progress in memory stays.
     CardStatus s = checkCardsForLoadingSafe();
     if (s == CARD_STATUS_NO_CARD) {
-        setCurrentPage(8);
+        setCurrentPage(PAGE_NO_CARDS);
         return;
     }
     if (s != CARD_STATUS_BROKEN && s != CARD_STATUS_WRONG_REGION) {
-        setCurrentPage(26);
+        setCurrentPage(PAGE_CARD_SWAPPED);
         return;
     }
     formatCard(0);
@@ -467,10 +494,10 @@ void SaveGameMenu::format() {
     mud::mc::Result r = mud::mc::getResult();
     if (r == mud::mc::RESULT_PENDING || r == mud::mc::RESULT_DONE) {
         startPageTimer(-1);
-        setCurrentPage(r == mud::mc::RESULT_PENDING ? 18 : 19);
+        setCurrentPage(r == mud::mc::RESULT_PENDING ? PAGE_FORMATTING : PAGE_FORMAT_FINISHED);
     } else {
         g_writingToMemCard = 0;
-        setCurrentPage(17);
+        setCurrentPage(PAGE_FORMAT_FAILED);
     }
 }
 
@@ -479,10 +506,10 @@ void SaveGameMenu::updateFormatting() {
     bool ok = pollFormat(&finished);
     if (!finished) return;
     if (!ok) {
-        setCurrentPage(17);
+        setCurrentPage(PAGE_FORMAT_FAILED);
     } else if (checkPageTimerElapsed()) {
         startPageTimer(-1);
-        setCurrentPage(19);
+        setCurrentPage(PAGE_FORMAT_FINISHED);
     }
 }
 
@@ -494,26 +521,26 @@ void SaveGameMenu::deleteFile() {
     startPageTimer(-1);
     if (deleteSaveFile() == mud::mc::RESULT_DONE) {
         startPageTimer(-1);
-        setCurrentPage(22);
+        setCurrentPage(PAGE_DELETING);
         return;
     }
-    setCurrentPage(memoryCardInserted(0) ? 24 : 8);
+    setCurrentPage(memoryCardInserted(0) ? PAGE_DELETE_FAILED : PAGE_NO_CARDS);
 }
 
 void SaveGameMenu::updateDeleting() {
     bool finished = false;
     if (!pollDelete(&finished)) {
-        setCurrentPage(24);
+        setCurrentPage(PAGE_DELETE_FAILED);
         return;
     }
     if (checkPageTimerElapsed()) {
         startPageTimer(-1);
-        setCurrentPage(23);
+        setCurrentPage(PAGE_DELETE_FINISHED);
     }
 }
 
 void SaveGameMenu::updateDeleteFinished() {
-    if (checkPageTimerElapsed()) setCurrentPage(0);
+    if (checkPageTimerElapsed()) setCurrentPage(PAGE_SAVE_QUERY);
 }
 
 void SaveGameMenu::updateCheckingMemoryCard() {
@@ -521,7 +548,7 @@ void SaveGameMenu::updateCheckingMemoryCard() {
         trySaveBase(2);
         if (getCurrentPage() == 8) return;
         s_checkingDestination = int(getCurrentPage());
-        setCurrentPage(25);
+        setCurrentPage(PAGE_CHECKING_CARD);
         s_checkingStartTick = getPageFrame();
         return;
     }
@@ -529,7 +556,7 @@ void SaveGameMenu::updateCheckingMemoryCard() {
     const int destination = s_checkingDestination;
     s_checkingDestination = -1;
     if (!memoryCardInserted(0)) {
-        setCurrentPage(8);
+        setCurrentPage(PAGE_NO_CARDS);
     } else if (destination == 25) {
         trySaveBase(5);
     } else {

@@ -20,7 +20,44 @@
 // so the progress in memory is never replaced by the card's copy.
 class SaveGameMenu : public PageMenu, public game::MenuTask {
 public:
-    static constexpr int PAGE_COUNT = 33;
+    // The pages, by name: three pairs share a title (saving_wait,
+    // failed_making_savefile, bad_savegame).
+    enum PageId : unsigned {
+        PAGE_SAVE_QUERY,
+        PAGE_SAVING,  // saving_wait, writing the save
+        PAGE_SAVE_FINISHED,
+        PAGE_NEW_GAME_QUERY_PROBABLY_BAD,
+        PAGE_NEW_GAME_QUERY,
+        PAGE_CREATING,       // saving_wait, making the save file
+        PAGE_CREATE_FAILED,  // failed_making_savefile, back to the query
+        PAGE_NO_SPACE,
+        PAGE_NO_CARDS,
+        PAGE_FORMAT_CARD,
+        PAGE_FORMAT_QUERY,  // will_delete_query
+        PAGE_BAD_SAVEGAME,  // bad_savegame: retry or delete
+        PAGE_STRANGE_DEVICE,
+        PAGE_WRONG_LANGUAGE,
+        PAGE_BROKEN_CARD,
+        PAGE_BAD_SAVEGAME_QUERY,  // bad_savegame: delete it?
+        PAGE_SAVE_FAILED,         // failed_making_savefile
+        PAGE_FORMAT_FAILED,
+        PAGE_FORMATTING,
+        PAGE_FORMAT_FINISHED,
+        PAGE_CARD_CHANGED,
+        PAGE_NO_SAVE_VERIFY,
+        PAGE_DELETING,
+        PAGE_DELETE_FINISHED,
+        PAGE_DELETE_FAILED,
+        PAGE_CHECKING_CARD,
+        PAGE_CARD_SWAPPED,  // mc_changed
+        PAGE_EXIT,          // no title: closes the menu
+        PAGE_OVERWRITE_QUERY,
+        PAGE_OVERWRITING,
+        PAGE_OVERWRITE_FINISHED,
+        PAGE_DELETE_FILE_QUERY,  // will_delete_file_query
+        PAGE_OVERWRITE_FAILED,
+        PAGE_COUNT
+    };
     static SaveGameMenu* that_;
 
     // result: set true when the menu's work is over (saved, failed or

@@ -12,21 +12,6 @@ namespace {
 constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
 constexpr const char* kMemcardFile = "memcard.res";
 
-template <class F>
-PageAction act(F f) {
-    return static_cast<PageAction>(f);
-}
-
-struct PageDef {
-    const char* title;
-    struct {
-        const char* label;
-        PageAction action;
-    } buttons[3];
-    int focus;
-    PageAction update;
-};
-
 }  // namespace
 
 FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
@@ -36,64 +21,85 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     }
     using F = FrontEnd;
     const PageAction none = nullptr;
-    const PageDef defs[PAGE_COUNT] = {
-        {"title_menu", {{"load_game", act(&F::loadGame)}, {"new_game", act(&F::newGame)}}, 0, none},
+    const PageRow defs[PAGE_COUNT] = {
+        {"title_menu",
+         {{"load_game", pageAction(&F::loadGame)}, {"new_game", pageAction(&F::newGame)}},
+         0,
+         none},
         {"checking_card", {}, 0, none},
-        {"loading_wait", {}, 0, act(&F::updateLoading)},
+        {"loading_wait", {}, 0, pageAction(&F::updateLoading)},
         {"choose_load_slot", {}, 0, none},
         {"choose_new_slot", {}, 0, none},
-        {"no_savegame", {{"ok", act(&F::backToTitle)}, {"new_game", act(&F::newGame)}}, 0, none},
+        {"no_savegame",
+         {{"ok", pageAction(&F::backToTitle)}, {"new_game", pageAction(&F::newGame)}},
+         0,
+         none},
         {"new_game_overwrite",
-         {{"yes", act(&F::startInChosenSlot)}, {"no", act(&F::newGame)}},
+         {{"yes", pageAction(&F::startInChosenSlot)}, {"no", pageAction(&F::newGame)}},
          1,
          none},
-        {"saving_wait", {}, 0, act(&F::updateSaving)},
-        {"no_cards", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
-        {"no_space", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"saving_wait", {}, 0, pageAction(&F::updateSaving)},
+        {"no_cards",
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
+         0,
+         none},
+        {"no_space",
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
+         0,
+         none},
         {"format_card",
-         {{"retry", act(&F::retry)},
-          {"format", act(&F::formatConfirmQuery)},
-          {"no_save", act(&F::noSave)}},
+         {{"retry", pageAction(&F::retry)},
+          {"format", pageAction(&F::formatConfirmQuery)},
+          {"no_save", pageAction(&F::noSave)}},
          0,
          none},
-        {"will_delete_query", {{"yes", act(&F::format)}, {"no", act(&F::retry)}}, 1, none},
-        {"formatting_wait", {}, 0, act(&F::updateFormatting)},
+        {"will_delete_query",
+         {{"yes", pageAction(&F::format)}, {"no", pageAction(&F::retry)}},
+         1,
+         none},
+        {"formatting_wait", {}, 0, pageAction(&F::updateFormatting)},
         {"bad_savegame",
-         {{"retry", act(&F::retry)},
-          {"delete", act(&F::deleteConfirmQuery)},
-          {"no_save", act(&F::noSave)}},
+         {{"retry", pageAction(&F::retry)},
+          {"delete", pageAction(&F::deleteConfirmQuery)},
+          {"no_save", pageAction(&F::noSave)}},
          0,
          none},
-        {"will_delete_file_query", {{"yes", act(&F::deleteFile)}, {"no", act(&F::retry)}}, 1, none},
-        {"strange_device", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"will_delete_file_query",
+         {{"yes", pageAction(&F::deleteFile)}, {"no", pageAction(&F::retry)}},
+         1,
+         none},
+        {"strange_device",
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
+         0,
+         none},
         {"wrong_language",
-         {{"retry", act(&F::retry)},
-          {"format", act(&F::formatConfirmQuery)},
-          {"no_save", act(&F::noSave)}},
+         {{"retry", pageAction(&F::retry)},
+          {"format", pageAction(&F::formatConfirmQuery)},
+          {"no_save", pageAction(&F::noSave)}},
          0,
          none},
-        {"broken_card", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"broken_card",
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
+         0,
+         none},
         {"failed_making_savefile",
-         {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}},
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
          0,
          none},
         {"failed_formatting_card",
-         {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}},
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
          0,
          none},
-        {"delete_failed", {{"retry", act(&F::retry)}, {"no_save", act(&F::noSave)}}, 0, none},
+        {"delete_failed",
+         {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
+         0,
+         none},
     };
     const mud::mc::WriteFileData description = saveFileDescription();
     for (int i = 0; i < PAGE_COUNT; ++i) {
-        Page* p = new Page;
+        Page* p = makePage(defs[i]);
         if (i == PAGE_NO_SPACE)
             p->setFormattedTitle(defs[i].title, mud::mc::blocksNeededFor(description));
-        else
-            p->setTitle(defs[i].title);
-        for (const auto& b : defs[i].buttons)
-            if (b.label != nullptr) p->addControl(Button{b.label, b.action});
-        p->setDefaultFocus(defs[i].focus);
-        p->setUpdate(defs[i].update);
         addPage(p, unsigned(i));
     }
     getPage(PAGE_CHOOSE_LOAD)->setBackPage(PAGE_TITLE);
@@ -186,8 +192,9 @@ void FrontEnd::statusPage(CardStatus status) {
 void FrontEnd::buildChoosePage(unsigned index) {
     Page* p = new Page;
     p->setTitle(index == PAGE_CHOOSE_LOAD ? "choose_load_slot" : "choose_new_slot");
-    const PageAction slots[SaveGameFile::SLOT_COUNT] = {
-        act(&FrontEnd::chooseSlot0), act(&FrontEnd::chooseSlot1), act(&FrontEnd::chooseSlot2)};
+    const PageAction slots[SaveGameFile::SLOT_COUNT] = {pageAction(&FrontEnd::chooseSlot0),
+                                                        pageAction(&FrontEnd::chooseSlot1),
+                                                        pageAction(&FrontEnd::chooseSlot2)};
     for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i) {
         const SaveGameStruct& s = gameSaveFile.slots[i];
         // A used slot shows its name; the name is the slot's own text.
@@ -196,7 +203,7 @@ void FrontEnd::buildChoosePage(unsigned index) {
                                                                    : "empty_slot",
                              slots[i]});
     }
-    p->addControl(Button{"back", act(&FrontEnd::backToTitle)});
+    p->addControl(Button{"back", pageAction(&FrontEnd::backToTitle)});
     p->setDefaultFocus(selectedSlotIndex());
     p->setBackPage(PAGE_TITLE);
     addPage(p, index);
@@ -223,8 +230,8 @@ void FrontEnd::startInChosenSlot() {
     if (m_pending < 0) return;
     g_TitleOptions.selectedSaveSlot = m_pending;
     getSaveStruct(m_pending).clear();
-    bool done = false;
-    if (!commitData(0, &done)) {
+    bool finished = false;
+    if (!commitData(0, &finished)) {
         setCurrentPage(PAGE_FAILED);
         return;
     }
@@ -234,9 +241,9 @@ void FrontEnd::startInChosenSlot() {
 
 void FrontEnd::updateSaving() {
     if (!checkPageTimerElapsed()) return;
-    bool done = false;
-    CardStatus s = pollSaveGame(&done);
-    if (!done) return;
+    bool finished = false;
+    CardStatus s = pollSaveGame(&finished);
+    if (!finished) return;
     if (s == CARD_STATUS_COMPLETED) {
         m_slot = m_pending;
         m_result = RESULT_NEW_GAME;
@@ -248,11 +255,11 @@ void FrontEnd::updateSaving() {
 }
 
 void FrontEnd::updateLoading() {
-    bool done = false;
-    CardStatus s = pollLoadGame(&done);
+    bool finished = false;
+    CardStatus s = pollLoadGame(&finished);
     // A read that failed for a reason of its own (a header that does not
     // add up) is a save file that cannot be read.
-    if (done) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
+    if (finished) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
 }
 
 void FrontEnd::noSave() {
@@ -280,9 +287,9 @@ void FrontEnd::format() {
 }
 
 void FrontEnd::updateFormatting() {
-    bool done = false;
-    const bool ok = pollFormat(&done);
-    if (!done) return;
+    bool finished = false;
+    const bool ok = pollFormat(&finished);
+    if (!finished) return;
     if (ok)
         check();
     else

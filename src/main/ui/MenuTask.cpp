@@ -2,8 +2,8 @@
 
 namespace game {
 
-MenuTask::MenuTask(bent::Scheduler* scheduler, const char* name)
-    : bent::Task(scheduler, 0), m_name(name != nullptr ? name : "") {}
+MenuTask::MenuTask(bent::Scheduler* on, const char* name)
+    : bent::Task(on, 0), m_name(name != nullptr ? name : "") {}
 
 MenuTask::~MenuTask() = default;
 

@@ -27,6 +27,16 @@ void Page::setFormattedTitle(const char* key, int value) {
     m_formatted = true;
 }
 
+Page* makePage(const PageRow& row) {
+    Page* p = new Page;
+    p->setTitle(row.title);
+    for (const Button& b : row.buttons)
+        if (b.label != nullptr) p->addControl(b);
+    p->setDefaultFocus(row.focus);
+    p->setUpdate(row.update);
+    return p;
+}
+
 void Page::addControl(const Button& button) { m_controls.push_back(button); }
 
 PageMenu::PageMenu(int firstPage, const char* font)

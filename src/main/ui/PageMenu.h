@@ -14,6 +14,21 @@ struct Button {
     PageAction action;
 };
 
+// A menu member as a page action.
+template <class F>
+PageAction pageAction(F f) {
+    return static_cast<PageAction>(f);
+}
+
+// A page as one row of a menu's page table: its title key, up to three
+// buttons (a null label ends them), the button focused first and its update.
+struct PageRow {
+    const char* title;
+    Button buttons[3];
+    int focus;
+    PageAction update;
+};
+
 // One page: a title key (optionally formatted with one number), buttons,
 // the button focused first, the page the back button leads to, and an
 // update run every frame while the page is current.
@@ -45,6 +60,9 @@ private:
     int m_backPage = NO_PAGE;
     PageAction m_update = nullptr;
 };
+
+// The page a row describes.
+Page* makePage(const PageRow& row);
 
 // A menu of pages by index. The least the shell's menus rely on: pages,
 // focus, the accept and cancel buttons of the game's pad, the page timer,

@@ -14,8 +14,6 @@ PixelState& pixelState() {
     return s;
 }
 
-void initTevState(PixelState& s);
-
 void initPixelState() {
     rasterFinish();
     PixelState& s = pixelState();

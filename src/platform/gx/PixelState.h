@@ -61,6 +61,8 @@ struct PixelState {
 };
 
 PixelState& pixelState();
+// The combiner part of a fresh pixel state (GXTev.cpp).
+void initTevState(PixelState& s);
 // Marks the state changed (every setter calls it).
 inline void pixelStateChanged() { ++pixelState().serial; }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/os/HostInternal.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSSram.h"

@@ -6,6 +6,7 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/resdata/BodyResource.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 
 namespace {

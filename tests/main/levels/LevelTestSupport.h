@@ -13,7 +13,9 @@
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
@@ -28,8 +30,8 @@ public:
 
     void start(const char* locator, bool restart) override {
         s_started.push_back({m_name, locator, restart});
-        const char* next = entryString("postOnStart", nullptr);
-        if (next != nullptr) signalLevelSwitch(next, nullptr);
+        const char* posted = entryString("postOnStart", nullptr);
+        if (posted != nullptr) signalLevelSwitch(posted, nullptr);
     }
     void updateTask() override {
         game::BaseLevel::updateTask();

@@ -196,7 +196,7 @@ TEST(MeshLoadChecks, MaterialWords) {
         EXPECT_EQ(twig::GameShaderResource::findFault(m.data(), m.size()) == nullptr, k.sound);
     }
     std::vector<uint8_t> water(twig::GameShaderResource::kSize, 0);
-    bent::storeBE32(water.data() + 4, twig::GameShaderResource::kWaterKind);
+    bent::storeBE32(water.data() + 4, twig::GameShaderResource::KIND_WATER);
     EXPECT_STREQ(twig::GameShaderResource::findFault(water.data(), water.size()),
                  "water wavelength 0 or not finite");
 }

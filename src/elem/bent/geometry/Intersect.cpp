@@ -102,6 +102,38 @@ float min2PointTriangle(const Vec3f& x, const Vec3f& p0, const Vec3f& p1, const 
             d2 = b0 * s + f;
         }
     };
+    // A region beyond a vertex, the nearest point on one of its two edges: u
+    // and v are the parameters of the edge toward the vertex and the other
+    // one (s, t for P2; t, s for P1), with their matrix entry and offset.
+    auto vertexRegion = [&](float& u, float& v, float aUU, float aVV, float bU, float bV) {
+        float tmp0 = a01 + bU;
+        float tmp1 = aVV + bV;
+        if (tmp1 > tmp0) {
+            float numer = tmp1 - tmp0;
+            float denom = a00 - 2.0f * a01 + a11;
+            if (numer >= denom) {
+                u = 1.0f;
+                v = 0.0f;
+                d2 = aUU + 2.0f * bU + f;
+            } else {
+                u = numer / denom;
+                v = 1.0f - u;
+                d2 = full(s, t);
+            }
+        } else {
+            u = 0.0f;
+            if (tmp1 <= 0.0f) {
+                v = 1.0f;
+                d2 = aVV + 2.0f * bV + f;
+            } else if (bV >= 0.0f) {
+                v = 0.0f;
+                d2 = f;
+            } else {
+                v = -bV / aVV;
+                d2 = bV * v + f;
+            }
+        }
+    };
     // Nearest point of the edge from P0 along E1 (s = 0).
     auto edgeT = [&]() {
         s = 0.0f;
@@ -138,62 +170,10 @@ float min2PointTriangle(const Vec3f& x, const Vec3f& p0, const Vec3f& p1, const 
         }
     } else if (s < 0.0f) {
         // Vertex P2 (also the sign combination exact arithmetic excludes).
-        float tmp0 = a01 + b0;
-        float tmp1 = a11 + b1;
-        if (tmp1 > tmp0) {
-            float numer = tmp1 - tmp0;
-            float denom = a00 - 2.0f * a01 + a11;
-            if (numer >= denom) {
-                s = 1.0f;
-                t = 0.0f;
-                d2 = a00 + 2.0f * b0 + f;
-            } else {
-                s = numer / denom;
-                t = 1.0f - s;
-                d2 = full(s, t);
-            }
-        } else {
-            s = 0.0f;
-            if (tmp1 <= 0.0f) {
-                t = 1.0f;
-                d2 = a11 + 2.0f * b1 + f;
-            } else if (b1 >= 0.0f) {
-                t = 0.0f;
-                d2 = f;
-            } else {
-                t = -b1 / a11;
-                d2 = b1 * t + f;
-            }
-        }
+        vertexRegion(s, t, a00, a11, b0, b1);
     } else if (t < 0.0f) {
-        // Vertex P1.
-        float tmp0 = a01 + b1;
-        float tmp1 = a00 + b0;
-        if (tmp1 > tmp0) {
-            float numer = tmp1 - tmp0;
-            float denom = a00 - 2.0f * a01 + a11;
-            if (numer >= denom) {
-                t = 1.0f;
-                s = 0.0f;
-                d2 = a11 + 2.0f * b1 + f;
-            } else {
-                t = numer / denom;
-                s = 1.0f - t;
-                d2 = full(s, t);
-            }
-        } else {
-            t = 0.0f;
-            if (tmp1 <= 0.0f) {
-                s = 1.0f;
-                d2 = a00 + 2.0f * b0 + f;
-            } else if (b0 >= 0.0f) {
-                s = 0.0f;
-                d2 = f;
-            } else {
-                s = -b0 / a00;
-                d2 = b0 * s + f;
-            }
-        }
+        // Vertex P1: the same with the two edges swapped.
+        vertexRegion(t, s, a11, a00, b1, b0);
     } else {
         // Edge P1 to P2.
         float numer = a11 + b1 - a01 - b0;

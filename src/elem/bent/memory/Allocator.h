@@ -26,7 +26,7 @@ public:
 // Refuses once all instances together would hold more than limit bytes.
 class LimitedAllocator : public VAllocator {
 public:
-    explicit LimitedAllocator(unsigned limit) : limit(limit) {}
+    explicit LimitedAllocator(unsigned bytes) : limit(bytes) {}
 
     void* allocate(unsigned int size) override;
     void* allocate(unsigned int size, const char* file, int line) override;

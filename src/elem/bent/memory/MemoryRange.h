@@ -51,9 +51,9 @@ public:
     // Leaves the pending list; the listeners are not told.
     ~MonitoredMemoryRange();
 
-    void setRange(void* start, int size) {
-        this->start = start;
-        this->size = size;
+    void setRange(void* at, int bytes) {
+        start = at;
+        size = bytes;
     }
     // Takes the listener out of any ring it is in.
     void addListener(MemoryListener* listener);

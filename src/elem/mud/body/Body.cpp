@@ -187,7 +187,7 @@ void Body::setAnim(const twig::BodyAnimResource* anim, unsigned flags) {
     // gone with its file.
     float curDuration = cur.flags != 0 ? durationOf(cur.anim) : 0.0f;
     float progress = curDuration > 0.0f ? cur.time / curDuration : 0.0f;
-    bool exclusive = (flags & 0x5) == 0x4;
+    bool exclusive = (flags & ANIM_RESTART) != 0 && (flags & ANIM_SNAP) == 0;
 
     int chosen = -1;
     if (slots[0].anim == anim && !exclusive) {
@@ -262,29 +262,14 @@ void Body::setAnim(const twig::BodyAnimResource* anim, unsigned flags) {
 void Body::rebindAnim(BodyAnimState* slot) {
     const twig::BodyAnimResource* a = slot->anim;
     if (slot->flags == 0 || a == nullptr) return;
-    int nb = resource->getBoneCount();
     slot->boneChannels.resize(a->getBoneChannelCount());
     for (int c = 0; c < slot->boneChannels.size(); ++c) {
-        const char* name = a->getBoneChannel(c)->getName();
-        int idx = -1;
-        if (s_boneHint < nb && std::strcmp(resource->getBone(s_boneHint)->getName(), name) == 0)
-            idx = s_boneHint;
-        else
-            idx = resource->findBoneIndex(name);
-        if (idx >= 0) s_boneHint = idx;
+        const int idx = boneIndex(a->getBoneChannel(c)->getName());
         slot->boneChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
     }
-    int nm = resource->getMarkerCount();
     slot->markerChannels.resize(a->getMarkerChannelCount());
     for (int c = 0; c < slot->markerChannels.size(); ++c) {
-        const char* name = a->getMarkerChannel(c)->getName();
-        int idx = -1;
-        if (s_markerHint < nm &&
-            std::strcmp(resource->getMarker(s_markerHint)->getName(), name) == 0)
-            idx = s_markerHint;
-        else
-            idx = resource->findMarkerIndex(name);
-        if (idx >= 0) s_markerHint = idx;
+        const int idx = markerIndex(a->getMarkerChannel(c)->getName());
         slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
     }
 }
@@ -838,6 +823,40 @@ void loadPalette(const Body& body, const twig::BodyMeshPiece* piece) {
 
 bent::Color3f rgb(const bent::Color4f& c) { return bent::Color3f(c.r, c.g, c.b); }
 
+// The body's colour overrides on one piece's shader while the piece draws:
+// each override whose alpha is not 0 replaces the shader's colour, and the
+// shader's own colours come back when the scope ends. A null shader (the
+// dark pass) takes none.
+class ColorOverrideScope {
+public:
+    ColorOverrideScope(GameShader* shader, const bent::Color4f& emissive,
+                       const bent::Color4f& diffuse)
+        : m_shader(shader),
+          m_emissive(shader != nullptr && emissive.a != 0.0f),
+          m_diffuse(shader != nullptr && diffuse.a != 0.0f) {
+        if (m_emissive) m_oldEmissive = shader->setEmissiveColor(rgb(emissive));
+        if (m_diffuse) {
+            m_oldDiffuse = shader->setDiffuseColor(rgb(diffuse));
+            m_oldAmbient = shader->setAmbientColor(rgb(diffuse));
+        }
+    }
+    ~ColorOverrideScope() {
+        if (m_emissive) m_shader->setEmissiveColor(m_oldEmissive);
+        if (m_diffuse) {
+            m_shader->setDiffuseColor(m_oldDiffuse);
+            m_shader->setAmbientColor(m_oldAmbient);
+        }
+    }
+    ColorOverrideScope(const ColorOverrideScope&) = delete;
+    ColorOverrideScope& operator=(const ColorOverrideScope&) = delete;
+
+private:
+    GameShader* m_shader;
+    bool m_emissive;
+    bool m_diffuse;
+    bent::Color3f m_oldEmissive, m_oldDiffuse, m_oldAmbient;
+};
+
 }  // namespace
 
 void Body::renderSelf(Renderable* drawable, bool alphaPass, bool dark, float alpha, float lod) {
@@ -889,8 +908,6 @@ void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource
     for (int i = 0; i < pieces && (dark || i < shaderCount); ++i) {
         const twig::BodyMeshPiece* piece = mesh->getPiece(i);
         GameShader* shader = s_darkShader;
-        bent::Color3f oldEmissive, oldDiffuse, oldAmbient;
-        bool emissive = false, diffuse = false;
         if (!dark) {
             shader = &shaders[i];
             const twig::GameShaderResource* m =
@@ -898,16 +915,8 @@ void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource
             shader->initialize(*m, drawable);
             shader->setGameAlpha(alpha);
             if (shader->hasAlpha() != alphaPass) continue;
-            if (overrideEmissive.a != 0.0f) {
-                emissive = true;
-                oldEmissive = shader->setEmissiveColor(rgb(overrideEmissive));
-            }
-            if (overrideDiffuse.a != 0.0f) {
-                diffuse = true;
-                oldDiffuse = shader->setDiffuseColor(rgb(overrideDiffuse));
-                oldAmbient = shader->setAmbientColor(rgb(overrideDiffuse));
-            }
         }
+        ColorOverrideScope overrides(dark ? nullptr : shader, overrideEmissive, overrideDiffuse);
         loadPalette(*this, piece);
         record.fill(piece, mesh->getVertexScale(), drawable);
         rancid::RenderParams params = record.params();
@@ -923,11 +932,6 @@ void Body::renderSelfInternal(Renderable* drawable, const twig::BodyMeshResource
             last = shader;
         } else {
             last->renderPrimitiveNoSetup(params, shadowFlag);
-        }
-        if (emissive) shader->setEmissiveColor(oldEmissive);
-        if (diffuse) {
-            shader->setDiffuseColor(oldDiffuse);
-            shader->setAmbientColor(oldAmbient);
         }
     }
 }
@@ -945,13 +949,7 @@ void Body::renderSelfInternalHiQualAlpha(Renderable* drawable, const twig::BodyM
         shader->initialize(*m, drawable);
         shader->setGameAlpha(alpha);
         if (shader->hasAlpha() != alphaPass) continue;
-        bent::Color3f oldEmissive, oldDiffuse, oldAmbient;
-        if (overrideEmissive.a != 0.0f)
-            oldEmissive = shader->setEmissiveColor(rgb(overrideEmissive));
-        if (overrideDiffuse.a != 0.0f) {
-            oldDiffuse = shader->setDiffuseColor(rgb(overrideDiffuse));
-            oldAmbient = shader->setAmbientColor(rgb(overrideDiffuse));
-        }
+        ColorOverrideScope overrides(shader, overrideEmissive, overrideDiffuse);
         loadPalette(*this, piece);
         record.fill(piece, mesh->getVertexScale(), drawable);
         rancid::RenderParams params = record.params();
@@ -964,11 +962,6 @@ void Body::renderSelfInternalHiQualAlpha(Renderable* drawable, const twig::BodyM
         shader->renderPrimitive(params, false);
         shader->setGameAlpha(alpha);
         shader->renderPrimitive(params, false);
-        if (overrideEmissive.a != 0.0f) shader->setEmissiveColor(oldEmissive);
-        if (overrideDiffuse.a != 0.0f) {
-            shader->setDiffuseColor(oldDiffuse);
-            shader->setAmbientColor(oldAmbient);
-        }
     }
 }
 

@@ -31,7 +31,18 @@ constexpr ShaderArg T = rancid::ARG_TEXTURE;
 constexpr ShaderArg F = rancid::ARG_FACTOR;
 constexpr ShaderArg Z = rancid::ARG_ZERO;
 
-ShaderOp op(int code) { return static_cast<ShaderOp>(code); }
+// The operations the stage set-ups use, as short as the arguments.
+constexpr ShaderOp MOD = rancid::OP_MODULATE;
+constexpr ShaderOp MOD2X = rancid::OP_MODULATE2X;
+constexpr ShaderOp ADD = rancid::OP_ADD;
+constexpr ShaderOp ADD_SMOOTH = rancid::OP_ADD_SMOOTH;
+constexpr ShaderOp BLEND_T = rancid::OP_BLEND_TEXTURE;
+constexpr ShaderOp BLEND_C = rancid::OP_BLEND_CURRENT;
+constexpr ShaderOp MAD_C = rancid::OP_MAD_CURRENT;
+constexpr ShaderOp SCALE_T = rancid::OP_SCALE_TEXTURE;
+constexpr ShaderOp ARG1 = rancid::OP_SELECT_ARG1;
+constexpr ShaderOp ARG2 = rancid::OP_SELECT_ARG2;
+using twig::GameShaderResource;
 
 constexpr float kClockWrap = 86400.0f;
 float s_textureAnimClock = 0.0f;
@@ -315,7 +326,7 @@ void GameShader::blendByFade() {
 
 void GameShader::litStage() {
     if ((resource->getFlags() & twig::GameShaderResource::FLAG_LIT) == 0) return;
-    stage(pixelShader.stageCount, C, op(1), D, C, op(20), C);
+    stage(pixelShader.stageCount, C, MOD2X, D, C, ARG1, C);
     pixelShader.stageCount = static_cast<int16_t>(pixelShader.stageCount + 1);
 }
 
@@ -353,62 +364,62 @@ void GameShader::validateReally() {
 
     bool ok;
     switch (r.getKind()) {
-        case 3:
+        case GameShaderResource::KIND_DECAL:
             ok = setupDecal();
             break;
-        case 6:
+        case GameShaderResource::KIND_MASK:
             ok = setupMask();
             break;
-        case 8:
+        case GameShaderResource::KIND_GLOSS_CUBIC:
             ok = setupGlossCubic();
             break;
-        case 9:
+        case GameShaderResource::KIND_GLOSS_MASK:
             ok = setupGlossMask();
             break;
-        case 10:
+        case GameShaderResource::KIND_SHADOW:
             ok = setupShadow(false);
             break;
-        case 11:
+        case GameShaderResource::KIND_TINTED_SHADOW:
             ok = setupShadow(true);
             break;
-        case 12:
+        case GameShaderResource::KIND_SPLASH:
             ok = setupSplash();
             break;
-        case 13:
+        case GameShaderResource::KIND_PEOPLE:
             ok = setupPeople();
             break;
-        case 14:
+        case GameShaderResource::KIND_CUTOUT:
             ok = setupCutout(false);
             break;
-        case 15:
+        case GameShaderResource::KIND_MULTILAYER:
             ok = setupMultilayer();
             break;
-        case 16:
+        case GameShaderResource::KIND_VIDEO_SCREEN:
             ok = setupVideoScreen();
             break;
-        case 17:
+        case GameShaderResource::KIND_LIGHTMAP:
             ok = setupLightmap();
             break;
-        case 18:
+        case GameShaderResource::KIND_PROJECTOR:
             ok = setupProjector();
             break;
-        case 19:
+        case GameShaderResource::KIND_WATER:
             ok = setupWater();
             break;
-        case 20:
+        case GameShaderResource::KIND_CUTOUT_FADING:
             ok = setupCutout(true);
             break;
-        case 21:
-        case 22:
+        case GameShaderResource::KIND_TOON:
+        case GameShaderResource::KIND_TOON_2:
             ok = setupToon();
             break;
-        case 23:
+        case GameShaderResource::KIND_ADD_LIGHTMAP:
             ok = setupAddLightmap(false);
             break;
-        case 24:
+        case GameShaderResource::KIND_DECAL_NO_FADE:
             ok = setupDecalNoFade();
             break;
-        case 25:
+        case GameShaderResource::KIND_ADD_LIGHTMAP_2:
             ok = setupAddLightmap(true);
             break;
         default:  // 0, 1, 4, 26, 27 and the kinds without a setup
@@ -437,16 +448,16 @@ bool GameShader::setupSingleTexture() {
         ps.textureCount = 0;
         ps.setTexture(0, nullptr, rancid::UV_TEX0, 0);
         if (lit)
-            stage(0, D, op(2), D, F, op(20), F);
+            stage(0, D, ADD, D, F, ARG1, F);
         else
-            stage(0, F, op(20), F, F, op(20), F);
+            stage(0, F, ARG1, F, F, ARG1, F);
     } else {
         ps.textureCount = 1;
         setupTexture(0, 0);
         if (lit)
-            stage(0, T, op(1), D, T, op(0), F);
+            stage(0, T, MOD2X, D, T, MOD, F);
         else
-            stage(0, T, op(20), T, T, op(0), F);
+            stage(0, T, ARG1, T, T, MOD, F);
     }
     return true;
 }
@@ -462,8 +473,8 @@ bool GameShader::setupDecal() {
     noTestWhenOpaque();
     setupTexture(0, 0);
     setupTexture(1, 1);
-    stage(0, T, op(20), T, F, op(20), F);
-    stage(1, T, op(9), C, F, op(0), C);
+    stage(0, T, ARG1, T, F, ARG1, F);
+    stage(1, T, BLEND_T, C, F, MOD, C);
     ps.stageCount = 2;
     if ((resource->getFlags() & twig::GameShaderResource::FLAG_LIT) != 0) {
         ps.flags |= rancid::PixelShader::FLAG_LIT;
@@ -487,8 +498,8 @@ bool GameShader::setupDecalNoFade() {
     ps.textureCount = 2;
     setupTexture(0, 0);
     setupTexture(1, 1);
-    stage(0, T, op(20), T, F, op(20), F);
-    stage(1, T, op(9), C, F, op(20), F);
+    stage(0, T, ARG1, T, F, ARG1, F);
+    stage(1, T, BLEND_T, C, F, ARG1, F);
     ps.stageCount = 2;
     litStage();
     return true;
@@ -505,15 +516,15 @@ bool GameShader::setupMask() {
     ps.useMaterialColor = 1;
     noTestWhenOpaque();
     setupTexture(0, 0);
-    stage(0, T, op(20), T, F, op(20), F);
+    stage(0, T, ARG1, T, F, ARG1, F);
     setupTexture(1, 2);
-    stage(1, C, op(20), C, T, op(20), T);
+    stage(1, C, ARG1, C, T, ARG1, T);
     setupTexture(2, 1);
-    stage(2, T, op(11), C, F, op(20), F);
+    stage(2, T, BLEND_C, C, F, ARG1, F);
     int count = 3;
     if (n >= 4) {
         setupTexture(3, 3);
-        stage(3, T, op(1), C, F, op(20), F);
+        stage(3, T, MOD2X, C, F, ARG1, F);
         count = 4;
     }
     ps.textureCount = count;
@@ -536,10 +547,10 @@ bool GameShader::setupGlossCubic() {
     setupTexture(0, 0);
     setupTexture(1, 1);
     if (lit)
-        stage(0, T, op(1), D, T, op(20), T);
+        stage(0, T, MOD2X, D, T, ARG1, T);
     else
-        stage(0, T, op(20), T, T, op(20), T);
-    stage(1, T, op(15), C, F, op(20), F);
+        stage(0, T, ARG1, T, T, ARG1, T);
+    stage(1, T, MAD_C, C, F, ARG1, F);
     return true;
 }
 
@@ -553,13 +564,13 @@ bool GameShader::setupGlossMask() {
     materialColorM();
     noTestWhenOpaque();
     setupTexture(0, 0);
-    stage(0, T, op(20), T, T, op(20), T);
+    stage(0, T, ARG1, T, T, ARG1, T);
     setupTexture(1, 1);
-    stage(1, T, op(15), C, F, op(20), F);
+    stage(1, T, MAD_C, C, F, ARG1, F);
     setupTexture(2, 3);
-    stage(2, C, op(20), C, T, op(20), T);
+    stage(2, C, ARG1, C, T, ARG1, T);
     setupTexture(3, 2);
-    stage(3, T, op(11), C, F, op(20), F);
+    stage(3, T, BLEND_C, C, F, ARG1, F);
     ps.stageCount = 4;
     litStage();
     return true;
@@ -582,14 +593,14 @@ bool GameShader::setupShadow(bool tinted) {
     }
     setupTexture(0, 0);
     if (tinted)
-        stage(0, F, op(21), F, F, op(21), F);
+        stage(0, F, ARG2, F, F, ARG2, F);
     else
-        stage(0, T, op(2), F, F, op(21), F);
+        stage(0, T, ADD, F, F, ARG2, F);
     if (resource->getTextureCount() >= 2) {
         ps.textureCount = 2;
         ps.stageCount = 2;
         setupTexture(1, 1);
-        stage(1, C, op(3), T, C, op(0), T);
+        stage(1, C, ADD_SMOOTH, T, C, MOD, T);
     }
     ps.flags &= ~(rancid::PixelShader::FLAG_DEPTH_UPDATE | kDepthBits |
                   rancid::PixelShader::FLAG_LIT | kFilterBits);
@@ -609,7 +620,7 @@ bool GameShader::setupSplash() {
     ps.materialColor = bent::Color4f(a, a, a, a);
     ps.useMaterialColor = 1;
     setupTexture(0, 0);
-    stage(0, T, op(20), T, T, op(0), F);
+    stage(0, T, ARG1, T, T, MOD, F);
     return true;
 }
 
@@ -626,12 +637,12 @@ bool GameShader::setupPeople() {
     setupTexture(0, 0);
     setupTexture(1, 1);
     ps.setTexture(2, nullptr, rancid::UV_TEX0, 0);
-    stage(0, T, op(20), F, T, op(20), F);
-    stage(1, T, op(9), C, T, op(2), C);
+    stage(0, T, ARG1, F, T, ARG1, F);
+    stage(1, T, BLEND_T, C, T, ADD, C);
     if (lit)
-        stage(2, C, op(1), D, C, op(0), F);
+        stage(2, C, MOD2X, D, C, MOD, F);
     else
-        stage(2, C, op(20), C, C, op(0), F);
+        stage(2, C, ARG1, C, C, MOD, F);
     return true;
 }
 
@@ -650,11 +661,11 @@ bool GameShader::setupCutout(bool addAlphaFadeOut) {
     materialColorM();
     setupTexture(0, 0);
     setupTexture(1, 1);
-    stage(0, F, op(20), F, T, op(0), F);
+    stage(0, F, ARG1, F, T, MOD, F);
     if (lit)
-        stage(1, T, op(1), D, C, op(21), C);
+        stage(1, T, MOD2X, D, C, ARG2, C);
     else
-        stage(1, T, op(20), T, C, op(21), C);
+        stage(1, T, ARG1, T, C, ARG2, C);
     return true;
 }
 
@@ -669,10 +680,10 @@ bool GameShader::setupMultilayer() {
     materialColorM();
     noTestWhenOpaque();
     setupTexture(0, 0);
-    stage(0, T, op(20), T, F, op(20), F);
+    stage(0, T, ARG1, T, F, ARG1, F);
     for (int i = 1; i < n; ++i) {
         setupTexture(i, i);
-        stage(i, T, op(9), C, F, op(20), F);
+        stage(i, T, BLEND_T, C, F, ARG1, F);
     }
     ps.stageCount = static_cast<int16_t>(n);
     litStage();
@@ -706,21 +717,21 @@ bool GameShader::setupLightmap() {
         ps.textureCount = 2;
         ps.stageCount = 2;
         if (lit) {
-            stage(0, T, op(1), D, F, op(20), F);
+            stage(0, T, MOD2X, D, F, ARG1, F);
             ps.flags |= rancid::PixelShader::FLAG_LIT;
         } else {
-            stage(0, T, op(20), T, F, op(20), F);
+            stage(0, T, ARG1, T, F, ARG1, F);
             ps.flags &= ~rancid::PixelShader::FLAG_LIT;
         }
-        stage(1, T, op(1), C, F, op(20), F);
+        stage(1, T, MOD2X, C, F, ARG1, F);
         return true;
     }
     ps.textureCount = 3;
     noTestWhenOpaque();
-    stage(0, T, op(20), T, T, op(20), T);
-    stage(1, T, op(9), C, F, op(0), C);
+    stage(0, T, ARG1, T, T, ARG1, T);
+    stage(1, T, BLEND_T, C, F, MOD, C);
     setupTexture(2, 2);
-    stage(2, T, op(1), C, F, op(20), F);
+    stage(2, T, MOD2X, C, F, ARG1, F);
     ps.stageCount = 3;
     litStage();
     return true;
@@ -737,9 +748,9 @@ bool GameShader::setupAddLightmap(bool kind25) {
     noTestWhenOpaque();
     setupTexture(0, 0);
     if (lit)
-        stage(0, T, op(1), D, F, op(20), F);
+        stage(0, T, MOD2X, D, F, ARG1, F);
     else
-        stage(0, T, op(20), T, F, op(20), F);
+        stage(0, T, ARG1, T, F, ARG1, F);
     float rot = resource->getTexture(1).getRotation();
     if (kind25 && rot > -0.01f && rot < 0.01f) {
         ps.stageCount = 1;
@@ -752,7 +763,7 @@ bool GameShader::setupAddLightmap(bool kind25) {
         setupTexture(1, 1, 0.0f);
     else
         setupTexture(1, 1);
-    stage(1, T, op(2), C, F, op(20), F);
+    stage(1, T, ADD, C, F, ARG1, F);
     return true;
 }
 
@@ -768,10 +779,10 @@ bool GameShader::setupProjector() {
     int pb = resource->getBlend();
     if (pb != 10) {
         ps.blendMode = static_cast<rancid::ShaderBlendMode>(pb);
-        stage(0, T, op(20), T, T, op(20), T);
+        stage(0, T, ARG1, T, T, ARG1, T);
     } else {
         ps.blendMode = rancid::BLEND_MULTIPLY2X;
-        stage(0, F, op(17), F, T, op(20), T);
+        stage(0, F, SCALE_T, F, T, ARG1, T);
     }
     ps.flags &= ~(rancid::PixelShader::FLAG_DEPTH_UPDATE | kDepthBits |
                   rancid::PixelShader::FLAG_LIT | kFilterBits);
@@ -809,11 +820,11 @@ bool GameShader::setupWater() {
                                      0.5f, 0.35f, 1.0f / 255.0f, 0.0f, c, sn, phase, 1.0f);
     ps.stages[0].matrix = &textureMatrices[0];
     ps.stages[1].matrix = &textureMatrices[1];
-    stage(0, T, op(0), D, F, op(20), F);
+    stage(0, T, MOD, D, F, ARG1, F);
     ps.stages[0].colorToTemp = 1;
-    stage(1, T, op(0), F, D, op(0), F);
+    stage(1, T, MOD, F, D, MOD, F);
     ps.setTexture(2, nullptr, rancid::UV_TEX0, 0);
-    stage(2, C, op(11), D, F, op(20), F);
+    stage(2, C, BLEND_C, D, F, ARG1, F);
     ps.alphaFunc = 0;
     ps.alphaRef = 0.0f;
     ps.blendMode = rancid::BLEND_OPAQUE;
@@ -831,11 +842,11 @@ bool GameShader::setupToon() {
     ps.stageCount = 2;
     ps.textureCount = 2;
     setupTexture(0, 0);
-    stage(0, T, op(20), T, F, op(20), F);
+    stage(0, T, ARG1, T, F, ARG1, F);
     setupTexture(1, 1);
     ps.stages[1].uvSource = rancid::UV_LIT_RAMP;
     ps.stages[1].options = kOptClampBoth;
-    stage(1, T, op(1), C, F, op(20), F);
+    stage(1, T, MOD2X, C, F, ARG1, F);
     return true;
 }
 
@@ -866,7 +877,8 @@ void GameShader::validateShadowsReally() {
             st->matrix = &sh->textureMatrix;
             st->colorToTemp = st->alphaToTemp = 0;
             st->factorEnabled = 0.0f;
-            stage(slot, sh->projector ? T : Z, op(sh->getBlendOp()), C, C, op(21), C);
+            stage(slot, sh->projector ? T : Z, static_cast<ShaderOp>(sh->getBlendOp()), C, C, ARG2,
+                  C);
             ps.textureCount = slot + 1;
             ps.stageCount = static_cast<int16_t>(slot + 1);
         } else {

@@ -280,7 +280,7 @@ void RenderMeshInstance::chooseLists() {
     const twig::GameShaderResource* m = sharedMaterial->material;
     int kind = m->getKind();
     float glow = m->getGlowIntensity();
-    if (kind == twig::GameShaderResource::kWaterKind) g_needOpaqueBuffer = 1;
+    if (kind == twig::GameShaderResource::KIND_WATER) g_needOpaqueBuffer = 1;
     if (lodAlpha < 1.0f || gs->hasAlpha())
         renderPassMask |= kind == kGlowOnlyKind ? 0x22u : glow != 0.0f ? 0x26u : 0x106u;
     else

@@ -347,193 +347,229 @@ void PixelShader::setAlphaBlendMode() {
     GXShadow::setZCompLoc(false);
 }
 
-int PixelShader::setShader(bool noVertexColor) {
-    using namespace rancid_internals;
-    g_calcReflectionVector = 0;
-    checkFlags();
+namespace {
 
-    const int nStages = clampCount(stageCount, kMaxStages);
-    const int nTextures = clampCount(textureCount, kMaxTextures);
-    const int nLights = clampCount(lightCount, kMaxLights);
+using namespace rancid_internals;
 
-    // Lit colour.
-    bent::Color4fa extra;
-    bool lit = (flags & FLAG_LIT) != 0 && s_lightActivation.activate != nullptr;
-    if (lit) {
-        extra = s_lightActivation.activate(
-            nLights, lights, bent::Color4fa(diffuseColor.r, diffuseColor.g, diffuseColor.b, 1.0f),
-            bent::Color4fa(ambientColor.r, ambientColor.g, ambientColor.b, 1.0f),
-            bent::Color4fa(emissiveColor.r, emissiveColor.g, emissiveColor.b, 1.0f), noVertexColor);
-    } else {
+// The konstant colours K0..K3 a shader has taken, and their bytes; the
+// colour registers are taken otherwise.
+struct Konsts {
+    bool taken[4] = {false, false, false, false};
+    GXColor bytes[4] = {};
+};
+
+// Colour channel 0: lit through the light activation when the material is
+// lit and one is installed, else the vertex (or white) colour. Returns
+// whether it lit, with the part of the material colour lighting left over.
+bool setLitChannel(PixelShader& ps, bool noVertexColor, bent::Color4fa* extra) {
+    if ((ps.flags & PixelShader::FLAG_LIT) == 0 || s_lightActivation.activate == nullptr) {
         GXShadow::setNumChans(1);
         GXShadow::setChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 255});
         GXShadow::setChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
         GXShadow::setChanCtrl(GX_COLOR0A0, true, noVertexColor ? GX_SRC_REG : GX_SRC_VTX,
                               GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+        return false;
     }
+    const bent::Color4f& d = ps.diffuseColor;
+    const bent::Color4f& a = ps.ambientColor;
+    const bent::Color4f& e = ps.emissiveColor;
+    *extra = s_lightActivation.activate(clampCount(ps.lightCount, PixelShader::kMaxLights),
+                                        ps.lights, bent::Color4fa(d.r, d.g, d.b, 1.0f),
+                                        bent::Color4fa(a.r, a.g, a.b, 1.0f),
+                                        bent::Color4fa(e.r, e.g, e.b, 1.0f), noVertexColor);
+    return true;
+}
 
-    // Konstant colours K0..K3 are free; the colour registers are taken.
-    bool konstTaken[4] = {false, false, false, false};
-    GXColor konst[4] = {};
-
-    // Does a stage read diffuse before one redirects it?
-    bool readsDiffuse = false;
-    if (nStages > 0) {
-        const PixelShaderStage& s = stages[0];
-        readsDiffuse = s.colorArg1 == ARG_DIFFUSE || s.colorArg2 == ARG_DIFFUSE ||
-                       s.alphaArg1 == ARG_DIFFUSE || s.alphaArg2 == ARG_DIFFUSE;
-        if (s.colorToTemp == 0)
-            for (int i = 1; i < nStages && !readsDiffuse; ++i) {
-                readsDiffuse =
-                    stages[i].colorArg1 == ARG_DIFFUSE || stages[i].colorArg2 == ARG_DIFFUSE;
-                if (stages[i].colorToTemp == 1) break;
-            }
-        if (s.alphaToTemp == 0)
-            for (int i = 1; i < nStages && !readsDiffuse; ++i) {
-                readsDiffuse =
-                    stages[i].alphaArg1 == ARG_DIFFUSE || stages[i].alphaArg2 == ARG_DIFFUSE;
-                if (stages[i].alphaToTemp == 1) break;
-            }
+// Does stage 1 or a later one read diffuse on one side (colour or alpha)
+// before a stage sends that side to the temporary register?
+bool laterStageReadsDiffuse(const PixelShaderStage* stages, int count, bool alpha) {
+    for (int i = 1; i < count; ++i) {
+        const PixelShaderStage& s = stages[i];
+        const ShaderArg a1 = alpha ? s.alphaArg1 : s.colorArg1;
+        const ShaderArg a2 = alpha ? s.alphaArg2 : s.colorArg2;
+        if (a1 == ARG_DIFFUSE || a2 == ARG_DIFFUSE) return true;
+        if ((alpha ? s.alphaToTemp : s.colorToTemp) == 1) return false;
     }
+    return false;
+}
 
+bool stagesReadDiffuse(const PixelShaderStage* stages, int count) {
+    if (count <= 0) return false;
+    const PixelShaderStage& s = stages[0];
+    if (s.colorArg1 == ARG_DIFFUSE || s.colorArg2 == ARG_DIFFUSE || s.alphaArg1 == ARG_DIFFUSE ||
+        s.alphaArg2 == ARG_DIFFUSE)
+        return true;
+    return (s.colorToTemp == 0 && laterStageReadsDiffuse(stages, count, false)) ||
+           (s.alphaToTemp == 0 && laterStageReadsDiffuse(stages, count, true));
+}
+
+// The emissive pre-stage: when lighting left a colour over, stage 0 adds it
+// (in K3) to the lit colour into the temporary register, which the stages
+// then read as diffuse. Returns the number of stages it took (0 or 1).
+int setEmissivePreStage(const bent::Color4fa& extra, Konsts& konst, Sources& src) {
+    GXColor eb = toColorBytes(bent::Color4f(extra.r, extra.g, extra.b, extra.a));
+    if (eb.r == 0 && eb.g == 0 && eb.b == 0) return 0;
+    konst.bytes[3] = eb;
+    konst.taken[3] = true;
+    GXShadow::setTevKColor(GX_KCOLOR3, eb);
+    GXShadow::setTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K3);
+    GXShadow::setTevColorIn(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+    GXShadow::setTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVREG2);
+    GXShadow::setTevAlphaIn(GX_TEVSTAGE0, GX_CA_RASA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
+    GXShadow::setTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVREG2);
+    GXShadow::setTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    src.diffColor = GX_CC_C2;
+    src.diffAlphaAsColor = GX_CC_A2;
+    src.diffAlpha = GX_CA_A2;
+    return 1;
+}
+
+// The material colour register C0, its alpha scaled by the glow in a glow
+// pass.
+void setMaterialColorRegister(const PixelShader& ps) {
+    bent::Color4f c = ps.materialColor;
+    if (g_inGlow) {
+        float g = ps.glowIntensity > 0.0f ? std::sqrt(ps.glowIntensity) : 0.0f;  // NaN too
+        float a = c.a * g;
+        c.a = a > 1.0f ? 1.0f : (a > 0.0f ? a : 0.0f);
+    }
+    GXShadow::setTevColor(GX_TEVREG0, toColorBytes(c));
+}
+
+// The stage's factor: a konstant colour (one with the same bytes, else a
+// free one, else K3, never the emissive K3) or the material colour register.
+void setStageFactor(const PixelShaderStage& st, GXTevStageID gs, bool emissive, Konsts& konst,
+                    Sources& src) {
+    if (st.factorEnabled == 0.0f) {
+        src.factorColor = GX_CC_C0;
+        src.factorAlphaAsColor = GX_CC_A0;
+        src.factorAlpha = GX_CA_A0;
+        return;
+    }
+    GXColor fb = toColorBytes(st.factor);
+    int k = -1;
+    for (int i = 0; i < 4 && k < 0; ++i)
+        if (konst.taken[i] && sameBytes(konst.bytes[i], fb) && !(emissive && i == 3)) k = i;
+    for (int i = 0; i < 4 && k < 0; ++i)
+        if (!konst.taken[i]) k = i;
+    if (k < 0) k = 3;
+    konst.taken[k] = true;
+    konst.bytes[k] = fb;
+    GXShadow::setTevKColor(static_cast<GXTevKColorID>(k), fb);
+    src.factorColor = src.factorAlphaAsColor = GX_CC_KONST;
+    src.factorAlpha = GX_CA_KONST;
+    bool alphaSel = st.colorOp == OP_BLEND_FACTOR || st.colorOp == OP_MAD_FACTOR ||
+                    st.colorOp == OP_SCALE_FACTOR;
+    GXShadow::setTevKColorSel(
+        gs, static_cast<GXTevKColorSel>((alphaSel ? GX_TEV_KCSEL_K0_A : GX_TEV_KCSEL_K0) + k));
+    GXShadow::setTevKAlphaSel(gs, static_cast<GXTevKAlphaSel>(GX_TEV_KASEL_K0_A + k));
+}
+
+// One combiner stage: its factor, then its colour and alpha operations. A
+// side sent to the temporary register (on any stage but the last) is what
+// later stages read as diffuse.
+void setCombinerStage(const PixelShaderStage& st, GXTevStageID gs, bool last, bool emissive,
+                      Konsts& konst, Sources& src) {
+    setStageFactor(st, gs, emissive, konst, src);
+
+    const OpRow& c = opRow(st.colorOp);
+    GXTevColorArg c1 = colorArg(st.colorArg1, src), c2 = colorArg(st.colorArg2, src);
+    bool colorTemp = st.colorToTemp == 1 && !last;
+    GXShadow::setTevColorOp(gs, c.op, c.bias, c.scale, true, colorTemp ? GX_TEVREG2 : GX_TEVPREV);
+    GXShadow::setTevColorIn(gs, colorIn(c.a, c1, c2, src), colorIn(c.b, c1, c2, src),
+                            colorIn(c.c, c1, c2, src), colorIn(c.d, c1, c2, src));
+    if (colorTemp) src.diffColor = GX_CC_C2;
+
+    const OpRow& a = opRow(st.alphaOp);
+    GXTevAlphaArg a1 = alphaArg(st.alphaArg1, src), a2 = alphaArg(st.alphaArg2, src);
+    bool alphaTemp = st.alphaToTemp == 1 && !last;
+    GXShadow::setTevAlphaOp(gs, a.op, a.bias, a.scale, true, alphaTemp ? GX_TEVREG2 : GX_TEVPREV);
+    GXShadow::setTevAlphaIn(gs, alphaIn(a.a, a1, a2, src), alphaIn(a.b, a1, a2, src),
+                            alphaIn(a.c, a1, a2, src), alphaIn(a.d, a1, a2, src));
+    if (alphaTemp) {
+        src.diffAlpha = GX_CA_A2;
+        src.diffAlphaAsColor = GX_CC_A2;
+    }
+}
+
+void setTextureFilter(GXTexObj* obj, unsigned filter) {
+    switch (filter) {
+        case 0x01:
+            GXInitTexObjFilter(obj, GX_NEAR_MIP_NEAR, GX_NEAR);
+            break;
+        case 0x04:
+        case 0x08:
+            GXInitTexObjFilter(obj, s_renderTrilinear.get() ? GX_LIN_MIP_LIN : GX_LIN_MIP_NEAR,
+                               GX_LINEAR);
+            break;
+        default:
+            GXInitTexObjFilter(obj, GX_LIN_MIP_NEAR, GX_LINEAR);
+            break;
+    }
+}
+
+// One texture binding: slot i's surface frame loaded into map i (with its
+// palette) and sampled by stage gs through coordinate i; a slot without a
+// usable surface samples nothing.
+void bindTexture(const PixelShaderStage& st, int i, GXTevStageID gs, unsigned filter) {
+    twig::SurfaceResource* surf = st.surface;
+    GCSurfUserData* d = nullptr;
+    int f = 0;
+    if (surf != nullptr) {
+        f = wrapTextureFrame(st.frame, surf->getFrameCount());
+        d = PixelShader::initializeTexture(surf, f);
+    }
+    if (d == nullptr || d->textures == nullptr) {
+        GXShadow::setTevOrder(gs, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        setupIdentityTexCoordGen(i);
+        return;
+    }
+    GXTexObj* obj = &d->textures[f].texObj;
+    GXInitTexObjWrapMode(obj, (st.options & PixelShaderStage::OPT_CLAMP_S) ? GX_CLAMP : GX_REPEAT,
+                         (st.options & PixelShaderStage::OPT_CLAMP_T) ? GX_CLAMP : GX_REPEAT);
+    unsigned mips = surf->getMipCount();
+    GXInitTexObjMaxLOD(obj, (st.options & PixelShaderStage::OPT_NO_MIPS) || mips == 0
+                                ? 0.0f
+                                : static_cast<float>(mips - 1));
+    setTextureFilter(obj, filter);
+    GXInitTexObjMaxAniso(obj, GX_ANISO_1);
+    if (d->palette != nullptr) {
+        GXLoadTlut(&d->palette->tlutObj, GX_TLUT0 + i);
+        GXInitTexObjTlut(obj, GX_TLUT0 + i);
+    }
+    GXLoadTexObj(obj, static_cast<GXTexMapID>(GX_TEXMAP0 + i));
+    setupTexCoordGen(i, st);
+    GXShadow::setTevOrder(gs, static_cast<GXTexCoordID>(GX_TEXCOORD0 + i), GX_TEXMAP0 + i,
+                          GX_COLOR0A0);
+}
+
+}  // namespace
+
+int PixelShader::setShader(bool noVertexColor) {
+    g_calcReflectionVector = 0;
+    checkFlags();
+
+    const int nStages = clampCount(stageCount, kMaxStages);
+    const int nTextures = clampCount(textureCount, kMaxTextures);
+
+    bent::Color4fa extra;
+    const bool lit = setLitChannel(*this, noVertexColor, &extra);
+
+    Konsts konst;
     Sources src = {GX_CC_RASC, GX_CC_RASA, GX_CA_RASA, GX_CC_C0, GX_CC_A0, GX_CA_A0};
-    int e = 0;
-    if (lit && readsDiffuse) {
-        GXColor eb = toColorBytes(bent::Color4f(extra.r, extra.g, extra.b, extra.a));
-        if (eb.r != 0 || eb.g != 0 || eb.b != 0) {
-            e = 1;
-            konst[3] = eb;
-            konstTaken[3] = true;
-            GXShadow::setTevKColor(GX_KCOLOR3, eb);
-            GXShadow::setTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K3);
-            GXShadow::setTevColorIn(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
-            GXShadow::setTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true,
-                                    GX_TEVREG2);
-            GXShadow::setTevAlphaIn(GX_TEVSTAGE0, GX_CA_RASA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
-            GXShadow::setTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true,
-                                    GX_TEVREG2);
-            GXShadow::setTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-            src.diffColor = GX_CC_C2;
-            src.diffAlphaAsColor = GX_CC_A2;
-            src.diffAlpha = GX_CA_A2;
-        }
-    }
+    const int e =
+        lit && stagesReadDiffuse(stages, nStages) ? setEmissivePreStage(extra, konst, src) : 0;
     GXShadow::setNumTevStages(static_cast<uint8_t>(nStages + e));
-
-    if (useMaterialColor) {
-        bent::Color4f c = materialColor;
-        if (g_inGlow) {
-            float g = glowIntensity > 0.0f ? std::sqrt(glowIntensity) : 0.0f;  // NaN too
-            float a = c.a * g;
-            c.a = a > 1.0f ? 1.0f : (a > 0.0f ? a : 0.0f);
-        }
-        GXShadow::setTevColor(GX_TEVREG0, toColorBytes(c));
-    }
-
-    for (int s = 0; s < nStages; ++s) {
-        const PixelShaderStage& st = stages[s];
-        GXTevStageID gs = tevStage(s + e);
-        const bool last = s == nStages - 1;
-        int k = -1;
-        if (st.factorEnabled != 0.0f) {
-            GXColor fb = toColorBytes(st.factor);
-            for (int i = 0; i < 4 && k < 0; ++i)
-                if (konstTaken[i] && sameBytes(konst[i], fb) && !(e && i == 3)) k = i;
-            for (int i = 0; i < 4 && k < 0; ++i)
-                if (!konstTaken[i]) k = i;
-            if (k < 0) k = 3;
-            konstTaken[k] = true;
-            konst[k] = fb;
-            GXShadow::setTevKColor(static_cast<GXTevKColorID>(k), fb);
-            src.factorColor = src.factorAlphaAsColor = GX_CC_KONST;
-            src.factorAlpha = GX_CA_KONST;
-            bool alphaSel = st.colorOp == OP_BLEND_FACTOR || st.colorOp == OP_MAD_FACTOR ||
-                            st.colorOp == OP_SCALE_FACTOR;
-            GXShadow::setTevKColorSel(
-                gs,
-                static_cast<GXTevKColorSel>((alphaSel ? GX_TEV_KCSEL_K0_A : GX_TEV_KCSEL_K0) + k));
-            GXShadow::setTevKAlphaSel(gs, static_cast<GXTevKAlphaSel>(GX_TEV_KASEL_K0_A + k));
-        } else {
-            src.factorColor = GX_CC_C0;
-            src.factorAlphaAsColor = GX_CC_A0;
-            src.factorAlpha = GX_CA_A0;
-        }
-
-        const OpRow& c = opRow(st.colorOp);
-        GXTevColorArg c1 = colorArg(st.colorArg1, src), c2 = colorArg(st.colorArg2, src);
-        bool colorTemp = st.colorToTemp == 1 && !last;
-        GXShadow::setTevColorOp(gs, c.op, c.bias, c.scale, true,
-                                colorTemp ? GX_TEVREG2 : GX_TEVPREV);
-        GXShadow::setTevColorIn(gs, colorIn(c.a, c1, c2, src), colorIn(c.b, c1, c2, src),
-                                colorIn(c.c, c1, c2, src), colorIn(c.d, c1, c2, src));
-        if (colorTemp) src.diffColor = GX_CC_C2;
-
-        const OpRow& a = opRow(st.alphaOp);
-        GXTevAlphaArg a1 = alphaArg(st.alphaArg1, src), a2 = alphaArg(st.alphaArg2, src);
-        bool alphaTemp = st.alphaToTemp == 1 && !last;
-        GXShadow::setTevAlphaOp(gs, a.op, a.bias, a.scale, true,
-                                alphaTemp ? GX_TEVREG2 : GX_TEVPREV);
-        GXShadow::setTevAlphaIn(gs, alphaIn(a.a, a1, a2, src), alphaIn(a.b, a1, a2, src),
-                                alphaIn(a.c, a1, a2, src), alphaIn(a.d, a1, a2, src));
-        if (alphaTemp) {
-            src.diffAlpha = GX_CA_A2;
-            src.diffAlphaAsColor = GX_CC_A2;
-        }
-    }
+    if (useMaterialColor) setMaterialColorRegister(*this);
+    for (int s = 0; s < nStages; ++s)
+        setCombinerStage(stages[s], tevStage(s + e), s == nStages - 1, e != 0, konst, src);
 
     GXShadow::setNumTexGens(static_cast<uint8_t>(nTextures));
     beginTexCoordGen(nTextures);
     GXTexModeSync();
     GXFlush();
-
     const unsigned filter = flags >> FLAG_FILTER_SHIFT;
-    for (int i = 0; i < nTextures; ++i) {
-        const PixelShaderStage& st = stages[i];
-        GXTevStageID gs = tevStage(i + e);
-        if (st.surface == nullptr) {
-            GXShadow::setTevOrder(gs, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-            setupIdentityTexCoordGen(i);
-            continue;
-        }
-        twig::SurfaceResource* surf = st.surface;
-        int f = wrapTextureFrame(st.frame, surf->getFrameCount());
-        GCSurfUserData* d = initializeTexture(surf, f);
-        if (d == nullptr || d->textures == nullptr) {
-            GXShadow::setTevOrder(gs, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-            setupIdentityTexCoordGen(i);
-            continue;
-        }
-        GXTexObj* obj = &d->textures[f].texObj;
-        GXInitTexObjWrapMode(obj,
-                             (st.options & PixelShaderStage::OPT_CLAMP_S) ? GX_CLAMP : GX_REPEAT,
-                             (st.options & PixelShaderStage::OPT_CLAMP_T) ? GX_CLAMP : GX_REPEAT);
-        unsigned mips = surf->getMipCount();
-        GXInitTexObjMaxLOD(obj, (st.options & PixelShaderStage::OPT_NO_MIPS) || mips == 0
-                                    ? 0.0f
-                                    : static_cast<float>(mips - 1));
-        switch (filter) {
-            case 0x01:
-                GXInitTexObjFilter(obj, GX_NEAR_MIP_NEAR, GX_NEAR);
-                break;
-            case 0x04:
-            case 0x08:
-                GXInitTexObjFilter(obj, s_renderTrilinear.get() ? GX_LIN_MIP_LIN : GX_LIN_MIP_NEAR,
-                                   GX_LINEAR);
-                break;
-            default:
-                GXInitTexObjFilter(obj, GX_LIN_MIP_NEAR, GX_LINEAR);
-                break;
-        }
-        GXInitTexObjMaxAniso(obj, GX_ANISO_1);
-        if (d->palette != nullptr) {
-            GXLoadTlut(&d->palette->tlutObj, GX_TLUT0 + i);
-            GXInitTexObjTlut(obj, GX_TLUT0 + i);
-        }
-        GXLoadTexObj(obj, static_cast<GXTexMapID>(GX_TEXMAP0 + i));
-        setupTexCoordGen(i, st);
-        GXShadow::setTevOrder(gs, static_cast<GXTexCoordID>(GX_TEXCOORD0 + i), GX_TEXMAP0 + i,
-                              GX_COLOR0A0);
-    }
+    for (int i = 0; i < nTextures; ++i) bindTexture(stages[i], i, tevStage(i + e), filter);
     if (e) GXShadow::setTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     // Every stage that samples no slot gets the empty order, up to the
     // last stage in use (so none keeps a previous shader's order).
@@ -544,6 +580,7 @@ int PixelShader::setShader(bool noVertexColor) {
     setAlphaBlendMode();
     return 1;
 }
+
 GCSurfUserData* PixelShader::initializeTexture(twig::SurfaceResource* s, int frame) {
     GCSurfUserData* d = GCSurfUserData::of(s);
     if (d == nullptr) d = create(s);
