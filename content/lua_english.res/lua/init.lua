@@ -104,6 +104,12 @@ levels = {
         timeOut = 8,
         nextLevel = "levels/boot/hwcheck",
     },
+    -- The sample level: three rooms in a row, the squad at its start spot.
+    ["loc/levels/rooms"] = {
+        levelType = LevelType.GameLevel,
+        levelFile = "rooms",
+        defaultPlayerLocator = "startspot",
+    },
 }
 
 -- Help texts by key; each level's strings join them when it loads.
