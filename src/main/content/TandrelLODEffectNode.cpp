@@ -10,10 +10,10 @@ bool TandrelLODEffectNode::init(const mud::NodeParams* params) {
     return true;
 }
 
-void TandrelLODEffectNode::updateNode(unsigned changedMask) {
-    if (lodIndex >= 0 && (changedMask & changedBit(lodIndex)) != 0)
+void TandrelLODEffectNode::updateNode(unsigned changedBits) {
+    if (lodIndex >= 0 && (changedBits & changedBit(lodIndex)) != 0)
         lodDistSq = attributes[lodIndex] * attributes[lodIndex];
-    if ((changedMask & kChangedParentTransform) != 0) position = getWorldPosition();
+    if ((changedBits & kChangedParentTransform) != 0) position = getWorldPosition();
     flagSelf();
     mud::Camera* camera = mud::g_sim != nullptr && mud::g_sim->cameraStack != nullptr
                               ? mud::g_sim->cameraStack->getActiveCamera()
@@ -24,5 +24,5 @@ void TandrelLODEffectNode::updateNode(unsigned changedMask) {
         near = d.x * d.x + d.y * d.y + d.z * d.z < lodDistSq;
     }
     setInputAttr(LOAD_EFFECT, near ? 1.0f : 0.0f);
-    mud::EffectNode::updateNode(changedMask | changedBit(LOAD_EFFECT));
+    mud::EffectNode::updateNode(changedBits | changedBit(LOAD_EFFECT));
 }

@@ -9,9 +9,9 @@ bool TandrelLatchNode::init(const mud::NodeParams* params) {
     return true;
 }
 
-void TandrelLatchNode::updateNode(unsigned changedMask) {
+void TandrelLatchNode::updateNode(unsigned changedBits) {
     if (oneTickIndex < 0 || !(attributes[oneTickIndex] > 0.0f)) {
-        mud::LatchNode::updateNode(changedMask);
+        mud::LatchNode::updateNode(changedBits);
         return;
     }
     if (pending != 0) {

@@ -4,9 +4,9 @@
 
 namespace game {
 
-void TandrelLevelSwitchNode::updateNode(unsigned changedMask) {
-    mud::LevelSwitchNode::updateNode(changedMask);
-    if ((changedMask & 1u) == 0 || attributes[0] == 0.0f) return;
+void TandrelLevelSwitchNode::updateNode(unsigned changedBits) {
+    mud::LevelSwitchNode::updateNode(changedBits);
+    if ((changedBits & 1u) == 0 || attributes[0] == 0.0f) return;
     BaseLevel* level = BaseLevel::activeLevel;
     // The level compares the name with its own: without one there is
     // nothing to tell it.

@@ -13,11 +13,11 @@ bool TandrelLocatorNode::init(const mud::NodeParams* params) {
     return true;
 }
 
-void TandrelLocatorNode::updateNode(unsigned changedMask) {
-    mud::LocatorNode::updateNode(changedMask);
-    if (distanceIndex >= 0 && (changedMask & changedBit(distanceIndex)) != 0)
+void TandrelLocatorNode::updateNode(unsigned changedBits) {
+    mud::LocatorNode::updateNode(changedBits);
+    if (distanceIndex >= 0 && (changedBits & changedBit(distanceIndex)) != 0)
         distance = attributes[distanceIndex];
-    if (enabledIndex >= 0 && (changedMask & changedBit(enabledIndex)) != 0)
+    if (enabledIndex >= 0 && (changedBits & changedBit(enabledIndex)) != 0)
         enabled = attributes[enabledIndex] != 0.0f ? 1 : 0;
 }
 

@@ -11,9 +11,9 @@ bool TandrelPSystemNode::init(const mud::NodeParams* params) {
     return mud::PSystemNode::init(params);
 }
 
-void TandrelPSystemNode::updateNode(unsigned changedMask) {
-    mud::PSystemNode::updateNode(changedMask);
-    if (fixedExtents == 0 || (changedMask & (kChangedParentTransform | 0xEu)) == 0) return;
+void TandrelPSystemNode::updateNode(unsigned changedBits) {
+    mud::PSystemNode::updateNode(changedBits);
+    if (fixedExtents == 0 || (changedBits & (kChangedParentTransform | 0xEu)) == 0) return;
     mud::PSystem* system = getSystem();
     if (system == nullptr) return;
     const bent::BoundingBox local(bent::Vec3f(-kHalfExtent, -kHalfExtent, -kHalfExtent),

@@ -90,15 +90,15 @@ void TandrelPlatformNode::touchOverlappingThings() {
     }
 }
 
-void TandrelPlatformNode::updateNode(unsigned changedMask) {
-    if ((changedMask & kChangedParentTransform) != 0 &&
+void TandrelPlatformNode::updateNode(unsigned changedBits) {
+    if ((changedBits & kChangedParentTransform) != 0 &&
         (touchFilter & FEATURE_PLATFORM_COLLIDER) != 0)
         touchOverlappingThings();
-    if (lightAsCritterIndex >= 0 && (changedMask & changedBit(lightAsCritterIndex)) != 0) {
+    if (lightAsCritterIndex >= 0 && (changedBits & changedBit(lightAsCritterIndex)) != 0) {
         if (mud::Platform* p = getPlatform())
             p->setLightAsCritter(attributes[lightAsCritterIndex] > 0.0f);
     }
-    mud::PlatformNode::updateNode(changedMask);
+    mud::PlatformNode::updateNode(changedBits);
 }
 
 void TandrelPlatformNode::onMessage(const mud::Message& m) {

@@ -87,11 +87,11 @@ void TandrelTeleportNode::triggerTeleport() {
     mud::PlayerLocationNode::triggerTeleport();
 }
 
-void TandrelTeleportNode::updateCheckPoint(unsigned changedMask) {
+void TandrelTeleportNode::updateCheckPoint(unsigned changedBits) {
     int i = lookupCustomNumericAttr(kCheckPointKey);
     bool first = !m_updatedOnce;
     m_updatedOnce = true;
-    if (i < 0 || (changedMask & changedBit(i)) == 0) return;
+    if (i < 0 || (changedBits & changedBit(i)) == 0) return;
     if (!(attributes[i] > 0.0f)) {
         if (s_currentCheckPoint == this) s_currentCheckPoint = nullptr;
         return;
@@ -110,9 +110,9 @@ void TandrelTeleportNode::updateCheckPoint(unsigned changedMask) {
     if (!first) saveLevelState();
 }
 
-void TandrelTeleportNode::updateNode(unsigned changedMask) {
-    mud::PlayerLocationNode::updateNode(changedMask);
-    updateCheckPoint(changedMask);
+void TandrelTeleportNode::updateNode(unsigned changedBits) {
+    mud::PlayerLocationNode::updateNode(changedBits);
+    updateCheckPoint(changedBits);
 }
 
 }  // namespace game

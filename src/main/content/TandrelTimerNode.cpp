@@ -20,26 +20,26 @@ bool TandrelTimerNode::endOfCycle() const {
            a[CURRENT_TIME] <= a[START_TIME] + 2.0f * dt;
 }
 
-void TandrelTimerNode::updateNode(unsigned changedMask) {
-    auto changed = [changedMask](int i) { return i >= 0 && (changedMask & changedBit(i)) != 0; };
+void TandrelTimerNode::updateNode(unsigned changedBits) {
+    auto changed = [changedBits](int i) { return i >= 0 && (changedBits & changedBit(i)) != 0; };
     if (changed(cutoffIndex)) cutoffSq = attributes[cutoffIndex] * attributes[cutoffIndex];
     if (changed(xIndex)) pointX = attributes[xIndex];
     if (changed(yIndex)) pointY = attributes[yIndex];
     if (changed(zIndex)) pointZ = attributes[zIndex];
     mud::Thing* player = mud::g_sim != nullptr ? mud::g_sim->playerThing : nullptr;
     if (player == nullptr) {
-        mud::TimerNode::updateNode(changedMask);
+        mud::TimerNode::updateNode(changedBits);
         return;
     }
     bent::Vec3f d = player->getPos() - bent::Vec3f(pointX, pointY, pointZ);
     float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (d2 <= cutoffSq) {
         parked = 0;
-        mud::TimerNode::updateNode(changedMask);
+        mud::TimerNode::updateNode(changedBits);
         return;
     }
     if (parked == 0) {
-        mud::TimerNode::updateNode(changedMask);
+        mud::TimerNode::updateNode(changedBits);
         if (endOfCycle()) {
             parked = 1;
             attributes[CURRENT_TIME] = attributes[STOP_TIME];

@@ -59,7 +59,7 @@ void AIBase::setAnim(const char* name, unsigned int flags) {
     if (id >= 0) setAnim(id, flags);
 }
 
-void AIBase::setReferenceFrame(mud::Thing* frame) { referenceFrame = frame; }
+void AIBase::setReferenceFrame(mud::Thing* newFrame) { referenceFrame = newFrame; }
 
 void AIBase::setReferenceOrientation(const bent::Quat4f& q) {
     referenceOrientation = mud::coords::orient(q, bent::Vec3f(0.0f, 0.0f, 1.0f));
@@ -67,12 +67,12 @@ void AIBase::setReferenceOrientation(const bent::Quat4f& q) {
 
 bent::Quat4f AIBase::updateOrientForPlatform(const bent::Quat4f& q, const mud::Thing* floor) {
     if (floor == nullptr) return q;
-    bent::Quat4f prev = referenceOrientation;
+    bent::Quat4f before = referenceOrientation;
     setReferenceOrientation(floor->getOrient());
-    bent::Quat4f next = referenceOrientation;
+    bent::Quat4f after = referenceOrientation;
     if (!isObstacle(floor) || floor != referenceFrame.get()) return q;
-    bent::Quat4f inv(-prev.x, -prev.y, -prev.z, prev.w);
-    bent::Quat4f r = next * inv * q;
+    bent::Quat4f inv(-before.x, -before.y, -before.z, before.w);
+    bent::Quat4f r = after * inv * q;
     float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
     if (!(n > 1e-6f) || !std::isfinite(n)) return q;
     float s = r.w < 0.0f ? -1.0f / n : 1.0f / n;
@@ -135,10 +135,10 @@ void AIBase::sit(const bent::Quat4f& q) {
 void AIBase::followPlatform(const bent::Quat4f& q) {
     Critter* c = critter.get();
     if (c == nullptr) return;
-    mud::Thing* frame = referenceFrame.get();
+    mud::Thing* platform = referenceFrame.get();
     bent::Vec3f p = c->position;
-    if (isObstacle(frame)) {
-        p = frame->localToWorld(localPosition);
+    if (isObstacle(platform)) {
+        p = platform->localToWorld(localPosition);
         p.z += zRadiusOf(c);
     }
     c->move(0.0f, p, q);

@@ -33,24 +33,24 @@ void HealthPickup::updateTask() {
     if (pickedUp) return;
     const float dt = getScheduler() != nullptr ? getScheduler()->secondsPerTick : 0.0f;
     const bent::Vec3f velocity(direction.x * speed, direction.y * speed, direction.z);
-    bent::Vec3f next = getPos() + velocity * dt;
+    bent::Vec3f nextPos = getPos() + velocity * dt;
     speed = std::max(0.0f, speed - 6.0f * dt);
     direction.z = std::max(-30.0f, direction.z - 30.0f * dt);
     mud::SimCollisionResult hit;
-    if (mud::g_sim->thingTree->collideSphere(this, next, 0.25f, 0x10, &hit) &&
+    if (mud::g_sim->thingTree->collideSphere(this, nextPos, 0.25f, 0x10, &hit) &&
         (hit.thing == nullptr || hit.thing->isCritter() == nullptr)) {
         direction.z = -0.3f * direction.z;
-        next.z += direction.z * dt;
+        nextPos.z += direction.z * dt;
     }
-    setBooBounds(
-        bent::BoundingBox(next - bent::Vec3f(collisionRadius, collisionRadius, collisionRadius),
-                          next + bent::Vec3f(collisionRadius, collisionRadius, collisionRadius)));
-    moveCellPosition(next);
+    setBooBounds(bent::BoundingBox(
+        nextPos - bent::Vec3f(collisionRadius, collisionRadius, collisionRadius),
+        nextPos + bent::Vec3f(collisionRadius, collisionRadius, collisionRadius)));
+    moveCellPosition(nextPos);
     bent::Mat4f m = bent::Mat4f::identity;
-    m.setTranslation(next);
+    m.setTranslation(nextPos);
     effect.setEffectOrigin(m);
     flightTime += dt;
-    if (flightTime > kMaxFlightSeconds || next.z < kKillHeight) {
+    if (flightTime > kMaxFlightSeconds || nextPos.z < kKillHeight) {
         destroyThing();
         return;
     }

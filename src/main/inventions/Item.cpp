@@ -109,16 +109,16 @@ bool Item::collideMovingSphere(const mud::MovingSphereCollisionData& data,
     return true;
 }
 
-bool Item::collideBox(const bent::BoundingBox& box, unsigned mask,
+bool Item::collideBox(const bent::BoundingBox& query, unsigned mask,
                       mud::SimCollisionResult* out) const {
     if (pickedUp || effect.empty() || (mask & kItemQueryBit) == 0) return false;
     const bent::BoundingBox& mine = getBooBounds();
-    if (box.max.x < mine.min.x || box.min.x > mine.max.x || box.max.y < mine.min.y ||
-        box.min.y > mine.max.y || box.max.z < mine.min.z || box.min.z > mine.max.z)
+    if (query.max.x < mine.min.x || query.min.x > mine.max.x || query.max.y < mine.min.y ||
+        query.min.y > mine.max.y || query.max.z < mine.min.z || query.min.z > mine.max.z)
         return false;
     const bent::Vec3f at = getPos();
     out->point = at;
-    out->normal = normalisedOrSame((box.min + box.max) * 0.5f - at);
+    out->normal = normalisedOrSame((query.min + query.max) * 0.5f - at);
     out->groundType.reset();
     out->groundType.flags = kItemContact;
     out->time = 0.0f;

@@ -290,23 +290,23 @@ void Projectile::updateTask() {
         return;
     }
     const float dt = s->secondsPerTick;
-    const bent::Vec3f next = position + velocity * dt + acceleration * (0.5f * dt * dt);
+    const bent::Vec3f nextPos = position + velocity * dt + acceleration * (0.5f * dt * dt);
     velocity = velocity + acceleration * dt;
-    if (cell != nullptr) cell = cell->getNextCell(position, next);
+    if (cell != nullptr) cell = cell->getNextCell(position, nextPos);
     if (ignoreCollisions > 0) --ignoreCollisions;
     if (ignoreCollisions == 0 && mud::g_sim != nullptr) {
         mud::SimCollisionResult hit;
-        const bool touched =
-            collisionRadius > 0.0f
-                ? mud::g_sim->thingTree->collideSphere(nullptr, next, collisionRadius, kWorldMask,
-                                                       &hit)
-                : mud::g_sim->thingTree->collideSegment(nullptr, position, next, kWorldMask, &hit);
+        const bool touched = collisionRadius > 0.0f
+                                 ? mud::g_sim->thingTree->collideSphere(
+                                       nullptr, nextPos, collisionRadius, kWorldMask, &hit)
+                                 : mud::g_sim->thingTree->collideSegment(nullptr, position, nextPos,
+                                                                         kWorldMask, &hit);
         if (touched && hit.thing != owner.get()) {
             onImpact(hit);
             return;
         }
     }
-    position = next;
+    position = nextPos;
     updateEffectOrigin();
     scheduleNextFrame();
 }

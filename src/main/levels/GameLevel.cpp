@@ -197,10 +197,10 @@ void GameLevel::initSquadController(const char* locator) {
 }
 
 void GameLevel::updateActiveCritterGameState() {
-    const int active = m_squad != nullptr ? m_squad->getActiveIndex() : -1;
+    const int activeIndex = m_squad != nullptr ? m_squad->getActiveIndex() : -1;
     for (int i = 0; i < SquadController::kMembers; ++i)
         if (kActiveStates[i] != nullptr)
-            mud::GameStateVar::set(kActiveStates[i], i == active ? 1.0f : 0.0f);
+            mud::GameStateVar::set(kActiveStates[i], i == activeIndex ? 1.0f : 0.0f);
 }
 
 void GameLevel::start(const char* locator, bool restart) {
@@ -248,9 +248,9 @@ bool GameLevel::handleSwitchTrigger(float value) {
 
 void GameLevel::switchActiveCritter() {
     if (m_squad == nullptr) return;
-    const int active = m_squad->getActiveIndex();
-    if (active != 1 && active != 2) return;
-    const int target = active == 1 ? 2 : 1;
+    const int activeIndex = m_squad->getActiveIndex();
+    if (activeIndex != 1 && activeIndex != 2) return;
+    const int target = activeIndex == 1 ? 2 : 1;
     if (!m_squad->isPlayerValid(target)) return;
     Critter* critter = m_squad->getActivePlayer();
     if (critter == nullptr || critter->species == nullptr) return;

@@ -60,7 +60,7 @@ bool FollowPlayerMission::disabled() {
     return option != nullptr && option->value != 0;
 }
 
-FollowPlayerMission::FollowPlayerMission(PlayerDispatch* dispatch) : GroundControlBase(dispatch) {}
+FollowPlayerMission::FollowPlayerMission(PlayerDispatch* owner) : GroundControlBase(owner) {}
 
 FollowPlayerMission::~FollowPlayerMission() = default;
 

@@ -18,8 +18,9 @@ struct Cell;
 // Type 21: the player jumped.
 struct PlayerJumpMessage : mud::Message {
     static constexpr mud::MessageType kType = 21;
-    PlayerJumpMessage(mud::Thing* from, const bent::Vec3f& start, const bent::Vec3f& velocity)
-        : Message(kType, from), start(start), velocity(velocity) {}
+    PlayerJumpMessage(mud::Thing* from, const bent::Vec3f& origin,
+                      const bent::Vec3f& launchVelocity)
+        : Message(kType, from), start(origin), velocity(launchVelocity) {}
     bent::Vec3f start;
     bent::Vec3f velocity;
 };
@@ -27,7 +28,8 @@ struct PlayerJumpMessage : mud::Message {
 // Type 22: the player landed.
 struct PlayerLandMessage : mud::Message {
     static constexpr mud::MessageType kType = 22;
-    PlayerLandMessage(mud::Thing* from, const bent::Vec3f& at) : Message(kType, from), at(at) {}
+    PlayerLandMessage(mud::Thing* from, const bent::Vec3f& where)
+        : Message(kType, from), at(where) {}
     bent::Vec3f at;
 };
 

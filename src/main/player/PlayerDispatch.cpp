@@ -13,11 +13,11 @@ PlayerDispatch::PlayerDispatch() { controller.initControllerState(); }
 
 PlayerDispatch::~PlayerDispatch() = default;
 
-void PlayerDispatch::push(bent::DispatchFrame* frame) {
+void PlayerDispatch::push(bent::DispatchFrame* newFrame) {
     if (dispatcher.currentThread != nullptr)
-        dispatcher.push(frame);
+        dispatcher.push(newFrame);
     else
-        dispatcher.spawn(frame);
+        dispatcher.spawn(newFrame);
 }
 
 float PlayerDispatch::frameLength() const {

@@ -34,7 +34,7 @@ public:
 
     // Onto the running thread inside a pass, else a new thread.
     void push(bent::DispatchFrame* frame);
-    void spawn(bent::DispatchFrame* frame) { dispatcher.spawn(frame); }
+    void spawn(bent::DispatchFrame* newFrame) { dispatcher.spawn(newFrame); }
     void update() { dispatcher.updateDispatcher(); }
 
     // Seconds of one tick of the game scheduler (1 / 29.97 without one).

@@ -142,7 +142,7 @@ private:
 // thread (or a condition reaches it), then resumes those still alive.
 class SuspensionFrame : public DispatchFrame {
 public:
-    explicit SuspensionFrame(Dispatcher* dispatcher) : dispatcher(dispatcher) {}
+    explicit SuspensionFrame(Dispatcher* owner) : dispatcher(owner) {}
 
     DispatchResult update() override;
     bool handleException(const char* name) override;

@@ -24,15 +24,15 @@ bool levelInCutScene() {
 
 }  // namespace
 
-StartAnimMission::StartAnimMission(int id, bool loop, bool wait, float rate, float blend,
-                                   bool anchor)
+StartAnimMission::StartAnimMission(int id, bool looping, bool waitForEnd, float playRate,
+                                   float blend, bool anchored)
     : animId(id),
-      loop(loop),
-      wait(wait),
+      loop(looping),
+      wait(waitForEnd),
       cutScene(levelInCutScene()),
       blendTime(blend),
-      rate(rate),
-      anchor(anchor) {}
+      rate(playRate),
+      anchor(anchored) {}
 
 bent::DispatchResult StartAnimMission::update() {
     Critter* c = getCritter();

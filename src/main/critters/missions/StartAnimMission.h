@@ -29,8 +29,8 @@ public:
 // animation) keeps the orientation.
 class AnimDeltaXYZMission : public AIMission {
 public:
-    AnimDeltaXYZMission(int id, unsigned flags, bool collide, float blend, float rate)
-        : animId(id), playFlags(flags), collide(collide), blendTime(blend), rate(rate) {}
+    AnimDeltaXYZMission(int id, unsigned flags, bool collides, float blend, float playRate)
+        : animId(id), playFlags(flags), collide(collides), blendTime(blend), rate(playRate) {}
     bent::DispatchResult update() override;
 
     bool started = false;

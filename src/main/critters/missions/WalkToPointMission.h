@@ -16,15 +16,15 @@ class AIDispatch;
 // guarded turn rate, so neither can make the walk run for ever.
 class WalkToPointMission : public AIMission {
 public:
-    WalkToPointMission(const bent::Vec3f& target, float speed, float animSpeed, float turnRate,
-                       float radiusSquared, bool stopWhenStuck, bool extraCollision)
-        : target(target),
-          speed(speed),
-          animSpeed(animSpeed),
-          turnRate(turnRate),
-          radiusSquared(radiusSquared),
-          stopWhenStuck(stopWhenStuck),
-          extraCollision(extraCollision) {}
+    WalkToPointMission(const bent::Vec3f& goal, float moveSpeed, float playSpeed, float maxTurn,
+                       float arriveRadiusSquared, bool stopOnStuck, bool moreCollision)
+        : target(goal),
+          speed(moveSpeed),
+          animSpeed(playSpeed),
+          turnRate(maxTurn),
+          radiusSquared(arriveRadiusSquared),
+          stopWhenStuck(stopOnStuck),
+          extraCollision(moreCollision) {}
     bent::DispatchResult update() override;
     virtual bent::Quat4f calculateOrient(bent::Vec3f velocity);
 
@@ -41,13 +41,13 @@ public:
 // to finish on arrival, and turns at the end when it did not.
 class WalkToPointAndOrientMission : public WalkToPointMission {
 public:
-    WalkToPointAndOrientMission(const bent::Vec3f& target, float speed, float animSpeed,
-                                float turnRate, float radiusSquared, bool stopWhenStuck,
-                                bool extraCollision, float heading, bool turnAtEnd)
-        : WalkToPointMission(target, speed, animSpeed, turnRate, radiusSquared, stopWhenStuck,
-                             extraCollision),
+    WalkToPointAndOrientMission(const bent::Vec3f& goal, float moveSpeed, float playSpeed,
+                                float maxTurn, float arriveRadiusSquared, bool stopOnStuck,
+                                bool moreCollision, float heading, bool turnWhenDone)
+        : WalkToPointMission(goal, moveSpeed, playSpeed, maxTurn, arriveRadiusSquared, stopOnStuck,
+                             moreCollision),
           finalHeading(heading),
-          turnAtEnd(turnAtEnd) {}
+          turnAtEnd(turnWhenDone) {}
     bent::DispatchResult update() override;
     bent::Quat4f calculateOrient(bent::Vec3f velocity) override;
 
@@ -61,13 +61,13 @@ public:
 // points starts nothing, and a one-point path walks there and stays.
 class SimpleFollowMission : public AIMission {
 public:
-    SimpleFollowMission(mud::AIPath* p, float radius, bool stopWhenStuck, bool run,
-                        bool extraCollision)
-        : radius(radius),
+    SimpleFollowMission(mud::AIPath* p, float arriveRadius, bool stopOnStuck, bool running,
+                        bool moreCollision)
+        : radius(arriveRadius),
           path(p),
-          stopWhenStuck(stopWhenStuck),
-          run(run),
-          extraCollision(extraCollision) {}
+          stopWhenStuck(stopOnStuck),
+          run(running),
+          extraCollision(moreCollision) {}
     bent::DispatchResult update() override;
 
     float radius;

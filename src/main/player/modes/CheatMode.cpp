@@ -13,8 +13,8 @@
 
 namespace game {
 
-CheatMode::CheatMode(PlayerDispatch* dispatch)
-    : ControlMode(dispatch), liftTimer(dispatch->ticksPerSecond()) {}
+CheatMode::CheatMode(PlayerDispatch* owner)
+    : ControlMode(owner), liftTimer(owner->ticksPerSecond()) {}
 
 CheatMode* cheatMode(PlayerDispatch* dispatch) {
     CheatMode* m = new CheatMode(dispatch);

@@ -26,7 +26,7 @@ class ControlMode : public bent::DispatchFrame {
 public:
     static constexpr bent::Vec3f kNoGround{0.0f, 0.0f, -1.0f};
 
-    explicit ControlMode(PlayerDispatch* dispatch) : dispatch(dispatch) {}
+    explicit ControlMode(PlayerDispatch* owner) : dispatch(owner) {}
 
     Critter* getCritter() const;
     float frameLength() const;

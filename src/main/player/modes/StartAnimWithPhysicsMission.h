@@ -8,8 +8,8 @@ namespace game {
 // working; ends when the animation has played out (a missing one at once).
 class StartAnimWithPhysicsMission : public GroundControlBase {
 public:
-    StartAnimWithPhysicsMission(PlayerDispatch* dispatch, int animId, unsigned flags, float rate)
-        : GroundControlBase(dispatch), animId(animId), animFlags(flags), animRate(rate) {}
+    StartAnimWithPhysicsMission(PlayerDispatch* owner, int id, unsigned flags, float rate)
+        : GroundControlBase(owner), animId(id), animFlags(flags), animRate(rate) {}
     bent::DispatchResult update() override;
 
     bool started = false;

@@ -208,7 +208,9 @@ TEST_F(PlayerModes, ThingsWithinATenthOfTheBoundsAreTouchedEveryTick) {
         t->setBooBounds(b);
         for (int i = 0; i < 3; ++i) d.update();
         EXPECT_EQ(t->touches, c.touches);
-        if (c.touches > 0) EXPECT_EQ(t->flags, 0x8010u);
+        if (c.touches > 0) {
+            EXPECT_EQ(t->flags, 0x8010u);
+        }
         delete t;
     }
     EXPECT_EQ(d.fieldGroundType.flags, twig::GroundType::kCollision);  // in no field
