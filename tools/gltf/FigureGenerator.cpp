@@ -153,6 +153,52 @@ GltfAnimation makeClip(const std::string& name) {
         // From lying face down to standing.
         swingClip(a, 0, 0, {0, 1.0f, 1.5f}, {1.5f, 0.6f, 0});
         swingClip(a, 2, 2, {0, 1.0f, 1.5f}, {0.6f, -0.6f, 0});
+    } else if (name == "idle_reset" || name == "idle_reset_1") {
+        // Settling into the stand: a last lean of the spine.
+        swingClip(a, 1, 0, {0, 0.3f, 0.6f}, {-0.2f, 0.1f, 0});
+    } else if (name == "fidget") {
+        swingClip(a, 2, 2, {0, 0.4f, 0.8f, 1.2f}, {0, 0.6f, -0.6f, 0});
+        swingClip(a, 4, 1, {0, 0.6f, 1.2f}, {0, 1.2f, 0});
+    } else if (name == "skid") {
+        // Leaning back against the slide, arms out.
+        swingClip(a, 1, 0, {0, 0.2f, 0.6f}, {0, 0.45f, 0.3f});
+        swingClip(a, 3, 1, {0, 0.2f, 0.6f}, {0, -1.2f, -1.0f});
+        swingClip(a, 4, 1, {0, 0.2f, 0.6f}, {0, 1.2f, 1.0f});
+    } else if (name == "jump_ant") {
+        swingClip(a, 1, 0, {0, 0.15f}, {0, -0.4f});
+        swingClip(a, 5, 0, {0, 0.15f}, {0, -0.5f});
+        swingClip(a, 6, 0, {0, 0.15f}, {0, -0.5f});
+    } else if (name == "jump_begin") {
+        swingClip(a, 3, 1, {0, 0.25f}, {0, -2.4f});
+        swingClip(a, 4, 1, {0, 0.25f}, {0, 2.4f});
+        swingClip(a, 5, 0, {0, 0.25f}, {-0.5f, 0.2f});
+        swingClip(a, 6, 0, {0, 0.25f}, {-0.5f, 0.2f});
+    } else if (name == "jump_fall" || name == "jump_fall_idle") {
+        const float t = name == "jump_fall" ? 0.3f : 0.8f;
+        swingClip(a, 3, 1, {0, t}, {-2.0f, -1.4f});
+        swingClip(a, 4, 1, {0, t}, {2.0f, 1.4f});
+        swingClip(a, 5, 0, {0, t}, {-0.3f, -0.6f});
+        swingClip(a, 6, 0, {0, t}, {0.2f, -0.2f});
+    } else if (name == "jump_land") {
+        swingClip(a, 1, 0, {0, 0.15f, 0.35f}, {0, -0.6f, 0});
+        swingClip(a, 5, 0, {0, 0.15f, 0.35f}, {0, -0.5f, 0});
+        swingClip(a, 6, 0, {0, 0.15f, 0.35f}, {0, -0.5f, 0});
+    } else if (name == "umbrella_begin" || name == "prop_shoes_begin") {
+        // The right arm up to hold the umbrella, or both out for balance.
+        swingClip(a, 4, 1, {0, 0.3f}, {0, 2.9f});
+        swingClip(a, 3, 1, {0, 0.3f}, {0, name == "umbrella_begin" ? -0.4f : -1.5f});
+    } else if (name == "umbrella_idle" || name == "prop_shoes_idle") {
+        swingClip(a, 4, 1, {0, 0.5f, 1.0f}, {2.9f, 2.7f, 2.9f});
+        swingClip(a, 5, 0, {0, 0.5f, 1.0f}, {0.2f, -0.2f, 0.2f});
+        swingClip(a, 6, 0, {0, 0.5f, 1.0f}, {-0.2f, 0.2f, -0.2f});
+    } else if (name == "fall_ouch" || name == "ouch_2") {
+        swingClip(a, 1, 0, {0, 0.2f, 0.6f}, {0, -0.6f, 0});
+        swingClip(a, 2, 0, {0, 0.2f, 0.6f}, {0, -0.3f, 0});
+    } else if (name == "caught") {
+        swingClip(a, 3, 1, {0, 0.4f, 1.2f}, {0, -2.8f, -2.8f});
+        swingClip(a, 4, 1, {0, 0.4f, 1.2f}, {0, 2.8f, 2.8f});
+    } else if (name == "deactivate") {
+        swingClip(a, 4, 0, {0, 0.25f, 0.5f}, {0, -1.4f, 0});
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
     }
@@ -166,8 +212,33 @@ GltfScene buildFigure(const FigureStyle& style, bool character);
 GltfScene makeFigure() { return buildFigure(FigureStyle(), false); }
 
 const std::vector<std::string>& figureClipNames() {
-    static const std::vector<std::string> names = {
-        "idle", "idle_1", "walk", "run", "jump", "jumpland", "ouch", "attack_1", "wakeup", "talk"};
+    static const std::vector<std::string> names = {"idle",
+                                                   "idle_1",
+                                                   "walk",
+                                                   "run",
+                                                   "jump",
+                                                   "jumpland",
+                                                   "ouch",
+                                                   "attack_1",
+                                                   "wakeup",
+                                                   "talk",
+                                                   "idle_reset",
+                                                   "idle_reset_1",
+                                                   "fidget",
+                                                   "skid",
+                                                   "jump_ant",
+                                                   "jump_begin",
+                                                   "jump_fall",
+                                                   "jump_fall_idle",
+                                                   "jump_land",
+                                                   "umbrella_begin",
+                                                   "umbrella_idle",
+                                                   "prop_shoes_begin",
+                                                   "prop_shoes_idle",
+                                                   "fall_ouch",
+                                                   "ouch_2",
+                                                   "caught",
+                                                   "deactivate"};
     return names;
 }
 

@@ -15,8 +15,16 @@ gameController = {
     accept = buttons.A,
     cancel = buttons.B,
     cheat = buttons.UNMAPPED,
+    cheatFly = buttons.UNMAPPED,
     freeCamActivate = buttons.UNMAPPED,
 }
+
+-- How long the stick takes to follow a new camera's heading.
+cameraSwitch = { camera_switch_duration = 0.5 }
+
+-- The glides of the jump's second press.
+umbrella = { MAX_GLIDE_TIME = 10.0, GLIDE_DRAG_COEFF = 1.0, DOUBLE_JUMP_HEIGHT = 4.5 }
+propellerShoes = { MAX_GLIDE_TIME = 10.0, GLIDE_DRAG_COEFF = 1.0, DOUBLE_JUMP_HEIGHT = 4.5 }
 
 -- The characters. Figures stand on their feet at the body's origin, so
 -- the centre lies half their height (radius x ratio) above it: anchorZ.
