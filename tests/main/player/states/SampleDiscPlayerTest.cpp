@@ -7,6 +7,7 @@
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterWorld.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 #include "main/player/states/AnimIds.h"
 
