@@ -1,6 +1,7 @@
 #include "reswrite/DiscBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,19 @@ bool toneSource(const std::vector<uint8_t>& text, SoundSource* out) {
         return false;
     }
     *out = makeSine(32000, hz, seconds, level);
+    // "lipsync <interval>": a dialog line's jaw movement, here a pulse that
+    // opens and closes the jaw four times a second.
+    std::string word;
+    if (in >> word) {
+        double interval = 0;
+        if (word != "lipsync" || !(in >> interval) || interval <= 0 || interval > 1) return false;
+        std::vector<int16_t>& pcm = out->channels[0];
+        for (size_t k = 0; k < pcm.size(); ++k) {
+            const double t = double(k) / 32000.0;
+            pcm[k] = int16_t(pcm[k] * (0.5 - 0.5 * std::cos(2 * 3.14159265358979 * 4 * t)));
+        }
+        addLipSync(out, float(interval));
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -234,6 +235,22 @@ std::vector<int16_t> decodeAdpcm(const AdpcmChannel& ch, size_t count) {
     return out;
 }
 
+void addLipSync(SoundSource* source, float interval) {
+    source->lipSamples.clear();
+    source->lipInterval = interval;
+    source->lipMaxAmplitude = 255;
+    source->writeLipSync = true;
+    if (source->channels.empty() || !(interval > 0.0f) || source->rate == 0) return;
+    const std::vector<int16_t>& pcm = source->channels[0];
+    const size_t step = std::max<size_t>(1, size_t(double(interval) * source->rate));
+    for (size_t at = 0; at < pcm.size(); at += step) {
+        int peak = 0;
+        for (size_t k = at; k < std::min(pcm.size(), at + step); ++k)
+            peak = std::max(peak, std::abs(int(pcm[k])));
+        source->lipSamples.push_back(uint8_t(std::min(255, peak * 255 / 32767)));
+    }
+}
+
 int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,
              SoundEncoding encoding) {
     const size_t channels = source.channels.size();
@@ -252,6 +269,21 @@ int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSou
     wave.set32(0x28, source.loop ? position(source.loopStart) : 0);
     wave.set32(0x2c, source.loop ? position(source.loopEnd) : 0);
     wave.set32(0x30, position(last));
+    if (source.writeLipSync || !source.lipSamples.empty()) {
+        // Header byte 8 on: duration, interval, a spare word, the maximum,
+        // the count and the samples' offset from that field; the samples
+        // lie between the header and the name.
+        const float duration = source.rate > 0 ? float(n) / float(source.rate) : 0.0f;
+        Blob f;
+        f.putF32(duration);
+        f.putF32(source.lipInterval);
+        for (int i = 0; i < 4; ++i) wave.set8(0x08 + i, f.bytes[i]);
+        for (int i = 0; i < 4; ++i) wave.set8(0x0c + i, f.bytes[4 + i]);
+        wave.set32(0x14, source.lipMaxAmplitude);
+        wave.set32(0x18, static_cast<uint32_t>(source.lipSamples.size()));
+        size_t at = wave.putBytes(source.lipSamples.data(), source.lipSamples.size());
+        wave.set32(0x1c, static_cast<uint32_t>(at - 0x1c));
+    }
     size_t nameAt = wave.putString(name);
     wave.set32(0, static_cast<uint32_t>(nameAt));
 

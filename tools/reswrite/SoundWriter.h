@@ -20,6 +20,13 @@ struct SoundSource {
     bool loop = false;
     uint32_t loopStart = 0;  // sample index
     uint32_t loopEnd = 0;    // last sample of the loop, inclusive
+    // A dialog line's lip-sync block: the loudness sampled every interval
+    // seconds, maxAmplitude meaning a fully open jaw. Written when there
+    // are samples (or when forced, for faulty fixtures).
+    float lipInterval = 0.0f;
+    uint32_t lipMaxAmplitude = 0;
+    std::vector<uint8_t> lipSamples;
+    bool writeLipSync = false;
 };
 
 // Reads a WAV (or any file libsndfile knows); the loop comes from the
@@ -28,6 +35,10 @@ bool readSoundFile(const std::string& path, SoundSource* out, std::string* error
 
 // A sine of the length in seconds at the frequency and peak level (0..1).
 SoundSource makeSine(uint32_t rate, double hz, double seconds, double level, int channels = 1);
+
+// Fills the lip-sync block from the first channel: the peak of each
+// interval, scaled to 0..255, with 255 a fully open jaw.
+void addLipSync(SoundSource* source, float interval);
 
 // One channel encoded as the console's ADPCM: 8-byte frames of a header
 // (predictor index << 4 | scale) and 14 nibbles; eight coefficient pairs

@@ -61,6 +61,18 @@ species = {
     },
 }
 
+-- Footfalls: an entry per ground kind and walker (the platform's
+-- footfall attribute, an underscore and the walker's name), with up to
+-- four effects and four sounds, one of each picked per step.
+footfalls = {
+    grass_quessa = { sfx1 = "sounds/footfalls/grass_1", sfx2 = "sounds/footfalls/grass_2" },
+    stone_quessa = { sfx1 = "sounds/footfalls/stone_1", sfx2 = "sounds/footfalls/stone_2" },
+    wood_quessa = { sfx1 = "sounds/footfalls/wood_1", sfx2 = "sounds/footfalls/wood_2" },
+    grass_tobrek = { sfx1 = "sounds/footfalls/grass_1", sfx2 = "sounds/footfalls/grass_2" },
+    stone_tobrek = { sfx1 = "sounds/footfalls/stone_1", sfx2 = "sounds/footfalls/stone_2" },
+    wood_tobrek = { sfx1 = "sounds/footfalls/wood_1", sfx2 = "sounds/footfalls/wood_2" },
+}
+
 -- The boot chain: hardware check, title card, intro movie, splash, and
 -- round again.
 levels = {

@@ -13,16 +13,19 @@
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/CritterOwner.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/lighting/Light.h"
+#include "main/critters/AudioPuppetTask.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
+#include "main/critters/HitzoneInterface.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Invention.h"
@@ -160,6 +163,23 @@ Critter::~Critter() {
     control = nullptr;
     delete body;
     body = nullptr;
+    for (mud::Sound** sound : {&ambientSound, &fadingAnimSound}) {
+        if (*sound != nullptr) {
+            (*sound)->stop();
+            (*sound)->release();
+        }
+        *sound = nullptr;
+    }
+    if (animSound != nullptr) {
+        // A one-shot sound plays out.
+        if (animSoundLooping) animSound->stop();
+        animSound->release();
+        animSound = nullptr;
+    }
+    delete talkTask;
+    talkTask = nullptr;
+    delete hitzones;
+    hitzones = nullptr;
     delete navPath;
     navPath = nullptr;
     if (!animEffect.empty()) animEffect.stop(true);
@@ -221,7 +241,7 @@ bool Critter::decreaseHealth(int amount) {
 
 // Animation.
 
-void Critter::setAnim(int id, unsigned int flags, int) {
+void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
     if (critteranim::info(id) == nullptr) return;
     if (invention != nullptr && invention->canBePutAway()) {
         // Animations that put the held item away first.
@@ -253,10 +273,13 @@ void Critter::setAnim(int id, unsigned int flags, int) {
         if (species != nullptr && species->firstReportOfMissingAnim(id))
             OSReport("critter %s: no animation \"%s\"\n", species->name.c_str(),
                      critteranim::name(id));
-        return;
+    } else {
+        body->setAnim(res, flags);
+        if (progress >= 0.0f) body->setAnimTime(progress * body->getAnimDuration());
     }
-    body->setAnim(res, flags);
-    if (progress >= 0.0f) body->setAnimTime(progress * body->getAnimDuration());
+    setAnimSound(species != nullptr ? species->getAnimSoundResource(id) : nullptr, (flags & 2) != 0,
+                 soundFlags);
+    setAnimEffect(species != nullptr ? species->getAnimEffectResource(id) : nullptr);
 }
 
 bool Critter::isAnimFinished() const {
@@ -635,18 +658,6 @@ void Critter::registerAttachedCritter(Critter* c) {
 void Critter::deregisterAttachedCritter(Critter* c) {
     auto it = std::find(attachedCritters.begin(), attachedCritters.end(), c);
     if (it != attachedCritters.end()) attachedCritters.erase(it);
-}
-
-// The skeleton follows the animation each tick; the rest of the tick
-// (sounds, blink, touches, hibernation) builds on this.
-void Critter::updateTask() {
-    if (body != nullptr) {
-        body->updateAnimClocks();
-        body->syncSkeleton(bent::Mat4f::identity, 0);
-        body->syncMarkers();
-    }
-    recalcExtents();
-    scheduleNextFrame();
 }
 
 }  // namespace game

@@ -15,13 +15,17 @@
 
 namespace mud {
 class Body;
+struct Bone;
 struct BoneMarker;
+class Sound;
 class CritterOwner;
 class Shadow;
 }  // namespace mud
 namespace twig {
 class BodyAnimResource;
-}
+class NodeGraphResource;
+class SoundDataResource;
+}  // namespace twig
 
 namespace game {
 class Critter;
@@ -42,8 +46,10 @@ class CellSearch;
 struct Path;
 }  // namespace nav
 
+class AudioPuppetTask;
 class CritterControl;
 struct CritterInit;
+class HitzoneInterface;
 class Invention;
 class Species;
 
@@ -204,6 +210,42 @@ public:
 
     void countOwnerDead();
 
+    // The tick (CritterUpdate.cpp). Bucket 6 runs sounds, blink, fields,
+    // touches and the hibernation trigger before the control moves the
+    // critter in bucket 7; bucket 8 brings the skeleton up to date and
+    // turns the head.
+    //
+    // Settled here:
+    // - Without an active camera the critter counts as near (it never
+    //   falls asleep) and its animation sounds are not started.
+    // - A fading sound loses 2/3 of the frame's length in volume each
+    //   tick, from the current frame length.
+    // - A looping animation sound that is waiting to start counts as
+    //   playing; one whose voice was taken starts again.
+    // - The head turn snaps when the species' rate is 0 or less, and
+    //   holds still while the thing sits at the critter's own position.
+    //   The turned head bone stays hand-set until the next tick's phase 2.
+    void setAnimSound(twig::SoundDataResource* sound, bool looping, int flags);
+    void setAnimEffect(twig::NodeGraphResource* graph);
+    void updateAnimSound();
+    void lookAtThing(mud::Thing* thing);
+    void handleDamageOnTouch();
+    void flashInvulnerable();
+    void handleColorOverride();
+    void syncSkeleton();
+    void updateTalkCritter();
+    // Speaks a dialog line, moving the jaw with its lip-sync block; a line
+    // already spoken is cut.
+    void talkCritter(const char* dialog);
+    // Leaves the world for the level's sleep handler; the tick stops.
+    void hibernate();
+    static void setBoneToOrient(mud::Bone* bone, const bent::Quat4f& q);
+    static float clampToClosestExtrema(float v, float a, float b);
+    static float clampToAbsPi(float angle);
+    // The volume a fading animation sound loses per tick at this frame
+    // length.
+    static float fadeStep(float frameSeconds);
+
     // The fields, in the order the rest of the game knows them.
     bent::WeakPtr<mud::Thing> targetLink;
     bent::WeakPtr<mud::Thing> lookAtLink;
@@ -225,6 +267,9 @@ public:
     int32_t ownerIndex = -1;
     int32_t animId = -1;
     twig::BodyAnimResource* animResource = nullptr;
+    mud::Sound* animSound = nullptr;
+    mud::Sound* fadingAnimSound = nullptr;
+    bool animSoundLooping = false;
     mud::EffectHandle animEffect;
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
@@ -266,6 +311,10 @@ public:
     int32_t collidePlayer = 1;
     int32_t visible = 1;
     uint32_t lastDrawFrame = 0;
+    mud::Sound* ambientSound = nullptr;
+    AudioPuppetTask* talkTask = nullptr;
+    // Owned: deleted with the critter.
+    HitzoneInterface* hitzones = nullptr;
 
 private:
     void initSpecies(const CritterInit& init);

@@ -394,7 +394,7 @@ bent::Vec3f Critter::getCameraTargetPoint() const {
 void Critter::getCameraTargetInfo(mud::CameraTargetInfo* info) const {
     mud::Thing::getCameraTargetInfo(info);
     info->position = getCameraTargetPoint();
-    info->words[0] = cameraGroundZ < lastCameraGroundZ ? 1u : 0u;
+    info->lowered = cameraGroundZ < lastCameraGroundZ ? 1 : 0;
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@ extern "C" {
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
@@ -331,6 +332,7 @@ void gameInit() {
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
+    FootFallData::init();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -365,6 +367,7 @@ void gameRenderFrame(float dt) {
 void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
+    FootFallData::uninit();
 }
 
 }  // namespace game

@@ -1,0 +1,162 @@
+// The tick of 100 critters with 60-bone bodies blending two animations
+// (both phases: sounds, blink, fields, touch-damage queries of the thing
+// tree, the skeleton and its markers), beside the same bodies' evaluation
+// alone. The tick's extra cost is the critter's own logic and its tree
+// query.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elem/bent/core/Scheduler.h"
+#include "elem/bent/math/Mat4f.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/bent/memory/StackMem.h"
+#include "elem/mud/body/Body.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterInit.h"
+#include "main/critters/Species.h"
+#include "reswrite/BodyWriter.h"
+
+namespace {
+
+constexpr int kCritters = 100;
+constexpr int kBones = 60;
+
+struct ArenaBlob {
+    explicit ArenaBlob(const reswrite::Blob& b) {
+        mem = static_cast<uint8_t*>(bent::bent_aligned_malloc(
+            64, static_cast<unsigned>(b.size() + 64), -2, __FILE__, __LINE__));
+        std::memcpy(mem, b.bytes.data(), b.size());
+    }
+    ~ArenaBlob() { bent::bent_aligned_free(mem); }
+    template <class T>
+    T* as() const {
+        return reinterpret_cast<T*>(mem);
+    }
+    uint8_t* mem;
+};
+
+reswrite::BodyDesc skeleton() {
+    reswrite::BodyDesc d;
+    for (int i = 0; i < kBones; ++i) {
+        reswrite::BoneDesc b;
+        b.name = i == 1 ? std::string("head") : "bone" + std::to_string(i);
+        b.parent = i == 0 ? -1 : (i - 1) / 2;
+        b.bind[9] = 0.3f;
+        d.bones.push_back(b);
+    }
+    return d;
+}
+
+reswrite::AnimDesc swing(int axis, float amount) {
+    reswrite::AnimDesc a;
+    a.duration = 2;
+    for (int i = 0; i < kBones; ++i) {
+        std::vector<std::vector<float>> rot, pos;
+        for (int f = 0; f <= 120; f += 4) {
+            float angle = amount * std::sin(f / 60.0f * 3.14159f + i);
+            std::vector<float> q = {0, 0, 0, std::cos(angle / 2)};
+            q[size_t(axis)] = std::sin(angle / 2);
+            rot.push_back(q);
+            pos.push_back({0, 0.3f + 0.05f * std::sin(f / 30.0f + i), 0});
+        }
+        std::string name = i == 1 ? std::string("head") : "bone" + std::to_string(i);
+        a.boneChannels.push_back(reswrite::sampledCurve(name, 0, rot, 4));
+        a.boneChannels.push_back(reswrite::sampledCurve(name, 8, pos, 4));
+    }
+    return a;
+}
+
+void blend(mud::Body& b, const ArenaBlob& walk, const ArenaBlob& wave, bent::Scheduler& s) {
+    b.setAnim(walk.as<twig::BodyAnimResource>(), mud::ANIM_LOOP | mud::ANIM_SNAP);
+    s.clockMs += 7;
+    b.setAnim(wave.as<twig::BodyAnimResource>(), mud::ANIM_LOOP);
+    b.crossfadeTime = 1e9f;
+    b.setAnimBlendWeight(0.5f, walk.as<twig::BodyAnimResource>());
+    b.setAnimBlendWeight(0.5f, wave.as<twig::BodyAnimResource>());
+}
+
+struct World {
+    World()
+        : body(reswrite::makeBody(skeleton(), 0)),
+          walk(reswrite::makeBodyAnim(swing(0, 0.6f))),
+          wave(reswrite::makeBodyAnim(swing(1, 0.4f))) {
+        static std::vector<char> scratch(0x20000);
+        bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
+        sim.gameScheduler = &scheduler;
+        sim.thingTree = &tree;
+        sim.thingCleaner = &cleaner;
+        mud::g_sim = &sim;
+        game::critteranim::setupDefaultInfo();
+        species = new game::Species("walker");
+        species->baseCollisionRadius = 0.3f;
+        species->collisionAspectRatio = 3.0f;
+        species->damageTouchRadius = 1.0f;
+        species->bodyResource = body.as<twig::BodyResource>();
+        species->anims[2] = walk.as<twig::BodyAnimResource>();
+        for (int i = 0; i < kCritters; ++i) {
+            game::CritterInit init;
+            init.species = species;
+            init.position = bent::Vec3f(float(i % 10) * 3.0f, float(i / 10) * 3.0f, 1.0f);
+            critters.push_back(new game::Critter(init));
+            blend(*critters.back()->body, walk, wave, scheduler);
+        }
+    }
+    ~World() {
+        for (game::Critter* c : critters) delete c;
+        cleaner.purge();
+        delete species;
+        mud::g_sim = nullptr;
+    }
+    bent::Scheduler scheduler;
+    mud::ThingTree tree;
+    mud::ThingCleaner cleaner;
+    mud::Sim sim;
+    ArenaBlob body, walk, wave;
+    game::Species* species = nullptr;
+    std::vector<game::Critter*> critters;
+};
+
+void BM_CritterTick(benchmark::State& state) {
+    World w;
+    w.scheduler.secondsPerTick = 1.0f / 30.0f;
+    for (auto _ : state) {
+        w.scheduler.runTo(w.scheduler.nextFrame + 1, 1.0f);
+        benchmark::DoNotOptimize(w.critters.back()->body->bones[kBones - 1].world.m[3][1]);
+    }
+}
+BENCHMARK(BM_CritterTick)->Unit(benchmark::kMicrosecond);
+
+// The same bodies, evaluated alone each tick.
+void BM_CritterBodiesAlone(benchmark::State& state) {
+    bent::Scheduler sched;
+    static std::vector<char> scratch(0x20000);
+    bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
+    ArenaBlob body(reswrite::makeBody(skeleton(), 0));
+    ArenaBlob walk(reswrite::makeBodyAnim(swing(0, 0.6f)));
+    ArenaBlob wave(reswrite::makeBodyAnim(swing(1, 0.4f)));
+    std::vector<std::unique_ptr<mud::Body>> bodies;
+    for (int i = 0; i < kCritters; ++i) {
+        bodies.emplace_back(new mud::Body(body.as<twig::BodyResource>(), &sched));
+        blend(*bodies.back(), walk, wave, sched);
+    }
+    for (auto _ : state) {
+        sched.clockMs += 33;
+        for (auto& b : bodies) {
+            b->syncSkeleton(bent::Mat4f::identity, 0);
+            b->syncMarkers();
+        }
+        benchmark::DoNotOptimize(bodies.back()->bones[kBones - 1].world.m[3][1]);
+    }
+}
+BENCHMARK(BM_CritterBodiesAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
