@@ -124,12 +124,12 @@ void Critter::updateTask() {
 
         SquadController* squad = SquadController::getController();
         if (squad != nullptr && squad->isOrlimont(this)) {
-            bent::BoundingBox box = getBooBounds();
-            if (!box.isEmpty()) {
-                box.min -= bent::Vec3f(0.1f, 0.1f, 0.1f);
-                box.max += bent::Vec3f(0.1f, 0.1f, 0.1f);
+            bent::BoundingBox touchBox = getBooBounds();
+            if (!touchBox.isEmpty()) {
+                touchBox.min -= bent::Vec3f(0.1f, 0.1f, 0.1f);
+                touchBox.max += bent::Vec3f(0.1f, 0.1f, 0.1f);
                 bent::StackArray<mud::Thing*> found;
-                mud::g_sim->thingTree->find(box, found);
+                mud::g_sim->thingTree->find(touchBox, found);
                 for (mud::Thing* t : found) {
                     if (t == this || (t->getFeatures() & FEATURE_TOUCHABLE) == 0) continue;
                     twig::GroundType touchGround;

@@ -256,14 +256,14 @@ void NewPlayerControl::update() {
         c->targetLink = Targeter::getGlobalTargeter()->getClosestTarget();
 }
 
-void NewPlayerControl::processMovementFrame(CSMovementFrame* frame) {
+void NewPlayerControl::processMovementFrame(CSMovementFrame* movement) {
     bent::Vec3f wind(windDirX.get(), windDirY.get(), windDirZ.get());
     wind = wind * windSpeed.get();
     if (enableWind().get() != 0) wind = bent::Vec3f(0.0f, 4.5f, 0.0f);
     wind = finiteVelocity(wind);
     if (getReferenceFrame() == nullptr)
-        frame->velocity += getState() == CS_JUMP_GLIDE ? wind * states::tickSeconds(this) : wind;
-    CritterStateControl::processMovementFrame(frame);
+        movement->velocity += getState() == CS_JUMP_GLIDE ? wind * states::tickSeconds(this) : wind;
+    CritterStateControl::processMovementFrame(movement);
     Critter* c = critter.get();
     if (navSearchDisabled().get() == 0 && c != nullptr && c->isNavigationAvailable())
         updateNavCell(c, cellSearch);

@@ -108,7 +108,7 @@ public:
     ~NewPlayerControl() override;
 
     void update() override;
-    void processMovementFrame(CSMovementFrame* frame) override;
+    void processMovementFrame(CSMovementFrame* movement) override;
     void handleMessage(const CSMessage& message) override;
     void onNotifyTransition(int mode, int to, const CSParamBlock* params) const override;
 

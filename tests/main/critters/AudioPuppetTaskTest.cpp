@@ -138,7 +138,9 @@ TEST_F(AudioPuppetTaskTest, TheJawFollowsTheLineAndIsGivenBackAtItsEnd) {
     for (int i = 0; i < 6 && !t->isDone(); ++i) {
         frame();
         opening.push_back(t->getAmplitude());
-        if (t->elapsed > 0.0f && !t->isDone()) EXPECT_EQ(jaw->localFrozen, 1);
+        if (t->elapsed > 0.0f && !t->isDone()) {
+            EXPECT_EQ(jaw->localFrozen, 1);
+        }
     }
     ASSERT_TRUE(t->isDone());
     EXPECT_EQ(jaw->localFrozen, 0) << "the animation drives the jaw again";

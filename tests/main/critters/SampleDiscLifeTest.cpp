@@ -8,6 +8,7 @@
 #include "elem/resdata/LipSyncData.h"
 #include "main/critters/FootFallData.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 
 namespace {
