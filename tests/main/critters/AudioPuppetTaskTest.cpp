@@ -146,7 +146,9 @@ TEST_F(AudioPuppetTaskTest, TheJawFollowsTheLineAndIsGivenBackAtItsEnd) {
     EXPECT_EQ(jaw->localFrozen, 0) << "the animation drives the jaw again";
     ASSERT_GE(opening.size(), 3u);
     EXPECT_GT(opening[1], opening[0]);
-    for (float a : opening) EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
+    for (float a : opening) {
+        EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
+    }
     delete t;
     delete k;
 }
