@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "elem/mud/world/Sim.h"
 #include "main/shell/MainLoop.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -19,7 +20,8 @@ namespace {
 // One main-loop pass of the game on the sample disc with the game loop idle
 // (no level runs), headless; against the tick budget of 2 retraces.
 void BM_MainLoopPassIdle(benchmark::State& state) {
-    static bool started = false;
+    // Another benchmark of this run may have started the game already.
+    static bool started = mud::g_sim != nullptr;
     if (!started) {
         setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
         unsetenv("TANDREL_REALTIME");

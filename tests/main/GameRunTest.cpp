@@ -108,7 +108,6 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
          3,
          "Level \"nothing\" does not exist: the levels table has no entry for it and the disc "
          "has no file \"nothing_english.res\"."},
-        {{"rooms"}, "", 3, "Level \"rooms\" is a game level"},
         {{},
          "TANDREL_ARENA_MB=abc",
          3,
@@ -496,6 +495,55 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
         EXPECT_LT(std::fabs(nearest), 0.040)
             << "flash at " << flash << " s, click " << nearest * 1000.0 << " ms from it";
     }
+}
+
+// The sample level from the command line: its file opens, the squad stands
+// in the first room and the frame at full light is the committed one.
+TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
+    const std::string frames = folder + "/frames";
+    ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
+    GameRun r = run({"loc/levels/rooms"}, "200 reset down\n204 reset up\n", TANDREL_SAMPLE_DISC,
+                    "TANDREL_FRAMES='" + frames + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
+
+    // The last frame before the reset, after the half-second fade-in.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(frames)) {
+        const std::string name = e.path().string();
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 180) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    reswrite::Picture p;
+    std::string error;
+    ASSERT_TRUE(reswrite::readPng(names.back(), &p, &error)) << error;
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 480);
+    // The eldest in purple in the middle, the wooden floor below her, the
+    // plaster wall above.
+    const Rgb purple{118, 56, 152}, floor{112, 92, 72}, wall{160, 155, 145};
+    const struct {
+        int x, y;
+        Rgb want;
+    } spots[] = {{320, 250, purple}, {60, 440, floor}, {320, 40, wall}};
+    for (const auto& s : spots) {
+        const Rgb got = at(p, s.x, s.y);
+        EXPECT_TRUE(near(got, s.want, 40))
+            << s.x << "," << s.y << ": " << got.r << " " << got.g << " " << got.b;
+    }
+
+    const std::string golden = std::string(TANDREL_TESTS_DIR) + "/golden/rooms_first_frame.png";
+    const char* rewrite = std::getenv("TANDREL_REWRITE_GOLDEN");
+    if (rewrite != nullptr && rewrite[0] == '1')
+        std::filesystem::copy_file(names.back(), golden,
+                                   std::filesystem::copy_options::overwrite_existing);
+    reswrite::Picture want;
+    ASSERT_TRUE(reswrite::readPng(golden, &want, &error)) << error;
+    ASSERT_EQ(want.rgba.size(), p.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < p.rgba.size(); ++i) differ += p.rgba[i] != want.rgba[i];
+    EXPECT_EQ(differ, 0u) << names.back();
 }
 
 }  // namespace

@@ -212,6 +212,19 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
             if (points.size() < 2) return fail(n.name + ": a path needs two points (children)");
             out->nodes.nodes.push_back(reswrite::generatorNode(n.name, n.name, points));
+        } else if (startsWith(n.name, "locator:", &rest)) {
+            if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
+            const float origin[3] = {0, 0, 0};
+            const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
+            // The cells whose floor plan holds the point.
+            std::vector<uint16_t> in;
+            for (size_t c = 0; c < cellBoxes.size(); ++c) {
+                const bent::BoundingBox& b = cellBoxes[c];
+                if (!b.isEmpty() && at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y &&
+                    at.y <= b.max.y && at.z >= b.min.z - 0.5f && at.z <= b.max.z)
+                    in.push_back(uint16_t(c));
+            }
+            out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, in));
         }
     }
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);

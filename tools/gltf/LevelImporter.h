@@ -33,6 +33,9 @@
 //   navigation networks, written as a critter generator node of the
 //   level's node graph; its points are the world positions of the node's
 //   children, in child order (at least two).
+// - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
+//   at the node's world position, in the cells whose bounds hold it; the
+//   squad starts at one.
 // Other nodes are ignored.
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,

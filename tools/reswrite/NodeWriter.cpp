@@ -355,4 +355,19 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
     return n;
 }
 
+NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
+                            const std::vector<uint16_t>& cells) {
+    NodeDesc n;
+    n.type = "playerLocation";
+    n.name = name;
+    // lodVisibility, the local position, teleport, teleported, clear.
+    n.values = {1, at.x, at.y, at.z, 0, 0, 0};
+    DataBlock more;
+    // Fade-out time and colour, fade-in time and colour.
+    more.f32(0).f32(0).f32(0).f32(0).f32(1);
+    more.f32(0).f32(0).f32(0).f32(0).f32(1);
+    n.typeData = locatorData(-1, cells, more);
+    return n;
+}
+
 }  // namespace reswrite

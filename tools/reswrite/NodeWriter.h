@@ -134,6 +134,11 @@ DataBlock platformData(const PlatformDesc& p);
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points);
 
+// A player location node ("playerLocation") at a world position in the
+// given cells, teleporting without fades.
+NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
+                            const std::vector<uint16_t>& cells);
+
 // Type data of an expression node: a word the program does not read (0
 // unless given) and a pointer to a copy of the byte code, which holds its
 // own header and no length.

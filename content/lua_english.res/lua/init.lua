@@ -53,6 +53,8 @@ species = {
         walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 10,
         awakeDistance = 12, farClip = 40, awareness = 8,
         damageTouchAmount = 10, damageTouchRadius = 0.6,
+        -- Walks to its post in the level and idles there.
+        defaultScript = "idle;go_to_locator grumbler_post walk",
     },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
@@ -101,6 +103,12 @@ levels = {
         minTime = 1,
         timeOut = 8,
         nextLevel = "levels/boot/hwcheck",
+    },
+    -- The sample level: three rooms in a row, the squad at its start spot.
+    ["loc/levels/rooms"] = {
+        levelType = LevelType.GameLevel,
+        levelFile = "rooms",
+        defaultPlayerLocator = "startspot",
     },
 }
 

@@ -11,6 +11,7 @@
 namespace twig {
 
 class CollisionSectionResource;
+class NodeGraphResource;
 
 // A cell record of a level (68 bytes): its name, flag word, a value kept
 // with it, and its lights. A view over big-endian bytes.
@@ -105,6 +106,10 @@ public:
     // Null when the level has no collision.
     const CollisionSectionResource* getCollisionSection() const {
         return static_cast<const CollisionSectionResource*>(bent::loadSelfRel(bytes()));
+    }
+    // Null when the level has no node graph.
+    const NodeGraphResource* getNodeGraph() const {
+        return static_cast<const NodeGraphResource*>(bent::loadSelfRel(bytes() + 4));
     }
     static constexpr unsigned kNavMeshOffset = 8;
     const nav::MeshData* getNavMeshData() const {

@@ -6,6 +6,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
+#include "main/content/TandrelPlatform.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 
@@ -85,6 +86,8 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         fillPath(*this, path);
         path->node = this;
         createPimmetNavSystem()->addPath(path);
+    } else if (startsWith(kind, "path:")) {
+        registerAIPath(kind + 5);
     }
     return true;
 }
@@ -92,6 +95,7 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
 void CritterGeneratorNode::updateNode(unsigned) {}
 
 void initPigNodesModule() {
+    TandrelPlatform::registerKinds();
     mud::Node::registerNodeFactory("critterGenerator",
                                    mud::RegisterNodeType<CritterGeneratorNode>::make);
 }

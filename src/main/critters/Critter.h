@@ -237,7 +237,8 @@ public:
     // Speaks a dialog line, moving the jaw with its lip-sync block; a line
     // already spoken is cut.
     void talkCritter(const char* dialog);
-    // Leaves the world for the level's sleep handler; the tick stops.
+    // Leaves the world for the level's sleep handler as a sleeping record
+    // (SleepHandler.cpp); the owner is not told of a death, the tick stops.
     void hibernate();
     static void setBoneToOrient(mud::Bone* bone, const bent::Quat4f& q);
     static float clampToClosestExtrema(float v, float a, float b);

@@ -8,6 +8,7 @@
 namespace mud {
 class Cell;
 class CritterOwner;
+class Thing;
 }  // namespace mud
 
 namespace game {
@@ -36,6 +37,12 @@ struct CritterInit {
     uint32_t navMask = 0;
     // Mission string for the behaviour dispatch; null for the species'.
     const char* script = nullptr;
+    // The thing the critter stands on (a platform carries a sleeper).
+    mud::Thing* referenceFrame = nullptr;
+    // The critter may start asleep.
+    int32_t maySleep = 0;
+    // The default control fades the critter in before its missions run.
+    int32_t rezIn = 0;
 };
 
 }  // namespace game

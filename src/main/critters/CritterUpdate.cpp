@@ -154,13 +154,6 @@ void Critter::syncSkeleton() {
     if (species != nullptr && species->useSkeletonCollision) recalcExtents();
 }
 
-void Critter::hibernate() {
-    // The level's sleep handler keeps the critter's creation record and
-    // destroys it; the tick is not rescheduled.
-    sleepTimer = 0.0f;
-    destroyThing();
-}
-
 void Critter::flashInvulnerable() {
     const float dt = frameSeconds(*this);
     switch (flashState) {

@@ -1,38 +1,114 @@
 #pragma once
 
+#include <vector>
+
 #include "elem/bent/data/FString.h"
+#include "elem/mud/effects/EffectDriver.h"
+#include "main/critters/CritterLink.h"
+
+namespace bent {
+struct ControllerState;
+}
+
+namespace mud {
+class EffectHandle;
+class Renderable;
+}  // namespace mud
 
 namespace game {
 
+class BonedInvention;
 class Critter;
 
-// What a critter holds and uses. Items are made by name through the
-// factories registered for them; what stands so far is the interface the
-// critter uses and the registry, which knows no item yet.
-class Invention {
+// What a critter holds or wears and shows through one effect graph drawn at
+// one of the critter's body nodes. It forwards the graph's node queries to
+// its critter and hands the graph its ten inputs. Kinds are made by name
+// through the factories registered for them.
+//
+// The owner is a weak link: a thrown item's invention (after extractEffect)
+// or one deleted while its critter is being torn down can outlive it, so
+// every operation that asks the owner tests it and answers "no cell, no
+// input" without one.
+class Invention : public mud::EffectDriver {
 public:
-    using Factory = Invention* (*)(Critter* owner);
+    using Factory = Invention* (*)(Critter* owner, const char* name);
 
-    // Null when no item of that name is registered (or for a null name).
+    Invention(Critter* owner, const char* name);
+    ~Invention() override;
+
+    // A second registration of a name replaces the first.
+    static void registerInventionFactory(const char* name, Factory make);
+    // Null for a name with no factory (an unknown name is not remembered).
     static Invention* newInvention(const char* name, Critter* owner);
-    static void registerInvention(const char* name, Factory make);
     // Forgets every registration (for tests).
     static void clearRegistry();
 
-    explicit Invention(const char* itemName) : name(itemName) {}
-    Invention(const Invention&) = delete;
-    Invention& operator=(const Invention&) = delete;
-    virtual ~Invention();
+    // The attach node's world matrix, growing the invention in over 0.25 s;
+    // the owner's world matrix without that node.
+    void getEffectOrigin(bent::Mat4f* out) const override;
+    void getEffectCells(twig::CellSet* cells) const override;
+    void getEffectIOArrayInput(mud::EffectIOArray* in) const override;
+    int findEffectInput(const char* name) const override;
+    void getEffectInput(int input, mud::GenericTransform* t) const override;
+    void registerEffectRenderable(mud::Renderable* r) override;
+    void deregisterEffectRenderable(mud::Renderable* r) override;
 
+    // Starts "inventions/<name>/fx_<name>".
     virtual void show();
-    virtual bool isWeapon();
-    virtual bool canBePutAway();
+    virtual void onInput(bent::ControllerState& state) = 0;
+    virtual void activate();
+    virtual void deactivate();
+    virtual bool isActive() = 0;
+    virtual bool canActivate() = 0;
+    virtual bool isWeapon() const;
+    virtual bool canBePutAway() const;
     virtual void setOpacity(float opacity);
-    virtual bool isBonedInvention();
+    virtual BonedInvention* isBonedInvention();
+
+    // Hands the effect over to the caller, detached from this driver.
+    mud::EffectHandle* extractEffect();
 
     const char* getName() const { return name.c_str(); }
+    Critter* getOwner() const { return owner.get(); }
+    void setAttachNode(const char* node);
 
-    bent::FString<32> name;
+    static constexpr int kEffectInputs = 10;
+
+    mutable float growFactor = 0.0f;
+    CritterLink owner;
+    mud::EffectHandle* effect = nullptr;
+    int state = 0;
+    bent::FString<80> name;
+    bent::FString<20> attachNode;
+    float effectInputs[kEffectInputs] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<mud::Renderable*> renderables;
+};
+
+// Tuning of the inhaler family and the bopper, from the script table
+// "inventions" (subtables "inhaler" and "bopper"). Every field holds its
+// default unless the table gives a good value.
+struct InventionData {
+    float refireTime;
+    int maxInhaleTime;  // ticks
+    float inhalerRadius;
+    float inhalerRange;
+    float exhaleSpeed;
+    float ocularSpeed;
+    float exhalePitch;
+    float maxPullSpeed;
+    int inhaleDelay;  // ticks
+    float inhalerTargetAngle;
+    float inhalerTargetRange;
+
+    float bopperRadius;
+    float bopperRefireDelay;
+    int bopperDamage;
+    float bopperTargetAngle;
+    float bopperTargetRange;
+
+    // With ticksPerSecond <= 0, the game scheduler's rate (30 without one).
+    static void init(float ticksPerSecond = 0.0f);
+    static InventionData* getInventionData();
 };
 
 }  // namespace game

@@ -1,16 +1,21 @@
 #include "main/inventions/Inventory.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 extern "C" {
 #include <lua.h>
 }
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
+#include "main/levels/LevelSwitch.h"
 
 namespace game {
 
@@ -53,6 +58,7 @@ void Inventory::init() {
                 item.name = itemName;
                 lua_pushvalue(L, -1);
                 mud::ConfigTable itemTable(L, 1);
+                item.pathname = itemTable.getString("pathname", "");
                 for (int n = 1; n <= kMaxComponents; ++n) {
                     char key[32];
                     std::snprintf(key, sizeof key, "component%d", n);
@@ -62,8 +68,13 @@ void Inventory::init() {
                     const char* name = c.getString("name", "");
                     comp.name = name != nullptr ? name : "";
                     if (comp.name.size() > kNameLength) comp.name.resize(kNameLength);
-                    comp.required =
-                        int(c.getFloat("quantity", 0.0f, mud::kScriptIntMin, mud::kScriptIntMax));
+                    // quantity: a count, 0 .. INT_MAX (a negative one would own
+                    // the item from the start)
+                    comp.required = int(c.getFloat("quantity", 0.0f, 0.0f, mud::kScriptIntMax));
+                    comp.pathname = c.getString("pathname", "");
+                    comp.hudCode =
+                        int(c.getFloat("hud_code", 0.0f, mud::kScriptIntMin, mud::kScriptIntMax));
+                    comp.saveAfterPickup = c.getFloat("save_after_pickup", 0.0f) > 0.0f ? 1 : 0;
                     components.push_back(comp);
                     const int index = int(components.size()) - 1;
                     componentIndex[comp.name] = index;
@@ -76,6 +87,11 @@ void Inventory::init() {
         }
     }
     lua_settop(L, top);
+}
+
+int Inventory::addCount(int count, int delta) {
+    const long long sum = static_cast<long long>(count) + delta;
+    return sum < 0 ? 0 : sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
 int Inventory::findComponent(const char* name) const {
@@ -93,20 +109,43 @@ int Inventory::findItem(const char* name) const {
 void Inventory::collectComponent(const char* name, int count) {
     const int i = findComponent(name);
     if (i >= 0) {
-        components[size_t(i)].collected += count;
+        InventoryComponent& c = components[size_t(i)];
+        c.collected = addCount(c.collected, count);
         setGameStates();
     }
+    updateComponentGamestate(name, count);
+    if (i < 0) return;
+    const InventoryComponent& c = components[size_t(i)];
+    if (c.hudCode != 1 && c.saveAfterPickup != 0) gSaveInNextLevel = 1;
+}
+
+void Inventory::dropComponent(const char* name, int count) {
+    const int i = findComponent(name);
+    if (i >= 0) {
+        InventoryComponent& c = components[size_t(i)];
+        c.collected = addCount(c.collected, -count);
+        setGameStates();
+    }
+    updateComponentGamestate(name, -count);
+}
+
+void Inventory::updateComponentGamestate(const char* name, int delta) const {
     if (name == nullptr || name[0] == '\0') return;
     mud::SharedValue* v = mud::SharedValue::findOrCreate(sharedName(name).c_str());
-    v->value += float(count);
+    v->value = std::max(0.0f, v->value + float(delta));
     if (v->hasListeners()) v->callListeners();
 }
 
 void Inventory::acquireItem(const char* itemName) {
     const int i = findItem(itemName);
     if (i < 0) return;
-    for (int c : items[size_t(i)].componentIndices)
-        components[size_t(c)].collected = components[size_t(c)].required;
+    for (int index : items[size_t(i)].componentIndices) {
+        InventoryComponent& c = components[size_t(index)];
+        const int missing = c.required - c.collected;
+        c.collected = c.required;
+        // The count lives on through the shared value only.
+        if (missing > 0) updateComponentGamestate(c.name.c_str(), missing);
+    }
     setGameStates();
 }
 
@@ -133,14 +172,72 @@ void Inventory::updateFromGameStates() {
     for (InventoryComponent& c : components) {
         c.collected = 0;
         if (c.name.empty()) continue;
+        // From a save file: finite, 0 .. INT_MAX, else no count.
         if (mud::SharedValue* v = mud::SharedValue::find(sharedName(c.name).c_str()))
-            c.collected = int(v->value);
+            c.collected =
+                int(mud::checkedFloat(std::trunc(v->value), 0.0f, 0.0f, mud::kScriptIntMax));
     }
     setGameStates();
 }
 
 void Inventory::reset() {
     for (InventoryComponent& c : components) c.collected = 0;
+}
+
+const char* Inventory::getParentItemName(const char* componentName) const {
+    const int c = findComponent(componentName);
+    if (c < 0) return nullptr;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (int index : items[i].componentIndices)
+            if (index == c) return getItemNameByIndex(int(i));
+    return nullptr;
+}
+
+const char* Inventory::getItemModelPath(const char* itemName) const {
+    const int i = findItem(itemName);
+    return i >= 0 ? items[size_t(i)].pathname.c_str() : nullptr;
+}
+
+const char* Inventory::getComponentName(const char* itemName, unsigned int n) const {
+    const int i = findItem(itemName);
+    if (i < 0 || n >= items[size_t(i)].componentIndices.size()) return nullptr;
+    return getComponentNameByIndex(items[size_t(i)].componentIndices[n]);
+}
+
+int Inventory::getNumComponentRequired(const char* itemName) const {
+    const int i = findItem(itemName);
+    return i >= 0 ? int(items[size_t(i)].componentIndices.size()) : 0;
+}
+
+int Inventory::getHudCode(const char* componentName) const {
+    const int i = findComponent(componentName);
+    return i >= 0 ? components[size_t(i)].hudCode : 0;
+}
+
+const char* Inventory::getComponentNameByIndex(int index) const {
+    for (const auto& entry : componentIndex)
+        if (entry.second == index) return entry.first.c_str();
+    return nullptr;
+}
+
+const char* Inventory::getItemNameByIndex(int index) const {
+    for (const auto& entry : itemIndex)
+        if (entry.second == index) return entry.first.c_str();
+    return nullptr;
+}
+
+void DebugToggleAllInventions(int value) {
+    if (value <= 0) return;
+    Inventory* inv = Inventory::getGlobalInventory();
+    for (const char* item : {"bopper", "jumper", "inhaler", "boots", "popper", "shoes", "umbrella"})
+        inv->acquireItem(item);
+    for (const char* state : {"bopper_equipped", "inhaler_equipped", "popper_equipped"})
+        mud::GameStateVar var(state, 1.0f);
+}
+
+void initInventionsModule() {
+    // The option's record lives in the registry; the declaration need not.
+    bent::DebugOption("acquire/get all inventions", 0, 0, 2, DebugToggleAllInventions);
 }
 
 }  // namespace game

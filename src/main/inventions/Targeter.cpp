@@ -1,5 +1,7 @@
 #include "main/inventions/Targeter.h"
 
+#include "elem/mud/world/Message.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Thing.h"
 #include "main/critters/Critter.h"
 
@@ -22,6 +24,20 @@ mud::Thing* Targeter::getActionTarget() const {
 Critter* Targeter::getAttackTargetAsCritter() const {
     mud::Thing* a = attackTarget.get();
     return a != nullptr ? a->isCritter() : nullptr;
+}
+
+mud::Platform* Targeter::getActionTargetAsPlatform() const {
+    mud::Thing* t = getActionTarget();
+    return t != nullptr ? t->isPlatform() : nullptr;
+}
+
+void Targeter::activateActionItem(float value) {
+    const bool changed = (value > 0.0f) != (lastValue > 0.0f);
+    lastValue = value;
+    mud::Thing* t = getActionTarget();
+    if (t == nullptr) return;
+    mud::ActionButtonMessage m(nullptr, value, changed ? 1 : 0);
+    t->onMessage(m);
 }
 
 }  // namespace game

@@ -189,28 +189,23 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
 
 BaseLevel* createLevel(const char* level) {
     LevelFactory make = levelFactory(level);
+    // Without a level the game would show nothing for ever.
+    char file[260], name[300];
+    levelFileName(level, file, sizeof file);
+    levelResourceName(file, name, sizeof name);
+    // Status 2: loaded.
+    if (!hasLevelEntry(level) && tandrel::getResFileStatus(name) != 2)
+        bent::die(
+            "Level \"%s\" does not exist: the levels table has no entry for it and "
+            "the disc has no file \"%s\".",
+            level, name);
     if (make == nullptr) {
-        // Without a level the game would show nothing for ever.
         char types[200];
         listLevelTypes(types, sizeof types);
-        char file[260], name[300];
-        levelFileName(level, file, sizeof file);
-        levelResourceName(file, name, sizeof name);
-        if (hasLevelEntry(level))
-            bent::die(
-                "Level \"%s\" cannot be made: its levelType names no level type this "
-                "program has (game levels, the default, are not built; it has %s).",
-                level, types);
-        // Status 2: loaded.
-        if (tandrel::getResFileStatus(name) != 2)
-            bent::die(
-                "Level \"%s\" does not exist: the levels table has no entry for it and "
-                "the disc has no file \"%s\".",
-                level, name);
         bent::die(
-            "Level \"%s\" is a game level (the levels table has no entry for it; its "
-            "file is \"%s\"), and game levels are not built (level types: %s).",
-            level, name, types);
+            "Level \"%s\" cannot be made: it names no level type this program has (it "
+            "has %s).",
+            level, types);
     }
     BaseLevel* made = make(level);
     if (made == nullptr) return nullptr;

@@ -5,6 +5,7 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/FString.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
@@ -71,6 +72,7 @@ void defineLuaLevelFactories() {
     // The level types built so far; a type registered before keeps its
     // factory.
     const Factory builtIn[] = {
+        {"GameLevel", GameLevel::factory},
         {"MovieLevel", MovieLevel::factory},
         {"SplashLevel", SplashLevel::factory},
         {"TextLevel", TextLevel::factory},

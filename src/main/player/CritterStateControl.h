@@ -51,7 +51,7 @@ struct CSMovementFrame;
 // state. A transition to an id without a creator leaves the stack as it
 // was (nothing is suspended or closed). Only a default state without a
 // creator stops the control.
-class CritterStateControl : public AIBase, public bent::Task {
+class CritterStateControl : public AIBase {
 public:
     static constexpr int kBucket = 7;
     static constexpr int kMessageBudget = 64;

@@ -1,7 +1,310 @@
 #include "main/player/FollowPlayerMission.h"
 
+#include <cmath>
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/math/Vec2f.h"
+#include "elem/mud/body/Body.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/Species.h"
+#include "main/critters/TryMoveInfo.h"
+#include "main/nav/Cell.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/Path.h"
+#include "main/player/PlayerDispatch.h"
+
 namespace game {
 
 bool FollowPlayerMission::s_disabled = false;
+float FOLLOW_CONST::DIST_MAX = 5.0f;
+float FOLLOW_CONST::DIST_MIN = 2.0f;
+
+void initFollowControlAttributes() {
+    mud::ConfigTable table("followControl");
+    // Units from the player, >= 0.
+    FOLLOW_CONST::DIST_MAX = table.getFloat("DIST_MAX", 5.0f, 0.0f);
+    FOLLOW_CONST::DIST_MIN = table.getFloat("DIST_MIN", 2.0f, 0.0f);
+}
+
+namespace {
+
+constexpr const char* kDisableState = "disableFollowing";
+constexpr const char* kDisableOption = "navigation/disable follower AI";
+
+float horizontalLength(const bent::Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+bent::Vec3f clampLength(const bent::Vec3f& v, float max) {
+    const float l = v.length();
+    return l > max && l > 0.0f ? v * (max / l) : v;
+}
+
+}  // namespace
+
+void registerFollowControl() {
+    static mud::GameStateVar off(kDisableState);
+    static bent::DebugOption offOption(kDisableOption, 0, 0, 2);
+    initFollowControlAttributes();
+}
+
+bool FollowPlayerMission::disabled() {
+    if (s_disabled) return true;
+    const mud::SharedValue* state = mud::SharedValue::find(kDisableState);
+    if (state != nullptr && mud::checkedFloat(state->value, 0.0f) != 0.0f) return true;
+    const bent::DebugOptionShared* option = bent::DebugOption::findShared(kDisableOption);
+    return option != nullptr && option->value != 0;
+}
+
+FollowPlayerMission::FollowPlayerMission(PlayerDispatch* dispatch) : GroundControlBase(dispatch) {}
+
+FollowPlayerMission::~FollowPlayerMission() = default;
+
+void FollowPlayerMission::setTarget(Critter* player, const bent::Vec3f& o) {
+    target = player;
+    offset = o;
+}
+
+void FollowPlayerMission::onMessage(const mud::Message& message) {
+    if (disabled()) return;
+    switch (message.type) {
+        case PlayerJumpMessage::kType:
+            if (recordedJumps.size() >= size_t(kMaxRecorded)) recordedJumps.pop_front();
+            recordedJumps.push_back(message.as<PlayerJumpMessage>());
+            break;
+        case PlayerLandMessage::kType:
+            if (recordedJumps.empty()) break;
+            if (recordedLandings.size() >= size_t(kMaxRecorded)) recordedLandings.pop_front();
+            recordedLandings.push_back(message.as<PlayerLandMessage>());
+            break;
+        case kHoldMessage:
+            followState = HOLD;
+            break;
+        case kReleaseMessage:
+            followState = FOLLOW;
+            break;
+        default:
+            break;
+    }
+}
+
+void FollowPlayerMission::playAnim(int id, float rate) {
+    Critter* critter = getCritter();
+    if (critter->getAnimId() != id) critter->setAnim(id, id == kAnimIdle1 ? 4 : 2, 0);
+    if (critter->body != nullptr && rate > 0.0f && std::isfinite(rate))
+        critter->body->setAnimRate(rate);
+}
+
+int FollowPlayerMission::pickIdleAnim() const {
+    const int id = getCritter()->getAnimId();
+    return id >= 2 && id <= 11 ? id : kAnimIdle;
+}
+
+void FollowPlayerMission::tryMoveGravity(const bent::Quat4f& q, const bent::Vec3f& velocity) {
+    Critter* critter = getCritter();
+    TryMoveInfo probe;
+    tryMoveP(probe, velocity, critter->getPos(), kGravity, true);
+    dispatch->setVelocity(probe.newVelocity);
+    dispatch->localContact = probe.floorAnchor;
+    critter->move(frameLength(), probe.newPos, q);
+}
+
+void FollowPlayerMission::handleIdle() {
+    Critter* critter = getCritter();
+    if (critter->getAnimId() != kAnimIdle1 || critter->isAnimFinished())
+        critter->setAnim(kAnimIdle1, 2, 0);
+    handlePlatform();
+    tryMoveGravity(critter->getOrient(), bent::Vec3f());
+}
+
+bent::DispatchResult FollowPlayerMission::update() {
+    Critter* critter = getCritter();
+    if (critter == nullptr) return bent::DISPATCH_YIELD;
+    if (state++ == 0) critter->setAnim(kAnimIdle1, 4, 0);
+    if (disabled() || target.get() == nullptr) {
+        mud::SimCollisionResult ground;
+        probeGround(&ground);
+        handleIdle();
+        return bent::DISPATCH_YIELD;
+    }
+    switch (followState) {
+        case FOLLOW:
+            return updateFollowing();
+        case HOLD:
+            playAnim(pickIdleAnim(), 1.0f);
+            followState = HOLDING;
+            return bent::DISPATCH_YIELD;
+        case HOLDING:
+            playAnim(pickIdleAnim(), 1.0f);
+            return bent::DISPATCH_YIELD;
+        default:
+            return bent::DISPATCH_YIELD;
+    }
+}
+
+bent::Vec3f FollowPlayerMission::calcArrivalAccel(const MovementInfo& info) const {
+    const float dt = frameLength();
+    if (!(dt > 0.0f)) return bent::Vec3f();
+    float desired = info.maxSpeed;
+    if (!pathMode) {
+        if (dispatch->getVelocity().lengthSquared() >= 0.1f || info.distance >= kSlowDistance) {
+            desired = info.maxSpeed * info.distance / kSlowDistance;
+            if (desired < 0.0f) desired = 0.0f;
+            if (desired > info.maxSpeed) desired = info.maxSpeed;
+        } else {
+            desired = 0.0f;
+        }
+    }
+    const bent::Vec3f want =
+        info.distance > kArriveEpsilon ? info.toGoal * (desired / info.distance) : bent::Vec3f();
+    return clampLength((want - info.velocity) / dt, info.maxAccel);
+}
+
+bent::Vec3f FollowPlayerMission::goalPoint() {
+    Critter* critter = getCritter();
+    Critter* player = target.get();
+    const bent::Vec3f me = critter->getPos();
+    const bent::Vec3f at = player->getPos();
+    inAvoidZone = 0;
+    lookPoint = at;
+
+    // On the line from the player toward the companion, at most DIST_MAX out.
+    const bent::Vec3f away = me - at;
+    const float dist = away.length();
+    bent::Vec3f goal = me;
+    if (dist > kArriveEpsilon && dist > FOLLOW_CONST::DIST_MAX)
+        goal = at + away * (FOLLOW_CONST::DIST_MAX / dist);
+
+    // Other critters within DIST_MIN push; the pushes average into one heading.
+    float total = 0.0f, mean = 0.0f;
+    for (Critter* other : Critter::getCritterList()) {
+        if (other == critter || (other->getFeatures() & FEATURE_PIMMET_PACK) != 0) continue;
+        const bent::Vec3f d = me - other->getPos();
+        if (d.lengthSquared() >= FOLLOW_CONST::DIST_MIN * FOLLOW_CONST::DIST_MIN) continue;
+        const float strength = FOLLOW_CONST::DIST_MIN - horizontalLength(d);
+        if (!(strength > 0.0f)) continue;
+        const float h = horizontalLength(d) > 0.0f ? mud::coords::heading(d) : 0.0f;
+        total += strength;
+        mean = wrapAngle(mean + wrapAngle(h - mean) * strength / total);
+    }
+    if (total > 0.0f) goal += mud::coords::forwardAxis(mean, 0.0f) * total;
+
+    // Close enough on plain ground: stand.
+    const Species* ps = player->species;
+    const float playerSpeed = horizontalLength(player->getVelocity());
+    if (!inAvoidZone && (ps == nullptr || playerSpeed < ps->runSpeed) &&
+        bent::distanceSquared(me, goal) < 4.0f &&
+        (critter->navCell == nullptr || critter->navCell->getAttribute() == nav::KIND_GROUND)) {
+        pathMode = 0;
+        return me;
+    }
+
+    if (critter->navCell == nullptr && !pathMode) {
+        mud::SimCollisionResult ground;
+        const bent::Vec3f to = goal - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius() + 1.0f);
+        if (!critter->zProbe(goal, to, 0x2010, &ground)) return me;
+    }
+
+    if (player->navCell != playersLastCell) pathFailed = 0;
+
+    if (critter->isNavigationAvailable() && player->navCell != nullptr) {
+        if (pathFailed) return me;
+        const float h = critter->bodyZRadius(), ph = player->bodyZRadius();
+        const bool overlap = me.z - h <= at.z + ph && at.z - ph <= me.z + h;
+        if (overlap && nav::Mesh::testDirectMove(critter->navCell, bent::Vec2f(me.x, me.y),
+                                                 bent::Vec2f(at.x, at.y),
+                                                 critter->getCollisionRadius(), 1) != nullptr) {
+            pathMode = 0;
+        } else if (pathMode && critter->navPath->current <= critter->navPath->last) {
+            critter->updateNavPathPosn();
+            return critter->navPath->getPoint(critter->navPath->current);
+        } else if (critter->buildNavPath(player)) {
+            pathMode = 1;
+            return critter->navPath->getPoint(critter->navPath->current);
+        } else {
+            pathMode = 0;
+            pathFailed = 1;
+            return me;
+        }
+    }
+    return goal;
+}
+
+bent::DispatchResult FollowPlayerMission::updateFollowing() {
+    Critter* critter = getCritter();
+    const Species* s = critter->species;
+    const float dt = frameLength();
+    const float run = s != nullptr ? s->runSpeed : 0.0f;
+    const float walk = s != nullptr ? s->walkSpeed : 0.0f;
+    if (!(dt > 0.0f)) return bent::DISPATCH_YIELD;
+
+    MovementInfo info;
+    info.position = critter->getPos();
+    info.velocity = dispatch->getVelocity();
+    info.goal = goalPoint();
+    info.toGoal = info.goal - info.position;
+    info.critter = critter;
+    info.maxSpeed = run > 0.0f ? run : 0.0f;
+    info.maxAccel = info.maxSpeed / (dt * 15.0f);
+    info.distance = info.toGoal.length() - critter->getCollisionRadius();
+
+    const bent::Vec3f accel = clampLength(calcArrivalAccel(info) * kArrivalWeight, info.maxAccel);
+    if (pathMode && accel.x == 0.0f && accel.y == 0.0f) pathMode = 0;
+
+    bent::Vec3f vel = info.velocity + accel * dt;
+    float speed = horizontalLength(vel);
+    bent::Quat4f q = speed > 0.0f ? mud::coords::orient(mud::coords::heading(vel), 0.0f, 0.0f)
+                                  : critter->getOrient();
+    bool facing = true;
+    float ratio = run > 0.0f ? speed / run : 0.0f;
+    if (ratio > 1.0f) ratio = 1.0f;
+    if (ratio < 0.05f && !pathMode) {
+        vel.x = vel.y = 0.0f;
+        speed = 0.0f;
+        const bent::Vec3f look = lookPoint - info.position;
+        const float h = mud::coords::heading(critter->getOrient());
+        if (horizontalLength(look) > 0.0f) {
+            const float gap = wrapAngle(mud::coords::heading(look) - h);
+            const float step = 500.0f * float(M_PI) / 180.0f * dt;
+            facing = std::fabs(gap) <= step;
+            q = mud::coords::orient(facing ? h + gap : h + (gap > 0.0f ? step : -step), 0.0f, 0.0f);
+        }
+    }
+
+    if (!stuck || pathMode) {
+        tryMoveGravity(q, vel);
+        const float moved = bent::distanceSquared(critter->getPos(), info.position);
+        if (!pathMode) {
+            const float want = speed * 0.5f * dt;
+            stuck = speed > 0.0f && moved < want * want ? 1 : 0;
+        } else {
+            ticksInOneCell = critter->navCell == lastCell ? ticksInOneCell + 1 : 0;
+            lastCell = critter->navCell;
+            stuck = ticksInOneCell > 60 ? 1 : 0;
+        }
+    } else {
+        bent::Vec3f probe = vel;
+        const float l = probe.length();
+        if (l > 0.0f && l < walk) probe = probe * (walk / l);
+        mud::SimCollisionResult hit;
+        hit.requester = critter;
+        if (!critter->zProbe(info.position, info.position + probe, 0x2010, &hit)) stuck = 0;
+        tryMoveGravity(critter->getOrient(), bent::Vec3f());
+    }
+
+    if (stuck || (speed < walk / 10.0f && facing))
+        playAnim(pickIdleAnim(), 1.0f);
+    else if (speed > walk)
+        playAnim(kAnimRun, s != nullptr && s->runAnimSpeed > 0.0f ? speed / s->runAnimSpeed : 1.0f);
+    else
+        playAnim(kAnimWalk,
+                 s != nullptr && s->walkAnimSpeed > 0.0f ? speed / s->walkAnimSpeed : 1.0f);
+    playersLastCell = target.get()->navCell;
+    return bent::DISPATCH_YIELD;
+}
 
 }  // namespace game

@@ -1,17 +1,136 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+
+#include "elem/bent/math/Quat4f.h"
+#include "elem/bent/math/Vec3f.h"
+#include "elem/mud/world/Message.h"
+#include "main/critters/CritterLink.h"
+#include "main/player/modes/GroundControlBase.h"
+
 namespace game {
 
-// The companions' follow mission. What stands so far: the switch that
-// turns following off for every companion (scripts and cut-scenes), which
-// the critter's movement asks before it clamps a companion to the mesh.
-class FollowPlayerMission {
+namespace nav {
+struct Cell;
+}
+
+// Type 21: the player jumped.
+struct PlayerJumpMessage : mud::Message {
+    static constexpr mud::MessageType kType = 21;
+    PlayerJumpMessage(mud::Thing* from, const bent::Vec3f& start, const bent::Vec3f& velocity)
+        : Message(kType, from), start(start), velocity(velocity) {}
+    bent::Vec3f start;
+    bent::Vec3f velocity;
+};
+
+// Type 22: the player landed.
+struct PlayerLandMessage : mud::Message {
+    static constexpr mud::MessageType kType = 22;
+    PlayerLandMessage(mud::Thing* from, const bent::Vec3f& at) : Message(kType, from), at(at) {}
+    bent::Vec3f at;
+};
+
+// What the arrival step works from.
+struct MovementInfo {
+    bent::Vec3f position;
+    bent::Vec3f velocity;
+    bent::Vec3f goal;
+    bent::Vec3f toGoal;
+    bent::Vec3f goalVelocity;
+    Critter* critter = nullptr;
+    float distance = 0.0f;
+    float maxAccel = 0.0f;
+    float maxSpeed = 0.0f;
+};
+
+// The follow distances, from the script table "followControl".
+struct FOLLOW_CONST {
+    static float DIST_MAX;
+    static float DIST_MIN;
+};
+
+// A companion walking along with the player: it heads for a point at most
+// DIST_MAX from the player on the line toward itself, keeps DIST_MIN from
+// other critters, goes over the navigation mesh when the straight way is
+// blocked, and stands facing the player when close enough.
+//
+// Settled here:
+// - The player is held weakly; with none left the companion idles.
+// - A goal within kArriveEpsilon of the collision radius asks for no
+//   speed (no division by a distance of 0 or less); a companion on the
+//   player's very spot takes its own position as the base goal.
+// - A frame length of 0 or less skips the step; a species whose run speed
+//   is 0 or less never moves.
+// - Recorded jumps and landings keep the newest kMaxRecorded entries.
+// - Messages 23 and 24 hold and release the companion.
+class FollowPlayerMission : public GroundControlBase {
 public:
-    static bool disabled() { return s_disabled; }
+    enum State {
+        FOLLOW = 0,
+        REPLAY_WAIT = 1,
+        REPLAY_DONE = 3,
+        HOLD = 4,
+        HOLDING = 5,
+        HELD_OFF = 6
+    };
+    static constexpr int kMaxRecorded = 8;
+    static constexpr float kArriveEpsilon = 1e-3f;
+    static constexpr float kSlowDistance = 0.5f;
+    static constexpr float kArrivalWeight = 1.0f;
+    static constexpr int kAnimIdle = 2;
+    static constexpr int kAnimIdle1 = 3;
+    static constexpr int kAnimWalk = 38;
+    static constexpr int kAnimRun = 40;
+    static constexpr int kHoldMessage = 23;
+    static constexpr int kReleaseMessage = 24;
+
+    explicit FollowPlayerMission(PlayerDispatch* dispatch);
+    ~FollowPlayerMission() override;
+
+    // True while the game state "disableFollowing" is not 0, the debug
+    // option "navigation/disable follower AI" is on, or code turned it off.
+    static bool disabled();
     static void setDisabled(bool off) { s_disabled = off; }
 
+    void setTarget(Critter* player, const bent::Vec3f& offset);
+    const bent::Vec3f& targetOffset() const { return offset; }
+    Critter* getTarget() const { return target.get(); }
+
+    bent::DispatchResult update() override;
+    void onMessage(const mud::Message& message);
+
+    bent::DispatchResult updateFollowing();
+    bent::Vec3f goalPoint();
+    bent::Vec3f calcArrivalAccel(const MovementInfo& info) const;
+    int pickIdleAnim() const;
+    void handleIdle();
+
+    CritterLink target;
+    bent::Vec3f offset;
+    int followState = FOLLOW;
+    bent::Vec3f lookPoint;
+    std::deque<PlayerJumpMessage> recordedJumps;
+    std::deque<PlayerLandMessage> recordedLandings;
+    int32_t pathMode = 0;
+    int32_t pathFailed = 0;
+    int32_t inAvoidZone = 0;
+    int32_t stuck = 0;
+    int32_t ticksInOneCell = 0;
+    nav::Cell* playersLastCell = nullptr;
+    nav::Cell* lastCell = nullptr;
+
 private:
+    void tryMoveGravity(const bent::Quat4f& q, const bent::Vec3f& velocity);
+    void playAnim(int id, float rate);
+
     static bool s_disabled;
 };
+
+// Reads the follow distances; non-finite or negative values give 5 and 2.
+void initFollowControlAttributes();
+// Makes the game state and debug option that turn following off, and
+// reads the distances; called once from game initialisation.
+void registerFollowControl();
 
 }  // namespace game

@@ -47,17 +47,22 @@ extern "C" {
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
+#include "main/critters/missions/MissionsModule.h"
+#include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/FakeInput.h"
+#include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -303,8 +308,10 @@ void gameInit() {
     mud::PolyTrailThing::allocateBuffers();
     mud::initNodesModule();
     initPigNodesModule();
+    initTandrelNodes();
     customFeaturesInit();
     critteranim::setupDefaultInfo();
+    initMissionsModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -336,10 +343,14 @@ void gameInit() {
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
+    registerFollowControl();
+    initInventionsModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
+    InventionData::init();
+    ProjectileData::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
@@ -368,6 +379,8 @@ void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
     FootFallData::uninit();
+    // The level and its critters are gone: the species records can go too.
+    Species::destroyAll();
 }
 
 }  // namespace game

@@ -73,6 +73,16 @@ TEST_F(PathNodes, PathNodesFillTheNetworksWithTheirPointsAndLengths) {
     gNavSystem->findOverlaps(box, found);
     gPimmetNavSystem->findOverlaps(box, found);
     EXPECT_EQ(found.size(), 2u);
+
+    // Any other path kind is an AI path under the rest of its name.
+    mud::AIPath* patrol = mud::AIPath::find("patrol");
+    ASSERT_NE(patrol, nullptr);
+    EXPECT_EQ(patrol->numPathPoints(), 2);
+    EXPECT_EQ(patrol->getPathPoint(1), Vec3f(2, 2, 2));
+    EXPECT_EQ(mud::AIPath::find("navigation_a"), nullptr);
+    EXPECT_EQ(mud::AIPath::find("pimmet_b"), nullptr);
+    graph.reset();
+    EXPECT_EQ(mud::AIPath::find("patrol"), nullptr) << "the node's path goes with it";
 }
 
 TEST_F(PathNodes, TheYoungestChildsPathRunsWhereHerNodeAllows) {

@@ -420,18 +420,20 @@ namespace {
 // An item that counts what the critter asks of it.
 class Torch : public game::Invention {
 public:
-    Torch() : game::Invention("torch") { ++s_live; }
+    Torch() : game::Invention(nullptr, "torch") { ++s_live; }
     ~Torch() override { --s_live; }
-    bool isWeapon() override { return true; }
+    void onInput(bent::ControllerState&) override {}
+    bool isActive() override { return false; }
+    bool canActivate() override { return false; }
     void setOpacity(float a) override { opacity = a; }
-    static game::Invention* make(game::Critter*) { return new Torch; }
+    static game::Invention* make(game::Critter*, const char*) { return new Torch; }
     static int s_live;
     float opacity = -1.0f;
 };
 int Torch::s_live = 0;
 
 TEST_F(CritterTest, HeldItemsAreMadeByNameAndPutAwayByTheirAnimations) {
-    game::Invention::registerInvention("torch", Torch::make);
+    game::Invention::registerInventionFactory("torch", Torch::make);
     ASSERT_EQ(mud::lua_dostring(g_LuaState, "inventions = { forceDeactivateAnims = { 'jump' } }"),
               0);
     game::Critter* k = make(plain(), Vec3f(0, 0, 1));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/levels/LevelSwitch.h"
@@ -63,6 +65,86 @@ TEST(InventoryTest, ALoadedSlotBringsBackItsCounts) {
     EXPECT_EQ(inv.getItemQuantity("nothing"), 0);
     inv.init();  // reading again does not double the catalogue
     EXPECT_EQ(inv.getComponentQuantity("spring"), 0);
+    mud::closeLua();
+    inv.init();
+    mud::SharedValue::resetTable();
+}
+
+// An item given by a script is saved like a collected one.
+TEST(InventoryTest, AnAcquiredItemComesBackWithTheSlot) {
+    mud::initLua();
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "inventory = { boots = {"
+                                "  component1 = { name = 'sole', quantity = 2 },"
+                                "  component2 = { name = 'lace', quantity = 1 } } }"),
+              0);
+    mud::SharedValue::resetTable();
+    game::Inventory& inv = *game::Inventory::getGlobalInventory();
+    inv.init();
+    inv.collectComponent("sole", 1);
+    inv.acquireItem("boots");
+    EXPECT_EQ(state("component_sole"), 2.0f) << "raised by the difference only";
+    EXPECT_EQ(state("component_lace"), 1.0f);
+    game::gameSaveFile.clear();
+    game::SaveGameStruct& slot = game::getSaveStruct(1);
+    ASSERT_TRUE(game::saveGame(slot));
+    game::SaveGameStruct saved = slot;
+    game::clearAllPersistentData();
+    mud::SharedValue::resetTable();
+    EXPECT_EQ(inv.getItemQuantity("boots"), 0);
+    game::loadSavedGame(saved);
+    EXPECT_EQ(inv.getItemQuantity("boots"), 1);
+    EXPECT_EQ(inv.getComponentQuantity("sole"), 2);
+    mud::closeLua();
+    inv.init();
+    mud::SharedValue::resetTable();
+}
+
+// Counts from data, a script or a save never go negative or overflow.
+TEST(InventoryTest, BadCountsReadAsNoCount) {
+    mud::initLua();
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "inventory = {"
+                                "  hat = { pathname = 'models/hat', component1 = { name = 'felt',"
+                                "    quantity = -3, hud_code = 2, save_after_pickup = 1 } },"
+                                "  cog = { component2 = { name = 'tooth', quantity = 0/0,"
+                                "    hud_code = 1, save_after_pickup = 1 } } }"),
+              0);
+    mud::SharedValue::resetTable();
+    game::Inventory& inv = *game::Inventory::getGlobalInventory();
+    inv.init();
+    EXPECT_EQ(inv.getItemQuantity("hat"), 1) << "a quantity of 0 is owned at once";
+    EXPECT_STREQ(inv.getItemModelPath("hat"), "models/hat");
+    EXPECT_STREQ(inv.getParentItemName("tooth"), "cog");
+    EXPECT_STREQ(inv.getComponentName("cog", 0), "tooth");
+    EXPECT_EQ(inv.getComponentName("cog", 1), nullptr);
+    EXPECT_EQ(inv.getNumComponentRequired("cog"), 1);
+    EXPECT_EQ(inv.getHudCode("felt"), 2);
+    EXPECT_EQ(inv.getHudCode("nothing"), 0);
+    EXPECT_EQ(inv.getItemModelPath("nothing"), nullptr);
+
+    game::gSaveInNextLevel = 0;
+    inv.collectComponent("tooth", 1);
+    EXPECT_EQ(game::gSaveInNextLevel, 0) << "counter components never ask for a save";
+    inv.collectComponent("felt", 1);
+    EXPECT_EQ(game::gSaveInNextLevel, 1);
+    game::gSaveInNextLevel = 0;
+
+    inv.dropComponent("felt", 5);
+    EXPECT_EQ(inv.getComponentQuantity("felt"), 0);
+    EXPECT_EQ(state("component_felt"), 0.0f);
+    inv.collectComponent("felt", -4);
+    EXPECT_EQ(inv.getComponentQuantity("felt"), 0);
+
+    const struct {
+        float saved;
+        int count;
+    } cases[] = {{std::nanf(""), 0}, {-5.0f, 0}, {1e30f, 0}, {3.7f, 3}};
+    for (const auto& c : cases) {
+        mud::SharedValue::findOrCreate("component_felt")->value = c.saved;
+        inv.updateFromGameStates();
+        EXPECT_EQ(inv.getComponentQuantity("felt"), c.count) << c.saved;
+    }
     mud::closeLua();
     inv.init();
     mud::SharedValue::resetTable();

@@ -41,10 +41,19 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
     ASSERT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1 | 4, 1), 1);
     EXPECT_GT(p.last, 4);
 
-    ASSERT_EQ(level.nodes.nodes.size(), 2u);
+    // The two paths, then the squad's spots in the rooms.
+    ASSERT_EQ(level.nodes.nodes.size(), 5u);
     EXPECT_EQ(level.nodes.nodes[0].type, "critterGenerator");
     EXPECT_EQ(level.nodes.nodes[0].name.rfind("path:navigation", 0), 0u);
     EXPECT_EQ(level.nodes.nodes[1].name.rfind("path:pimmet", 0), 0u);
+    const char* const spots[] = {"startspot", "hall", "end"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(level.nodes.nodes[size_t(2 + i)].type, "playerLocation");
+        EXPECT_EQ(level.nodes.nodes[size_t(2 + i)].name, spots[i]);
+    }
+    // The start spot stands on the floor of the first room.
+    EXPECT_FLOAT_EQ(level.nodes.nodes[2].values[2], 3.0f);
+    EXPECT_FLOAT_EQ(level.nodes.nodes[2].values[3], 0.0f);
     Mesh::setup(nullptr);
 }
 

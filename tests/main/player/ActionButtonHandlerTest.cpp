@@ -138,9 +138,17 @@ TEST_F(ActionButtonHandlerTest, ALeverHearsThePressAndTheRelease) {
     EXPECT_EQ(log, (Log{"button 0 1"}));
 }
 
+// A held item with no behaviour of its own.
+struct HeldItem : game::Invention {
+    HeldItem() : game::Invention(nullptr, "inhaler") {}
+    void onInput(bent::ControllerState&) override {}
+    bool isActive() override { return false; }
+    bool canActivate() override { return false; }
+};
+
 TEST_F(ActionButtonHandlerTest, NothingInFrontWaitsForTheNextPress) {
     Lever behind({0, -1, 0}, kButton, &log);
-    child->attachReadyMadeThing(new game::Invention("inhaler"));
+    child->attachReadyMadeThing(new HeldItem);
     tick(1);
     EXPECT_EQ(child->getInvention(), nullptr);  // the press only put it away
     EXPECT_EQ(handler->getMode(), ActionButtonHandler::MODE_WAIT_RELEASE);

@@ -1,0 +1,90 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/mud/world/Sim.h"
+#include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/MainLoop.h"
+
+#if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
+
+namespace {
+
+// The console's game tick: two retraces.
+constexpr double kConsoleTickSeconds = 2.0 * 1001.0 / 60000.0;
+
+// The game on the sample disc in the rooms level, once per process.
+bool enterRooms(benchmark::State& state) {
+    if (mud::g_sim == nullptr) {
+        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+        unsetenv("TANDREL_REALTIME");
+        char name[] = "tandrel";
+        char* argv[] = {name, nullptr};
+        if (game::startUp(1, argv) >= 0) {
+            state.SkipWithError("start-up ended the program");
+            return false;
+        }
+    }
+    game::BaseLevel* level = game::BaseLevel::activeLevel;
+    if (level == nullptr || level->isGameLevel() == nullptr) {
+        game::postLevelSwitch("loc/levels/rooms", nullptr);
+        game::gameUpdate(1);
+    }
+    if (game::BaseLevel::activeLevel == nullptr ||
+        game::BaseLevel::activeLevel->isGameLevel() == nullptr) {
+        state.SkipWithError("the rooms level did not start");
+        return false;
+    }
+    return true;
+}
+
+// The eldest walks up and down the first room: forward for a second, back
+// for a second.
+void steer(int64_t tick) {
+    const float y = (tick / 30) % 2 == 0 ? 1.0f : -1.0f;
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, y);
+}
+
+// One game tick of the sample level with the squad walking, without drawing.
+void BM_GameLevelTick(benchmark::State& state) {
+    if (!enterRooms(state)) return;
+    int64_t tick = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        steer(tick++);
+        game::gameUpdate(1);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["percent_of_console_tick"] =
+        100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+    state.counters["ticks_per_second"] = state.iterations() / seconds;
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+}
+BENCHMARK(BM_GameLevelTick)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the level: the tick and the drawing of the world.
+void BM_GameLevelFrame(benchmark::State& state) {
+    if (!enterRooms(state)) return;
+    int64_t tick = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        steer(tick++);
+        game::gameUpdate(1);
+        game::gameRenderFrame(kConsoleTickSeconds);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["percent_of_console_tick"] =
+        100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+}
+BENCHMARK(BM_GameLevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+#endif

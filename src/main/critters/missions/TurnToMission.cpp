@@ -1,0 +1,90 @@
+#include "main/critters/missions/TurnToMission.h"
+
+#include <cmath>
+
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
+#include "main/critters/AIDispatch.h"
+#include "main/critters/Species.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDegToRad = 0.017453292f;
+
+float wrapAngle(float d) {
+    d = std::fmod(d + kPi, 2.0f * kPi);
+    if (d < 0.0f) d += 2.0f * kPi;
+    return d - kPi;
+}
+
+void turnBy(AIDispatch* d, float delta) {
+    Critter* c = d != nullptr ? d->getCritter() : nullptr;
+    if (c == nullptr) return;
+    turnToHeadingMission(d, mud::coords::heading(c->orientation) + delta);
+}
+
+}  // namespace
+
+bent::Quat4f calcTurnToHeading(bent::Quat4f q, float heading, float rate, bool& done) {
+    float current = mud::coords::heading(q);
+    float diff = wrapAngle(heading - current);
+    float step = rate * mud::g_secondsPerUpdateTick * kDegToRad;
+    if (!(step > 0.0f) || !std::isfinite(step) || std::fabs(diff) <= step) {
+        done = true;
+        return mud::coords::orient(current + diff, 0.0f, 0.0f);
+    }
+    done = false;
+    return mud::coords::orient(current + (diff > 0.0f ? step : -step), 0.0f, 0.0f);
+}
+
+bent::Quat4f calcTurnToDirection(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done) {
+    return calcTurnToHeading(q, mud::coords::heading(dir), rate, done);
+}
+
+float resolveTurnRate(const Critter* c, float rate) {
+    if (rate > 0.0f && std::isfinite(rate)) return rate;
+    float s = c != nullptr && c->species != nullptr ? c->species->turnSpeed : 0.0f;
+    return std::isfinite(s) && s > 0.0f ? s : 0.0f;
+}
+
+bent::DispatchResult TurnToMission::update() {
+    Critter* c = getCritter();
+    if (c == nullptr) return bent::DISPATCH_POP;
+    bent::Vec3f d = target - c->position;
+    d.z = 0.0f;
+    bool done = true;
+    bent::Quat4f q = c->orientation;
+    if (d.lengthSquared() > 0.01f)
+        q = calcTurnToDirection(q, d, resolveTurnRate(c, turnRate), done);
+    dispatch->sit(q);
+    return done ? bent::DISPATCH_POP : bent::DISPATCH_YIELD;
+}
+
+bent::DispatchResult TurnToHeadingMission::update() {
+    Critter* c = getCritter();
+    if (c == nullptr) return bent::DISPATCH_POP;
+    bool done = false;
+    bent::Quat4f q = calcTurnToHeading(c->orientation, heading, resolveTurnRate(c, -1.0f), done);
+    dispatch->sit(q);
+    return done ? bent::DISPATCH_POP : bent::DISPATCH_YIELD;
+}
+
+void turnToMission(AIDispatch* d, bent::Vec3f point, float rate) {
+    if (d == nullptr) return;
+    d->push(new TurnToMission(point, rate));
+}
+
+void turnToHeadingMission(AIDispatch* d, float heading) {
+    if (d == nullptr || !std::isfinite(heading)) return;
+    d->push(new TurnToHeadingMission(heading));
+}
+
+void turn90Mission(AIDispatch* d, const char*) { turnBy(d, kPi / 2.0f); }
+void turnMinus90Mission(AIDispatch* d, const char*) { turnBy(d, -kPi / 2.0f); }
+void turn180Mission(AIDispatch* d, const char*) { turnBy(d, kPi); }
+void turnMinus180Mission(AIDispatch* d, const char*) { turnBy(d, -kPi); }
+
+}  // namespace game

@@ -1,0 +1,448 @@
+#include "main/levels/GameLevel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/core/Die.h"
+#include "elem/bent/data/BitPacker.h"
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/gamecube/RumbleHandle.h"
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/mud/resource/FindResource.h"
+#include "elem/mud/world/Map.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/SimSignals.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/Transform.h"
+#include "elem/resdata/LevelResource.h"
+#include "main/camera/CameraStep.h"
+#include "main/camera/LerpCamera.h"
+#include "main/camera/PlayerCamera.h"
+#include "main/camera/TandrelCamStack.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
+#include "main/nav/PimmetNavigationSystem.h"
+#include "main/player/GameController.h"
+#include "main/player/SquadController.h"
+#include "main/shell/Globals.h"
+#include "main/shell/SaveGameMenu.h"
+#include "main/shell/TitleOptions.h"
+#include "main/ui/InGame_HUD.h"
+#include "platform/os/OS.h"
+
+namespace game {
+
+int GameLevel::sLastActivePlayer = 2;
+
+namespace {
+
+const char* const kActiveStates[SquadController::kMembers] = {"PimmetActive", "TobrekActive",
+                                                              "QuessaActive", nullptr};
+
+float stateOr(const char* name, float def) {
+    mud::SharedValue* v = mud::SharedValue::find(name);
+    return v != nullptr && std::isfinite(v->value) ? v->value : def;
+}
+
+bent::DebugOption& cameraSwitches() {
+    static bent::DebugOption& o = *new bent::DebugOption("navigation/camera switches", 1, 0, 1);
+    return o;
+}
+
+bent::DebugOption& animatedTextures() {
+    static bent::DebugOption& o = *new bent::DebugOption("enable animated textures", 1, 0, 1);
+    return o;
+}
+
+void fullViewport() {
+    const bent::Vec2f& size = rancid::getRenderBufferSize();
+    rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+}  // namespace
+
+BaseLevel* GameLevel::factory(const char* name) { return new GameLevel(name); }
+
+GameLevel::GameLevel(const char* name)
+    : BaseLevel(name),
+      m_collectedPuzzlePieces{},
+      m_squad(new SquadController()),
+      m_pendingMinigame{},
+      m_lastSwitchTrigger(static_cast<float>(sLastActivePlayer)) {
+    InGame_HUD::make_Hud();
+}
+
+GameLevel::~GameLevel() {
+    // A level that gave its squad away keeps the last active child.
+    if (m_squad != nullptr && m_squad->getActiveIndex() >= 0)
+        sLastActivePlayer = m_squad->getActiveIndex();
+    delete m_squad;
+    m_squad = nullptr;
+    delete m_playerCamera;
+    m_playerCamera = nullptr;
+    InGame_HUD::delete_Hud();
+}
+
+void GameLevel::resetActivePlayer() { sLastActivePlayer = 2; }
+
+// --- load -------------------------------------------------------------------
+
+void GameLevel::load(bent::BitUnpacker* unpacker) {
+    BaseLevel::load(unpacker);
+    if (unpacker != nullptr) {
+        unpacker->readU32();  // the tag, never tested
+        for (uint8_t& b : m_collectedPuzzlePieces) b = unpacker->readU8();
+    }
+    mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr) return;
+    initGameStates();
+
+    const twig::LevelResource* level = mud::findResource<twig::LevelResource>(m_name);
+    const char* file = entryString("levelFile", m_name);
+    if (level == nullptr) level = mud::findResource<twig::LevelResource>(file);
+    if (level == nullptr)
+        bent::die("Level %s: no level resource under \"%s\" or its levelFile \"%s\".", m_name,
+                  m_name, file);
+    m_levelResource = level;
+
+    const int pool = static_cast<int>(stateOr("* CellEntry pool size", kCellEntryPoolSize));
+    sim->renderer->initializeRenderer(level,
+                                      pool > 0 && pool <= 100000 ? pool : kCellEntryPoolSize);
+
+    if (const twig::NodeGraphResource* nodes = level->getNodeGraph()) {
+        mud::NodeGraph* graph = new mud::NodeGraph(sim->gameScheduler, 4);
+        sim->levelGraph = graph;
+        if (!graph->init(nodes, unpacker, twig::CellSet(), nullptr, sim->highPriEffectAllocator))
+            bent::die("Level %s: its node graph could not be built.", m_name);
+    }
+    nav::Mesh::setup(level->getNavMeshData());
+    sim->renderer->initializeGraph(level);
+    if (level->getCollisionSection() != nullptr) mud::mapCreate(level->getCollisionSection());
+    createNavSystem()->buildMap();
+    createPimmetNavSystem()->buildMap();
+    if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
+}
+
+// --- start ------------------------------------------------------------------
+
+int GameLevel::locatorMask(const char* locator) {
+    if (locator == nullptr) return 7;
+    const char* rest = std::strchr(locator, '_');
+    if (rest == nullptr) return 7;
+    static const char* const names[SquadController::kMembers] = {"pimmet", "tobrek", "quessa",
+                                                                 "pimmetslider"};
+    int mask = 0;
+    while (rest != nullptr) {
+        const char* piece = rest + 1;
+        rest = std::strchr(piece, '_');
+        const size_t n = rest != nullptr ? static_cast<size_t>(rest - piece) : std::strlen(piece);
+        for (int i = 0; i < SquadController::kMembers; ++i)
+            if (std::strlen(names[i]) == n && std::strncmp(piece, names[i], n) == 0) mask |= 1 << i;
+    }
+    // Only a locator that names a child restricts the squad.
+    return mask != 0 ? mask : 7;
+}
+
+int GameLevel::startChild(int mask, int lastActive) {
+    if (lastActive >= 0 && lastActive < SquadController::kMembers &&
+        (mask & (1 << lastActive)) != 0) {
+        if (lastActive == 0 && (mask & 4) != 0) return 2;
+        return lastActive;
+    }
+    for (int i = SquadController::kMembers - 1; i >= 0; --i)
+        if ((mask & (1 << i)) != 0) return i;
+    return -1;
+}
+
+void GameLevel::initSquadController(const char* locator) {
+    int mask = locatorMask(locator);
+    if (!entryBool("pimmetActive", true)) mask &= ~1;
+    if (!entryBool("tobrekActive", true)) mask &= ~2;
+    if (!entryBool("quessaActive", true)) mask &= ~4;
+    int start = startChild(mask, sLastActivePlayer);
+    const uint8_t checkpointChild = globals.checkPoint.activeIndex;
+    if (checkpointChild == 0) {
+        mask = 1;
+        start = 0;
+    } else if (checkpointChild < SquadController::kMembers &&
+               (mask & (1 << checkpointChild)) != 0) {
+        start = checkpointChild;
+    }
+
+    // Where the squad stands: the locator's point, else the origin.
+    bent::Vec3f at;
+    twig::CellID cell{0};
+    mud::Sim* sim = mud::g_sim;
+    mud::Node* node = sim != nullptr && sim->levelGraph != nullptr && locator != nullptr
+                          ? sim->levelGraph->getShapeNodeByName(locator)
+                          : nullptr;
+    if (mud::LocatorNode* spot = node != nullptr ? node->isLocatorNode() : nullptr) {
+        at = spot->getWorldPosition();
+        if (spot->getFirstCell() != twig::CellID::INVALID) cell = spot->getFirstCell();
+    }
+    m_squad->init(this, mask, start, at, cell);
+}
+
+void GameLevel::updateActiveCritterGameState() {
+    const int active = m_squad != nullptr ? m_squad->getActiveIndex() : -1;
+    for (int i = 0; i < SquadController::kMembers; ++i)
+        if (kActiveStates[i] != nullptr)
+            mud::GameStateVar::set(kActiveStates[i], i == active ? 1.0f : 0.0f);
+}
+
+void GameLevel::start(const char* locator, bool restart) {
+    BaseLevel::start(locator, restart);
+    const bool checkpoint = restart && globals.checkPoint.locator[0] != '\0';
+    if (locator == nullptr) locator = "startspot";
+    initSquadController(checkpoint ? globals.checkPoint.locator : locator);
+    updateActiveCritterGameState();
+    m_lastSwitchTrigger = static_cast<float>(m_squad->getActiveIndex());
+    mud::GameStateVar::set("*triggerPlayerSwitch", m_lastSwitchTrigger);
+
+    m_playerCamera = new PlayerCamera();
+    m_playerCamera->setFocus(m_squad->getActivePlayer());
+    if (TandrelCamStack* stack = TandrelCamStack::get()) {
+        if (stack->getActiveCamera() == nullptr) stack->activateCamera(m_playerCamera);
+        stack->setFallback(m_playerCamera);
+    }
+    m_playerCamera->resetPosition();
+
+    mud::Sim* sim = mud::g_sim;
+    if (sim != nullptr && sim->levelGraph != nullptr) {
+        for (mud::Node** it = sim->levelGraph->nodesBegin; it != sim->levelGraph->nodesEnd; ++it) {
+            mud::Node* n = *it;
+            if (n == nullptr) continue;
+            mud::GameSaveControlNode* s = n->isGameSaveControlNode();
+            if (s == nullptr) continue;
+            const bool match = std::strcmp(s->name, sim->checkpointName) == 0;
+            s->setInputAttr(mud::GameSaveControlNode::ACTIVE, match ? 1.0f : 0.0f);
+            if (match) s->setInputAttr(mud::GameSaveControlNode::RESTORED, 1.0f);
+        }
+    }
+}
+
+// --- the rules ----------------------------------------------------------------
+
+bool GameLevel::handleSwitchTrigger(float value) {
+    if (!std::isfinite(value) || value != std::floor(value) || value < 0.0f ||
+        value >= static_cast<float>(SquadController::kMembers))
+        return false;
+    const int index = static_cast<int>(value);
+    if (m_squad == nullptr || !m_squad->isPlayerValid(index)) return false;
+    m_squad->switchToPlayer(index, false);
+    return true;
+}
+
+void GameLevel::switchActiveCritter() {
+    if (m_squad == nullptr) return;
+    const int active = m_squad->getActiveIndex();
+    if (active != 1 && active != 2) return;
+    const int target = active == 1 ? 2 : 1;
+    if (!m_squad->isPlayerValid(target)) return;
+    Critter* critter = m_squad->getActivePlayer();
+    if (critter == nullptr || critter->species == nullptr) return;
+    const float drop =
+        critter->species->baseCollisionRadius * critter->species->collisionAspectRatio + 0.25f;
+    mud::SimCollisionResult hit;
+    if (!critter->zProbe(critter->position, critter->position - bent::Vec3f(0, 0, drop), 0x2010,
+                         &hit))
+        return;
+    m_squad->switchToPlayer(target, true);
+}
+
+void GameLevel::notifyPlayerSwitch() {
+    updateActiveCritterGameState();
+    if (m_squad != nullptr) {
+        m_lastSwitchTrigger = static_cast<float>(m_squad->getActiveIndex());
+        mud::GameStateVar::set("*triggerPlayerSwitch", m_lastSwitchTrigger);
+    }
+    if (m_playerCamera != nullptr && cameraSwitches().get() != 0 && m_squad != nullptr)
+        m_playerCamera->setFocus(m_squad->getActivePlayer());
+}
+
+bool GameLevel::isPuzzlePieceCollected(int index) const {
+    if (index < 0 || index >= kPuzzlePieceBits) return false;
+    return (m_collectedPuzzlePieces[index / 8] & (1u << (index % 8))) != 0;
+}
+
+bool GameLevel::collectPuzzlePiece(int index) {
+    if (index < 0 || index >= kPuzzlePieceBits) {
+        OSReport("Level %s: puzzle piece %d lies past the %d kept.\n", m_name, index,
+                 kPuzzlePieceBits);
+        return false;
+    }
+    m_collectedPuzzlePieces[index / 8] |= static_cast<uint8_t>(1u << (index % 8));
+    return true;
+}
+
+bool GameLevel::wantControllerPaused() {
+    if (m_minigameDelay != 0.0f || gSaveInNextLevel != 0 || m_saveCountdown > 0 || !fadeComplete())
+        return true;
+    return BaseLevel::wantControllerPaused();
+}
+
+void GameLevel::updateTask() {
+    BaseLevel::updateTask();
+    mud::Sim* sim = mud::g_sim;
+
+    // A script or node graph asks for a child by index.
+    const float trigger = stateOr("*triggerPlayerSwitch", m_lastSwitchTrigger);
+    if (trigger != m_lastSwitchTrigger) {
+        m_lastSwitchTrigger = trigger;
+        handleSwitchTrigger(trigger);
+    }
+
+    bent::ControllerState* pad = getGameController();
+    const int b = BUTTON_SWITCH_PLAYERS;
+    if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && m_squad != nullptr &&
+        (m_squad->getState() & SquadController::kAllowSwitch) != 0 &&
+        stateOr("playersCanSwitch", 1.0f) > 0.0f && globals.firstPersonCamera == 0) {
+        pad->acknowledged[b] = 1;
+        switchActiveCritter();
+    }
+
+    // The save after a level start waits for the fade and for no menu.
+    if (gSaveInNextLevel != 0 && fadeComplete() && m_menuStack.empty()) {
+        m_saveCountdown = kSaveCountdownTicks;
+        gSaveInNextLevel = 0;
+    }
+    if (m_saveCountdown > 0) {
+        --m_saveCountdown;
+        if (m_saveCountdown == 0) saveData(false, nullptr);
+    }
+
+    if (sim != nullptr) sim->signals->unused = 0;
+
+    bent::RumbleHandle::setRumbleState(g_TitleOptions.rumbleEnabled != 0, true);
+    mud::Camera* cam = sim != nullptr && sim->cameraStack != nullptr
+                           ? sim->cameraStack->getActiveCamera()
+                           : nullptr;
+    bent::RumbleHandle::updateRumbleHandles(cam != nullptr ? cam->getEyePos() : bent::Vec3f());
+    if (g_TitleOptions.rumbleEnabled != 0) {
+        float big = 0.0f, little = 0.0f;
+        bent::RumbleHandle::getControllerRumble(&big, &little);
+        pad->rumble = big > little ? big : little;
+    }
+}
+
+// --- drawing ------------------------------------------------------------------
+
+float GameLevel::clampFieldOfView(float degrees) {
+    if (!std::isfinite(degrees)) return 60.0f;
+    return degrees < 1.0f ? 1.0f : (degrees > 179.0f ? 179.0f : degrees);
+}
+
+void GameLevel::getFrustumTangents(float& tx, float& ty) {
+    mud::Camera* cam =
+        mud::Camera::getStack() != nullptr ? mud::Camera::getStack()->getActiveCamera() : nullptr;
+    const float fov = clampFieldOfView(cam != nullptr ? cam->getFOV() : 60.0f);
+    tx = std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+    const bent::Vec2f& size = rancid::getRenderBufferSize();
+    const bent::Vec2f& aspect = rancid::getRenderPixelAspect();
+    ty = tx * (size.y / size.x) * (aspect.y / aspect.x);
+}
+
+void GameLevel::getLastFrameFrustumTangents(float& tx, float& ty) const {
+    tx = m_frustumTangentX;
+    ty = m_frustumTangentY;
+}
+
+void GameLevel::setProjection() {
+    float tx, ty;
+    getFrustumTangents(tx, ty);
+    rancid::setPerspProjectionAndFrustum(-tx, tx, -ty, ty, m_nearClip, m_farClip);
+}
+
+void GameLevel::applyFog(mud::Sim* sim) {
+    if (sim == nullptr || sim->renderer == nullptr) return;
+    twig::FogInfo fog{0,
+                      stateOr("FogStartDistance", 0.0f),
+                      stateOr("FogEndDistance", 0.0f),
+                      stateOr("FogColorR", 1.0f),
+                      stateOr("FogColorG", 1.0f),
+                      stateOr("FogColorB", 1.0f),
+                      1.0f};
+    sim->renderer->setFogInfo(fog);
+}
+
+void GameLevel::cameraUpdate(float dt) {
+    mud::Sim* sim = mud::g_sim;
+    float tx, ty;
+    getFrustumTangents(tx, ty);
+    const float aspect = ty > 0.0f ? tx / ty : 4.0f / 3.0f;
+    CameraStep::run(dt, !isFrozen() && !wantGamePaused(), aspect, m_nearClip, m_farClip);
+    CameraStep::getLastFrameFrustumTangents(m_frustumTangentX, m_frustumTangentY);
+    if (animatedTextures().get() != 0 && !wantGamePaused() && std::isfinite(dt))
+        mud::advanceTextureAnimClock(dt);
+    if (sim == nullptr || sim->renderer == nullptr) return;
+    mud::Cell* cell = isFrozen() ? nullptr : CameraStep::cameraCell();
+    if (cell != nullptr) {
+        sim->clipFrustum = rancid::getWorldFrustum();
+        applyFog(sim);
+    }
+    sim->renderer->setupFrame(cell);
+}
+
+void GameLevel::render(float dt) {
+    rancid::beginScene();
+    if (!rancid::appShouldQuit()) {
+        fullViewport();
+        setupViewport();
+        onFirstRender();
+        cameraUpdate(dt);
+        // The shadow textures drawn while the frame is set up leave their
+        // own viewport behind.
+        fullViewport();
+        setupViewport();
+        mud::Sim* sim = mud::g_sim;
+        if (!isFrozen() && sim != nullptr && sim->renderer != nullptr) sim->renderer->renderFrame();
+        rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
+        onFinalRender();
+    }
+    rancid::endScene(true);
+}
+
+// --- save and unload ------------------------------------------------------------
+
+void GameLevel::save(bent::BitPacker* packer) {
+    if (packer == nullptr) return;
+    packer->writeU32(kSaveTag);
+    for (uint8_t b : m_collectedPuzzlePieces) packer->writeU8(b);
+    if (mud::g_sim != nullptr && mud::g_sim->levelGraph != nullptr)
+        mud::g_sim->levelGraph->save(*packer);
+}
+
+void GameLevel::unload() {
+    InGame_HUD::delete_Hud();
+    BaseLevel::unload();
+    nav::Mesh::setup(nullptr);
+    createNavSystem()->reset();
+    createPimmetNavSystem()->reset();
+    if (m_squad != nullptr) {
+        if (m_squad->getActiveIndex() >= 0) sLastActivePlayer = m_squad->getActiveIndex();
+        m_squad->uninit();
+    }
+    LerpCamera::destroyAll();
+    if (TandrelCamStack* stack = TandrelCamStack::get())
+        if (stack->getFallback() == m_playerCamera) stack->setFallback(nullptr);
+    delete m_playerCamera;
+    m_playerCamera = nullptr;
+    if (mud::g_sim != nullptr && mud::g_sim->renderer != nullptr)
+        mud::g_sim->renderer->uninitializeRenderer();
+    m_levelResource = nullptr;
+}
+
+}  // namespace game

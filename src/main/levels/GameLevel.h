@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+
+#include "main/levels/BaseLevel.h"
+
+namespace mud {
+class Sim;
+}
+
+namespace twig {
+class LevelResource;
+}
+
+namespace game {
+
+class Critter;
+class PlayerCamera;
+class SquadController;
+
+// The level with a world: the level resource in the renderer, the node
+// graph, the navigation mesh and the collision map, the squad at a locator
+// or the checkpoint, the player camera, and the in-game rules of the level
+// itself (switching children, the save after a level start, rumble).
+//
+// Settled here:
+// - A level resource found neither under the level's name nor under its
+//   levelFile is fatal, naming both.
+// - A locator with "_" restricts the squad only when a piece names a
+//   child; "start_spot" keeps the whole squad.
+// - The checkpoint's child is used only when it is 0..3 and present.
+// - "*triggerPlayerSwitch" acts only on integral values 0..3 naming a
+//   valid child.
+// - A save countdown that ends while the letter box is closing waits at 1.
+// - Puzzle pieces past 31 are not kept.
+// - The field of view is held within 1..179 degrees (60 when not a number).
+class GameLevel : public BaseLevel {
+public:
+    static constexpr uint32_t kSaveTag = 0x01020304;
+    static constexpr int kSaveCountdownTicks = 30;
+    static constexpr int kPuzzlePieceBits = 32;
+    static constexpr int kCellEntryPoolSize = 2000;
+
+    static BaseLevel* factory(const char* name);
+    explicit GameLevel(const char* name);
+    ~GameLevel() override;
+
+    void updateTask() override;
+    bool wantControllerPaused() override;
+    void load(bent::BitUnpacker* unpacker) override;
+    void start(const char* locator, bool restart) override;
+    void render(float dt) override;
+    void save(bent::BitPacker* packer) override;
+    void unload() override;
+    GameLevel* isGameLevel() override { return this; }
+    BaseLevel* isBobbleHeadGameLevel() override { return nullptr; }
+    // Called by the squad after a switch.
+    virtual void notifyPlayerSwitch();
+
+    void switchActiveCritter();
+    void initSquadController(const char* locator);
+    void updateActiveCritterGameState();
+    void cameraUpdate(float dt);
+    void setProjection();
+    void getFrustumTangents(float& tx, float& ty);
+    void getLastFrameFrustumTangents(float& tx, float& ty) const;
+    void applyFog(mud::Sim* sim);
+    static void resetActivePlayer();
+
+    // The present-children mask a locator gives (before the levels entry).
+    static int locatorMask(const char* locator);
+    // The start child of a mask: sLastActivePlayer's when present (the
+    // eldest before the youngest), else the highest present, -1 for none.
+    static int startChild(int mask, int lastActive);
+    // The field of view in degrees as the projection uses it.
+    static float clampFieldOfView(float degrees);
+    // Acts on a "*triggerPlayerSwitch" value; false when ignored.
+    bool handleSwitchTrigger(float value);
+
+    bool isPuzzlePieceCollected(int index) const;
+    // False (and nothing kept) for an index outside 0..31.
+    bool collectPuzzlePiece(int index);
+
+    SquadController* getSquad() const { return m_squad; }
+    PlayerCamera* getPlayerCamera() const { return m_playerCamera; }
+    int getSaveCountdown() const { return m_saveCountdown; }
+    const twig::LevelResource* getLevelResource() const { return m_levelResource; }
+
+    static int sLastActivePlayer;
+
+protected:
+    uint8_t m_collectedPuzzlePieces[4];
+    PlayerCamera* m_playerCamera = nullptr;
+    SquadController* m_squad;
+    float m_frustumTangentX = 0.0f;
+    float m_frustumTangentY = 0.0f;
+    char m_pendingMinigame[64];
+    float m_minigameDelay = 0.0f;
+    int m_saveCountdown = -1;
+    const twig::LevelResource* m_levelResource = nullptr;
+    float m_lastSwitchTrigger;
+};
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "main/player/modes/GroundControlMode.h"
+
+#include <cmath>
+
+#include "elem/mud/body/Body.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingTree.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
+#include "main/inventions/Targeter.h"
+#include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/modes/FallMode.h"
+#include "main/player/modes/LadderClimbMode.h"
+#include "main/player/modes/LaunchMode.h"
+
+namespace game {
+
+namespace {
+
+bool holdsWeapon(const Critter* c) {
+    return c->getInvention() != nullptr && c->getInvention()->isWeapon();
+}
+
+// A thing with the feature on the segment, the critter ignored.
+bool segmentMeetsFeature(const Critter* critter, const bent::Vec3f& a, const bent::Vec3f& b,
+                         unsigned feature) {
+    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
+    mud::SimCollisionResult hit;
+    if (!mud::g_sim->thingTree->collideSegment(critter, a, b, 0x10, &hit)) return false;
+    return hit.thing != nullptr && (hit.thing->getFeatures() & feature) != 0;
+}
+
+}  // namespace
+
+bent::DispatchResult GroundControlMode::update() {
+    readStickState();
+    updateStickActiveFrames();
+    handlePlatform();
+    handleFields();
+    handleItems();
+    const int r = handleTransitions();
+    if (r != -1) return r;
+    if (desiredSpeed != 0.0f || dispatch->getVelocity().lengthSquared() > 0.0f)
+        handleWalk();
+    else
+        handleIdle();
+    mud::SimCollisionResult ground;
+    probeGround(&ground);
+    return bent::DISPATCH_YIELD;
+}
+
+void GroundControlMode::handleSuspend() {
+    suspended = 1;
+    state = 0;
+    dispatch->setVelocity(bent::Vec3f());
+    desiredSpeed = 0.0f;
+}
+
+int GroundControlMode::handleTransitions() {
+    if (suspended) return bent::DISPATCH_YIELD;
+    if (probeFall() || probeAction() || probeLaunch()) return bent::DISPATCH_RUN;
+    return -1;
+}
+
+bool GroundControlMode::probeFall() {
+    if (dispatch->groundContact != bent::Vec3f(0.0f, 0.0f, -1.0f)) {
+        airborneTicks = 0;
+        return false;
+    }
+    if (++airborneTicks <= kFallTicks) return false;
+    airborneTicks = 0;
+    fallMode(dispatch, true);
+    return true;
+}
+
+bool GroundControlMode::probeAction() {
+    bent::ControllerState& c = dispatch->controller;
+    const bool pressed = buttonFresh(c, BUTTON_ACTION);
+    GroundControlBase::probeAction();
+    Targeter* targeter = Targeter::getGlobalTargeter();
+    if (!pressed || targeter->getActionTarget() == nullptr) return false;
+    if (targeter->actionCode != ACTION_LADDER) return false;
+    const Critter* critter = getCritter();
+    const bent::Vec3f from = critter->getPos();
+    const bent::Vec3f ahead =
+        mud::coords::forwardAxis(mud::coords::heading(critter->getOrient()), 0);
+    if (!segmentMeetsFeature(critter, from, from + ahead, kFeatureClimbable)) return false;
+    return ladderClimbMode(dispatch);
+}
+
+bool GroundControlMode::probeLaunch() {
+    const bent::Vec3f push = dispatch->groundType.push;
+    if (push == bent::Vec3f()) return false;
+    dispatch->setVelocity(dispatch->getVelocity() + push);
+    launchMode(dispatch);
+    return true;
+}
+
+int GroundControlMode::baseIdleAnim() const {
+    // The pick by animation groups comes with the animation picker; until
+    // then every group falls back to the plain idle, as the picker does.
+    return kAnimIdle;
+}
+
+void GroundControlMode::updateIdleAnim() {
+    Critter* critter = getCritter();
+    if (critter->getAnimId() != kAnimIdle || critter->isAnimFinished())
+        critter->setAnim(baseIdleAnim(), 4, 0);
+}
+
+void GroundControlMode::setWalkAnim(float speed) {
+    Critter* critter = getCritter();
+    const Species* s = critter->species;
+    const float walk = s != nullptr ? s->walkSpeed : 0.0f;
+    const int current = critter->getAnimId();
+    int id;
+    if (speed == 0.0f) {
+        if (current == kAnimIdle && !critter->isAnimFinished()) return;
+        id = baseIdleAnim();
+    } else if (speed <= walk) {
+        id = holdsWeapon(critter) ? kAnimWalkHolding : kAnimWalk;
+    } else if ((dispatch->groundType.flags & 1u) != 0) {
+        id = kAnimSlide;
+    } else {
+        id = holdsWeapon(critter) ? kAnimRunHolding : kAnimRun;
+        if (s != nullptr && s->getAnimID(id) == nullptr)
+            id = holdsWeapon(critter) ? kAnimWalkHolding : kAnimWalk;
+    }
+    if (id != current) {
+        if (critter->body != nullptr) {
+            if ((current == kAnimJumpLand || current == kAnimJumpLandStanding) &&
+                !critter->isAnimFinished())
+                critter->body->crossfadeTime = 0.5f;
+            else if (current == kAnimJump || current == kAnimJumpStanding)
+                critter->body->crossfadeTime = 2.0f * frameLength();
+        }
+        critter->setAnim(id, 2, 0);
+    }
+}
+
+void GroundControlMode::handleIdle() {
+    Critter* critter = getCritter();
+    const float h = mud::coords::heading(critter->getOrient());
+    const float H = dispatch->desiredHeading;
+    const float dt = frameLength();
+    const float heading = H != h ? h + wrapAngle(H - h) * dt * kTurnRate : h;
+    updateIdleAnim();
+    dispatch->setVelocity(bent::Vec3f());
+    desiredSpeed = 0.0f;
+    const bent::Vec3f pos = groundControlMoveLocal(bent::Vec3f());
+    critter->move(dt, pos, mud::coords::orient(heading, 0.0f, 0.0f));
+}
+
+void GroundControlMode::updateStickActiveFrames() {
+    const bent::Vec2f s = dispatch->controller.mainStick;
+    stickActiveTicks = s.x != 0.0f || s.y != 0.0f ? stickActiveTicks + 1 : 0;
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "main/player/modes/LadderClimbMode.h"
+
+#include "elem/bent/geometry/BoundingBox.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/Species.h"
+#include "main/inventions/Targeter.h"
+#include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/modes/FallMode.h"
+#include "main/player/modes/PlayerAnimDeltaMode.h"
+
+namespace game {
+
+bool ladderClimbMode(PlayerDispatch* dispatch) {
+    Targeter* targeter = Targeter::getGlobalTargeter();
+    mud::Platform* ladder = targeter->getActionTargetAsPlatform();
+    if (ladder == nullptr) {
+        targeter->activateActionItem(1.0f);
+        return false;
+    }
+    Critter* critter = dispatch->getCritter();
+    const bent::Vec3f front = ladder->localToWorld(bent::Vec3f(0.0f, 0.3f, 0.0f));
+    const bent::BoundingBox& box = ladder->getBooBounds();
+    const bent::Vec3f centre = (box.min + box.max) * 0.5f;
+    const bent::Vec3f at(front.x, front.y, critter->getPos().z);
+    const bent::Vec3f toLadder = centre - at;
+    const float heading = toLadder.x != 0.0f || toLadder.y != 0.0f
+                              ? mud::coords::heading(toLadder)
+                              : mud::coords::heading(critter->getOrient());
+    critter->move(0.0f, at, mud::coords::orient(heading, 0.0f, 0.0f));
+    dispatch->push(new LadderClimbMode(dispatch));
+    const int mount = critteranim::findOrAdd("climb_mount_1", 0, 0);
+    if (mount >= 0 && critter->species != nullptr &&
+        critter->species->getAnimID(mount) != nullptr) {
+        critter->setAnim(mount, 4, 0);
+        playerAnimDeltaMode(dispatch);
+    }
+    return true;
+}
+
+bent::DispatchResult BaseClimbMode::update() {
+    const int r = handleTransitions();
+    return r != -1 ? r : bent::DISPATCH_YIELD;
+}
+
+int BaseClimbMode::handleTransitions() {
+    bent::ControllerState& c = dispatch->controller;
+    if (suspended || buttonPressed(&c, BUTTON_JUMP)) {
+        fallMode(dispatch, true);
+        return bent::DISPATCH_POP;
+    }
+    return done ? bent::DISPATCH_POP : -1;
+}
+
+int LadderClimbMode::getMoveDirection() const {
+    const float y = dispatch->controller.mainStick.y;
+    return y > 0.2f ? MOVE_UP : y < -0.2f ? MOVE_DOWN : MOVE_NONE;
+}
+
+}  // namespace game

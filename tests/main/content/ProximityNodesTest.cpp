@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elem/bent/memory/Allocator.h"
+#include "elem/mud/nodes/EffectNode.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/NodeTypeRegistry.h"
+#include "elem/mud/nodes/TimerNode.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
+#include "main/content/TandrelLocatorNode.h"
+#include "mud/world/TestWorld.h"
+#include "reswrite/NodeWriter.h"
+
+namespace {
+
+using bent::Vec3f;
+using mud::TimerNode;
+
+// Stands where it is put.
+class Player : public mud::Thing {
+public:
+    bent::Vec3f getPos() const override { return pos; }
+    bent::Vec3f pos;
+};
+
+reswrite::NodeDesc withCustom(const std::string& type, const std::string& name,
+                              std::vector<float> values, reswrite::DataBlock data,
+                              std::vector<std::pair<std::string, float>> custom) {
+    reswrite::NodeDesc n;
+    n.type = type;
+    n.name = name;
+    n.values = std::move(values);
+    for (const auto& c : custom) {
+        n.customNumeric.push_back(c.first);
+        n.values.push_back(c.second);
+    }
+    n.typeData = std::move(data);
+    return n;
+}
+
+reswrite::NodeDesc marker(const std::string& name, Vec3f at,
+                          std::vector<std::pair<std::string, float>> custom) {
+    return withCustom("locator", name, {1, at.x, at.y, at.z}, reswrite::locatorData(-1, {}),
+                      std::move(custom));
+}
+
+class ProximityNodes : public ::testing::Test {
+protected:
+    ProximityNodes() {
+        mud::initNodesModule();
+        game::initPigNodesModule();
+        game::initTandrelNodes();
+        world.sim.playerThing = nullptr;
+    }
+    ~ProximityNodes() override {
+        graph.reset();
+        if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+        world.sim.playerThing = nullptr;
+    }
+    void build(const reswrite::NodeGraphDesc& d) {
+        graph.reset();
+        if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+        bytes = reswrite::makeNodeGraph(d).bytes;
+        mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
+        graph.reset(new mud::NodeGraph(&world.scheduler, 4));
+        ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                                nullptr, &allocator));
+    }
+    float attr(int node, int i) const { return graph->getNode(node)->attributes[i]; }
+
+    worldtest::TestWorld world;
+    bent::MallocAllocator allocator;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<mud::NodeGraph> graph;
+};
+
+template <class T>
+bool listed(mud::Node* n) {
+    for (T* m : T::s_list)
+        if (static_cast<mud::Node*>(m) == n) return true;
+    return false;
+}
+
+TEST_F(ProximityNodes, LocatorFactoryChoosesTheFirstMarkerNamed) {
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(marker("avoid", Vec3f(1, 2, 3),
+                             {{"tandrelAIAvoidDistance", 4}, {"tandrelAIAvoidEnabled", 1}}));
+    d.nodes.push_back(marker("look", Vec3f(0, 0, 0),
+                             {{"tandrelAISafeSpotDistance", 2}, {"tandrelAILookAtMeDistance", 3}}));
+    d.nodes.push_back(marker("safe", Vec3f(5, 5, 0),
+                             {{"tandrelAISafeSpotDistance", 2}, {"tandrelAISafeSpotEnabled", 0}}));
+    d.nodes.push_back(marker("plain", Vec3f(0, 0, 0), {}));
+    build(d);
+    graph->updateNodegraph();
+    struct Case {
+        bool avoid, look, safe;
+    };
+    const Case cases[] = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    for (int i = 0; i < 4; ++i) {
+        mud::Node* n = graph->getNode(i);
+        EXPECT_EQ(listed<game::TandrelAIAvoidNode>(n), cases[i].avoid) << i;
+        EXPECT_EQ(listed<game::TandrelAILookAtMeNode>(n), cases[i].look) << i;
+        EXPECT_EQ(listed<game::TandrelAISafeSpotNode>(n), cases[i].safe) << i;
+    }
+    // What a reader sees: radius, switch and world position.
+    game::TandrelAIAvoidNode* avoid = game::TandrelAIAvoidNode::s_list.front();
+    EXPECT_EQ(avoid->distance, 4.0f);
+    EXPECT_EQ(avoid->enabled, 1);
+    EXPECT_EQ(avoid->getWorldPosition().z, 3.0f);
+    // Without its switch a marker is never enabled.
+    EXPECT_EQ(game::TandrelAILookAtMeNode::s_list.front()->enabled, 0);
+    EXPECT_EQ(game::TandrelAISafeSpotNode::s_list.front()->enabled, 0);
+    graph->getNode(2)->setInputAttr(5, 1.0f);
+    graph->updateNodegraph();
+    EXPECT_EQ(game::TandrelAISafeSpotNode::s_list.front()->enabled, 1);
+    // The lists empty with the graph.
+    graph.reset();
+    EXPECT_TRUE(game::TandrelAIAvoidNode::s_list.empty());
+    EXPECT_TRUE(game::TandrelAILookAtMeNode::s_list.empty());
+    EXPECT_TRUE(game::TandrelAISafeSpotNode::s_list.empty());
+}
+
+// A repeating timer from 0 to 1 at rate 1, its point at x 100, its cut-off
+// 10; steps of 1/8 s.
+class FarTimer : public ProximityNodes {
+protected:
+    void make(float current, std::vector<std::pair<std::string, float>> custom) {
+        reswrite::NodeGraphDesc d;
+        d.nodes.push_back(withCustom("timer", "t", {0, 1, 1, 1, 1, 0, current},
+                                     reswrite::DataBlock(), std::move(custom)));
+        build(d);
+        world.scheduler.frameSeconds = 0.125f;
+        world.sim.playerThing = &player;
+    }
+    float now() const { return attr(0, TimerNode::CURRENT_TIME); }
+    Player player;
+};
+
+TEST_F(FarTimer, FinishesItsCycleAndParksWhileThePlayerIsFar) {
+    make(0.5f, {{"tandrTimerX", 100}, {"tandrTimerCutoffDist", 10}});
+    const float cycle[] = {0.625f, 0.75f, 1.0f, 1.0f, 1.0f};
+    for (float expected : cycle) {
+        graph->updateNodegraph();
+        EXPECT_EQ(now(), expected);
+    }
+    // It keeps checking while parked, and runs on once the player is near.
+    EXPECT_NE(graph->getNode(0)->changedMask, 0u);
+    player.pos = Vec3f(95, 0, 0);
+    graph->updateNodegraph();
+    EXPECT_EQ(now(), 0.125f);
+}
+
+TEST_F(FarTimer, ParksAtOnceNearItsStartAndIgnoresTheCutoffWithoutItsPoint) {
+    make(0.0f, {{"tandrTimerX", 100}, {"tandrTimerCutoffDist", 10}});
+    graph->updateNodegraph();
+    EXPECT_EQ(now(), 1.0f);
+
+    // No point attribute: the engine's timer, which never parks.
+    make(0.5f, {{"tandrTimerCutoffDist", 10}});
+    for (int i = 0; i < 4; ++i) graph->updateNodegraph();
+    EXPECT_EQ(now(), 0.0f);
+
+    // A point but no distance: 1000 units.
+    make(0.5f, {{"tandrTimerX", 999}});
+    for (int i = 0; i < 4; ++i) graph->updateNodegraph();
+    EXPECT_EQ(now(), 0.0f);
+    make(0.5f, {{"tandrTimerX", 1001}});
+    for (int i = 0; i < 4; ++i) graph->updateNodegraph();
+    EXPECT_EQ(now(), 1.0f);
+}
+
+TEST_F(ProximityNodes, LODEffectRunsOnlyWhileTheCameraIsNear) {
+    std::vector<float> v(31, 0.0f);
+    v[0] = 1.0f;
+    v[mud::EffectNode::LOAD_EFFECT] = 1.0f;
+    reswrite::DataBlock name;
+    name.str("");
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(withCustom("effect", "fx", v, reswrite::locatorData(-1, {}, name),
+                                 {{"tandrelEffectLODDistance", 5}}));
+    d.nodes.push_back(withCustom("effect", "plain", v, reswrite::locatorData(-1, {}, name), {}));
+    build(d);
+    // No active camera: never.
+    graph->updateNodegraph();
+    EXPECT_EQ(attr(0, mud::EffectNode::LOAD_EFFECT), 0.0f);
+    EXPECT_EQ(attr(1, mud::EffectNode::LOAD_EFFECT), 1.0f);
+    worldtest::StillCamera camera;
+    world.cameras.cameras.push_back(&camera);
+    struct Case {
+        float x;
+        float load;
+    };
+    // Exactly at the distance does not run.
+    const Case cases[] = {{4.0f, 1.0f}, {5.0f, 0.0f}, {-3.0f, 1.0f}, {40.0f, 0.0f}};
+    for (const Case& c : cases) {
+        camera.position = Vec3f(c.x, 0, 0);
+        graph->updateNodegraph();
+        EXPECT_EQ(attr(0, mud::EffectNode::LOAD_EFFECT), c.load) << c.x;
+    }
+    world.cameras.cameras.clear();
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "main/content/TandrelCameraNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elem/bent/memory/Allocator.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/NodeTypeRegistry.h"
+#include "elem/mud/script/LuaState.h"
+#include "main/camera/TandrelCamera.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
+#include "mud/world/TestWorld.h"
+#include "reswrite/NodeWriter.h"
+
+namespace {
+
+using bent::Vec3f;
+using mud::CameraNode;
+
+reswrite::NodeDesc cameraNode(const std::string& name, Vec3f at, float fov,
+                              std::vector<std::pair<std::string, float>> custom = {}) {
+    reswrite::NodeDesc n;
+    n.type = "camera";
+    n.name = name;
+    n.values = {1, at.x, at.y, at.z, 0, 0, 0, fov};
+    for (const auto& c : custom) {
+        n.customNumeric.push_back(c.first);
+        n.values.push_back(c.second);
+    }
+    n.typeData = reswrite::locatorData(-1, {});
+    return n;
+}
+
+class CameraNodes : public ::testing::Test {
+protected:
+    CameraNodes() {
+        mud::initLua();
+        mud::initNodesModule();
+        game::initPigNodesModule();
+        game::initTandrelNodes();
+    }
+    ~CameraNodes() override {
+        graph.reset();
+        if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+        mud::closeLua();
+    }
+    void build(const reswrite::NodeGraphDesc& d) {
+        bytes = reswrite::makeNodeGraph(d).bytes;
+        mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
+        graph.reset(new mud::NodeGraph(&world.scheduler, 4));
+        ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                                nullptr, &allocator));
+    }
+    game::TandrelCameraNode* node(int i) {
+        return static_cast<game::TandrelCameraNode*>(graph->getNode(i)->isCameraNode());
+    }
+    mud::Camera* active() const { return world.cameras.getActiveCamera(); }
+
+    worldtest::TestWorld world;
+    bent::MallocAllocator allocator;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<mud::NodeGraph> graph;
+};
+
+TEST_F(CameraNodes, EnableSwitchesTheCameraAndTheNodeTakesItAlong) {
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(cameraNode("hall", Vec3f(1, 2, 3), 1.0f, {{"tandrelCamXOffset", 0.5f}}));
+    d.nodes.push_back(cameraNode("cellar", Vec3f(4, 5, 6), 1.0f));
+    build(d);
+    graph->updateNodegraph();
+    EXPECT_EQ(active(), nullptr);
+    game::TandrelCameraNode* hall = node(0);
+    game::TandrelCameraNode* cellar = node(1);
+    ASSERT_NE(hall->nodeCamera, nullptr);
+    EXPECT_EQ(hall->nodeCamera->getPos().z, 3.0f);
+    EXPECT_EQ(hall->nodeCamera->xOffset, 0.5f);
+
+    hall->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    EXPECT_EQ(active(), hall->nodeCamera);
+    // The engine's own camera stays off.
+    EXPECT_FALSE(hall->camera->isActive());
+    cellar->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    EXPECT_EQ(active(), cellar->nodeCamera);
+    cellar->setInputAttr(CameraNode::ENABLE, 0);
+    graph->updateNodegraph();
+    EXPECT_EQ(active(), hall->nodeCamera);
+
+    // Following only changes the flag; moving the node moves the camera.
+    hall->setInputAttr(CameraNode::FOLLOW_PLAYER, 1);
+    graph->updateNodegraph();
+    EXPECT_EQ(hall->nodeCamera->followPlayer, 1);
+    EXPECT_EQ(hall->nodeCamera->getPos().x, 1.0f);
+    hall->setInputAttr(CameraNode::FOLLOW_PLAYER, 0);
+    hall->setInputAttr(1, 9.0f);
+    graph->updateNodegraph();
+    EXPECT_EQ(hall->nodeCamera->getPos().x, 9.0f);
+
+    // A level unloaded under its active camera leaves no camera behind.
+    graph.reset();
+    EXPECT_EQ(active(), nullptr);
+}
+
+TEST_F(CameraNodes, FieldOfViewStaysAProjection) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(cameraNode("c", Vec3f(0, 0, 0), 1.5708f));
+    build(d);
+    game::TandrelCameraNode* c = node(0);
+    graph->updateNodegraph();
+    EXPECT_NEAR(c->nodeCamera->fov, 90.0f, 0.01f);
+    struct Case {
+        float radians, degrees;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f}, {-1.0f, 1.0f}, {3.2f, 179.0f}, {nan, 179.0f}, {1.0f, 57.29f}};
+    for (const Case& k : cases) {
+        c->setInputAttr(CameraNode::FOV, k.radians);
+        c->markChanged(mud::Node::kChangedOther);
+        graph->updateNodegraph();
+        EXPECT_NEAR(c->nodeCamera->fov, k.degrees, 0.01f) << k.radians;
+        EXPECT_TRUE(std::isfinite(c->nodeCamera->fov));
+    }
+}
+
+TEST_F(CameraNodes, FirstPersonNodesSetTheSharedFlag) {
+    mud::GameStateVar::set("goFirstPerson", 0.0f);
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(cameraNode(
+        "eyes", Vec3f(0, 0, 1), 1.0f,
+        {{"tandrelCamFirstPerson", 1}, {"tandrelCamMaxPitch", 30}, {"tandrelCamMaxYaw", 40}}));
+    d.nodes.push_back(cameraNode("both", Vec3f(0, 0, 1), 1.0f,
+                                 {{"tandrelCamPimmetCam", 1}, {"tandrelCamFirstPerson", 1}}));
+    build(d);
+    graph->updateNodegraph();
+    mud::GameStateVar flag("goFirstPerson");
+    node(0)->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    EXPECT_EQ(flag.get(), 1.0f);
+    EXPECT_EQ(active(), node(0)->nodeCamera);
+    node(0)->setInputAttr(CameraNode::ENABLE, 0);
+    graph->updateNodegraph();
+    EXPECT_EQ(flag.get(), 0.0f);
+    EXPECT_EQ(active(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include <cmath>
+#include <memory>
+
+#include "MissionWorld.h"
+#include "elem/mud/world/Coords.h"
+#include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/missions/DamageMessageMission.h"
+#include "main/critters/missions/IdleMission.h"
+#include "main/critters/missions/StartAnimMission.h"
+#include "main/critters/missions/TurnToMission.h"
+#include "main/critters/missions/WaitMission.h"
+#include "main/critters/missions/WalkToPointMission.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class MissionsTest : public MissionWorld {
+protected:
+    // Pushes through a factory on a fresh thread; returns the ticks until
+    // the dispatch holds no thread (limit + 1 when it never got there).
+    template <class F>
+    int ticksToEnd(game::Critter* k, F push, int limit = 400) {
+        game::AIDispatch* d = dispatchOf(k);
+        {
+            bent::Dispatcher::ScopedSpawn scope(d);
+            push(d);
+        }
+        for (int i = 0; i <= limit; ++i) {
+            if (threadCount(d) == 0) return i;
+            run(k);
+        }
+        return limit + 1;
+    }
+};
+
+TEST_F(MissionsTest, EveryWaitEnds) {
+    struct Case {
+        const char* what;
+        std::function<void(game::AIDispatch*)> push;
+        int ticks;
+    } cases[] = {
+        {"0 frames", [](game::AIDispatch* d) { game::waitMission(d, 0.0f); }, 1},
+        {"3 frames", [](game::AIDispatch* d) { game::waitMission(d, 3.0f); }, 4},
+        {"2.5 frames", [](game::AIDispatch* d) { game::waitMission(d, 2.5f); }, 4},
+        {"-1 frames", [](game::AIDispatch* d) { d->push(new game::WaitMission(-1.0f)); }, 1},
+        {"0.5 frame", [](game::AIDispatch* d) { d->push(new game::WaitMission(0.5f)); }, 2},
+        {"NaN frames", [](game::AIDispatch* d) { game::waitMission(d, NAN); }, 1},
+        {"0.1 s", [](game::AIDispatch* d) { game::waitTimeMission(d, 0.1f); }, 4},
+        {"NaN s", [](game::AIDispatch* d) { game::waitTimeMission(d, NAN); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::Critter* k = spawn({0, 0, 0.5f});
+        EXPECT_EQ(ticksToEnd(k, c.push), c.ticks);
+    }
+}
+
+TEST_F(MissionsTest, WaitingForThePlayerChecksSoonerWhenItIsNear) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    game::Critter* player = spawn({20, 0, 0.5f});
+    const float tps = game::missionTicksPerSecond();
+    struct Case {
+        game::Critter* player;
+        float x;
+        float seconds;
+    } cases[] = {
+        {player, 20, 2.1f},
+        {player, 100, 5},
+        {nullptr, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        sim.playerCritter = c.player;
+        player->position = bent::Vec3f(c.x, 0, 0.5f);
+        game::AIDispatch* d = dispatchOf(k);
+        bent::DispatchThread* t = d->spawn(new game::WaitForPlayerInRangeMission(4.0f));
+        run(k);
+        auto* wait = static_cast<game::WaitMission*>(t->topFrame);
+        // The pushed wait already ran its first tick.
+        EXPECT_FLOAT_EQ(wait->framesLeft, static_cast<int>(c.seconds * tps) - 1.0f);
+        delete t;
+    }
+    sim.playerCritter = player;
+    player->position = bent::Vec3f(3, 0, 0.5f);
+    EXPECT_EQ(ticksToEnd(k, [](game::AIDispatch* d) { game::waitForPlayerInRangeMission(d, 4); }),
+              1);
+    sim.playerCritter = nullptr;
+}
+
+TEST_F(MissionsTest, Turn90EndsAQuarterTurnOnTheShortWay) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    k->orientation = mud::coords::orient(3.0f, 0, 0);
+    // 180 degrees a second: a quarter turn in 15 ticks.
+    int ticks = ticksToEnd(k, [](game::AIDispatch* d) { game::turn90Mission(d, nullptr); });
+    EXPECT_EQ(ticks, 15);
+    float d = std::remainder(mud::coords::heading(k->orientation) - (3.0f + kPi / 2), 2 * kPi);
+    EXPECT_NEAR(d, 0.0f, 1e-4f);
+}
+
+TEST_F(MissionsTest, EveryTurnEndsWhateverItsRate) {
+    struct Case {
+        const char* table;
+        float rate;
+        int ticks;
+    } cases[] = {
+        {kPlain, -1.0f, 30}, {kPlain, 0.0f, 30},   {kPlain, NAN, 30},
+        {kPlain, -5.0f, 30}, {kPlain, 360.0f, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.rate));
+        game::Critter* k = spawn(c.table, {0, 0, 0.5f});
+        float rate = c.rate;
+        // Behind the critter: half a turn.
+        int ticks = ticksToEnd(k, [rate](game::AIDispatch* d) {
+            game::turnToMission(d, bent::Vec3f(0.001f, -10, 0.5f), rate);
+        });
+        EXPECT_EQ(ticks, c.ticks);
+    }
+}
+
+TEST_F(MissionsTest, ATurnToAPointUnderTheCritterEndsAtOnce) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    bent::Quat4f before = k->orientation;
+    EXPECT_EQ(ticksToEnd(k,
+                         [](game::AIDispatch* d) {
+                             game::turnToMission(d, bent::Vec3f(0.05f, 0.05f, 3), 90);
+                         }),
+              1);
+    EXPECT_NEAR(mud::coords::heading(k->orientation), mud::coords::heading(before), 1e-5f);
+}
+
+TEST_F(MissionsTest, AWalkArrivesExactlyAndEndsWithinItsRadius) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    run(k, 10);  // settle on the floor
+    float z = k->position.z;
+    EXPECT_EQ(ticksToEnd(k,
+                         [](game::AIDispatch* d) {
+                             game::walkToPointMission(d, bent::Vec3f(0.5f, 0, 0), 5, 5, 1, false,
+                                                      false, -1);
+                         }),
+              1);
+    EXPECT_FLOAT_EQ(k->position.x, 0.0f);
+    // Speed 5 at 30 ticks: 0.1 left is less than a step and lands on it.
+    game::AIDispatch* d = dispatchOf(k);
+    d->spawn(
+        new game::WalkToPointMission(bent::Vec3f(0, 0.1f, 0), 5, 5, 180, 0.0001f, false, false));
+    run(k);
+    EXPECT_NEAR(k->position.y, 0.1f, 1e-4f);
+    EXPECT_NEAR(k->position.z, z, 1e-3f);
+    run(k);
+    EXPECT_EQ(threadCount(d), 0);
+}
+
+TEST_F(MissionsTest, AStuckWalkWithStopWhenStuckEnds) {
+    world({quad({2, 5, 0}, {2, -5, 0}, {2, -5, 5}, {2, 5, 5})});
+    game::Critter* k = spawn({0, 0, 0.5f});
+    int ticks = ticksToEnd(k, [](game::AIDispatch* d) {
+        game::walkToPointMission(d, bent::Vec3f(6, 0, 0), 5, 5, 0.1f, true, false, -1);
+    });
+    EXPECT_LE(ticks, 60);
+    EXPECT_LT(k->position.x, 2.0f);
+}
+
+TEST_F(MissionsTest, APatrolWalksAlongAnAIPathBackAndForth) {
+    PointPath path({{4, 0, 0}, {-4, 0, 0}});
+    path.registerAIPath("patrol");
+    game::Critter* k = spawn({0, 0, 0.5f}, "follow patrol");
+    float maxX = -100, minX = 100;
+    int turns = 0;
+    float last = 0;
+    for (int i = 0; i < 300; ++i) {
+        run(k);
+        float dx = k->position.x - last;
+        if (k->position.x > maxX) maxX = k->position.x;
+        if (k->position.x < minX) minX = k->position.x;
+        if (i > 0 && dx < 0 && last - k->position.x > 0 && maxX > 3 && turns == 0) turns = 1;
+        last = k->position.x;
+    }
+    EXPECT_GT(maxX, 2.9f);
+    EXPECT_LT(minX, -2.9f);
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 1) << "a patrol never ends";
+}
+
+TEST_F(MissionsTest, FollowingEndsWithoutAPathOrWhenItsPathGoes) {
+    PointPath empty({});
+    empty.registerAIPath("empty");
+    auto one = std::make_unique<PointPath>(std::vector<bent::Vec3f>{{2, 0, 0}});
+    one->registerAIPath("one");
+    EXPECT_EQ(threadCount(dispatchOf(spawn({0, 0, 0.5f}, "follow empty"))), 0);
+    EXPECT_EQ(threadCount(dispatchOf(spawn({0, 0, 0.5f}, "follow nowhere"))), 0);
+    game::Critter* k = spawn({0, 0, 0.5f}, "precise_follow one");
+    run(k, 60);
+    EXPECT_NEAR(k->position.x, 2.0f, 0.01f);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 1);
+    one.reset();
+    run(k, 3);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0);
+}
+
+TEST_F(MissionsTest, IdleEndsItsThreadAndDiscardsWhatLiesBelow) {
+    game::Critter* k = spawn({0, 0, 0.5f}, "idle;turn180");
+    EXPECT_EQ(frameCount(dispatchOf(k)), 2);
+    for (int i = 0; i < 40 && threadCount(dispatchOf(k)) > 0; ++i) run(k);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0);
+    k = spawn({0, 0, 0.5f}, "turn180;idle");
+    run(k);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0) << "the idle on top ended the turn as well";
+}
+
+TEST_F(MissionsTest, AnimationMissionsOfABodilessCritterEnd) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    struct Case {
+        const char* what;
+        std::function<void(game::AIDispatch*)> push;
+    } cases[] = {
+        {"start anim",
+         [](game::AIDispatch* d) {
+             game::startAnimMission(d, 2, false, true, false, 1, -1, false);
+         }},
+        {"anim delta",
+         [](game::AIDispatch* d) { game::animDeltaXYZMission(d, 2, 2, true, -1, 1); }},
+        {"marker", [](game::AIDispatch* d) { game::waitForMarkerMission(d, "hand"); }},
+        {"marker null", [](game::AIDispatch* d) { game::waitForMarkerMission(d, nullptr); }},
+        {"anim done", [](game::AIDispatch* d) { game::waitForAnimDoneMission(d); }},
+        {"play 0 s", [](game::AIDispatch* d) { game::playAnimMission(d, 2, 0); }},
+        {"block", [](game::AIDispatch* d) { game::blockMission(d, "block"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LE(ticksToEnd(k, c.push, 5), 2);
+        EXPECT_EQ(k->blocking, 0);
+    }
+}
+
+TEST_F(MissionsTest, AIPathNamesAreTheRegistrysOwn) {
+    PointPath a({{1, 0, 0}}), b({{2, 0, 0}});
+    {
+        std::string name = "shared";
+        a.registerAIPath(name.c_str());
+        name = "garbage";
+    }
+    EXPECT_EQ(mud::AIPath::find("shared"), &a);
+    b.registerAIPath("shared");
+    EXPECT_EQ(mud::AIPath::find("shared"), &b);
+    b.unregisterAIPath();
+    EXPECT_EQ(mud::AIPath::find("shared"), nullptr);
+    EXPECT_EQ(mud::AIPath::find(nullptr), nullptr);
+    {
+        PointPath c({});
+        c.registerAIPath("brief");
+    }
+    EXPECT_EQ(mud::AIPath::find("brief"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptedMissionsTest : public MissionsTest {};
+
+TEST_F(ScriptedMissionsTest, ARedshirtWakesNearThePlayerAndRunsToWhereItWas) {
+    game::Critter* k = spawn({0, 0, 0.5f}, "redshirt");
+    run(k, 5);
+    EXPECT_FLOAT_EQ(k->position.x, 0.0f) << "no player: it sleeps";
+    game::Critter* player = spawn({3.5f, 0, 0.5f});
+    sim.playerCritter = player;
+    // The range check waits up to 5 s between looks when the player is far.
+    run(k, 160);
+    EXPECT_GT(k->position.x, 0.0f) << "it woke and ran (no body: the wakeup is done at once)";
+    player->position = bent::Vec3f(3.5f, 30, 0.5f);
+    float yBefore = k->position.y;
+    run(k, 30);
+    EXPECT_LT(k->position.y - yBefore, 3.0f) << "it ran to where the player was, not after it";
+    sim.playerCritter = nullptr;
+}
+
+TEST_F(ScriptedMissionsTest, ARafterRatNeedsItsPath) {
+    game::Critter* k = spawn({0, 0, 0.5f}, "rafter_rat nowhere");
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0) << "not even the touch mission";
+    PointPath rafters({{3, 0, 0}, {-3, 0, 0}});
+    rafters.registerAIPath("rafters");
+    k = spawn({0, 0, 0.5f}, "rafter_rat rafters");
+    EXPECT_EQ(threadCount(dispatchOf(k)), 2);
+    run(k, 20);
+    EXPECT_GT(k->position.x, 0.5f);
+}
+
+TEST_F(ScriptedMissionsTest, TheDamageReactionRestoresOnlyWhatItSet) {
+    game::AIDispatch::registerMessageMissionFactory("message", game::defaultCritterMessageHandler);
+    game::Critter* k = spawn({0, 0, 0.5f});
+    k->hitPoints = 5;
+    game::TandrelDamageMessage hit(nullptr, bent::Vec3f(), 1);
+    dispatchOf(k)->onMessage(hit);
+    EXPECT_EQ(frameCount(dispatchOf(k)), 2) << "the reaction above its suspension";
+    run(k);
+    EXPECT_EQ(k->targetable, 1);
+    EXPECT_EQ(k->invulnerable, 0);
+
+    k->invulnerable = 1;  // a script's
+    dispatchOf(k)->onMessage(hit);
+    EXPECT_EQ(frameCount(dispatchOf(k)), 0) << "invulnerable: no reaction";
+    EXPECT_EQ(k->invulnerable, 1);
+    game::AIDispatch::registerMessageMissionFactory("message", nullptr);
+}
+
+}  // namespace

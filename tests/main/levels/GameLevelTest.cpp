@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "LevelTestSupport.h"
+#include "elem/bent/data/BitPacker.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
+#include "main/critters/Critter.h"
+#include "main/levels/GameLevel.h"
+#include "main/player/GameController.h"
+#include "main/player/SquadController.h"
+#include "main/ui/InGame_HUD.h"
+
+namespace {
+
+using game::GameLevel;
+
+TEST(GameLevelRules, LocatorsChooseTheChildren) {
+    const struct {
+        const char* locator;
+        int mask;
+    } cases[] = {
+        {nullptr, 7},
+        {"startspot", 7},
+        {"spawn_quessa", 4},
+        {"start_tobrek_quessa", 6},
+        {"start_pimmetslider", 8},
+        // No piece names a child: the whole squad, not none.
+        {"start_spot", 7},
+        {"door_2", 7},
+        {"a_pimmet_x_quessa", 5},
+        {"a__tobrek_", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameLevel::locatorMask(c.locator), c.mask) << (c.locator ? c.locator : "null");
+}
+
+TEST(GameLevelRules, TheStartChildIsTheLastActiveWhenPresent) {
+    const struct {
+        int mask, last, start;
+    } cases[] = {
+        {7, 2, 2}, {7, 1, 1}, {7, 0, 2},  // the youngest gives way to the eldest
+        {1, 0, 0}, {3, 0, 0}, {6, 0, 2}, {2, 2, 1}, {8, 2, 3}, {0, 2, -1}, {7, 9, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameLevel::startChild(c.mask, c.last), c.start) << c.mask << " " << c.last;
+}
+
+TEST(GameLevelRules, TheFieldOfViewStaysOpen) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in, out;
+    } cases[] = {{60, 60}, {80, 80},  {180, 179}, {400, 179}, {0, 1},
+                 {-30, 1}, {nan, 60}, {inf, 60},  {-inf, 60}};
+    for (const auto& c : cases) EXPECT_EQ(GameLevel::clampFieldOfView(c.in), c.out) << c.in;
+}
+
+TEST(GameLevelRules, TheHudMayBeDeletedTwice) {
+    game::InGame_HUD::make_Hud();
+    game::InGame_HUD::delete_Hud();
+    game::InGame_HUD::delete_Hud();
+    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD(), nullptr);
+}
+
+class GameLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        GameLevel::resetActivePlayer();
+    }
+    static GameLevel* level() {
+        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
+                                                       : nullptr;
+    }
+    static void enter(const char* locator) {
+        game::postLevelSwitch("loc/levels/rooms", locator);
+        tick();
+        ASSERT_NE(level(), nullptr);
+    }
+    static float state(const char* name) {
+        mud::SharedValue* v = mud::SharedValue::find(name);
+        return v != nullptr ? v->value : -1.0f;
+    }
+};
+
+TEST_F(GameLevelTest, TheSquadStandsAtTheStartSpot) {
+    enter(nullptr);
+    game::SquadController* squad = level()->getSquad();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(squad->isPlayerValid(i)) << i;
+    EXPECT_FALSE(squad->isPlayerValid(3));
+    EXPECT_EQ(squad->getActiveIndex(), 2);
+    // The locator lies 3 into the first room, on its floor.
+    const bent::Vec3f at = squad->getActivePlayer()->position;
+    EXPECT_FLOAT_EQ(at.x, 0.0f);
+    EXPECT_FLOAT_EQ(at.y, 3.0f);
+    EXPECT_GT(at.z, 0.0f);
+    EXPECT_EQ(state("QuessaActive"), 1.0f);
+    EXPECT_EQ(state("TobrekActive"), 0.0f);
+    EXPECT_EQ(mud::g_sim->playerCritter, squad->getActivePlayer());
+    EXPECT_NE(level()->getPlayerCamera(), nullptr);
+}
+
+TEST_F(GameLevelTest, ALocatorNamingChildrenKeepsOnlyThose) {
+    enter("spawn_quessa");
+    game::SquadController* squad = level()->getSquad();
+    EXPECT_TRUE(squad->isPlayerValid(2));
+    EXPECT_FALSE(squad->isPlayerValid(0));
+    EXPECT_FALSE(squad->isPlayerValid(1));
+    EXPECT_EQ(squad->getActiveIndex(), 2);
+}
+
+TEST_F(GameLevelTest, TheSwitchTriggerTakesOnlyValidMembers) {
+    enter("start_tobrek_quessa");
+    game::SquadController* squad = level()->getSquad();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float v : {nan, 7.0f, -1.0f, 1.5f, 0.0f, 3.0f}) {
+        mud::GameStateVar::set("*triggerPlayerSwitch", v);
+        tick();
+        EXPECT_EQ(squad->getActiveIndex(), 2) << v;
+    }
+    mud::GameStateVar::set("*triggerPlayerSwitch", 1.0f);
+    tick();
+    EXPECT_EQ(squad->getActiveIndex(), 1);
+    EXPECT_EQ(state("TobrekActive"), 1.0f);
+    EXPECT_EQ(state("QuessaActive"), 0.0f);
+    EXPECT_EQ(mud::g_sim->playerCritter, squad->getPlayer(1));
+}
+
+TEST_F(GameLevelTest, TheActiveChildCarriesIntoTheNextLevel) {
+    enter(nullptr);
+    mud::GameStateVar::set("*triggerPlayerSwitch", 1.0f);
+    tick();
+    game::postLevelSwitch("loc/levels/rooms", "startspot");
+    tick();
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->getSquad()->getActiveIndex(), 1);
+}
+
+TEST_F(GameLevelTest, PuzzlePiecesPastTheThirtySecondAreNotKept) {
+    enter(nullptr);
+    EXPECT_TRUE(level()->collectPuzzlePiece(0));
+    EXPECT_TRUE(level()->collectPuzzlePiece(31));
+    EXPECT_FALSE(level()->collectPuzzlePiece(32));
+    EXPECT_FALSE(level()->collectPuzzlePiece(-1));
+    EXPECT_TRUE(level()->isPuzzlePieceCollected(31));
+    EXPECT_FALSE(level()->isPuzzlePieceCollected(32));
+
+    // The saved stream: the tag, then the four bytes of pieces.
+    uint8_t bytes[256] = {};
+    bent::BitPacker packer(bytes, sizeof bytes);
+    level()->save(&packer);
+    const uint8_t head[8] = {1, 2, 3, 4, 0x01, 0, 0, 0x80};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(bytes[i], head[i]) << i;
+}
+
+TEST_F(GameLevelTest, TheSaveAfterALevelStartWaitsForTheFade) {
+    game::gSaveInNextLevel = 1;
+    enter(nullptr);
+    EXPECT_TRUE(level()->wantControllerPaused());
+    int ticks = 0;
+    while (game::gSaveInNextLevel != 0 && ticks < 200) {
+        tick();
+        ++ticks;
+    }
+    ASSERT_EQ(game::gSaveInNextLevel, 0);
+    EXPECT_GT(ticks, 1) << "the fade-in comes first";
+    EXPECT_GT(level()->getSaveCountdown(), 0);
+    EXPECT_TRUE(level()->wantControllerPaused());
+}
+
+// The pad walks the active child down the first room towards the hall; the
+// others stay where they stood, and the walk ends in the same place on
+// every run.
+TEST_F(GameLevelTest, ThePadWalksTheActiveChild) {
+    bent::Vec3f ends[2];
+    for (bent::Vec3f& end : ends) {
+        enter(nullptr);
+        game::SquadController* squad = level()->getSquad();
+        const bent::Vec3f start = squad->getActivePlayer()->position;
+        const bent::Vec3f other = squad->getPlayer(1)->position;
+        tick(30);
+        // The camera looks down the room: forward on the stick is +y.
+        bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 1.0f);
+        tick(60);
+        bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+        tick(30);
+        end = squad->getActivePlayer()->position;
+        EXPECT_GT(end.y - start.y, 1.0f);
+        EXPECT_NEAR(end.x, start.x, 0.5f);
+        EXPECT_NEAR(squad->getPlayer(1)->position.y, other.y, 0.01f);
+    }
+    EXPECT_EQ(ends[0].x, ends[1].x);
+    EXPECT_EQ(ends[0].y, ends[1].y);
+    EXPECT_EQ(ends[0].z, ends[1].z);
+}
+
+// The switch button alternates between the two elder children, on the
+// ground only; with the youngest alone nothing happens.
+TEST_F(GameLevelTest, TheSwitchButtonAlternatesTheElderChildren) {
+    enter(nullptr);
+    game::SquadController* squad = level()->getSquad();
+    tick(30);
+    const int port = game::getGameControllerIndex() >= 0 ? game::getGameControllerIndex() : 0;
+    const int expected[] = {1, 2, 1};
+    for (int want : expected) {
+        press(port, game::BUTTON_SWITCH_PLAYERS);
+        tick();
+        release(port, game::BUTTON_SWITCH_PLAYERS);
+        tick();
+        EXPECT_EQ(squad->getActiveIndex(), want);
+    }
+    enter("start_pimmet");
+    tick(30);
+    press(port, game::BUTTON_SWITCH_PLAYERS);
+    tick();
+    release(port, game::BUTTON_SWITCH_PLAYERS);
+    EXPECT_EQ(level()->getSquad()->getActiveIndex(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "../../critters/CritterWorld.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/script/LuaState.h"
+#include "main/nav/NavTestSupport.h"
+#include "main/player/FollowPlayerMission.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/modes/FallMode.h"
+#include "main/player/modes/GroundControlBase.h"
+
+namespace {
+
+using bent::Vec3f;
+
+constexpr const char* kSpecies =
+    "species = { kid = { baseCollisionRadius = 0.25, collisionAspectRatio = 2,"
+    " walkSpeed = 2, runSpeed = 6 } }";
+
+// The base is never made by itself: a mode that only walks.
+struct WalkMode : game::GroundControlBase {
+    using GroundControlBase::GroundControlBase;
+    bent::DispatchResult update() override { return bent::DISPATCH_YIELD; }
+};
+
+// A flat floor of 10 x 10 units at z = 0 with one child on a dispatch.
+class ControlModes : public CritterWorld {
+protected:
+    ControlModes() {
+        level({quad(Vec3f(-50, -50, 0), Vec3f(50, -50, 0), Vec3f(50, 50, 0), Vec3f(-50, 50, 0))});
+        kid = species(kSpecies, "kid");
+    }
+    game::Critter* child(const Vec3f& at, game::PlayerDispatch& d) {
+        game::Critter* c = make(kid, at);
+        d.critter = c;
+        return c;
+    }
+    game::Species* kid = nullptr;
+};
+
+TEST(ControlModeSoftMove, ClosesItsShareOfTheGapWithoutOvershooting) {
+    struct Case {
+        Vec3f from, to;
+        float dt, rate;
+        Vec3f want;
+    } cases[] = {
+        {Vec3f(1, 1, 1), Vec3f(1, 1, 1), 0.5f, 1.0f, Vec3f(1, 1, 1)},
+        {Vec3f(0, 0, 0), Vec3f(2, 0, 0), 0.25f, 1.0f, Vec3f(0.5f, 0, 0)},
+        {Vec3f(0, 0, 0), Vec3f(2, 0, 0), 1.0f, 3.0f, Vec3f(2, 0, 0)},
+        {Vec3f(0, 0, 0), Vec3f(2, 0, 0), 0.0f, 6.0f, Vec3f(0, 0, 0)},
+        {Vec3f(0, 0, 0), Vec3f(2, 0, 0), -1.0f, 6.0f, Vec3f(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const Vec3f got = game::ControlMode::softMove(c.from, c.to, c.dt, c.rate);
+        EXPECT_NEAR(got.x, c.want.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.want.y, 1e-5f);
+    }
+}
+
+TEST_F(ControlModes, TheStickAsksForWalkAndRunSpeedsAndADiagonalNoMore) {
+    game::PlayerDispatch d;
+    child(Vec3f(5, 5, 0.5f), d);
+    WalkMode mode(&d);
+    struct Case {
+        float x, y, speed;
+    } cases[] = {
+        {0.1f, 0, 0}, {0.2f, 0, 0.75f * 2}, {0.5f, 0, 0.75f * 6}, {1, 0, 6}, {1, 1, 6},
+    };
+    for (const Case& c : cases) {
+        d.controller.mainStick = bent::Vec2f(c.x, c.y);
+        mode.readStickState();
+        EXPECT_NEAR(mode.desiredSpeed, c.speed, 1e-4f) << c.x << "," << c.y;
+    }
+    // A small push still turns the child.
+    d.desiredHeading = 1.0f;
+    d.controller.mainStick = bent::Vec2f(0.1f, 0);
+    mode.readStickState();
+    EXPECT_NE(d.desiredHeading, 1.0f);
+}
+
+TEST(GroundControlFootsteps, APhaseCountsOnceAcrossAWrap) {
+    struct Case {
+        float prev, now;
+        bool left, right;
+    } cases[] = {
+        {0.95f, 0.05f, false, false}, {0.55f, 0.65f, false, true}, {0.05f, 0.1f, true, false},
+        {0.1f, 0.2f, false, false},   {0.9f, 0.15f, true, false},  {0.5f, 0.4f, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::GroundControlBase::phaseCrossed(c.prev, c.now, 0.1f), c.left)
+            << c.prev << " -> " << c.now;
+        EXPECT_EQ(game::GroundControlBase::phaseCrossed(c.prev, c.now, 0.6f), c.right)
+            << c.prev << " -> " << c.now;
+    }
+}
+
+TEST_F(ControlModes, WalkingEasesTowardTheStickAndStopsOnRelease) {
+    game::PlayerDispatch d;
+    game::Critter* c = child(Vec3f(5, 5, 0.5f), d);
+    WalkMode mode(&d);
+    d.controller.mainStick = bent::Vec2f(0, 1);
+    for (int i = 0; i < 60; ++i) {
+        mode.readStickState();
+        mode.handleWalk();
+    }
+    const float h = std::sqrt(d.velocity.x * d.velocity.x + d.velocity.y * d.velocity.y);
+    EXPECT_NEAR(h, 6.0f, 0.05f);
+    EXPECT_NEAR(c->getPos().z, 0.5f, 0.05f);  // on the floor, at its half height
+    d.controller.mainStick = bent::Vec2f(0, 0);
+    int ticks = 0;
+    for (; ticks < 60 && d.velocity.lengthSquared() > 0.0f; ++ticks) {
+        mode.readStickState();
+        mode.handleWalk();
+    }
+    EXPECT_GT(ticks, 3);
+    EXPECT_LT(ticks, 60);
+}
+
+TEST_F(ControlModes, AConveyorCarriesOnlyTheTickItIsFoundIn) {
+    game::PlayerDispatch d;
+    game::Critter* c = child(Vec3f(5, 5, 0.5f), d);
+    WalkMode mode(&d);
+    d.groundType.push = Vec3f(3, 0, 0);
+    for (int i = 0; i < 30; ++i) mode.handleWalk();
+    EXPECT_LT(std::fabs(d.velocity.x), 0.1f);  // not piled up
+    EXPECT_GT(c->getPos().x, 7.5f);            // about 3 units a second for a second
+    EXPECT_LT(c->getPos().x, 8.5f);
+}
+
+TEST_F(ControlModes, AFallLandsOnTheFloorAndBadGlobalsGiveDefaults) {
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "FALL_DEATH_HEIGHT = -1 FALL_DEATH_VELOCITY = 0/0"
+                                " touchdownAnimBlend = -3"),
+              0);
+    game::PlayerDispatch d;
+    game::Critter* c = child(Vec3f(5, 5, 4), d);
+    game::FallMode* fall = game::fallMode(&d, true);
+    EXPECT_FLOAT_EQ(fall->fallDeathHeight, 100.0f);
+    EXPECT_FLOAT_EQ(fall->fallDeathVelocity, 100.0f);
+    EXPECT_FLOAT_EQ(fall->touchdownBlend, 0.0f);
+    EXPECT_FLOAT_EQ(fall->startHeight, 4.0f);
+    int ticks = 0;
+    while (d.dispatcher.currentThread == nullptr && ticks < 100) {
+        d.update();
+        ++ticks;
+        if (c->getPos().z <= 0.51f) break;
+    }
+    for (int i = 0; i < 5; ++i) d.update();
+    EXPECT_NEAR(c->getPos().z, 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(d.velocity.z, 0.0f);
+    EXPECT_EQ(c->getAnimId(), game::FallMode::kAnimJumpLand);
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "FALL_DEATH_HEIGHT = nil FALL_DEATH_VELOCITY = nil"
+                                " touchdownAnimBlend = nil"),
+              0);
+}
+
+TEST_F(ControlModes, ALandingAtTheDeathLimitsDoesNotKill) {
+    game::PlayerDispatch d;
+    game::Critter* c = child(Vec3f(5, 5, 0.5f), d);
+    struct Case {
+        bool lethal;
+        float startHeight, vz;
+    } cases[] = {{true, 100.5f, -100.0f}, {false, 5000.0f, -5000.0f}};
+    for (const Case& k : cases) {
+        game::FallMode fall(&d);
+        fall.lethal = k.lethal;
+        fall.startHeight = k.startHeight;
+        d.velocity = Vec3f(0, 0, k.vz);
+        EXPECT_FALSE(fall.probeKilledByFall());
+    }
+    (void)c;
+}
+
+// An L of ground: a corridor along x (y 0 .. 1) and one up y (x 7 .. 8).
+class Companions : public ControlModes {
+protected:
+    Companions() : mesh(ground()) {}
+    static navtest::Ground ground() {
+        navtest::Ground g;
+        g.row(0, 8, 0);
+        for (int y = 1; y < 8; ++y) g.square(7, y);
+        return g;
+    }
+    game::Critter* walker(const Vec3f& at) {
+        game::CritterInit init;
+        init.species = kid;
+        init.position = at;
+        init.wantNavigation = 1;
+        init.navMask = 1;
+        return new game::Critter(init);
+    }
+    navtest::MeshFixture mesh;
+};
+
+TEST_F(Companions, ACompanionGoesRoundTheCornerAndStopsAtItsDistance) {
+    game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    bool usedPath = false;
+    for (int i = 0; i < 300; ++i) {
+        d.update();
+        usedPath = usedPath || follow->pathMode;
+        ASSERT_TRUE(std::isfinite(c->getPos().x) && std::isfinite(c->getPos().y));
+    }
+    EXPECT_TRUE(usedPath);
+    const float dist = bent::distance(c->getPos(), player->getPos());
+    // It stops once within 2 of the point DIST_MAX out.
+    EXPECT_GT(dist, game::FOLLOW_CONST::DIST_MAX - 0.5f);
+    EXPECT_LE(dist, game::FOLLOW_CONST::DIST_MAX + 2.0f);
+    EXPECT_GT(c->getPos().x, 6.5f);  // it went round the corner, not through the wall
+    // And stands still there.
+    const Vec3f at = c->getPos();
+    for (int i = 0; i < 30; ++i) d.update();
+    EXPECT_LT(bent::distance(c->getPos(), at), 0.05f);
+}
+
+TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
+    game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(2.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_TRUE(std::isfinite(c->getPos().x) && std::isfinite(d.velocity.x));
+    game::MovementInfo info;
+    info.maxSpeed = 6;
+    info.maxAccel = 100;
+    info.distance = -0.25f;
+    const Vec3f a = follow->calcArrivalAccel(info);
+    EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
+    follow->pathMode = 1;
+    info.distance = 0.0f;
+    EXPECT_TRUE(std::isfinite(follow->calcArrivalAccel(info).x));
+    delete player;
+    for (int i = 0; i < 3; ++i) d.update();  // idles with no player left
+    EXPECT_EQ(follow->getTarget(), nullptr);
+    EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+}
+
+TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
+    game::registerFollowControl();
+    game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    mud::GameStateVar off("disableFollowing", 1.0f);
+    EXPECT_TRUE(game::FollowPlayerMission::disabled());
+    follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+    for (int i = 0; i < 30; ++i) d.update();
+    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+    mud::GameStateVar::set("disableFollowing", 0.0f);
+    EXPECT_FALSE(game::FollowPlayerMission::disabled());
+    for (int i = 0; i < 30; ++i) d.update();
+    EXPECT_NE(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(Companions, HoldReleaseAndBoundedJumpRecords) {
+    game::PlayerDispatch d;
+    d.critter = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    game::FollowPlayerMission follow(&d);
+    follow.onMessage(game::PlayerLandMessage(nullptr, Vec3f()));
+    EXPECT_TRUE(follow.recordedLandings.empty());  // no jump before it
+    for (int i = 0; i < 20; ++i) {
+        follow.onMessage(game::PlayerJumpMessage(nullptr, Vec3f(float(i), 0, 0), Vec3f()));
+        follow.onMessage(game::PlayerLandMessage(nullptr, Vec3f()));
+    }
+    EXPECT_EQ(follow.recordedJumps.size(), size_t(game::FollowPlayerMission::kMaxRecorded));
+    EXPECT_EQ(follow.recordedLandings.size(), size_t(game::FollowPlayerMission::kMaxRecorded));
+    EXPECT_FLOAT_EQ(follow.recordedJumps.back().start.x, 19.0f);
+    follow.onMessage(mud::Message(23, nullptr));
+    EXPECT_EQ(follow.followState, game::FollowPlayerMission::HOLD);
+    follow.onMessage(mud::Message(24, nullptr));
+    EXPECT_EQ(follow.followState, game::FollowPlayerMission::FOLLOW);
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "followControl = { DIST_MAX = -1, DIST_MIN = 0/0 }"),
+              0);
+    game::initFollowControlAttributes();
+    EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MAX, 5.0f);
+    EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MIN, 2.0f);
+}
+
+}  // namespace

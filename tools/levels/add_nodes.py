@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Adds named nodes at points to a glTF level, or moves them when present.
+
+    add_nodes.py LEVEL NAME=X,Y,Z [NAME=X,Y,Z ...]
+
+Points are in glTF axes (y up). The nodes join the scene's root nodes. The
+file keeps its one-line form, so the script can be run again after a merge.
+"""
+import json
+import sys
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    path = argv[1]
+    with open(path) as f:
+        level = json.load(f)
+    nodes = level.setdefault("nodes", [])
+    scene = level["scenes"][level.get("scene", 0)]
+    roots = scene.setdefault("nodes", [])
+    for arg in argv[2:]:
+        name, _, point = arg.partition("=")
+        xyz = [float(v) for v in point.split(",")]
+        if not name or len(xyz) != 3:
+            sys.stderr.write("add_nodes: %s is not NAME=X,Y,Z\n" % arg)
+            return 2
+        found = [i for i, n in enumerate(nodes) if n.get("name") == name]
+        if found:
+            nodes[found[0]]["translation"] = xyz
+            index = found[0]
+        else:
+            nodes.append({"name": name, "translation": xyz})
+            index = len(nodes) - 1
+        if index not in roots:
+            roots.append(index)
+    with open(path, "w") as f:
+        json.dump(level, f, separators=(",", ":"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
