@@ -1,11 +1,11 @@
 #include "platform/ax/AXOutput.h"
 
-#include <SDL.h>
-
 #include <cstring>
 
 #include "platform/ax/AX.h"
+#include "platform/ax/AudioSink.h"
 #include "platform/os/Host.h"
+#include "platform/os/HostInternal.h"
 #include "platform/os/OS.h"
 
 namespace axhost {
@@ -15,13 +15,10 @@ namespace {
 WavWriter s_wav;
 bool s_running = false;
 int64_t s_nextFrameTime = 0;
-SDL_AudioDeviceID s_device = 0;
 
 constexpr int64_t kTicksPerFrame = OS_TIMER_CLOCK / AX_FRAMES_PER_SECOND;
 // More than this behind (a stall in real time) and the clock skips ahead.
 constexpr int64_t kMaxBacklogFrames = AX_FRAMES_PER_SECOND / 4;
-// Queued audio beyond this much is dropped to keep the latency bounded.
-constexpr uint32_t kMaxQueuedBytes = AX_SAMPLE_RATE / 10 * 4;
 
 void storeLE16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -31,34 +28,6 @@ void storeLE16(uint8_t* p, uint16_t v) {
 void storeLE32(uint8_t* p, uint32_t v) {
     storeLE16(p, static_cast<uint16_t>(v));
     storeLE16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-
-void openDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        OSReport("audio: no audio subsystem (%s)\n", SDL_GetError());
-        return;
-    }
-    SDL_AudioSpec want;
-    SDL_memset(&want, 0, sizeof(want));
-    want.freq = AX_SAMPLE_RATE;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    // SDL converts to what the device takes.
-    s_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (s_device == 0) {
-        OSReport("audio: no audio device (%s)\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    SDL_PauseAudioDevice(s_device, 0);
-}
-
-void closeDevice() {
-    if (s_device == 0) return;
-    SDL_CloseAudioDevice(s_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s_device = 0;
 }
 
 void pump(uint32_t, void*) {
@@ -146,11 +115,7 @@ void startOutput() {
     // recording can be laid beside the frames.
     OSReport("host: audio output starts at %.6f s\n",
              static_cast<double>(s_nextFrameTime) / OS_TIMER_CLOCK);
-    if (host::realTime()) {
-        openDevice();
-    } else if (const char* path = host::setting("AUDIO_OUT")) {
-        if (!s_wav.open(path, AX_SAMPLE_RATE)) OSReport("audio: cannot write \"%s\"\n", path);
-    }
+    host::backend().audio->open();
     static bool s_hooked = false;
     if (!s_hooked) {
         s_hooked = true;
@@ -162,7 +127,7 @@ void startOutput() {
 void stopOutput() {
     s_running = false;
     s_wav.close();
-    closeDevice();
+    host::backend().audio->close();
 }
 
 bool outputRunning() { return s_running; }
@@ -178,12 +143,12 @@ bool openWavFile(const char* path) {
 void closeWavFile() { s_wav.close(); }
 
 void runFrames(int count) {
+    AudioSink& sink = *host::backend().audio;
     int16_t frame[2 * AX_FRAME_SAMPLES];
     for (int i = 0; i < count; ++i) {
         AXMixFrame(frame);
         s_wav.write(frame, AX_FRAME_SAMPLES);
-        if (s_device != 0 && SDL_GetQueuedAudioSize(s_device) < kMaxQueuedBytes)
-            SDL_QueueAudio(s_device, frame, sizeof(frame));
+        sink.play(frame, AX_FRAME_SAMPLES);
     }
 }
 

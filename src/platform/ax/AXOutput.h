@@ -6,24 +6,25 @@
 // Where the mixed audio frames go. The audio clock runs in the retrace
 // pump: each pass mixes the 5 ms frames that are due by the time base
 // (headless: the virtual clock, so the same run gives the same frames).
-// Headless, TANDREL_AUDIO_OUT names a WAV file (32 kHz, 16-bit stereo) that
-// receives every frame, otherwise frames are discarded; real-time
-// (TANDREL_REALTIME=1), an SDL2 audio device plays them.
+// The frames go to the audio sink the host chose (AudioSink.h): headless,
+// the WAV file TANDREL_AUDIO_OUT names (32 kHz, 16-bit stereo) or nothing;
+// real-time (TANDREL_REALTIME=1), an SDL2 audio device.
 namespace axhost {
 
-// Starts the audio clock at the current time and opens the output the
-// settings ask for. AXInit's caller (the sound system) calls it once.
+// Starts the audio clock at the current time and opens the sink. AXInit's caller (the sound system)
+// calls it once.
 void startOutput();
-// Stops the clock and closes the output, finishing the WAV file.
+// Stops the clock and closes the sink and the WAV file openWavFile opened.
 void stopOutput();
 bool outputRunning();
 
-// Sends every frame from now on into the WAV file as well (tests); an empty
-// or null path closes it. False when the file cannot be made.
+// Sends every frame from now on into this WAV file as well as to the sink
+// (tests); an empty or null path closes it. False when the file cannot be made.
 bool openWavFile(const char* path);
 void closeWavFile();
 
-// Mixes count frames and hands them to the outputs, as the clock does.
+// Mixes count frames and hands them to the WAV file and the sink, as the
+// clock does.
 void runFrames(int count);
 
 // The sound mode the console's settings hold: TANDREL_SOUND_MODE (0 mono,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/os/Host.h"
+#include "platform/os/HostInternal.h"
 #include "platform/os/InputScript.h"
 #include "platform/os/OS.h"
 
@@ -362,7 +363,7 @@ void DVDInit() {
         s.root = resolved;
     if (!s.ioChosen) {
         s.ioChosen = true;
-        s.useIo = host::realTime();
+        s.useIo = host::backend().discReadsOnThread;
     }
     if (!s.pumpAdded) {
         s.pumpAdded = true;

@@ -9,10 +9,13 @@
 #include <mutex>
 #include <string>
 
+#include "platform/ax/AudioSink.h"
+#include "platform/os/Clock.h"
 #include "platform/os/HostInternal.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSSram.h"
+#include "platform/vi/Presenter.h"
 #include "platform/vi/VI.h"
 
 namespace host {
@@ -108,11 +111,29 @@ void checkSettings() {
     if (blocks != 59 && blocks != 251)
         badSetting("CARD_BLOCKS", setting("CARD_BLOCKS"), "59 or 251 (blocks)");
     VIGetTvFormat();
+    backend();
 }
 
-bool realTime() {
-    static const bool on = rangedSetting("REALTIME", 0) != 0;
-    return on;
+namespace {
+
+Backend chooseBackend() {
+    if (rangedSetting("REALTIME", 0) != 0) {
+        static WallClock clock;
+        static vi::WindowPresenter presenter;
+        static axhost::DeviceSink audio;
+        return Backend{&clock, &presenter, &audio, true, true};
+    }
+    static VirtualClock clock;
+    static vi::FramesFolderPresenter presenter;
+    static axhost::WavFileSink audio;
+    return Backend{&clock, &presenter, &audio, false, false};
+}
+
+}  // namespace
+
+const Backend& backend() {
+    static const Backend chosen = chooseBackend();
+    return chosen;
 }
 
 size_t arenaSize() {

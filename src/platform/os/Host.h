@@ -21,14 +21,12 @@ long settingInRange(const char* name, long fallback, long lo, long hi);
 // SOUND_MODE, RASTER_THREADS, CARD_BLOCKS) read with its range from there.
 long rangedSetting(const char* name, long fallback);
 // Reads every setting once, so a bad value ends the program at start and
-// not when a library first asks for it.
+// not when a library first asks for it, and chooses the back ends: real-time
+// (TANDREL_REALTIME=1) paces retraces on the wall clock and shows a window,
+// otherwise the host runs headless on a virtual clock.
 void checkSettings();
 // Ends the program with "TANDREL_<name>: "<value>" is not <wanted>".
 [[noreturn]] void badSetting(const char* name, const char* value, const char* wanted);
-
-// Real-time mode (TANDREL_REALTIME=1) paces retraces on the wall clock;
-// otherwise the host runs headless on a virtual clock.
-bool realTime();
 
 // Size of main memory in bytes (TANDREL_ARENA_MB, default 256).
 size_t arenaSize();

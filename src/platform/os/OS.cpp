@@ -2,13 +2,13 @@
 
 #include <sys/mman.h>
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "platform/os/Clock.h"
 #include "platform/os/Host.h"
 #include "platform/os/HostInternal.h"
 
@@ -21,8 +21,6 @@ std::string s_logPath;
 std::once_flag s_arenaOnce;
 char* s_arenaLo = nullptr;
 char* s_arenaHi = nullptr;
-
-const std::chrono::steady_clock::time_point s_start = std::chrono::steady_clock::now();
 
 void mapArena() {
     size_t size = host::arenaSize();
@@ -40,13 +38,7 @@ void mapArena() {
 
 }  // namespace
 
-OSTime OSGetTime() {
-    if (!host::realTime()) return host::virtualTime();
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                  std::chrono::steady_clock::now() - s_start)
-                  .count();
-    return static_cast<OSTime>(static_cast<__int128>(ns) * OS_TIMER_CLOCK / 1000000000);
-}
+OSTime OSGetTime() { return host::backend().clock->now(); }
 
 void OSReport(const char* format, ...) {
     std::lock_guard<std::mutex> lock(s_reportMutex);

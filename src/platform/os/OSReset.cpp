@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/Host.h"
+#include "platform/os/HostInternal.h"
 #include "platform/os/InputScript.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSSram.h"
@@ -87,7 +88,7 @@ uint32_t OSGetResetCode() { return static_cast<uint32_t>(host::rangedSetting("RE
 
 void OSResetSystem(int reset, uint32_t resetCode, bool) {
     OSReport("host: %s\n", reset == OS_RESET_RESTART ? "restart" : "hot reset");
-    if (!host::realTime()) host::exitProgram(0);
+    if (!host::backend().resetRestarts) host::exitProgram(0);
 
     char code[16];
     std::snprintf(code, sizeof code, "0x%08x",

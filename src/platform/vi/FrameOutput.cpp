@@ -1,14 +1,13 @@
 #include "platform/vi/FrameOutput.h"
 
 #include <spng.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/Host.h"
-#include "platform/os/OS.h"
+#include "platform/os/HostInternal.h"
+#include "platform/vi/Presenter.h"
 #include "platform/vi/Xfb.h"
 
 namespace vi {
@@ -21,10 +20,6 @@ constexpr int kScreenWidth = 640;
 
 int screenLines(VITVMode tv) {
     return tv == VI_TVMODE_PAL_INT || tv == VI_TVMODE_PAL_DS ? 574 : 480;
-}
-
-[[noreturn]] void fail(const std::string& message) {
-    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, message.c_str());
 }
 
 }  // namespace
@@ -94,8 +89,8 @@ FrameOutput& FrameOutput::instance() {
 }
 
 void FrameOutput::show(uint32_t retrace, const void* xfb, const GXRenderModeObj& mode, bool black) {
-    const char* folder = host::setting("FRAMES");
-    if (folder == nullptr && !host::realTime()) return;
+    Presenter& presenter = *host::backend().presenter;
+    if (!presenter.wantsPictures()) return;
 
     XfbGeometry g = xfbGeometry(mode);
     m_width = g.width;
@@ -107,34 +102,9 @@ void FrameOutput::show(uint32_t retrace, const void* xfb, const GXRenderModeObj&
     } else {
         decodeXfb(xfb, g, m_rgb.data());
     }
-
-    if (folder != nullptr) {
-        if (mkdir(folder, 0777) != 0 && errno != EEXIST) {
-            fail(std::string("TANDREL_FRAMES: cannot make ") + folder + ": " +
-                 std::strerror(errno));
-        }
-        std::string path = std::string(folder) + "/" + frameFileName(retrace);
-        std::string error;
-        if (!writePng(path.c_str(), m_rgb.data(), m_width, m_height, &error)) {
-            fail("TANDREL_FRAMES: cannot write " + error);
-        }
-    }
-    if (host::realTime()) {
-        poll();
-        m_window.show(m_rgb.data(), m_width, m_height, m_aspect);
-    }
+    presenter.show(retrace, m_rgb.data(), m_width, m_height, m_aspect);
 }
 
-void FrameOutput::poll() {
-    if (!host::realTime()) return;
-    if (!m_window.isOpen()) {
-        std::string error;
-        int height = m_height > 0 ? m_height : 480;
-        if (!m_window.open("Tandrel", height, m_aspect, &error)) {
-            fail("cannot open the window: " + error);
-        }
-    }
-    m_window.poll();
-}
+void FrameOutput::poll() { host::backend().presenter->poll(m_height, m_aspect); }
 
 }  // namespace vi

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/gx/GXRenderMode.h"
-#include "platform/vi/HostWindow.h"
 
-// What the video interface shows, decoded to RGB: written as PNG files when
-// TANDREL_FRAMES names a folder, and shown in the window in real-time mode.
+// What the video interface shows, decoded to RGB and handed to the presenter
+// the host chose (Presenter.h): PNG files when TANDREL_FRAMES names a folder,
+// and the window in real-time mode.
 namespace vi {
 
 // An external frame buffer's layout for a render mode: fbWidth pixels of
@@ -42,13 +42,12 @@ public:
 
     // The screen shows this from the retrace on (the video interface calls
     // it when the picture changes): the frame buffer in the mode's layout,
-    // or black while black is set or no frame buffer was given. Writes the
-    // frame file when TANDREL_FRAMES is set (a folder that cannot be written
-    // is fatal) and shows it in the window in real-time mode.
+    // or black while black is set or no frame buffer was given. Decodes it
+    // only when the presenter wants pictures, and hands it on.
     void show(uint32_t retrace, const void* xfb, const GXRenderModeObj& mode, bool black);
 
-    // Each retrace in real-time mode: opens the window on first use and
-    // handles its events and input.
+    // Each retrace: lets the presenter poll (the window opens on first use
+    // and handles its events and input).
     void poll();
 
 private:
@@ -56,7 +55,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     float m_aspect = 4.0f / 3.0f;
-    HostWindow m_window;
 };
 
 }  // namespace vi

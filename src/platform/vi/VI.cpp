@@ -1,11 +1,12 @@
 #include "platform/vi/VI.h"
 
 #include <strings.h>
-#include <time.h>
 
 #include <cstdio>
 
+#include "platform/os/Clock.h"
 #include "platform/os/Host.h"
+#include "platform/os/HostInternal.h"
 #include "platform/os/OS.h"
 #include "platform/vi/FrameOutput.h"
 
@@ -37,16 +38,6 @@ bool s_modeShown = false;
 GXRenderModeObj s_shownMode{};
 bool s_flushedBlack = false;
 bool s_shownBlack = false;
-
-void sleepUntil(int64_t ticks) {
-    for (;;) {
-        int64_t now = OSGetTime();
-        if (now >= ticks) return;
-        int64_t ns = (ticks - now) * 1000000000 / OS_TIMER_CLOCK;
-        timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        nanosleep(&ts, nullptr);
-    }
-}
 
 bool sameMode(const GXRenderModeObj& a, const GXRenderModeObj& b) {
     return __builtin_memcmp(&a, &b, sizeof a) == 0;
@@ -87,11 +78,7 @@ void VIWaitForRetrace() {
     }
     while (s_retrace < target) {
         ++s_retrace;
-        if (host::realTime()) {
-            sleepUntil(host::retraceTime(s_retrace));
-        } else {
-            host::setVirtualTime(host::retraceTime(s_retrace));
-        }
+        host::backend().clock->reachRetrace(s_retrace);
         vi::FrameOutput& out = vi::FrameOutput::instance();
         if (latchFlushed()) {
             out.show(s_retrace, s_currentFrameBuffer, host::viShownMode(), s_shownBlack);

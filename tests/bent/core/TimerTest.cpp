@@ -6,8 +6,8 @@
 #include "platform/os/Host.h"
 
 TEST(Timer, CountsSecondsOfTheTimeBase) {
-    ASSERT_FALSE(host::realTime());
     host::setVirtualTime(1000);
+    ASSERT_EQ(OSGetTime(), 1000);  // headless: the virtual clock
     bent::Timer t;
     EXPECT_EQ(t.getElapsedTime(), 0.0f);
     host::setVirtualTime(1000 + OS_TIMER_CLOCK);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/Clock.h"
 #include "platform/os/Host.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSSram.h"
@@ -31,8 +32,9 @@ TEST(OSArena, MappedAtTheFixedAddressWithTheConfiguredSize) {
 }
 
 TEST(OSTime, HeadlessClockAdvancesOnlyWithTheRetrace) {
-    ASSERT_FALSE(host::realTime());
+    host::setVirtualTime(host::retraceTime(VIGetRetraceCount()));
     OSTime t0 = OSGetTime();
+    ASSERT_EQ(t0, host::retraceTime(VIGetRetraceCount()));  // headless: the virtual clock
     EXPECT_EQ(OSGetTime(), t0);
     uint32_t r0 = VIGetRetraceCount();
     VIWaitForRetrace();
@@ -41,6 +43,28 @@ TEST(OSTime, HeadlessClockAdvancesOnlyWithTheRetrace) {
     double seconds = static_cast<double>(OSGetTime() - t0) / OS_TIMER_CLOCK;
     EXPECT_NEAR(seconds, 1001.0 / 60000.0, 1e-6);
     EXPECT_EQ(OS_TIMER_CLOCK, 40500000u);
+}
+
+TEST(OSTime, ClocksReachARetraceAtItsStart) {
+    // The virtual clock jumps to the retrace, back as well as forward.
+    host::VirtualClock virtualClock;
+    const int64_t before = virtualClock.now();
+    virtualClock.reachRetrace(120);
+    EXPECT_EQ(virtualClock.now(), host::retraceTime(120));
+    virtualClock.reachRetrace(3);
+    EXPECT_EQ(virtualClock.now(), host::retraceTime(3));
+    host::setVirtualTime(before);
+
+    // The wall clock waits for a retrace ahead and never goes back.
+    host::WallClock wall;
+    const int64_t start = wall.now();
+    uint32_t ahead = 0;
+    while (host::retraceTime(ahead) <= start) ++ahead;
+    wall.reachRetrace(ahead + 1);
+    const int64_t reached = wall.now();
+    EXPECT_GE(reached, host::retraceTime(ahead + 1));
+    wall.reachRetrace(0);
+    EXPECT_GE(wall.now(), reached);
 }
 
 TEST(OSFatal, ReachesTheHookWithTheMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vi/FrameOutput.h"
+#include "platform/vi/HostWindow.h"
 
 TEST(RenderMode, StandardModesCentreTheirPictureAndFilterToUnity) {
     const struct {

@@ -306,35 +306,43 @@ void PixelShader::checkFlags() {
         (flags & FLAG_CLIP) ? GX_CLIP_ENABLE : GX_CLIP_DISABLE;
 }
 
-void PixelShader::setAlphaBlendMode() {
-    switch (blendMode) {
-        case BLEND_OPAQUE:
-            GXShadow::setBlendMode(GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-            break;
-        case BLEND_MULTIPLY:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_SRCCLR, GX_LO_SET);
-            break;
-        case BLEND_MULTIPLY2X:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, GX_LO_SET);
-            break;
-        case BLEND_ADD:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_SET);
-            break;
-        case BLEND_ALPHA:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_SET);
-            break;
-        case BLEND_ADD_ALPHA:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_SET);
-            break;
-        case BLEND_PREMULTIPLIED:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, GX_LO_SET);
-            break;
-        case BLEND_DARKEN_ALPHA:
-            GXShadow::setBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_SRCALPHA, GX_LO_SET);
-            break;
-        default:
-            bent::die("This blend mode makes no sense");
+namespace {
+
+// The blender's factors for each blend mode; every mode but opaque blends.
+struct BlendFactors {
+    ShaderBlendMode mode;
+    GXBlendFactor src;
+    GXBlendFactor dst;
+};
+
+const BlendFactors kBlendFactors[] = {
+    {BLEND_MULTIPLY, GX_BL_ZERO, GX_BL_SRCCLR},
+    {BLEND_MULTIPLY2X, GX_BL_DSTCLR, GX_BL_SRCCLR},
+    {BLEND_ADD, GX_BL_ONE, GX_BL_ONE},
+    {BLEND_ALPHA, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+    {BLEND_ADD_ALPHA, GX_BL_SRCALPHA, GX_BL_ONE},
+    {BLEND_PREMULTIPLIED, GX_BL_ONE, GX_BL_INVSRCALPHA},
+    {BLEND_DARKEN_ALPHA, GX_BL_ZERO, GX_BL_SRCALPHA},
+};
+
+void setBlendFactors(ShaderBlendMode mode) {
+    if (mode == BLEND_OPAQUE) {
+        GXShadow::setBlendMode(GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        return;
     }
+    for (const BlendFactors& f : kBlendFactors) {
+        if (f.mode == mode) {
+            GXShadow::setBlendMode(GX_BM_BLEND, f.src, f.dst, GX_LO_SET);
+            return;
+        }
+    }
+    bent::die("This blend mode makes no sense");
+}
+
+}  // namespace
+
+void PixelShader::setAlphaBlendMode() {
+    setBlendFactors(blendMode);
     GXCompare cmp;
     if (!alphaCompareOf(alphaFunc, &cmp)) {
         GXShadow::setAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
