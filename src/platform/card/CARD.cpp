@@ -694,18 +694,34 @@ int32_t CARDCreate(int32_t chan, const char* fileName, uint32_t size, CARDFileIn
     });
 }
 
+namespace {
+
+// What a read or a write checks before it moves bytes: the open file, a
+// 32-byte aligned buffer, a length and offset in whole units, and a range
+// inside the file; gives the file's blocks.
+int32_t checkTransfer(const CARDFileInfo* fileInfo, const void* addr, int32_t length,
+                      int32_t offset, int32_t unit, std::vector<uint16_t>* blocks) {
+    int32_t r = handleFault(fileInfo);
+    if (r != CARD_RESULT_READY) return r;
+    if (addr == nullptr || reinterpret_cast<uintptr_t>(addr) % 32 != 0 || length < 0 ||
+        offset < 0 || length % unit != 0 || offset % unit != 0)
+        return CARD_RESULT_FATAL_ERROR;
+    Slot& s = st().slots[fileInfo->chan];
+    if (!fileBlocks(s, fileInfo->fileNo, blocks)) return CARD_RESULT_BROKEN;
+    if (int64_t(offset) + length > int64_t(blocks->size()) * CARD_SECTOR_SIZE)
+        return CARD_RESULT_LIMIT;
+    return CARD_RESULT_READY;
+}
+
+}  // namespace
+
 int32_t CARDRead(CARDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset) {
     return call([=]() -> int32_t {
-        int32_t r = handleFault(fileInfo);
-        if (r != CARD_RESULT_READY) return r;
-        if (addr == nullptr || reinterpret_cast<uintptr_t>(addr) % 32 != 0 || length < 0 ||
-            offset < 0 || length % CARD_READ_SIZE != 0 || offset % CARD_READ_SIZE != 0)
-            return CARD_RESULT_FATAL_ERROR;
-        Slot& s = st().slots[fileInfo->chan];
         std::vector<uint16_t> blocks;
-        if (!fileBlocks(s, fileInfo->fileNo, &blocks)) return CARD_RESULT_BROKEN;
+        int32_t r = checkTransfer(fileInfo, addr, length, offset, CARD_READ_SIZE, &blocks);
+        if (r != CARD_RESULT_READY) return r;
+        Slot& s = st().slots[fileInfo->chan];
         const int64_t fileLen = int64_t(blocks.size()) * CARD_SECTOR_SIZE;
-        if (int64_t(offset) + length > fileLen) return CARD_RESULT_LIMIT;
         uint8_t* out = static_cast<uint8_t*>(addr);
         for (int32_t done = 0; done < length;) {
             int32_t at = offset + done;
@@ -725,16 +741,10 @@ int32_t CARDRead(CARDFileInfo* fileInfo, void* addr, int32_t length, int32_t off
 
 int32_t CARDWrite(CARDFileInfo* fileInfo, const void* addr, int32_t length, int32_t offset) {
     return call([=]() -> int32_t {
-        int32_t r = handleFault(fileInfo);
-        if (r != CARD_RESULT_READY) return r;
-        if (addr == nullptr || reinterpret_cast<uintptr_t>(addr) % 32 != 0 || length < 0 ||
-            offset < 0 || length % CARD_SECTOR_SIZE != 0 || offset % CARD_SECTOR_SIZE != 0)
-            return CARD_RESULT_FATAL_ERROR;
-        Slot& s = st().slots[fileInfo->chan];
         std::vector<uint16_t> blocks;
-        if (!fileBlocks(s, fileInfo->fileNo, &blocks)) return CARD_RESULT_BROKEN;
-        if (int64_t(offset) + length > int64_t(blocks.size()) * CARD_SECTOR_SIZE)
-            return CARD_RESULT_LIMIT;
+        int32_t r = checkTransfer(fileInfo, addr, length, offset, CARD_SECTOR_SIZE, &blocks);
+        if (r != CARD_RESULT_READY) return r;
+        Slot& s = st().slots[fileInfo->chan];
         const uint8_t* in = static_cast<const uint8_t*>(addr);
         for (int32_t done = 0; done < length; done += CARD_SECTOR_SIZE) {
             uint16_t b = blocks[(offset + done) / CARD_SECTOR_SIZE];
