@@ -40,4 +40,6 @@ void Targeter::activateActionItem(float value) {
     t->onMessage(m);
 }
 
+void Targeter::onPlayerSwitch() { activateActionItem(0.0f); }
+
 }  // namespace game

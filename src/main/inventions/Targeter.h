@@ -16,6 +16,7 @@ enum ActionCode {
     ACTION_NONE = 0,
     ACTION_DOOR = 1,
     ACTION_DEPLOY = 2,
+    ACTION_ELEVATOR = 3,
     ACTION_PUSHABLE = 4,
     ACTION_LADDER = 5,
     ACTION_PICKUP = 6,
@@ -42,6 +43,9 @@ public:
     // Tells the action target the button's value and whether its pressed
     // state changed since the last call.
     void activateActionItem(float value);
+    // After the squad switched children: the action button is released on
+    // the current target.
+    void onPlayerSwitch();
 
     bent::WeakPtr<mud::Thing> attackTarget;
     bent::WeakPtr<mud::Thing> actionTarget;

@@ -92,6 +92,7 @@ public:
     const char* getName() const { return m_name; }
     const char* getMusicTheme() const { return m_musicTheme; }
     int getControllerPauseCountdown() const { return m_controllerPauseCountdown; }
+    void setControllerPauseCountdown(int ticks) { m_controllerPauseCountdown = ticks; }
     bool isSwitchPending() const { return m_switchPending != 0; }
     size_t parkedGraphCount() const { return m_parkedGraphs.size(); }
 

@@ -64,6 +64,8 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/squad/PimmetWaitForBiteMission.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
@@ -344,6 +346,8 @@ void gameInit() {
     registerCritterGameStates();
     registerCritterDebugOptions();
     registerFollowControl();
+    registerPlayerDispatchValues();
+    registerPimmetMissions();
     initInventionsModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
