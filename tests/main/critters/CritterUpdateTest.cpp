@@ -303,3 +303,39 @@ TEST_F(CritterHeadTest, HitZonesFollowTheBodyAndDieWithTheCritter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CritterUpdateTest, DamageMarkersHurtWhatLiesInTheirBoxesInPhaseTwo) {
+    game::Critter* fighter = critter("damage = 3", Vec3f(0, 0, 1));
+    LogControl* victimControl = nullptr;
+    game::Critter* victim = critter("", Vec3f(2, 0, 1), &victimControl);
+    mud::BoneMarker fist{};
+    const float pose[12] = {0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 1.0f, 1.5f, 0, 0, 1.0f};
+    std::copy(pose, pose + 12, fist.attrs);
+    fighter->damageMarkers[1] = &fist;
+    struct Case {
+        const char* what;
+        float weight, boxScale, critterScale;
+        int hits;
+    } cases[] = {
+        {"in reach", 1.0f, 1.0f, 1.0f, 1},
+        {"too light", 0.4f, 1.0f, 1.0f, 0},
+        {"no box", 1.0f, 0.0f, 1.0f, 0},
+        {"a small critter's fist falls short", 1.0f, 1.0f, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fist.attrs[7] = c.weight;
+        fist.attrs[11] = c.boxScale;
+        fighter->setScale(c.critterScale);
+        victimControl->damage = 0;
+        frame();
+        EXPECT_EQ(victimControl->damage, c.hits);
+    }
+    fighter->damageMarkers[1] = nullptr;
+    delete victim;
+    delete fighter;
+}
+
+}  // namespace
