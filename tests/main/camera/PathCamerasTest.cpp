@@ -8,6 +8,7 @@
 #include "main/camera/BlendCamera.h"
 #include "main/camera/CamNavigationSystem.h"
 #include "main/camera/CameraWorld.h"
+#include "main/camera/FreeCamera.h"
 #include "main/camera/PathCamera.h"
 #include "main/camera/PimmetCamera.h"
 #include "main/camera/StringPathCam.h"
@@ -350,6 +351,83 @@ TEST_F(Blends, ZeroTimesAndLostCamerasEndTheBlendAtAFinitePose) {
     EXPECT_EQ(world.stack.getActiveCamera(), next);
     game::BlendCamera::destroyAll();
     EXPECT_EQ(world.stack.getActiveCamera(), nullptr);
+}
+
+class FreeCam : public PathCameras {
+protected:
+    FreeCam() {
+        uint8_t* buttons[] = {&game::BUTTON_CHEAT, &game::BUTTON_FREECAM_ANCHOR,
+                              &game::BUTTON_FREECAM_FASTER, &game::BUTTON_FREECAM_TOGGLEUI,
+                              &game::BUTTON_FREECAM_ELEVATE};
+        for (int i = 0; i < 5; ++i) {
+            saved[i] = *buttons[i];
+            *buttons[i] = uint8_t(i + 1);
+        }
+        world.sim.signals = &signals;
+    }
+    ~FreeCam() override {
+        uint8_t* buttons[] = {&game::BUTTON_CHEAT, &game::BUTTON_FREECAM_ANCHOR,
+                              &game::BUTTON_FREECAM_FASTER, &game::BUTTON_FREECAM_TOGGLEUI,
+                              &game::BUTTON_FREECAM_ELEVATE};
+        for (int i = 0; i < 5; ++i) *buttons[i] = saved[i];
+        game::getGameController()->initControllerState();
+        world.sim.signals = nullptr;
+    }
+    // Holds the buttons (the ones held before are released) for one tick.
+    void tick(game::FreeCamera& cam, std::initializer_list<uint8_t> hold) {
+        bent::ControllerState* pad = game::getGameController();
+        for (int b = 0; b < bent::kControllerButtonCount; ++b) {
+            pad->previousButtons[b] = pad->buttons[b];
+            pad->buttons[b] = 0.0f;
+        }
+        for (uint8_t b : hold) pad->buttons[b] = 1.0f;
+        cam.update(1.0f / 30.0f);
+    }
+    uint8_t saved[5];
+    mud::SimSignals signals;
+};
+
+TEST_F(FreeCam, FliesWithTheSticksAndStaysWhileAnchored) {
+    game::FreeCamera* cam = new game::FreeCamera;
+    cam->warp(Vec3f(0, 2, 1.5f), Quat4f(), world.cell(0));
+    EXPECT_EQ(world.stack.getActiveCamera(), cam);
+    bent::ControllerState* pad = game::getGameController();
+    // Half deflection is a quarter of the speed; through the doorway into
+    // the hall.
+    pad->mainStick = bent::Vec2f(0, 0.5f);
+    for (int i = 0; i < 30; ++i) tick(*cam, {});
+    EXPECT_NEAR(cam->position.y, 6.0f, 1e-3f);
+    EXPECT_EQ(signals.pausePlayerInput, 1u);
+    pad->mainStick = bent::Vec2f(0, 1.0f);
+    for (int i = 0; i < 15; ++i) tick(*cam, {});
+    EXPECT_NEAR(cam->position.y, 14.0f, 1e-3f);
+    EXPECT_EQ(cam->getThingCell(), world.cell(1));
+    tick(*cam, {game::BUTTON_FREECAM_FASTER});
+    EXPECT_NEAR(cam->position.y, 14.0f + 128.0f / 30.0f, 1e-3f);
+    // Elevate turns forward into up.
+    tick(*cam, {game::BUTTON_FREECAM_ELEVATE});
+    EXPECT_NEAR(cam->position.z, 1.5f + 16.0f / 30.0f, 1e-4f);
+    // Anchored with the cheat button: it stays and the player plays.
+    tick(*cam, {game::BUTTON_CHEAT, game::BUTTON_FREECAM_ANCHOR});
+    const Vec3f at = cam->position;
+    for (int i = 0; i < 5; ++i) tick(*cam, {});
+    EXPECT_EQ(cam->position, at);
+    EXPECT_EQ(signals.pausePlayerInput, 0u);
+    // The interface toggles on a new press only.
+    pad->mainStick = bent::Vec2f(0, 0);
+    tick(*cam, {game::BUTTON_CHEAT, game::BUTTON_FREECAM_ANCHOR});
+    tick(*cam, {game::BUTTON_FREECAM_TOGGLEUI});
+    tick(*cam, {game::BUTTON_FREECAM_TOGGLEUI});
+    EXPECT_TRUE(cam->suppressGUI());
+    // NaN sticks read as centred.
+    pad->cStick = bent::Vec2f(kNaN, kNaN);
+    tick(*cam, {});
+    EXPECT_TRUE(finite(cam->position) && std::isfinite(cam->getOrient().w));
+    pad->cStick = bent::Vec2f(0, 0);
+    cam->destroy();
+    EXPECT_EQ(world.stack.getActiveCamera(), nullptr);
+    EXPECT_FALSE(cam->freeCamActive);
+    world.sim.purge();
 }
 
 }  // namespace
