@@ -1,8 +1,10 @@
 #include "main/camera/CamNavigationSystem.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/world/AIPath.h"
 
 namespace game {
 
@@ -19,6 +21,14 @@ CamNavigationSystem* createCamNavSystem() {
 void destroyCamNavSystem() {
     delete gCamNavSystem;
     gCamNavSystem = nullptr;
+}
+
+bool addCamNavigationPath(const mud::AIPath& from, const mud::Node* owner) {
+    const int count = from.numPathPoints();
+    std::vector<bent::Vec3f> points;
+    for (int i = 0; i < count; ++i) points.push_back(from.getPathPoint(i));
+    return createCamNavSystem()->addPath(
+        new CamNavigationPath(count, points.data(), CamNavigationPath::kRadius, false, owner));
 }
 
 CamNavigationSystem::~CamNavigationSystem() { reset(); }

@@ -5,6 +5,11 @@
 #include "elem/mud/world/Sim.h"
 #include "main/camera/CamNavigationPath.h"
 
+namespace mud {
+class AIPath;
+class Node;
+}  // namespace mud
+
 namespace game {
 
 // The level's camera paths, in order of addition; owns them. Its storage
@@ -46,5 +51,9 @@ extern CamNavigationSystem* gCamNavSystem;
 CamNavigationSystem* createCamNavSystem();
 // At program exit.
 void destroyCamNavSystem();
+// What a "path:camnavigation" path node does at init: a camera path of its
+// points in order (repeats dropped), radius 0.25, open, owned by the node,
+// into the set (made when missing). False when it has no segment.
+bool addCamNavigationPath(const mud::AIPath& points, const mud::Node* owner);
 
 }  // namespace game

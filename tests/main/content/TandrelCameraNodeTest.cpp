@@ -177,10 +177,11 @@ TEST_F(CameraNodes, CustomAttributesChooseTheLevelCameras) {
     d.nodes.push_back(reswrite::generatorNode("corridor", "path:camnavigation",
                                               {Vec3f(3, 0, 0), Vec3f(3, 20, 0)}));
     build(d);
-    const Vec3f points[] = {Vec3f(3, 0, 0), Vec3f(3, 20, 0)};
-    game::CamNavigationPath* corridor =
-        new game::CamNavigationPath(2, points, 0.25f, false, graph->getNode(4));
-    ASSERT_TRUE(game::createCamNavSystem()->addPath(corridor));
+    // What the generator node does for its kind.
+    auto* generator = static_cast<game::CritterGeneratorNode*>(graph->getNode(4));
+    ASSERT_TRUE(game::addCamNavigationPath(*generator, generator));
+    game::CamNavigationPath* corridor = game::gCamNavSystem->paths.back();
+    EXPECT_FLOAT_EQ(corridor->totalLength, 20.0f);
     Standing player(Vec3f(0, 8, 0));
     world.sim.playerThing = &player;
     mud::GameStateVar::set("* pimmetcam/offset/x", 0.0f);
