@@ -2,8 +2,10 @@
 
 #include "ScriptLevel.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/render/Fader.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/Species.h"
 #include "main/player/SquadController.h"
 #include "main/script/LuaScriptBindings.h"
 
@@ -142,6 +144,27 @@ TEST_F(CritterCommandsTest, CommandMisuseIsAScriptError) {
         SCOPED_TRACE(c.chunk);
         EXPECT_EQ(errorOf(c.chunk), c.error);
     }
+}
+
+// The level's own script: it runs as the level starts, and the squad
+// walks while it does.
+TEST_F(CritterCommandsTest, TheRoomsScriptWalksTurnsTalksFadesAndDeletesItsGreeter) {
+    ASSERT_GE(ticksUntil("rooms_script", 1.0f, 5), 0);
+    game::Critter* greeter = critter("rooms_greeter");
+    ASSERT_NE(greeter, nullptr);
+    EXPECT_STREQ(greeter->species->name.c_str(), "greeter");
+    EXPECT_EQ(greeter->solid, 0);
+    const int walked = ticksUntil("rooms_walked", 1.0f, 400);
+    // 12 units at 1.5 a second.
+    EXPECT_GE(walked, 230);
+    EXPECT_LE(walked, 260);
+    EXPECT_NEAR(greeter->position.y, at("end").y, 0.05f);
+    EXPECT_GT(ticksUntil("rooms_talked", 1.0f, 200), 40);
+    EXPECT_GT(ticksUntil("rooms_script", 2.0f, 200), 40);
+    EXPECT_EQ(state("rooms_oriented"), 1.0f);
+    EXPECT_NEAR(state("rooms_faded"), 0.5f * 29.97f, 1e-3f);
+    EXPECT_EQ(critter("rooms_greeter"), nullptr);
+    EXPECT_LT(mud::g_sim->fader->getColor().a, 0.5f);
 }
 
 }  // namespace
