@@ -23,6 +23,7 @@ extern "C" {
 #include "main/critters/missions/AudioPuppetMission.h"
 #include "main/critters/missions/NavUnsafeMission.h"
 #include "main/critters/missions/NavigateToPointMission.h"
+#include "main/critters/missions/ResizePopsicleMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 #include "main/critters/missions/WalkToPointMission.h"
@@ -222,6 +223,8 @@ void MoveCritterFn::executeMissions(AIDispatch* d) {
     const Species* s = critter->species;
     const bool crawl = crawlIn || crawlOut;
     d->push(new NavUnsafeMission(critter));
+    const Popsicle* standing = s != nullptr ? s->getPopsicle() : nullptr;
+    if (crawl && standing != nullptr) resizePopsicleMission(d, *standing, false);
     if (crawlOut)
         startAnimMission(d, "cutscenes/cs_crawltoidle", false, true, false, 1.0f, -1.0f, false);
     float moveSpeed = 1.0f, playSpeed = 1.0f;
@@ -269,6 +272,7 @@ void MoveCritterFn::executeMissions(AIDispatch* d) {
     startAnimMission(d, "cutscenes/cs_crawl", true, false, false, 1.0f, -1.0f, false);
     if (crawlIn)
         startAnimMission(d, "cutscenes/cs_idletocrawl", false, true, false, 1.0f, -1.0f, false);
+    if (standing != nullptr) resizePopsicleMission(d, crawlPopsicle(*standing), true);
 }
 
 void OrientCritterFn::executeMissions(AIDispatch* d) {

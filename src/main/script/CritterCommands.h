@@ -45,6 +45,9 @@ public:
 //   turnSpeed.
 // - Names are cut to their fields (locator and animation 63 characters,
 //   dialogue 39).
+// - The crawl words shrink the critter's own collision shape, never its
+//   species' (the shape has no stick radius: the stick's length is halved
+//   in its place).
 // - Only a critter whose control is a behaviour dispatch takes commands;
 //   any other is reported as "Critter does not exist".
 // - A command that declines after the critter's threads were suspended

@@ -127,6 +127,29 @@ TEST_F(CritterCommandsTest, WaitIsAWordOrAnArgumentAndOrientIsASpeedOrTheSpecies
     }
 }
 
+TEST_F(CritterCommandsTest, ACrawlShrinksOnlyItsCritterAndRestoresIt) {
+    script(R"(
+        local id = make_critter("grumbler", "hall")
+        gamestate.t_id = id
+        gamestate.t_stage = 1
+        move_critter(id, "end crawl_in speed=4", "wait")
+        gamestate.t_stage = 2
+    )");
+    ASSERT_GT(ticksUntil("t_stage", 1.0f), 0);
+    game::Critter* k = critter("t_id");
+    ASSERT_NE(k, nullptr);
+    const game::Popsicle* species = k->species->getPopsicle();
+    ASSERT_NE(species, nullptr);
+    const float standing = species->size.z;
+    tick(10);
+    ASSERT_NE(k->getPopsicle(), species);
+    EXPECT_FLOAT_EQ(k->getPopsicle()->size.z, standing * 0.5f);
+    EXPECT_FLOAT_EQ(species->size.z, standing);
+    ASSERT_GT(ticksUntil("t_stage", 2.0f), 0);
+    EXPECT_FLOAT_EQ(k->getPopsicle()->size.z, standing);
+    EXPECT_NEAR(k->position.y, at("end").y, 0.05f);
+}
+
 TEST_F(CritterCommandsTest, CommandMisuseIsAScriptError) {
     struct Case {
         const char* chunk;
