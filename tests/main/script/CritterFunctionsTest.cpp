@@ -170,6 +170,20 @@ TEST_F(CritterFunctionsTest, MissingThingsAreWarningsThatReturnNothing) {
     }
 }
 
+TEST_F(CritterFunctionsTest, LookAtFollowsTheSecondCritterOrNone) {
+    game::SquadController* squad = game::SquadController::getController();
+    game::Critter* a = squad->getPlayer(1);
+    game::Critter* b = squad->getPlayer(2);
+    const std::string ida = std::to_string(a->uniqueId), idb = std::to_string(b->uniqueId);
+    EXPECT_EQ(errorOf("critter_look_at(" + ida + ", " + idb + ")"), "");
+    EXPECT_EQ(a->lookAtLink.get(), b);
+    EXPECT_EQ(errorOf("critter_look_at(" + ida + ", 999999)"), "");
+    EXPECT_EQ(a->lookAtLink.get(), nullptr);
+    EXPECT_EQ(errorOf("critter_look_at(" + ida + ", " + idb + ")"), "");
+    EXPECT_EQ(errorOf("critter_look_at(" + ida + ")"), "");
+    EXPECT_EQ(a->lookAtLink.get(), nullptr);
+}
+
 TEST_F(CritterFunctionsTest, AttachingWithoutAnEffectTakesTheHeldThingAway) {
     game::Critter* k = game::SquadController::getController()->getPlayer(2);
     const std::string id = std::to_string(k->uniqueId);

@@ -85,6 +85,21 @@ TEST_F(SoundTimingFunctionsTest, AStaleSchedulerGlobalIsNotUsed) {
     lua_pop(g_LuaState, 1);
 }
 
+TEST_F(SoundTimingFunctionsTest, CutscenesSetAndClearTheLevelsFlag) {
+    game::BaseLevel* level = game::BaseLevel::activeLevel;
+    EXPECT_EQ(errorOf("__c_begin_cutscene()"), "");
+    EXPECT_EQ(level->m_cutScene, 1);
+    EXPECT_EQ(errorOf("__c_end_cutscene()"), "");
+    EXPECT_EQ(level->m_cutScene, 0);
+    // The hooks of subsystems still to come answer as if absent.
+    for (const char* hook : {"notify_inventionflyon()", "notify_inventionflyoff()",
+                             "init_stage_battle(3, 2)", "remove_stage_props()", "init_grusk_hud()",
+                             "init_hud_effect()", "init_hud_effect('no/such/effect')"}) {
+        SCOPED_TRACE(hook);
+        EXPECT_EQ(errorOf(hook), "");
+    }
+}
+
 TEST_F(SoundTimingFunctionsTest, SwitchStreamingMusicIsAlwaysAnError) {
     EXPECT_EQ(errorOf("switchStreamingMusic('calm')"),
               "switchStreamingMusic: this function is no longer supported.  Please use "
