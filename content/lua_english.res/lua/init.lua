@@ -56,6 +56,13 @@ species = {
         -- Walks to its post in the level and idles there.
         defaultScript = "idle;go_to_locator grumbler_post walk",
     },
+    -- The rooms level's script walks one about: harmless, and the squad
+    -- walks through it.
+    greeter = {
+        resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
+        anchorZ = -1.235, walkSpeed = 1.5, runSpeed = 3.5, hitPoints = 1, solid = false,
+        canBeTargeted = false, invulnerable = true, defaultScript = "idle",
+    },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,
@@ -144,6 +151,11 @@ function importSpecificDir(dir)
 end
 
 function unimport_level()
+end
+
+-- The globals a level's script node runs with.
+function import_parent(name)
+    return _G
 end
 
 cutscene_text = {

@@ -65,6 +65,7 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
@@ -338,6 +339,7 @@ void gameInit() {
     registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
+    initLuaScriptBindings(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
