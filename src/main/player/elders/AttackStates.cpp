@@ -117,14 +117,17 @@ void CSBopperAttack::updateState() {
                                                      false);
     }
     const bent::Vec3f& v = control->moveProbe.newVelocity;
-    if (progress > 0.45f && progress < 0.65f && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) {
-        ++trailTicks;
-        if ((trailTicks & 5) == 0 && trailEffects < kMaxTrailEffects) {
-            trailTicks = 0;
-            startTrailEffect();
-            ++trailEffects;
-        }
-    }
+    trailStep(progress, v.x != 0.0f || v.y != 0.0f || v.z != 0.0f);
+}
+
+bool CSBopperAttack::trailStep(float progress, bool moving) {
+    if (!(progress > 0.45f && progress < 0.65f) || !moving) return false;
+    ++trailTicks;
+    if ((trailTicks & 5) != 0 || trailEffects >= kMaxTrailEffects) return false;
+    trailTicks = 0;
+    startTrailEffect();
+    ++trailEffects;
+    return true;
 }
 
 void CSBopperAttack::startTrailEffect() {

@@ -42,6 +42,9 @@ public:
     void updateAnimation(CSAnimationFrame* frame) override;
     void updateState() override;
     bool verifyTransition(int id) override { return id == CS_OUCH; }
+    // One tick of the trail at a swing progress; true when an effect
+    // started.
+    bool trailStep(float progress, bool moving);
 
     int32_t invulnerabilityGiven = 0;
     bent::Vec3f carryVelocity{0.0f, 0.0f, 0.0f};
