@@ -1,6 +1,5 @@
 #include "main/player/elders/TobrekPlayerControl.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "elem/bent/gamecube/Controller.h"
@@ -12,6 +11,7 @@
 #include "main/player/elders/ElderControlValues.h"
 #include "main/player/elders/SidleStates.h"
 #include "main/player/states/GlideStates.h"
+#include "platform/os/OS.h"
 
 namespace game {
 
@@ -63,7 +63,7 @@ void TobrekPlayerControl::update() {
             c->activateInvention("grapple");
             if (!named(c->getInvention(), "grapple")) {
                 grappleFailed = 1;
-                std::fprintf(stderr, "unknown invention: grapple\n");
+                OSReport("unknown invention \"grapple\"\n");
             }
         }
         NewPlayerControl::update();
