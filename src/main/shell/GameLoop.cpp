@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
@@ -206,6 +207,7 @@ GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
     game::LerpCamera::destroyAll();
+    game::destroyCamNavSystem();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
