@@ -99,6 +99,8 @@ protected:
         d.controller.buttons[button] = value;
         if (!(value > 0.0f)) d.controller.acknowledged[button] = 0;
     }
+    // No thread left on the dispatch.
+    bool idle() const { return d.dispatcher.next == &d.dispatcher; }
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) d.update();
     }
