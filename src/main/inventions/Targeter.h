@@ -47,6 +47,10 @@ public:
     bent::WeakPtr<mud::Thing> actionTarget;
     int actionCode = ACTION_NONE;
     float lastValue = 0.0f;
+    // The search range; modes and inventions that narrow it put the
+    // default back when they end.
+    float detectRange = 3.0f;
+    float defaultDetectRange = 0.0f;
 };
 
 }  // namespace game
