@@ -19,6 +19,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/BonedInvention.h"
 #include "main/player/SquadController.h"
 
 namespace game {
@@ -275,6 +276,9 @@ void Critter::updateAnimSound() {
     if (animSound != nullptr && animSound->is3D()) {
         animSound->setPosition(getPos());
         animSound->setVelocity(getVelocity());
+    }
+    if (invention != nullptr) {
+        if (BonedInvention* boned = invention->isBonedInvention()) boned->updateAnimSound();
     }
 }
 
