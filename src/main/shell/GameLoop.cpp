@@ -56,6 +56,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
@@ -315,6 +316,7 @@ void gameInit() {
     customFeaturesInit();
     critteranim::setupDefaultInfo();
     initMissionsModule();
+    registerInventionTypes();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
