@@ -331,9 +331,9 @@ TEST_F(GameRunTest, WithoutADiscTheFolderIsNamedAndTheScreenAsksForTheDisc) {
     }
 }
 
-// The sample disc boots through its chain and round again, a press of A
+// The sample disc boots through its chain to the title menu, a press of A
 // moving on from each screen, and each screen shows what it should.
-TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
+TEST_F(GameRunTest, TheBootChainRunsItsScreensToTheTitleMenu) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const char* input =
@@ -344,11 +344,14 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     ASSERT_EQ(r.status, 0) << r.out;
 
     // The level files open in the chain's order: hardware check, title
-    // card, (the movie has none) splash, and the chain again.
-    const char* steps[] = {
-        "disc open levels/boot/hwcheck_english.res", "disc open levels/boot/title_english.res",
-        "disc open levels/boot/splash_english.res",  "disc open levels/boot/hwcheck_english.res",
-        "disc open levels/boot/title_english.res",   "host: restart"};
+    // card, (the movie has none) splash, then the title menu over the
+    // first room, with the card's pictures.
+    const char* steps[] = {"disc open levels/boot/hwcheck_english.res",
+                           "disc open levels/boot/title_english.res",
+                           "disc open levels/boot/splash_english.res",
+                           "disc open rooms_english.res",
+                           "disc open memcard.res",
+                           "host: restart"};
     size_t from = 0;
     for (const char* step : steps) {
         size_t found = r.log.find(step, from);
@@ -426,12 +429,12 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
                         (movieRetraces.back() - movieRetraces.front());
     EXPECT_NEAR(rate, 25.0, 2.0);
     // Start-up's loading text, the title, the movie, the loading screen
-    // while the splash's file loads, the splash, then the chain again up to
-    // the title.
+    // while the splash's file loads, the splash, the loading screen while
+    // the menu's room loads, then the title menu's pages over the room.
     while (!runs.empty() && runs.front() == BLACK) runs.erase(runs.begin());
     while (!runs.empty() && runs.back() == BLACK) runs.pop_back();
-    const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE, BLACK,
-                                          LOADING, BLACK, PICTURE, BLACK, TEXT};
+    const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE,   BLACK,
+                                          LOADING, BLACK, PICTURE, BLACK, LOADING, TEXT};
     EXPECT_EQ(runs, expected);
 }
 

@@ -70,6 +70,7 @@ extern "C" {
 #include "main/shell/Localization.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -205,6 +206,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::destroyLetterBox();
     game::LerpCamera::destroyAll();
     Taunt::reset();
     delete sim->fader;
@@ -310,7 +312,6 @@ void gameInit() {
     initPigNodesModule();
     initTandrelNodes();
     customFeaturesInit();
-    critteranim::setupDefaultInfo();
     initMissionsModule();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
@@ -340,6 +341,7 @@ void gameInit() {
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     FootFallData::init();
+    critteranim::setupDefaultInfo();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -354,8 +356,10 @@ void gameInit() {
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
+    initFollowControlAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
+    createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
 
