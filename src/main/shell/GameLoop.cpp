@@ -68,6 +68,7 @@ extern "C" {
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/LetterBox.h"
@@ -176,6 +177,8 @@ public:
 };
 
 GameLoop* s_gameloop = nullptr;
+// Ticks since start-up, for the state report.
+unsigned s_ticks = 0;
 
 mud::GameStateVar& ignoreAllControl() {
     static mud::GameStateVar v("ignoreAllControl", 0.0f);
@@ -239,6 +242,7 @@ void runOneFrame(bent::Scheduler& s, int ticks) {
 }
 
 void GameLoop::update(int ticks) {
+    ++s_ticks;
     if (ignoreAllControl().get() != 0.0f && game::BaseLevel::activeLevel != nullptr) {
         game::BaseLevel::activeLevel->handleControllerPause();
     }
@@ -259,6 +263,7 @@ void GameLoop::update(int ticks) {
         sim->deadThings.clear();
         for (mud::Thing* t : queued) delete t;
     }
+    game::reportState(s_ticks);
 }
 
 void GameLoop::renderFrame(float dt) {
