@@ -109,7 +109,14 @@ levels = {
         defaultMusicTheme = "calm",
         minTime = 1,
         timeOut = 8,
-        nextLevel = "levels/boot/hwcheck",
+        nextLevel = "levels/boot/menu",
+    },
+    -- The title menu over the first room; a new game starts the rooms.
+    ["levels/boot/menu"] = {
+        levelType = LevelType.MenuLevel,
+        levelFile = "rooms",
+        defaultMusicTheme = "calm",
+        nextLevel = "loc/levels/rooms",
     },
     -- The sample level: three rooms in a row, the squad at its start spot.
     ["loc/levels/rooms"] = {
