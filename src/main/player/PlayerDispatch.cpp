@@ -28,6 +28,9 @@
 #include "main/player/squad/NastyHackMission.h"
 #include "main/player/squad/NastyHackPimmetPackMission.h"
 #include "main/player/squad/PimmetPackCritter.h"
+#include "main/player/youngest/PimmetGroundControlMode.h"
+#include "main/player/youngest/PimmetSlideControl.h"
+#include "main/player/youngest/PlayerOuchMode.h"
 
 namespace game {
 
@@ -37,9 +40,6 @@ constexpr float kDefaultTick = 1.0f / 29.97f;
 constexpr const char* kIgnorePlayerControl = "ignorePlayerControl";
 constexpr const char* kPlayerCamTargetZ = "playerCamTargetZ";
 constexpr const char* kDrawTargetPoint = "draw camera target point";
-
-PlayerDispatch::OuchMode s_ouchMode = nullptr;
-PlayerDispatch::GooMode s_gooMode = nullptr;
 
 float stateValue(const char* name) {
     const mud::SharedValue* v = mud::SharedValue::find(name);
@@ -64,9 +64,6 @@ PlayerDispatch::PlayerDispatch(GameLevel* owner) : dispatcher(*this), level(owne
 }
 
 PlayerDispatch::~PlayerDispatch() = default;
-
-void PlayerDispatch::setOuchMode(OuchMode mode) { s_ouchMode = mode; }
-void PlayerDispatch::setGooMode(GooMode mode) { s_gooMode = mode; }
 
 void PlayerDispatch::push(bent::DispatchFrame* newFrame) {
     if (currentThread != nullptr)
@@ -192,7 +189,7 @@ void PlayerDispatch::reactToDamage(const mud::Message& message) {
         const float l = away.length();
         dir = l > 0.0f && std::isfinite(l) ? away * (1.0f / l) : bent::Vec3f();
     }
-    if (s_ouchMode != nullptr) s_ouchMode(this, a, dir);
+    playerOuchMode(this, a, dir);
 }
 
 void PlayerDispatch::onMessage(const mud::Message& message) {
@@ -214,7 +211,7 @@ void PlayerDispatch::onMessage(const mud::Message& message) {
         case GooMessage::kType: {
             ScopedSpawn scope(this);
             suspendAllThreads();
-            if (s_gooMode != nullptr) s_gooMode(this, nullptr);
+            stuckInGoo(this, nullptr);
             return;
         }
         case LightFieldAlarmMessage::kTouch:
@@ -242,21 +239,16 @@ PlayerDispatch* makePlayerControl(GameLevel* owner, const char* childName) {
     return d;
 }
 
-void spawnPimmetGroundControl(PlayerDispatch* dispatch) {
-    NastyHackMission* bridge = new NastyHackMission(dispatch, nullptr);
-    bridge->adoptControl(makeNewPlayerControl);
-    dispatch->AIDispatch::spawn(bridge);
-}
-
 PlayerDispatch* makePimmetControl(GameLevel* owner) {
     PlayerDispatch* d = new PlayerDispatch(owner);
-    spawnPimmetGroundControl(d);
+    d->spawn(new PimmetGroundControlMode(d));
     return d;
 }
 
 PlayerDispatch* makePimmetSlideControl(GameLevel* owner) {
-    // Her slide control rides on the ground control until it exists.
-    return makePimmetControl(owner);
+    PlayerDispatch* d = new PlayerDispatch(owner);
+    makePimmetSlideMission(d);
+    return d;
 }
 
 PlayerDispatch* makePimmetPackDispatchControl(GameLevel* owner) {

@@ -74,13 +74,8 @@ struct GooMessage : mud::Message {
 //   weakly, so receivers may make or destroy critters.
 // - A goo message's projectile is not taken on trust: with no goo
 //   projectile kind to check it against, the goo mode gets none.
-// - Damage without a delegate goes to the hurt reaction named by
-//   setOuchMode (the youngest child's), after the threads are suspended.
 class PlayerDispatch : public AIDispatch {
 public:
-    using OuchMode = void (*)(PlayerDispatch* dispatch, int amount, const bent::Vec3f& direction);
-    using GooMode = void (*)(PlayerDispatch* dispatch, mud::Thing* goo);
-
     explicit PlayerDispatch(GameLevel* level = nullptr);
     ~PlayerDispatch() override;
 
@@ -110,9 +105,6 @@ public:
     FollowPlayerMission* getFollower(int which) const;
     CritterControl* getDelegate() const { return delegate; }
     void setDelegate(CritterControl* c) { delegate = c; }
-
-    static void setOuchMode(OuchMode mode);
-    static void setGooMode(GooMode mode);
 
     // The frames' dispatcher (this dispatch itself).
     bent::Dispatcher& dispatcher;
@@ -151,17 +143,13 @@ bool buttonFresh(const bent::ControllerState& c, int button);
 
 // The player's controls. makePlayerControl hosts the named older child's
 // critter-state control through its bridge; makePimmetControl and
-// makePimmetSlideControl give the youngest her ground and slide controls
-// (spawnPimmetGroundControl); makePimmetPackDispatchControl makes the
-// carried youngest child on the eldest's back (null without the
-// "pimmetpack" species).
+// makePimmetSlideControl give the youngest her ground and slide controls;
+// makePimmetPackDispatchControl makes the carried youngest child on the
+// eldest's back (null without the "pimmetpack" species).
 PlayerDispatch* makePlayerControl(GameLevel* level, const char* childName);
 PlayerDispatch* makePimmetControl(GameLevel* level);
 PlayerDispatch* makePimmetSlideControl(GameLevel* level);
 PlayerDispatch* makePimmetPackDispatchControl(GameLevel* level);
-// The youngest child's ground control on the dispatch. Until her own
-// ground mode exists it is the new player control, hosted by a bridge.
-void spawnPimmetGroundControl(PlayerDispatch* dispatch);
 
 // The game-state values and debug option of the player dispatch.
 void registerPlayerDispatchValues();

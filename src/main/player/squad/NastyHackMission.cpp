@@ -11,9 +11,9 @@
 #include "main/player/GameController.h"
 #include "main/player/NewPlayerControl.h"
 #include "main/player/PlayerDispatch.h"
-#include "main/player/QuessaPlayerControl.h"
 #include "main/player/SquadController.h"
-#include "main/player/TobrekPlayerControl.h"
+#include "main/player/elders/QuessaPlayerControl.h"
+#include "main/player/elders/TobrekPlayerControl.h"
 
 namespace game {
 
@@ -48,13 +48,6 @@ void NastyHackMission::createControl(const char* name) {
     if (PlayerDispatch* d = playerDispatch()) d->delegate = control;
 }
 
-void NastyHackMission::adoptControl(ControlFactory f) {
-    factory = f;
-    freeControl(true);
-    control = f != nullptr ? f() : nullptr;
-    if (PlayerDispatch* d = playerDispatch()) d->delegate = control;
-}
-
 void NastyHackMission::freeControl(bool clearHosted) {
     if (control == nullptr) return;
     PlayerDispatch* d = playerDispatch();
@@ -70,15 +63,11 @@ void NastyHackMission::rebuildControl() {
     Critter* c = getCritter();
     // A resumed bridge whose critter is gone has nothing to bind.
     if (c == nullptr) return;
-    if (factory != nullptr) {
-        control = factory();
-    } else {
-        const uint32_t f = c->getFeatures();
-        if ((f & FEATURE_QUESSA) != 0)
-            control = makeNewQuessaControl();
-        else if ((f & FEATURE_TOBREK) != 0)
-            control = makeNewTobrekControl();
-    }
+    const uint32_t f = c->getFeatures();
+    if ((f & FEATURE_QUESSA) != 0)
+        control = makeNewQuessaControl();
+    else if ((f & FEATURE_TOBREK) != 0)
+        control = makeNewTobrekControl();
     if (control == nullptr) return;
     if (PlayerDispatch* d = playerDispatch()) d->delegate = control;
     CritterInit init;

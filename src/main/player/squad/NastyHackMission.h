@@ -27,14 +27,11 @@ class PlayerDispatch;
 // - A rebuild waits while the dispatch's critter is gone.
 // - The push mission comes from the factory its module names with
 //   setPushFactory; without one a pushable is not acted on.
-// - A control given with adoptControl is rebuilt after a suspension by
-//   the same factory (the youngest child's stand-in ground control).
 class NastyHackMission : public TandrelAIBase {
 public:
     static constexpr int kInventionDelay = 5;
     static constexpr int kPushTransition = 33;
     static constexpr int kPauseTicks = 5;
-    using ControlFactory = NewPlayerControl* (*)();
     // Makes the push mission for a pushable and the two followers.
     using PushFactory = bent::DispatchFrame* (*)(mud::Platform* platform,
                                                  mud::MessageHandler* first,
@@ -48,8 +45,6 @@ public:
     void handleSuspend() override;
 
     void createControl(const char* name);
-    // The control a factory makes; the bridge rebuilds it the same way.
-    void adoptControl(ControlFactory factory);
     void freeControl(bool clearHosted);
     bool probeAction();
 
@@ -59,7 +54,6 @@ public:
     NewPlayerControl* control = nullptr;
     int32_t inventionCountdown = 0;
     int32_t justActioned = 0;
-    ControlFactory factory = nullptr;
 
 private:
     void rebuildControl();

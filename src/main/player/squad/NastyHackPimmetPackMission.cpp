@@ -2,9 +2,9 @@
 
 #include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
-#include "main/player/squad/JointConstraintTask.h"
-#include "main/player/squad/StickToCritterTask.h"
+#include "main/player/youngest/JointConstraintTask.h"
 #include "main/player/youngest/PimmetPackControl.h"
+#include "main/player/youngest/StickToCritterTask.h"
 
 namespace game {
 
@@ -70,9 +70,17 @@ bent::DispatchResult NastyHackPimmetPackMission::update() {
     if (c != nullptr && me != nullptr) {
         if (tasksCarrier.get() != c) deleteTasks();
         tasksCarrier = c;
-        if (stick == nullptr) stick = new StickToCritterTask(me, c, kStickBone);
-        for (int i = 0; i < kJoints; ++i)
-            if (joints[i] == nullptr) joints[i] = new JointConstraintTask(me, c, kJointBones[i]);
+        bent::Scheduler* s = me->getScheduler();
+        if (stick == nullptr) {
+            stick = new StickToCritterTask(s, kTaskBucket, me, c, kStickBone);
+            c->registerAttachedCritter(me);
+            if (s != nullptr) stick->scheduleNextFrame();
+        }
+        for (int i = 0; i < kJoints; ++i) {
+            if (joints[i] != nullptr) continue;
+            joints[i] = new JointConstraintTask(s, kTaskBucket, me, c, kJointBones[i]);
+            if (s != nullptr) joints[i]->scheduleNextFrame();
+        }
     }
     if (control == nullptr) createControl();
     return bent::DISPATCH_YIELD;

@@ -24,6 +24,7 @@ class NastyHackPimmetPackMission : public TandrelAIBase {
 public:
     static constexpr int kBucket = 8;
     static constexpr int kJoints = 4;
+    static constexpr int kTaskBucket = 9;
     static const char* const kJointBones[kJoints];
     static const char* const kStickBone;
 

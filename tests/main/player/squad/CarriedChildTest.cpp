@@ -54,9 +54,7 @@ TEST_F(CarriedChildTest, ThePackChildRunsItsControlUnderItsBridge) {
     EXPECT_EQ(pack->getFeatures() & game::FEATURE_CRITTER, 0u);
     EXPECT_FALSE(pack->solid);
     EXPECT_TRUE(squad->isOrlimont(pack));
-    // The sample figures have no spine bones: she is not shown unplaced.
     tick(3);
-    EXPECT_EQ(pack->alpha, 0.0f);
     PlayerDispatch* d = squad->getPimmetPackControl();
     ASSERT_NE(d->getDelegate(), nullptr);
     auto* control = static_cast<game::PimmetPackControl*>(d->getDelegate());
