@@ -37,6 +37,9 @@ TEST_F(CritterCommandsTest, ACritterWalksTurnsAndTalksWhileTheScriptWaits) {
     ASSERT_GT(ticksUntil("t_stage", 1.0f), 0);
     game::Critter* k = critter("t_id");
     ASSERT_NE(k, nullptr);
+    // The camera does not move without drawing: the walk must not put the
+    // critter to sleep on its way out of the camera's wake distance.
+    k->species->awakeDistance = 0.0f;
     // 12 units at 4 a second: about 90 ticks at 29.97 a second.
     const int walk = ticksUntil("t_stage", 2.0f);
     EXPECT_GE(walk, 85);
@@ -63,8 +66,9 @@ TEST_F(CritterCommandsTest, ACritterWalksTurnsAndTalksWhileTheScriptWaits) {
 }
 
 TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
-    const std::string child =
-        std::to_string(game::SquadController::getController()->getPlayer(2)->uniqueId);
+    game::Critter* player = game::SquadController::getController()->getPlayer(2);
+    const game::CritterControl* own = player->control;
+    const std::string child = std::to_string(player->uniqueId);
     script(R"(
         local id = make_critter("grumbler", "hall")
         gamestate.t_id = id
@@ -83,7 +87,7 @@ TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
         EXPECT_EQ(state(s), 0.0f);
     }
     // The child under the player's hand kept its own control.
-    EXPECT_EQ(game::commandDispatch(game::SquadController::getController()->getPlayer(2)), nullptr);
+    EXPECT_EQ(player->control, own);
 }
 
 TEST_F(CritterCommandsTest, AWaitOnACritterThatDiesEnds) {
@@ -141,6 +145,7 @@ TEST_F(CritterCommandsTest, ACrawlShrinksOnlyItsCritterAndRestoresIt) {
     const game::Popsicle* species = k->species->getPopsicle();
     ASSERT_NE(species, nullptr);
     const float standing = species->size.z;
+    k->species->awakeDistance = 0.0f;  // no sleep on the way (see above)
     tick(10);
     ASSERT_NE(k->getPopsicle(), species);
     EXPECT_FLOAT_EQ(k->getPopsicle()->size.z, standing * 0.5f);
