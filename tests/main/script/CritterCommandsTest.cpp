@@ -37,9 +37,6 @@ TEST_F(CritterCommandsTest, ACritterWalksTurnsAndTalksWhileTheScriptWaits) {
     ASSERT_GT(ticksUntil("t_stage", 1.0f), 0);
     game::Critter* k = critter("t_id");
     ASSERT_NE(k, nullptr);
-    // The camera does not move without drawing: the walk must not put the
-    // critter to sleep on its way out of the camera's wake distance.
-    k->species->awakeDistance = 0.0f;
     // 12 units at 4 a second: about 90 ticks at 29.97 a second.
     const int walk = ticksUntil("t_stage", 2.0f);
     EXPECT_GE(walk, 85);
@@ -145,7 +142,6 @@ TEST_F(CritterCommandsTest, ACrawlShrinksOnlyItsCritterAndRestoresIt) {
     const game::Popsicle* species = k->species->getPopsicle();
     ASSERT_NE(species, nullptr);
     const float standing = species->size.z;
-    k->species->awakeDistance = 0.0f;  // no sleep on the way (see above)
     tick(10);
     ASSERT_NE(k->getPopsicle(), species);
     EXPECT_FLOAT_EQ(k->getPopsicle()->size.z, standing * 0.5f);
