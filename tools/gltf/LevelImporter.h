@@ -29,13 +29,18 @@
 //   kind (0 to 63). Cells of all such nodes together form the level's mesh:
 //   corners closer than 0.0001 are one vertex, each cell is turned
 //   clockwise seen from above, and cells sharing an edge are neighbours.
-// - "path:navigation..." and "path:pimmet...": a path of one of the two
-//   navigation networks, written as a critter generator node of the
-//   level's node graph; its points are the world positions of the node's
-//   children, in child order (at least two).
+// - "path:navigation...", "path:pimmet..." and "path:camnavigation...": a
+//   path of one of the two navigation networks or a camera path, written
+//   as a critter generator node of the level's node graph; its points are
+//   the world positions of the node's children, in child order (at least
+//   two).
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.
+// - "camera:NAME": a camera node NAME at the node's world position, in the
+//   cells whose bounds hold it. The node's extras give its attributes:
+//   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
+//   custom ones whose names begin "tandrelCam" (numbers or strings).
 // - "script:NAME": a script node ("luaScript" node NAME) that runs once as
 //   the level's graph starts: its chunk is the file NAME.levelscript beside
 //   the level's file (Lua source that the disc builder leaves to this

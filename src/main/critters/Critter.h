@@ -53,6 +53,7 @@ class HitzoneInterface;
 class Invention;
 struct Popsicle;
 class Species;
+class Stilts;
 
 // Every animated character: the children, companions, enemies and animals.
 // A thing in the world that is also drawn and drives effects, with the data
@@ -200,6 +201,14 @@ public:
     // Replaces the held item (null: none), which is then shown.
     void attachReadyMadeThing(Invention* p);
     Invention* getInvention() const { return invention; }
+    // A held thing of that graph at that node (no graph: deletes the held
+    // item); anything but ATTACH_OK changes nothing.
+    int attachThing(const char* nodeName, const char* effectName);
+    void activateStilts();
+    void deactivateStilts();
+    void retractStilts();
+    // True without stilts.
+    bool areStiltsFullyRetracted() const;
 
     // Messages to every thing whose bounds meet the sphere's box; whether
     // any was found.
@@ -281,6 +290,7 @@ public:
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
     Invention* invention = nullptr;
+    Stilts* stiltPair = nullptr;
     nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;
@@ -332,6 +342,8 @@ private:
     float anchorHeight() const;
     bool answersQuery(unsigned mask, const mud::SimCollisionResult* out) const;
     void fadeAndDraw(int pass, float a);
+    // A held boned invention that follows the critter plays the same.
+    void passAnimToInvention(int id, unsigned int flags);
 
     // Whether the squad's movement rules treat it as the player's child or
     // as the companion that follows.

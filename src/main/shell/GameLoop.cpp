@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
@@ -55,6 +56,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
@@ -69,8 +71,10 @@ extern "C" {
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -176,6 +180,8 @@ public:
 };
 
 GameLoop* s_gameloop = nullptr;
+// Ticks since start-up, for the state report.
+unsigned s_ticks = 0;
 
 mud::GameStateVar& ignoreAllControl() {
     static mud::GameStateVar v("ignoreAllControl", 0.0f);
@@ -206,7 +212,9 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::destroyLetterBox();
     game::LerpCamera::destroyAll();
+    game::destroyCamNavSystem();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
@@ -238,6 +246,7 @@ void runOneFrame(bent::Scheduler& s, int ticks) {
 }
 
 void GameLoop::update(int ticks) {
+    ++s_ticks;
     if (ignoreAllControl().get() != 0.0f && game::BaseLevel::activeLevel != nullptr) {
         game::BaseLevel::activeLevel->handleControllerPause();
     }
@@ -258,6 +267,7 @@ void GameLoop::update(int ticks) {
         sim->deadThings.clear();
         for (mud::Thing* t : queued) delete t;
     }
+    game::reportState(s_ticks);
 }
 
 void GameLoop::renderFrame(float dt) {
@@ -311,8 +321,8 @@ void gameInit() {
     initPigNodesModule();
     initTandrelNodes();
     customFeaturesInit();
-    critteranim::setupDefaultInfo();
     initMissionsModule();
+    registerInventionTypes();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -342,6 +352,7 @@ void gameInit() {
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     FootFallData::init();
+    critteranim::setupDefaultInfo();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -356,8 +367,10 @@ void gameInit() {
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
+    initFollowControlAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
+    createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
 
