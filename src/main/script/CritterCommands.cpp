@@ -20,7 +20,7 @@ extern "C" {
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
-#include "main/critters/missions/AudioPuppetMission.h"
+#include "main/critters/AudioPuppetMission.h"
 #include "main/critters/missions/NavUnsafeMission.h"
 #include "main/critters/missions/NavigateToPointMission.h"
 #include "main/critters/missions/ResizePopsicleMission.h"

@@ -14,6 +14,8 @@ extern "C" {
 
 // The sample level with a script task of the test's own: the script writes
 // what it saw into game states ("t_" names), which the test reads back.
+// Scripts make greeters: they never fall asleep far from the camera (a
+// sleeping critter leaves the world and its id with it).
 class ScriptLevel : public LevelTest {
 protected:
     void SetUp() override {
