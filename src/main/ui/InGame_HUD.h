@@ -12,6 +12,9 @@ public:
     static InGame_HUD* getGlobalInGameHUD();
 
     void updateHearts();
+    // Draws the display's own text over its cell. Its panels (effect-graph
+    // items in the heads-up cell) are not built, so there is none yet.
+    void render();
 
     // The health and maximum the hearts show.
     float heartsHealth = 0.0f;
