@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "LevelTestSupport.h"
@@ -21,6 +22,7 @@
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/UIQuad.h"
+#include "support/DieTrap.h"
 
 #ifdef TANDREL_SAMPLE_DISC
 
@@ -290,6 +292,32 @@ TEST_F(WorldLevelsTest, TheLetterBoxSlidesInAndOutWithGameTime) {
     }
     EXPECT_NEAR(frames, 30, 1);
     EXPECT_FALSE(game::letterBox->getTopBar()->isVisible());
+}
+
+// A level that cannot be made ends with a message naming it, instead of a
+// black screen for ever.
+TEST_F(WorldLevelsTest, ALevelWithoutItsTypeOrWorldIsNamed) {
+    const struct {
+        const char* entry;
+        const char* message;
+    } cases[] = {
+        {"levels.bad = { levelType = 'NoSuchLevel' }", "bad"},
+        {"levels.bad = { levelType = LevelType.GameLevel, levelFile = 'levels/boot/hwcheck' }",
+         "Level bad: no level resource under \"bad\" or its levelFile"},
+        {"levels.bad = { levelType = LevelType.MenuLevel, levelFile = 'levels/boot/hwcheck' }",
+         "Menu level bad: no backdrop level resource"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        lua(c.entry);
+        std::optional<std::string> message = catchDie([] {
+            game::postLevelSwitch("bad", nullptr);
+            tick();
+        });
+        ASSERT_TRUE(message.has_value());
+        EXPECT_NE(message->find(c.message), std::string::npos) << *message;
+        game::discardActiveLevel();
+    }
 }
 
 }  // namespace
