@@ -30,6 +30,8 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/resdata/LevelResource.h"
+#include "main/camera/BlendCamera.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/CameraStep.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/PlayerCamera.h"
@@ -550,11 +552,14 @@ void GameLevel::unload() {
     nav::Mesh::setup(nullptr);
     createNavSystem()->reset();
     createPimmetNavSystem()->reset();
+    // After the graph: no camera node is left to ride a path.
+    createCamNavSystem()->reset();
     if (m_squad != nullptr) {
         if (m_squad->getActiveIndex() >= 0) sLastActivePlayer = m_squad->getActiveIndex();
         m_squad->uninit();
     }
     LerpCamera::destroyAll();
+    BlendCamera::destroyAll();
     if (TandrelCamStack* stack = TandrelCamStack::get())
         if (stack->getFallback() == m_playerCamera) stack->setFallback(nullptr);
     delete m_playerCamera;

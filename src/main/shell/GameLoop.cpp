@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
@@ -55,6 +56,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
@@ -64,6 +66,7 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
@@ -211,6 +214,7 @@ GameLoop::~GameLoop() {
     game::discardActiveLevel();
     game::destroyLetterBox();
     game::LerpCamera::destroyAll();
+    game::destroyCamNavSystem();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
@@ -318,6 +322,7 @@ void gameInit() {
     initTandrelNodes();
     customFeaturesInit();
     initMissionsModule();
+    registerInventionTypes();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -342,6 +347,7 @@ void gameInit() {
     registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
+    initLuaScriptBindings(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
