@@ -587,14 +587,15 @@ size_t differsFromGolden(const std::string& frame, const char* goldenName) {
 // the walk are the committed ones.
 TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun) {
     const char* input =
-        "200 pad 0 A\n204 pad 0\n"       // the title card
-        "700 pad 0 A\n704 pad 0\n"       // the splash
-        "1000 pad 0 DOWN\n1004 pad 0\n"  // the menu: down to "New game"
-        "1200 pad 0 A\n1204 pad 0\n"     // new game: the card is checked
-        "1360 pad 0 A\n1364 pad 0\n"     // the first slot
-        "1560 pad 0 stick=0,127\n"       // the walk
-        "1730 pad 0\n"
-        "1800 reset down\n1804 reset up\n";
+        "200 pad 0 A\n204 pad 0\n"     // the title card
+        "300 pad 0 A\n304 pad 0\n"     // the movie is skipped
+        "480 pad 0 A\n484 pad 0\n"     // the splash
+        "640 pad 0 DOWN\n644 pad 0\n"  // the menu: down to "New game"
+        "700 pad 0 A\n704 pad 0\n"     // new game: the card is checked
+        "880 pad 0 A\n884 pad 0\n"     // the first slot
+        "1080 pad 0 stick=0,127\n"     // the walk
+        "1250 pad 0\n"
+        "1320 reset down\n1324 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     std::string reports[2];
@@ -642,7 +643,7 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 1560), last = lastFrameBefore(frames, 1800);
+    const std::string first = lastFrameBefore(frames, 1080), last = lastFrameBefore(frames, 1320);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
