@@ -41,7 +41,8 @@ public:
     // Counts the controller-pause countdown down on every call.
     virtual bool wantControllerPaused();
     // Replaces the live input of the selected controller by its injected
-    // input.
+    // input. A button without an injected value that is held is taken
+    // (acknowledged), so no press leaks out of a pause as a new one.
     virtual void handleControllerPause();
     virtual bool isMenuPresent() { return !m_menuStack.empty(); }
     virtual void onCoverOpen() {}

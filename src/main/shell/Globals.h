@@ -74,6 +74,8 @@ public:
     char restartLocator[260];
     float maxHealth;
     float health;
+    // The special cells the heads-up display and the menus draw into.
+    enum { HUD_CELL = 0, MENU_CELL = 1 };
     mud::Cell* cells[2];
     int firstPersonCamera;
     int ammoCount;

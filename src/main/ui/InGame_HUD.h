@@ -14,6 +14,9 @@ public:
     static InGame_HUD* getGlobalInGameHUD();
 
     void updateHearts();
+    // Draws the display's own text over its cell. Its panels (effect-graph
+    // items in the heads-up cell) are not built, so there is none yet.
+    void render();
     // The action button shows the targeter's code, except the platform
     // (9) and attack (11) codes, which leave it as it was.
     void updateActionButton();
