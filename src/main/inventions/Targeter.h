@@ -53,4 +53,8 @@ public:
     float defaultDetectRange = 0.0f;
 };
 
+// Whether the player may push the thing: a platform whose owner node has
+// "tandrelPushable" above 0, and a player not on stilts.
+bool PushableFunctionTest(mud::Thing* thing);
+
 }  // namespace game
