@@ -217,4 +217,24 @@ TEST_F(Push, WithoutSnappingTheCrateStopsAtTheLedgeAndThePushEnds) {
     EXPECT_EQ(a.follows, 1);
 }
 
+TEST_F(Push, ACrateOverABottomlessDropStaysAndThePushEnds) {
+    game::TandrelPlatform* box = crate();
+    child(Vec3f(0.3f, -4, 0.5f));
+    pad->buttons[game::BUTTON_ACTION] = 1;
+    start(box);
+    int ticks = 0;
+    while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
+    // Past the lower floor's end: nothing within reach below.
+    mission->movePlatform(Vec3f(0, 50, 0));
+    crateGraph->updateNodegraph();
+    mission->state = PlayerMissionPush::PushOff;
+    const Vec3f at = box->getBooBounds().min;
+    ticks = 0;
+    while (running() && ticks++ < 200) step();
+    EXPECT_FALSE(running());
+    EXPECT_NEAR(ticks, PlayerMissionPush::kMaxDropTicks, 2);
+    EXPECT_EQ(box->getBooBounds().min, at);
+    EXPECT_EQ(a.follows, 1);
+}
+
 }  // namespace
