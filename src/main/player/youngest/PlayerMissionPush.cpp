@@ -62,6 +62,12 @@ float speciesFloat(const game::Critter* c, const char* key, float def, float lo,
 
 bent::BoundingBox boxOf(const mud::Thing* t) { return t->getBooBounds(); }
 
+// Message 20 as the push mission reads it: the companions' two handlers.
+struct FollowersMessage : mud::Message {
+    mud::MessageHandler* first;
+    mud::MessageHandler* second;
+};
+
 }  // namespace
 
 PlayerMissionPush::PlayerMissionPush(game::TandrelPlatform* target, mud::MessageHandler* follower1,
@@ -115,7 +121,7 @@ void PlayerMissionPush::sendToFollowers(int type) {
 
 void PlayerMissionPush::onMessage(const mud::Message& m) {
     if (m.type != kMessageFollowers) return;
-    const auto& f = m.as<game::FollowerHandlersMessage>();
+    const auto& f = m.as<FollowersMessage>();
     followers[0] = f.first;
     followers[1] = f.second;
 }

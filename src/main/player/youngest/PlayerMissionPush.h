@@ -14,18 +14,7 @@ class TransformNode;
 }  // namespace mud
 namespace game {
 class TandrelPlatform;
-
-// Message 20: the companions' follow missions, as the squad hands them to
-// the active child at a switch.
-struct FollowerHandlersMessage : mud::Message {
-    static constexpr mud::MessageType kType = 20;
-    FollowerHandlersMessage(mud::MessageHandler* a, mud::MessageHandler* b)
-        : mud::Message(kType, nullptr), first(a), second(b) {}
-    mud::MessageHandler* first;
-    mud::MessageHandler* second;
-};
-
-}  // namespace game
+}
 
 // The active child pushing a pushable platform: she walks to the middle of
 // the nearest side face, turns to it, and moves with the platform in
