@@ -61,6 +61,8 @@ TEST_F(PimmetJetPack, TheBounceButtonIsAButtonOrTheAttackButton) {
     for (const Case& c : cases) {
         const std::string table =
             std::string("species = { pimmet = { buttBounceTrigger = ") + c.value + " } }";
+        delete kid;  // no critter outlives its species
+        kid = nullptr;
         game::Species::destroyAll();
         child(Vec3f(0, 0, 0.5f), table.c_str());
         EXPECT_EQ(game::pimmetBounceButton(kid), c.button) << c.value;
