@@ -62,12 +62,6 @@ float speciesFloat(const game::Critter* c, const char* key, float def, float lo,
 
 bent::BoundingBox boxOf(const mud::Thing* t) { return t->getBooBounds(); }
 
-// Message 20 as the push mission reads it: the companions' two handlers.
-struct FollowersMessage : mud::Message {
-    mud::MessageHandler* first;
-    mud::MessageHandler* second;
-};
-
 }  // namespace
 
 PlayerMissionPush::PlayerMissionPush(game::TandrelPlatform* target, mud::MessageHandler* follower1,
@@ -119,11 +113,9 @@ void PlayerMissionPush::sendToFollowers(int type) {
         if (h != nullptr) h->onMessage(m);
 }
 
-void PlayerMissionPush::onMessage(const mud::Message& m) {
-    if (m.type != kMessageFollowers) return;
-    const auto& f = m.as<FollowersMessage>();
-    followers[0] = f.first;
-    followers[1] = f.second;
+void PlayerMissionPush::onMessage(const mud::Message&) {
+    // Message 20's record is the squad's; a switch deletes this mission with
+    // the dispatch before another child's followers could matter.
 }
 
 bool PlayerMissionPush::stickIntoFace() const {

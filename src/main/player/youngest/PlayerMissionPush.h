@@ -34,8 +34,9 @@ class TandrelPlatform;
 //   a ledge, and when no ground below it is found for kMaxDropTicks ticks.
 // - The step keeps the fixed length of one 29.97 Hz tick (kStep), as the
 //   stroke length is what matters.
-// - The follower handlers are plain pointers, replaced by message 20 at
-//   every switch: their follow missions have no weak form yet.
+// - The follower handlers are the plain pointers given at the start (their
+//   follow missions have no weak form yet), and message 20 is not read: a
+//   switch deletes the mission with the dispatch.
 class PlayerMissionPush : public game::TandrelAIBase {
 public:
     enum PushState {
@@ -53,7 +54,7 @@ public:
     static constexpr float kStep = 0.0333667f;
     static constexpr float kNoHeight = -99.0f;
     static constexpr int kMaxDropTicks = 60;
-    static constexpr int kMessageWait = 23, kMessageFollow = 24, kMessageFollowers = 20;
+    static constexpr int kMessageWait = 23, kMessageFollow = 24;
 
     PlayerMissionPush(game::TandrelPlatform* target, mud::MessageHandler* follower1,
                       mud::MessageHandler* follower2);
