@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "elem/bent/geometry/BoundingBox.h"
@@ -270,6 +273,16 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "script:", &rest)) {
+            if (rest.empty() || rest.find('/') != std::string::npos)
+                return fail(n.name + ": a script is script:NAME");
+            reswrite::NodeDesc script;
+            script.type = "luaScript";
+            script.name = rest;
+            // run: set, so that the task starts with the graph.
+            script.values = {1};
+            out->scripts.push_back({rest, out->nodes.nodes.size()});
+            out->nodes.nodes.push_back(script);
         }
     }
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
@@ -338,6 +351,23 @@ bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& na
     if (!importLevel(scene, &level, error)) {
         *error = path + ": " + *error;
         return false;
+    }
+    for (const auto& [scriptName, index] : level.scripts) {
+        const std::filesystem::path file =
+            std::filesystem::path(path).parent_path() / (scriptName + ".levelscript");
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            *error = path + ": script:" + scriptName + ": cannot read " + file.string();
+            return false;
+        }
+        const std::string chunk((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        // Laid out as a script record: the length, the chunk's offset, the chunk.
+        reswrite::DataBlock blob;
+        blob.u32(static_cast<uint32_t>(chunk.size())).u32(4).bytes(chunk.data(), chunk.size());
+        reswrite::DataBlock data;
+        data.ptr(blob);
+        level.nodes.nodes[index].typeData = data;
     }
     addLevel(writer, name, level);
     return true;

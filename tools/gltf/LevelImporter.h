@@ -41,6 +41,10 @@
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
 //   custom ones whose names begin "tandrelCam" (numbers or strings).
+// - "script:NAME": a script node ("luaScript" node NAME) that runs once as
+//   the level's graph starts: its chunk is the file NAME.levelscript beside
+//   the level's file (Lua source that the disc builder leaves to this
+//   importer), a chunk that returns the function the task runs.
 // Other nodes are ignored.
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
@@ -64,6 +68,9 @@ struct ImportedLevel {
     std::vector<bent::Vec3f> collisionTriangles;
     // The path nodes; no graph is written without them.
     reswrite::NodeGraphDesc nodes;
+    // The script nodes: their names and their places in nodes, whose chunks
+    // the file import fills in.
+    std::vector<std::pair<std::string, size_t>> scripts;
 };
 
 // False with the reason in error for a scene without cells or with a node
