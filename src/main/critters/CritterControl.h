@@ -10,6 +10,8 @@ class Thing;
 
 namespace game {
 
+class AIBase;
+class AIDispatch;
 class Critter;
 struct CritterInit;
 struct TandrelDamageMessage;
@@ -38,6 +40,9 @@ public:
     virtual mud::Thing* getReferenceFrame() const;
     // Called by the critter's destructor: deletes the control.
     virtual void critterDestroyed();
+    // The dispatched controls answer themselves.
+    virtual AIBase* isAIBase() { return nullptr; }
+    virtual AIDispatch* isAIDispatch() { return nullptr; }
 
     bent::Vec3f velocity;
 };
