@@ -56,6 +56,13 @@ species = {
         -- Walks to its post in the level and idles there.
         defaultScript = "idle;go_to_locator grumbler_post walk",
     },
+    -- The rooms level's script walks one about: harmless, and the squad
+    -- walks through it.
+    greeter = {
+        resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
+        anchorZ = -1.235, walkSpeed = 1.5, runSpeed = 3.5, hitPoints = 1, solid = false,
+        canBeTargeted = false, invulnerable = true, defaultScript = "idle",
+    },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,
@@ -102,7 +109,14 @@ levels = {
         defaultMusicTheme = "calm",
         minTime = 1,
         timeOut = 8,
-        nextLevel = "levels/boot/hwcheck",
+        nextLevel = "levels/boot/menu",
+    },
+    -- The title menu over the first room; a new game starts the rooms.
+    ["levels/boot/menu"] = {
+        levelType = LevelType.MenuLevel,
+        levelFile = "rooms",
+        defaultMusicTheme = "calm",
+        nextLevel = "loc/levels/rooms",
     },
     -- The sample level: three rooms in a row, the squad at its start spot.
     ["loc/levels/rooms"] = {
@@ -144,6 +158,11 @@ function importSpecificDir(dir)
 end
 
 function unimport_level()
+end
+
+-- The globals a level's script node runs with.
+function import_parent(name)
+    return _G
 end
 
 cutscene_text = {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Platform.h"
 
 namespace mud {
 class Node;
-}
+class Thing;
+}  // namespace mud
 
 namespace game {
 
@@ -30,6 +32,25 @@ public:
     // "tandrelLoudness" cut toward zero, kept within +-kMaxWalkVolume; 1
     // without one or when it is not finite.
     int getWalkVolume() const;
+
+    // One footstep of a walker at the point (foot 0 left, else right): the
+    // footfall set "<tandrelFootfall>_<walker>" of the `footfalls` table,
+    // else the walker's own "characters/<species>/sounds/walkl" or walkr.
+    //
+    // Settled here:
+    // - The walker's part of the name is its own squad name (the slider
+    //   as "pimmet"); a follower outside the squad's four takes the active
+    //   child's; without a squad, and for other critters, its species.
+    // - A set with no effects (or no sounds) plays none of them, and an
+    //   empty slot picked plays nothing from it.
+    // - A name that would not fit its 260 characters is not looked up.
+    // - The picked sound is played at the point (3D when its data is
+    //   mono), as the effect handle starts only the graph.
+    void playFootfall(int foot, mud::Thing* walker, const bent::Vec3f& position);
+    // The set name playFootfall looks up, or false without one.
+    bool footfallName(mud::Thing* walker, char* out, unsigned size) const;
+
+    static constexpr unsigned kMaxFootfallName = 260;
 
     static constexpr int kMaxWalkVolume = 1000;
 };

@@ -26,6 +26,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/HitzoneInterface.h"
+#include "main/critters/Popsicle.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/BonedInvention.h"
@@ -185,6 +186,8 @@ Critter::~Critter() {
     hitzones = nullptr;
     delete navPath;
     navPath = nullptr;
+    delete ownPopsicle;
+    ownPopsicle = nullptr;
     if (!animEffect.empty()) animEffect.stop(true);
     if (mud::g_sim != nullptr && mud::g_sim->thingCleaner != nullptr)
         mud::g_sim->thingCleaner->removeThing(this);
@@ -468,6 +471,16 @@ nav::Cell* Critter::findCurrentNavCell() { return findAndSetNavCell(position); }
 nav::Cell* Critter::findAndSetNavCell(const bent::Vec3f& p) {
     if (navPath != nullptr) navCell = nav::Mesh::findNearestCell(p, getNavAttributes());
     return navCell;
+}
+
+const Popsicle* Critter::getPopsicle() const {
+    if (ownPopsicle != nullptr) return ownPopsicle;
+    return species != nullptr ? species->getPopsicle() : nullptr;
+}
+
+void Critter::setOwnPopsicle(const Popsicle& p) {
+    if (ownPopsicle == nullptr) ownPopsicle = new Popsicle(p);
+    *ownPopsicle = p;
 }
 
 bool Critter::buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra) {

@@ -51,6 +51,7 @@ class CritterControl;
 struct CritterInit;
 class HitzoneInterface;
 class Invention;
+struct Popsicle;
 class Species;
 class Stilts;
 
@@ -174,6 +175,11 @@ public:
     void getWorldMatrixNoScale(bent::Mat4f* out) const;
     float minimumZRadius() const;
     float bodyZRadius() const;
+    // The collision shape the critter moves with: its own once a mission
+    // resized it (a scripted crawl), else its species'; null for neither.
+    // Settled here: a resize changes this critter only, never its species.
+    const Popsicle* getPopsicle() const;
+    void setOwnPopsicle(const Popsicle& p);
 
     // Navigation. The cell is looked for only once navigation is enabled.
     void enableNavigation(unsigned int mask);
@@ -326,6 +332,9 @@ public:
     AudioPuppetTask* talkTask = nullptr;
     // Owned: deleted with the critter.
     HitzoneInterface* hitzones = nullptr;
+    // Owned; null while the critter uses its species' shape. Deleted after
+    // the control, whose missions may still resize it as they go.
+    Popsicle* ownPopsicle = nullptr;
 
 private:
     void initSpecies(const CritterInit& init);

@@ -42,6 +42,8 @@ public:
     virtual void critterDestroyed();
     // The dispatched controls answer themselves.
     virtual AIBase* isAIBase() { return nullptr; }
+    // The behaviour dispatch this control is, or null (a state control, a
+    // minigame's control): what takes script commands.
     virtual AIDispatch* isAIDispatch() { return nullptr; }
 
     bent::Vec3f velocity;

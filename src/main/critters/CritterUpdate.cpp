@@ -17,6 +17,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/DamageShape.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/BonedInvention.h"
@@ -51,6 +52,30 @@ void releaseBone(mud::Bone* bone) {
     bone->matrixValid = 0;
 }
 
+// Phase 2's damage markers: each set marker of weight 0.5 or more and a
+// box above 0 hurts what lies in its box, scaled and placed with the
+// critter.
+void damageByMarkers(Critter& c) {
+    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return;
+    for (const mud::BoneMarker* marker : c.damageMarkers) {
+        if (marker == nullptr || !(marker->attrs[7] >= 0.5f) || !(marker->attrs[11] > 0.0f))
+            continue;
+        DamageShape shape;
+        bent::Mat4f m;
+        marker->calcShape(&shape.box, &m);
+        shape.box.min *= c.scale;
+        shape.box.max *= c.scale;
+        m.setTranslation(m.getTranslation() * c.scale);
+        bent::Mat4f place;
+        c.orientation.toMatrix4(c.origin, &place);
+        shape.transform.mat = m * place;
+        shape.transform.inv = shape.transform.mat;
+        shape.transform.inv.loadInverseRigid();
+        TandrelDamageMessage hurt(&c, c.getPos(), c.species != nullptr ? c.species->damage : 1);
+        damageWorld(&shape, hurt);
+    }
+}
+
 bool isZero(const bent::Quat4f& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 0; }
 
 }  // namespace
@@ -68,6 +93,7 @@ void Critter::updateTask() {
         }
         syncSkeleton();
         if ((getFeatures() & (FEATURE_TOBREK | FEATURE_QUESSA)) != 0) lookAtThing(getTargetThing());
+        damageByMarkers(*this);
         setBucket(6);
         scheduleNextFrame();
         return;

@@ -32,7 +32,25 @@ void HitzoneInterface::calcZoneInfo(int zone, float out[4]) const {
     if (c == nullptr || !valid(zone) || zoneNames[zone].empty()) return;
     const int input = c->findEffectInput(zoneNames[zone].c_str());
     if (input == 0) return;
-    c->calcNamedJointInfo(zoneNames[zone].c_str(), out);
+    // The input's whole matrix under the critter's: a bone's components are
+    // relative to its parent, its matrix is not.
+    mud::GenericTransform t;
+    c->getEffectInput(input, &t);
+    bent::Mat4f combined;
+    if (t.hasMatrix) {
+        combined = t.matrix;
+    } else {
+        t.rotation.toMatrix4(&combined);
+        combined.setTranslation(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    }
+    bent::Mat4f world;
+    c->getEffectOrigin(&world);
+    combined *= world;
+    const bent::Vec3f centre = combined.getTranslation();
+    out[0] = centre.x;
+    out[1] = centre.y;
+    out[2] = centre.z;
+    out[3] = t.translation[3];
 }
 
 bool HitzoneInterface::queryHistory(int zone, mud::Thing* t) const {

@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
@@ -66,12 +67,15 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -177,6 +181,8 @@ public:
 };
 
 GameLoop* s_gameloop = nullptr;
+// Ticks since start-up, for the state report.
+unsigned s_ticks = 0;
 
 mud::GameStateVar& ignoreAllControl() {
     static mud::GameStateVar v("ignoreAllControl", 0.0f);
@@ -207,7 +213,9 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::destroyLetterBox();
     game::LerpCamera::destroyAll();
+    game::destroyCamNavSystem();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
@@ -239,6 +247,7 @@ void runOneFrame(bent::Scheduler& s, int ticks) {
 }
 
 void GameLoop::update(int ticks) {
+    ++s_ticks;
     if (ignoreAllControl().get() != 0.0f && game::BaseLevel::activeLevel != nullptr) {
         game::BaseLevel::activeLevel->handleControllerPause();
     }
@@ -259,6 +268,7 @@ void GameLoop::update(int ticks) {
         sim->deadThings.clear();
         for (mud::Thing* t : queued) delete t;
     }
+    game::reportState(s_ticks);
 }
 
 void GameLoop::renderFrame(float dt) {
@@ -312,7 +322,6 @@ void gameInit() {
     initPigNodesModule();
     initTandrelNodes();
     customFeaturesInit();
-    critteranim::setupDefaultInfo();
     initMissionsModule();
     registerInventionTypes();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
@@ -339,10 +348,12 @@ void gameInit() {
     registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
+    initLuaScriptBindings(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     FootFallData::init();
+    critteranim::setupDefaultInfo();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -358,8 +369,10 @@ void gameInit() {
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
+    initFollowControlAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
+    createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
 

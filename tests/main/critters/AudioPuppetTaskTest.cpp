@@ -11,6 +11,7 @@
 #include "CritterWorld.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/body/Body.h"
+#include "elem/mud/sound/Sound.h"
 #include "elem/resdata/LipSyncData.h"
 #include "gltf/BodyImporter.h"
 #include "gltf/FigureGenerator.h"
@@ -39,6 +40,8 @@ struct DialogBytes {
         put(0x18, uint32_t(samples.size()));
         put(0x1c, uint32_t(at - 0x1c));
     }
+    // A line may still be playing out: no voice may read the freed bytes.
+    ~DialogBytes() { mud::releaseAllSoundsInRange(bytes.data(), static_cast<int>(bytes.size())); }
     void put(size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (24 - 8 * i));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Message.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "gltf/BodyImporter.h"
 #include "gltf/FigureGenerator.h"
 #include "main/critters/CritterControl.h"
@@ -300,6 +302,131 @@ TEST_F(CritterHeadTest, HitZonesFollowTheBodyAndDieWithTheCritter) {
         EXPECT_FALSE(zones->queryHistory(bad, k));
     }
     delete k;  // deletes the zones too (the sanitizer build checks it)
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CritterUpdateTest, DamageMarkersHurtWhatLiesInTheirBoxesInPhaseTwo) {
+    game::Critter* fighter = critter("damage = 3", Vec3f(0, 0, 1));
+    LogControl* victimControl = nullptr;
+    game::Critter* victim = critter("", Vec3f(2, 0, 1), &victimControl);
+    mud::BoneMarker fist{};
+    const float pose[12] = {0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 1.0f, 1.5f, 0, 0, 1.0f};
+    std::copy(pose, pose + 12, fist.attrs);
+    fighter->damageMarkers[1] = &fist;
+    struct Case {
+        const char* what;
+        float weight, boxScale, critterScale;
+        int hits;
+    } cases[] = {
+        {"in reach", 1.0f, 1.0f, 1.0f, 1},
+        {"too light", 0.4f, 1.0f, 1.0f, 0},
+        {"no box", 1.0f, 0.0f, 1.0f, 0},
+        {"a small critter's fist falls short", 1.0f, 1.0f, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fist.attrs[7] = c.weight;
+        fist.attrs[11] = c.boxScale;
+        fighter->setScale(c.critterScale);
+        victimControl->damage = 0;
+        frame();
+        EXPECT_EQ(victimControl->damage, c.hits);
+    }
+    fighter->damageMarkers[1] = nullptr;
+    delete victim;
+    delete fighter;
+}
+
+}  // namespace
+
+namespace {
+
+// A thin slab that the hit zones' spheres and segments test against.
+class Slab : public mud::Thing {
+public:
+    explicit Slab(const bent::BoundingBox& b) { setBooBounds(b); }
+    bool collideSphere(const Vec3f& c, float r, unsigned mask,
+                       mud::SimCollisionResult* out) const override {
+        const bent::BoundingBox& b = getBooBounds();
+        if ((mask & 0x10) == 0) return false;
+        float d2 = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float v =
+                c[i] < b.min[i] ? b.min[i] - c[i] : (c[i] > b.max[i] ? c[i] - b.max[i] : 0);
+            d2 += v * v;
+        }
+        if (d2 > r * r) return false;
+        out->point = c;
+        return true;
+    }
+    bool collideSegment(const Vec3f& a, const Vec3f& e, unsigned mask,
+                        mud::SimCollisionResult* out) const override {
+        const bent::BoundingBox& b = getBooBounds();
+        if ((mask & 0x10) == 0) return false;
+        float t0 = 0.0f, t1 = 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float d = e[i] - a[i];
+            if (d == 0.0f) {
+                if (a[i] < b.min[i] || a[i] > b.max[i]) return false;
+                continue;
+            }
+            float lo = (b.min[i] - a[i]) / d, hi = (b.max[i] - a[i]) / d;
+            if (lo > hi) std::swap(lo, hi);
+            t0 = std::max(t0, lo);
+            t1 = std::min(t1, hi);
+        }
+        if (t0 > t1) return false;
+        out->time = t0;
+        out->point = a + (e - a) * t0;
+        return true;
+    }
+};
+
+TEST_F(CritterHeadTest, AHitZoneOnAMovingBoneSweepsThroughWhatItPassed) {
+    game::Critter* k = figure("", Vec3f(0, 0, 1));
+    auto* zones = new game::HitzoneInterface(k, nullptr);
+    zones->zoneNames[3] = "arm_r";
+    mud::Bone* arm = k->body->getBone("arm_r");
+    ASSERT_NE(arm, nullptr);
+    Slab wall(bent::BoundingBox(Vec3f(0.95f, -5, -5), Vec3f(1.05f, 5, 10)));
+    auto place = [&](float x) {
+        k->warp(Vec3f(x, 0, 1), k->orientation, k->getThingCell());
+        frame();
+        arm->attrs[11] = 0.15f;  // the bone's sphere
+    };
+    // The centre is the bone's own place, carried by the critter.
+    place(0.0f);
+    float info[4];
+    zones->calcZoneInfo(3, info);
+    bent::Mat4f world;
+    k->getEffectOrigin(&world);
+    const Vec3f bone = world.transformPoint(arm->world.getTranslation());
+    EXPECT_NEAR(info[0], bone.x, 1e-4f);
+    EXPECT_NEAR(info[2], bone.z, 1e-4f);
+    EXPECT_EQ(info[3], 0.15f);
+
+    zones->clearHistory(3);
+    struct Step {
+        float x;
+        bool allowRepeats;
+        bool hit;
+    } steps[] = {
+        {-1.0f, false, false},  // a new swing starts where the bone is
+        {2.5f, false, true},    // both ends clear of the wall: the sweep finds it
+        {-1.0f, false, false},  // once a swing
+        {2.5f, true, true},     // unless repeats are allowed
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        place(s.x);
+        EXPECT_EQ(zones->probeHitzone(3, s.allowRepeats), s.hit);
+    }
+    EXPECT_TRUE(zones->queryHistory(3, &wall));
+    EXPECT_TRUE(zones->queryHistory(-1, &wall));
+    delete k;
 }
 
 }  // namespace

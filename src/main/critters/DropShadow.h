@@ -1,0 +1,39 @@
+#pragma once
+
+#include "elem/bent/core/Scheduler.h"
+#include "elem/mud/effects/EffectGraph.h"
+#include "main/critters/CritterLink.h"
+
+// A blob shadow kept on the ground under the child the player controls;
+// it tells its effect how high the child is (input 0: 0 on the ground, 1
+// at two units and above) and weakens the child's projected shadow by as
+// much, through the shadow's second opacity factor (silhouetteAlpha).
+//
+// Settled here: a new target leaves the old target's projected shadow at
+// full strength, so a child left in mid-jump keeps its own shadow.
+class DropShadow : public bent::Task, public mud::EffectDriver {
+public:
+    static constexpr const char* kEffectName = "fx_instances/drop_shadow/fx_drop_shadow";
+    static constexpr float kProbeDepth = 20.0f;
+    static constexpr unsigned kGroundMask = 0x2010;
+
+    DropShadow();
+    ~DropShadow() override;
+
+    void setTarget(game::Critter* c);
+    game::Critter* getTarget() const { return target.get(); }
+
+    void updateTask() override;
+    void getEffectOrigin(bent::Mat4f* out) const override;
+    void getEffectCells(twig::CellSet* cells) const override;
+    void getEffectIOArrayInput(mud::EffectIOArray* out) const override;
+
+    // What the effect is told for a height (-1: no ground).
+    static float inputForHeight(float h);
+
+    mud::EffectHandle effect;
+    game::CritterLink target;
+    float height = -1.0f;
+    bent::Vec3f groundPoint;
+    bent::Vec3f groundNormal{0.0f, 0.0f, 1.0f};
+};
