@@ -16,6 +16,8 @@ extern "C" {
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
 #include "main/critters/AIBase.h"
+#include "main/critters/CritterControl.h"
+#include "main/critters/CritterInit.h"
 #include "main/critters/CritterWorld.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Bopper.h"
@@ -175,6 +177,46 @@ TEST_F(GadgetTest, TheInhalerRefiresAfterItsTimeAndAimsAtTheAttackTarget) {
     EXPECT_EQ(targeter->detectRange, 5.0f);
     EXPECT_EQ(targeter->detectAngle, game::Targeter::kDefaultAngle);
     EXPECT_EQ(targeter->detectHeight, 0.0f);
+}
+
+// Keeps the message types its critter passes on.
+class Listener : public game::CritterControl {
+public:
+    void onMessage(const mud::Message& m) override { types.push_back(m.type); }
+    std::vector<int> types;
+};
+
+// Any camera that is not the first-person one.
+class Overhead : public mud::Camera {
+public:
+    mud::Thing* getFocus() const override { return nullptr; }
+    void update(float) override {}
+    bool isDefault() const override { return false; }
+    bool suppressGUI() const override { return false; }
+};
+
+TEST_F(GadgetTest, TheTargetIsToldAndAnotherCameraOnTopIsNoFirstPersonView) {
+    auto* listener = new Listener;
+    game::CritterInit init;
+    init.species = game::Species::byName("foe");
+    init.position = Vec3f(0, 8, 1);
+    init.control = listener;
+    game::Critter* foe = new game::Critter(init);
+    targeter->attackTarget = foe;
+    auto* inhaler = hold<game::Inhaler>("inhaler");
+    inhaler->exhale();
+    EXPECT_EQ(listener->types, (std::vector<int>{game::Inhaler::kInhaledAtMessage}));
+    // A script camera over the first-person flag: aimed as outside it.
+    Overhead script;
+    script.activate();
+    game::globals.firstPersonCamera = 1;
+    EXPECT_EQ(game::Inhaler::firstPersonView(), nullptr);
+    bent::Mat4f muzzle, origin;
+    inhaler->findMuzzle(&muzzle);
+    inhaler->Invention::getEffectOrigin(&origin);
+    EXPECT_EQ(muzzle.getTranslation(), origin.getTranslation());
+    script.deactivate();
+    delete foe;
 }
 
 TEST_F(GadgetTest, AThingRightInFrontTakesTheShotAtOnce) {
