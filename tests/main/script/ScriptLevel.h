@@ -6,6 +6,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/LuaTask.h"
 #include "main/critters/Critter.h"
+#include "main/critters/Species.h"
 #include "main/levels/GameLevel.h"
 
 extern "C" {
@@ -22,6 +23,9 @@ protected:
         game::postLevelSwitch("loc/levels/rooms", nullptr);
         tick();
         ASSERT_NE(game::BaseLevel::activeLevel, nullptr);
+        // Nothing draws these critters, so far from the camera they would
+        // fall asleep under the test's feet.
+        if (game::Species* s = game::Species::byName("grumbler")) s->awakeDistance = 0.0f;
     }
     // Starts body as the function of a new script task; it first runs in
     // the next tick.
