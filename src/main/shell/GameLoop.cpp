@@ -55,6 +55,7 @@ extern "C" {
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
+#include "main/inventions/Inhalable.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
@@ -368,6 +369,7 @@ void gameInit() {
     Inventory::getGlobalInventory()->init();
     InventionData::init();
     ProjectileData::init();
+    Inhalable::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
