@@ -134,6 +134,17 @@ DataBlock platformData(const PlatformDesc& p);
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points);
 
+// A critter generator's limits, its critters' mission string and its cells.
+struct GeneratorSpec {
+    float maxGenerated = 1.0f;
+    float maxAlive = 0.0f;
+    float emitDelay = 0.0f;
+    std::string script;
+    std::vector<uint16_t> cells;
+};
+NodeDesc generatorNode(const std::string& name, const std::string& kind,
+                       const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec);
+
 // A player location node ("playerLocation") at a world position in the
 // given cells, teleporting without fades.
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
