@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "CollisionWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/world/AIPath.h"
@@ -35,7 +36,7 @@ namespace {
 using bent::Vec3f;
 
 constexpr int kCritters = 200;
-constexpr float kTick = 1.0f / 29.97f;
+using benchworld::kTick;
 constexpr float kSize = 80.0f;
 
 struct TwoPoints : mud::AIPath {
@@ -45,28 +46,9 @@ struct TwoPoints : mud::AIPath {
 };
 
 struct World {
-    World() {
-        static std::vector<char> scratch(0x10000);
-        bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        sim.gameScheduler = &scheduler;
-        sim.thingTree = &tree;
-        sim.thingCleaner = &cleaner;
-        mud::g_sim = &sim;
-        scheduler.secondsPerTick = kTick;
+    World() : base({benchworld::floorQuad(0, 0, kSize, kSize)}) {
         mud::g_secondsPerUpdateTick = kTick;
         mud::g_updateTicksPerSecond = 29.97f;
-        game::critteranim::setupDefaultInfo();
-        reswrite::CollisionMeshDesc floor;
-        floor.classBits = 0x10;
-        floor.vertices = {Vec3f(0, 0, 0), Vec3f(kSize, 0, 0), Vec3f(kSize, kSize, 0),
-                          Vec3f(0, kSize, 0)};
-        floor.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
-        reswrite::Blob blob = reswrite::makeCollisionSection({floor});
-        bytes.reset(
-            static_cast<uint8_t*>(std::aligned_alloc(32, (blob.size() + 31) & ~size_t{31})));
-        std::memcpy(bytes.get(), blob.bytes.data(), blob.size());
-        map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
-
         species = new game::Species("walker");
         species->baseCollisionRadius = 0.3f;
         species->walkSpeed = 2.0f;
@@ -91,20 +73,11 @@ struct World {
     }
     ~World() {
         for (game::Critter* c : critters) delete c;
-        cleaner.purge();
+        base.cleaner.purge();
         game::Species::destroyAll();
-        mud::g_sim = nullptr;
     }
 
-    bent::Scheduler scheduler;
-    mud::ThingTree tree;
-    mud::ThingCleaner cleaner;
-    mud::Sim sim;
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, Free> bytes;
-    Map* map = nullptr;
+    benchworld::CollisionWorld base;
     game::Species* species = nullptr;
     std::vector<game::Critter*> critters;
     std::unique_ptr<TwoPoints[]> paths;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "CollisionWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/world/Map.h"
@@ -32,7 +33,7 @@ using bent::Vec3f;
 
 constexpr int kCritters = 100;
 constexpr int kQuads = 60;
-constexpr float kTick = 1.0f / 29.97f;
+using benchworld::kTick;
 
 float height(float x, float y) { return 0.25f * std::sin(x * 0.37f) * std::cos(y * 0.29f); }
 
@@ -60,20 +61,7 @@ std::vector<reswrite::CollisionMeshDesc> level() {
 }
 
 struct World {
-    World() {
-        static std::vector<char> scratch(0x10000);
-        bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        sim.gameScheduler = &scheduler;
-        sim.thingTree = &tree;
-        sim.thingCleaner = &cleaner;
-        mud::g_sim = &sim;
-        game::critteranim::setupDefaultInfo();
-        reswrite::Blob blob = reswrite::makeCollisionSection(level());
-        bytes.reset(
-            static_cast<uint8_t*>(std::aligned_alloc(32, (blob.size() + 31) & ~size_t{31})));
-        std::memcpy(bytes.get(), blob.bytes.data(), blob.size());
-        map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
-
+    World() : base(level()) {
         species = new game::Species("runner");
         species->baseCollisionRadius = 0.3f;
         species->collisionAspectRatio = 3.0f;
@@ -96,9 +84,8 @@ struct World {
         }
     }
     ~World() {
-        cleaner.purge();
+        base.cleaner.purge();
         game::Species::destroyAll();
-        mud::g_sim = nullptr;
     }
 
     game::TryMoveInfo moveOf(int i) const {
@@ -113,15 +100,7 @@ struct World {
         return m;
     }
 
-    bent::Scheduler scheduler;
-    mud::ThingTree tree;
-    mud::ThingCleaner cleaner;
-    mud::Sim sim;
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, Free> bytes;
-    Map* map = nullptr;
+    benchworld::CollisionWorld base;
     game::Species* species = nullptr;
     std::vector<game::Critter*> critters;
     std::vector<Vec3f> velocities;
@@ -161,19 +140,19 @@ void BM_CritterProbe_MapDirect(benchmark::State& state) {
             for (int step = 0; step < 2; ++step) {
                 const Vec3f d = m.velocity * (1.0f / 60.0f);
                 mud::SimCollisionResult r;
-                w.map->collideSegment(Vec3f(p.x, p.y, p.z + h), Vec3f(p.x, p.y, p.z - h + d.z),
-                                      0x2010, &r);
+                w.base.map->collideSegment(Vec3f(p.x, p.y, p.z + h), Vec3f(p.x, p.y, p.z - h + d.z),
+                                           0x2010, &r);
                 bent::BoundingBox box;
                 for (const Vec3f& at : {p, p + Vec3f(d.x, d.y, 0), p + Vec3f(d.x, d.y, 0)}) {
                     m.popsicle.getPopsicleBounds(at, &box);
                     mud::SimCollisionResult b;
                     b.queryFlags = 0xe;
-                    if (w.map->collideBox(box, 0x10, &b)) sum += b.normal.x;
+                    if (w.base.map->collideBox(box, 0x10, &b)) sum += b.normal.x;
                 }
                 mud::SimCollisionResult g;
                 g.queryFlags = 0x8;
-                if (w.map->collideSegment(Vec3f(p.x, p.y, p.z - h + 0.75f * h),
-                                          Vec3f(p.x, p.y, p.z - h - 0.1f), 0x2010, &g))
+                if (w.base.map->collideSegment(Vec3f(p.x, p.y, p.z - h + 0.75f * h),
+                                               Vec3f(p.x, p.y, p.z - h - 0.1f), 0x2010, &g))
                     sum += g.point.z;
                 p = p + Vec3f(d.x, d.y, 0);
             }

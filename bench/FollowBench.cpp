@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "CollisionWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/world/Map.h"
@@ -36,27 +37,7 @@ constexpr int kSide = 20;
 constexpr int kCompanions = 3;
 
 struct FollowWorld {
-    FollowWorld() {
-        static std::vector<char> scratch(0x10000);
-        bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        previous = mud::g_sim;
-        sim.gameScheduler = &scheduler;
-        sim.thingTree = &tree;
-        sim.thingCleaner = &cleaner;
-        mud::g_sim = &sim;
-        game::critteranim::setupDefaultInfo();
-
-        reswrite::CollisionMeshDesc floor;
-        floor.classBits = 0x10;
-        floor.vertices = {Vec3f(-1, -1, 0), Vec3f(kSide + 1, -1, 0), Vec3f(kSide + 1, kSide + 1, 0),
-                          Vec3f(-1, kSide + 1, 0)};
-        floor.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
-        reswrite::Blob blob = reswrite::makeCollisionSection({floor});
-        bytes.reset(
-            static_cast<uint8_t*>(std::aligned_alloc(32, (blob.size() + 31) & ~size_t{31})));
-        std::memcpy(bytes.get(), blob.bytes.data(), blob.size());
-        map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
-
+    FollowWorld() : base({benchworld::floorQuad(-1, -1, kSide + 1, kSide + 1)}) {
         // A U: along y = 0, up x = kSide - 1, back along y = kSide - 1.
         std::vector<Vec3f> corners;
         std::vector<uint32_t> kinds;
@@ -94,7 +75,7 @@ struct FollowWorld {
             follows[i]->setTarget(player, Vec3f());
             dispatches[i].spawn(follows[i]);
         }
-        mud::g_sim = previous;
+        mud::g_sim = base.previous;
         game::nav::Mesh::setup(previousMesh);
     }
 
@@ -118,7 +99,7 @@ struct FollowWorld {
     void enter() {
         previous = mud::g_sim;
         previousMesh = game::nav::Mesh::s_data;
-        mud::g_sim = &sim;
+        mud::g_sim = &base.sim;
         game::nav::Mesh::setup(twig::LevelResource::at(level.bytes.data())->getNavMeshData());
         player->findCurrentNavCell();
     }
@@ -127,18 +108,10 @@ struct FollowWorld {
         game::nav::Mesh::setup(previousMesh);
     }
 
-    bent::Scheduler scheduler;
-    mud::ThingTree tree;
-    mud::ThingCleaner cleaner;
-    mud::Sim sim;
+    benchworld::CollisionWorld base;
     mud::Sim* previous = nullptr;
     const twig::nav::MeshData* previousMesh = nullptr;
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, Free> bytes;
     reswrite::Blob level;
-    Map* map = nullptr;
     game::Species* species = nullptr;
     game::Critter* player = nullptr;
     Vec3f starts[kCompanions];

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "CollisionWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/memory/StackMem.h"
@@ -31,35 +32,23 @@ namespace {
 
 using bent::Vec3f;
 
-constexpr float kTick = 1.0f / 29.97f;
+using benchworld::kTick;
+
+// A 40 x 40 floor of unit squares around the origin.
+std::vector<reswrite::CollisionMeshDesc> floor() {
+    std::vector<Vec3f> corners;
+    for (int j = -20; j < 20; ++j)
+        for (int i = -20; i < 20; ++i) {
+            const float x = float(i), y = float(j);
+            corners.insert(corners.end(),
+                           {Vec3f(x, y, 0), Vec3f(x + 1, y, 0), Vec3f(x + 1, y + 1, 0),
+                            Vec3f(x, y, 0), Vec3f(x + 1, y + 1, 0), Vec3f(x, y + 1, 0)});
+        }
+    return reswrite::splitIntoMeshes(corners, 0x10);
+}
 
 struct Course {
-    Course() {
-        static std::vector<char> scratch(0x10000);
-        bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        sim.gameScheduler = &scheduler;
-        sim.thingTree = &tree;
-        sim.thingCleaner = &cleaner;
-        mud::g_sim = &sim;
-        scheduler.secondsPerTick = kTick;
-        scheduler.ticksPerSecond = 29.97f;
-        scheduler.frameSeconds = kTick;
-        game::critteranim::setupDefaultInfo();
-        std::vector<Vec3f> corners;
-        for (int j = -20; j < 20; ++j)
-            for (int i = -20; i < 20; ++i) {
-                const float x = float(i), y = float(j);
-                corners.insert(corners.end(),
-                               {Vec3f(x, y, 0), Vec3f(x + 1, y, 0), Vec3f(x + 1, y + 1, 0),
-                                Vec3f(x, y, 0), Vec3f(x + 1, y + 1, 0), Vec3f(x, y + 1, 0)});
-            }
-        reswrite::Blob blob =
-            reswrite::makeCollisionSection(reswrite::splitIntoMeshes(corners, 0x10));
-        bytes.reset(
-            static_cast<uint8_t*>(std::aligned_alloc(32, (blob.size() + 31) & ~size_t{31})));
-        std::memcpy(bytes.get(), blob.bytes.data(), blob.size());
-        map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
-
+    Course() : base(floor()) {
         species = new game::Species("kid");
         species->baseCollisionRadius = 0.3f;
         species->collisionAspectRatio = 3.0f;
@@ -83,10 +72,9 @@ struct Course {
     }
     ~Course() {
         delete child;
-        scheduler.abortAllTasks();
-        cleaner.purge();
+        base.scheduler.abortAllTasks();
+        base.cleaner.purge();
         game::Species::destroyAll();
-        mud::g_sim = nullptr;
     }
     // The stick turns a little each tick: the child runs in circles.
     void tick() {
@@ -95,15 +83,7 @@ struct Course {
         control->updateTask();
     }
 
-    bent::Scheduler scheduler;
-    mud::ThingTree tree;
-    mud::ThingCleaner cleaner;
-    mud::Sim sim;
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, Free> bytes;
-    Map* map = nullptr;
+    benchworld::CollisionWorld base;
     game::Species* species = nullptr;
     bent::ControllerState pad;
     game::NewPlayerControl* control = nullptr;

@@ -331,9 +331,9 @@ TEST_F(GameRunTest, WithoutADiscTheFolderIsNamedAndTheScreenAsksForTheDisc) {
     }
 }
 
-// The sample disc boots through its chain and round again, a press of A
+// The sample disc boots through its chain to the title menu, a press of A
 // moving on from each screen, and each screen shows what it should.
-TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
+TEST_F(GameRunTest, TheBootChainRunsItsScreensToTheTitleMenu) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const char* input =
@@ -344,11 +344,14 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
     ASSERT_EQ(r.status, 0) << r.out;
 
     // The level files open in the chain's order: hardware check, title
-    // card, (the movie has none) splash, and the chain again.
-    const char* steps[] = {
-        "disc open levels/boot/hwcheck_english.res", "disc open levels/boot/title_english.res",
-        "disc open levels/boot/splash_english.res",  "disc open levels/boot/hwcheck_english.res",
-        "disc open levels/boot/title_english.res",   "host: restart"};
+    // card, (the movie has none) splash, then the title menu over the
+    // first room, with the card's pictures.
+    const char* steps[] = {"disc open levels/boot/hwcheck_english.res",
+                           "disc open levels/boot/title_english.res",
+                           "disc open levels/boot/splash_english.res",
+                           "disc open rooms_english.res",
+                           "disc open memcard.res",
+                           "host: restart"};
     size_t from = 0;
     for (const char* step : steps) {
         size_t found = r.log.find(step, from);
@@ -426,12 +429,12 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensRoundWithItsTextAndPictures) {
                         (movieRetraces.back() - movieRetraces.front());
     EXPECT_NEAR(rate, 25.0, 2.0);
     // Start-up's loading text, the title, the movie, the loading screen
-    // while the splash's file loads, the splash, then the chain again up to
-    // the title.
+    // while the splash's file loads, the splash, the loading screen while
+    // the menu's room loads, then the title menu's pages over the room.
     while (!runs.empty() && runs.front() == BLACK) runs.erase(runs.begin());
     while (!runs.empty() && runs.back() == BLACK) runs.pop_back();
-    const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE, BLACK,
-                                          LOADING, BLACK, PICTURE, BLACK, TEXT};
+    const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE,   BLACK,
+                                          LOADING, BLACK, PICTURE, BLACK, LOADING, TEXT};
     EXPECT_EQ(runs, expected);
 }
 
@@ -544,6 +547,105 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     size_t differ = 0;
     for (size_t i = 0; i < p.rgba.size(); ++i) differ += p.rgba[i] != want.rgba[i];
     EXPECT_EQ(differ, 0u) << names.back();
+}
+
+// The frame shown last before a retrace, from a folder of frames.
+std::string lastFrameBefore(const std::string& frames, int retrace) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(frames)) {
+        const std::string name = e.path().string();
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < retrace) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names.empty() ? std::string() : names.back();
+}
+
+// Counts the pixels of a frame that differ from the committed golden one
+// (TANDREL_REWRITE_GOLDEN=1 makes the frame the golden one).
+size_t differsFromGolden(const std::string& frame, const char* goldenName) {
+    const std::string golden = std::string(TANDREL_TESTS_DIR) + "/golden/" + goldenName;
+    const char* rewrite = std::getenv("TANDREL_REWRITE_GOLDEN");
+    if (rewrite != nullptr && rewrite[0] == '1')
+        std::filesystem::copy_file(frame, golden,
+                                   std::filesystem::copy_options::overwrite_existing);
+    reswrite::Picture got, want;
+    std::string error;
+    if (!reswrite::readPng(frame, &got, &error) || !reswrite::readPng(golden, &want, &error) ||
+        got.rgba.size() != want.rgba.size()) {
+        ADD_FAILURE() << frame << " / " << golden << ": " << error;
+        return ~size_t(0);
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < got.rgba.size(); ++i) differ += got.rgba[i] != want.rgba[i];
+    return differ;
+}
+
+// The main road: the boot chain into the title menu, a new game (down to
+// "New game", A, A on the first slot) into the sample level, and a walk
+// with the stick from the start spot through the portal into the hall.
+// The state report is the same on every run; the frames before and after
+// the walk are the committed ones.
+TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun) {
+    const char* input =
+        "200 pad 0 A\n204 pad 0\n"       // the title card
+        "700 pad 0 A\n704 pad 0\n"       // the splash
+        "1000 pad 0 DOWN\n1004 pad 0\n"  // the menu: down to "New game"
+        "1200 pad 0 A\n1204 pad 0\n"     // new game: the card is checked
+        "1360 pad 0 A\n1364 pad 0\n"     // the first slot
+        "1560 pad 0 stick=0,127\n"       // the walk
+        "1730 pad 0\n"
+        "1800 reset down\n1804 reset up\n";
+    const std::string frames = folder + "/frames";
+    ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        // Each run starts with a new card.
+        std::filesystem::remove_all(folder + "/card");
+        const std::string state = folder + "/state" + std::to_string(i) + ".txt";
+        GameRun r = run({}, input, TANDREL_SAMPLE_DISC,
+                        "TANDREL_STATE='" + state + "'" +
+                            (i == 0 ? " TANDREL_FRAMES='" + frames + "'" : std::string()));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const size_t menu = r.log.find("disc open rooms_english.res");
+        ASSERT_NE(menu, std::string::npos) << r.log;
+        // The squad's files open for the new game.
+        EXPECT_NE(r.log.find("disc open characters/", menu), std::string::npos) << r.log;
+        std::stringstream text;
+        text << std::ifstream(state).rdbuf();
+        reports[i] = text.str();
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+
+    // The eldest starts in the first room (cell 0) and ends in the hall
+    // (cell 1), eight units and more along it.
+    std::vector<std::string> lines;
+    std::stringstream in(reports[0]);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u) << reports[0];
+    float x0, y0, z0, x1, y1, z1;
+    int child0, child1, cell0, cell1;
+    char level0[64], level1[64];
+    ASSERT_EQ(
+        std::sscanf(lines.front().c_str(), "tick %*u level %63s child %d pos %f %f %f cell %d",
+                    level0, &child0, &x0, &y0, &z0, &cell0),
+        6)
+        << lines.front();
+    ASSERT_EQ(std::sscanf(lines.back().c_str(), "tick %*u level %63s child %d pos %f %f %f cell %d",
+                          level1, &child1, &x1, &y1, &z1, &cell1),
+              6)
+        << lines.back();
+    EXPECT_STREQ(level0, "loc/levels/rooms");
+    EXPECT_EQ(child0, 2);
+    EXPECT_EQ(child1, 2);
+    EXPECT_EQ(cell0, 0);
+    EXPECT_EQ(cell1, 1);
+    EXPECT_GT(y1 - y0, 8.0f);
+    EXPECT_NEAR(x1, x0, 0.01f);
+
+    const std::string first = lastFrameBefore(frames, 1560), last = lastFrameBefore(frames, 1800);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
+    EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
 }
 
 }  // namespace

@@ -37,15 +37,18 @@ TEST(SampleDiscTest, StartupScriptDefinesTheLevels) {
     const char* start = levels.getString("startLevel", "");
     EXPECT_STRNE(start, "");
     EXPECT_TRUE(mud::ConfigTable().getFloat("FULL_HEALTH", 0.0f) > 0.0f);
-    // Every level of the chain has a level type the game has, and names a
-    // next level that is in the table.
+    // Every level of the chain has a level type the game has and names a
+    // next level that is in the table; the chain ends on the title menu,
+    // whose new game starts the sample level.
     std::string level = start;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(game::hasLevelEntry(level.c_str())) << level;
         EXPECT_NE(game::levelTypeName(game::levelFactory(level.c_str())), nullptr) << level;
-        level = game::levelEntryString(level.c_str(), "nextLevel", "");
+        if (i < 4) level = game::levelEntryString(level.c_str(), "nextLevel", "");
     }
-    EXPECT_EQ(level, start);
+    EXPECT_STREQ(game::levelTypeName(game::levelFactory(level.c_str())), "MenuLevel");
+    EXPECT_EQ(std::string(game::levelEntryString(level.c_str(), "nextLevel", "")),
+              "loc/levels/rooms");
     mud::closeLua();
     tandrel::unloadResFile("lua_english.res");
     unsetenv("TANDREL_DISC");

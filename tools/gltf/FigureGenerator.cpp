@@ -199,6 +199,45 @@ GltfAnimation makeClip(const std::string& name) {
         swingClip(a, 4, 1, {0, 0.4f, 1.2f}, {0, 2.8f, 2.8f});
     } else if (name == "deactivate") {
         swingClip(a, 4, 0, {0, 0.25f, 0.5f}, {0, -1.4f, 0});
+    } else if (name == "stilt_idle" || name == "sidle_idle") {
+        // Balancing: small sways, arms out on stilts, flat to the wall else.
+        const float arms = name == "stilt_idle" ? 1.2f : 0.3f;
+        swingClip(a, 1, 1, {0, 1, 2}, {-0.05f, 0.05f, -0.05f});
+        swingClip(a, 3, 1, {0, 1, 2}, {-arms, -arms - 0.1f, -arms});
+        swingClip(a, 4, 1, {0, 1, 2}, {arms, arms + 0.1f, arms});
+    } else if (name == "stilt_idle_reset_left" || name == "stilt_idle_reset_right") {
+        const int leg = name == "stilt_idle_reset_left" ? 5 : 6;
+        swingClip(a, leg, 0, {0, 0.2f, 0.4f}, {0.3f, 0.1f, 0});
+    } else if (name.compare(0, 11, "stilt_step_") == 0) {
+        // One long stride: the leg of the step forward (back when walking
+        // backward), the other back.
+        const bool left = name.find("left") != std::string::npos;
+        const float way = name.find("back") != std::string::npos ? -1.0f : 1.0f;
+        const int lead = left ? 5 : 6, trail = left ? 6 : 5;
+        swingClip(a, lead, 0, {0, 0.3f, 0.6f}, {0, 0.5f * way, 0});
+        swingClip(a, trail, 0, {0, 0.3f, 0.6f}, {0, -0.3f * way, 0});
+        swingClip(a, 1, 1, {0, 0.3f, 0.6f}, {0, left ? 0.1f : -0.1f, 0});
+    } else if (name == "stilt_activate" || name == "stilt_deactivate") {
+        const float from = name == "stilt_activate" ? 0.0f : 1.2f;
+        swingClip(a, 3, 1, {0, 0.6f}, {-from, -1.2f + from});
+        swingClip(a, 4, 1, {0, 0.6f}, {from, 1.2f - from});
+    } else if (name == "stilt_ouch" || name == "sidle_ouch") {
+        swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0, 0.4f, 0});
+        swingClip(a, 2, 0, {0, 0.15f, 0.5f}, {0, 0.3f, 0});
+    } else if (name == "sidle_fidget") {
+        swingClip(a, 2, 2, {0, 0.5f, 1.0f}, {0, 0.8f, 0});
+    } else if (name == "sidle_left" || name == "sidle_right") {
+        // Shuffling sideways: the legs open and close.
+        const float way = name == "sidle_left" ? 1.0f : -1.0f;
+        swingClip(a, 5, 1, {0, 0.25f, 0.5f}, {0, 0.3f * way, 0});
+        swingClip(a, 6, 1, {0, 0.25f, 0.5f}, {0, 0.3f * way, 0});
+    } else if (name.compare(0, 12, "sidle_corner") == 0 ||
+               name.compare(0, 11, "sidle_ledge") == 0) {
+        // A look round the corner or down over the ledge, and back.
+        const float way = name.find("left") != std::string::npos ? 1.0f : -1.0f;
+        const bool ledge = name.compare(0, 11, "sidle_ledge") == 0;
+        swingClip(a, 2, ledge ? 0 : 2, {0, 0.4f, 0.8f}, {0, ledge ? 0.5f : 0.9f * way, 0});
+        swingClip(a, 1, 1, {0, 0.4f, 0.8f}, {0, 0.2f * way, 0});
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
     }
@@ -238,7 +277,26 @@ const std::vector<std::string>& figureClipNames() {
                                                    "fall_ouch",
                                                    "ouch_2",
                                                    "caught",
-                                                   "deactivate"};
+                                                   "deactivate",
+                                                   "stilt_idle",
+                                                   "stilt_idle_reset_left",
+                                                   "stilt_idle_reset_right",
+                                                   "stilt_step_left",
+                                                   "stilt_step_right",
+                                                   "stilt_step_back_left",
+                                                   "stilt_step_back_right",
+                                                   "stilt_activate",
+                                                   "stilt_deactivate",
+                                                   "stilt_ouch",
+                                                   "sidle_ouch",
+                                                   "sidle_idle",
+                                                   "sidle_fidget",
+                                                   "sidle_left",
+                                                   "sidle_corner_left",
+                                                   "sidle_ledge_left",
+                                                   "sidle_right",
+                                                   "sidle_corner_right",
+                                                   "sidle_ledge_right"};
     return names;
 }
 

@@ -308,6 +308,15 @@ bool convert(const tinygltf::Model& m, GltfScene* s, std::string* error) {
         if (src.skin >= static_cast<int>(m.skins.size())) return rd.fail(where + ": no such skin");
         n.mesh = src.mesh;
         n.skin = src.skin;
+        if (src.extras.IsObject()) {
+            for (const std::string& key : src.extras.Keys()) {
+                const tinygltf::Value& v = src.extras.Get(key);
+                if (v.IsNumber())
+                    n.numberExtras.emplace_back(key, v.GetNumberAsDouble());
+                else if (v.IsString())
+                    n.stringExtras.emplace_back(key, v.Get<std::string>());
+            }
+        }
         if (src.matrix.size() == 16) {
             for (int k = 0; k < 16; ++k)
                 n.matrix[static_cast<size_t>(k)] =

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A glTF 2.0 file (.gltf with its side files, or .glb) read into plain host
@@ -27,6 +28,9 @@ struct GltfNode {
     Mat4 matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int mesh = -1;
     int skin = -1;
+    // The node's "extras" object: its number and string members in order.
+    std::vector<std::pair<std::string, double>> numberExtras;
+    std::vector<std::pair<std::string, std::string>> stringExtras;
 };
 
 enum class PrimitiveMode {

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "elem/bent/geometry/BoundingBox.h"
@@ -37,6 +40,39 @@ bool startsWith(const std::string& s, const char* prefix, std::string* rest) {
     size_t n = std::char_traits<char>::length(prefix);
     if (s.compare(0, n, prefix) != 0) return false;
     *rest = s.substr(n);
+    return true;
+}
+
+// A camera node's attributes from the node's extras: "enable",
+// "freezePlayer", "followPlayer" and "fov" (radians) for the node type's
+// own, names beginning "tandrelCam" for the custom ones (numbers or
+// strings). Anything else is refused, so a misspelt name is not lost.
+bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::string* error) {
+    auto isCustom = [](const std::string& key) { return key.compare(0, 10, "tandrelCam") == 0; };
+    for (const auto& e : n.numberExtras) {
+        const float v = static_cast<float>(e.second);
+        if (e.first == "enable")
+            camera->enable = v;
+        else if (e.first == "freezePlayer")
+            camera->freezePlayer = v;
+        else if (e.first == "followPlayer")
+            camera->followPlayer = v;
+        else if (e.first == "fov")
+            camera->fov = v;
+        else if (isCustom(e.first))
+            camera->numeric.emplace_back(e.first, v);
+        else {
+            *error = n.name + ": a camera has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    for (const auto& e : n.stringExtras) {
+        if (!isCustom(e.first)) {
+            *error = n.name + ": a camera has no attribute \"" + e.first + "\"";
+            return false;
+        }
+        camera->strings.push_back(e);
+    }
     return true;
 }
 
@@ -187,6 +223,18 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     }
     if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
 
+    // The cells whose floor plan holds the point.
+    auto cellsAt = [&](const Vec3f& at) {
+        std::vector<uint16_t> in;
+        for (size_t c = 0; c < cellBoxes.size(); ++c) {
+            const bent::BoundingBox& b = cellBoxes[c];
+            if (!b.isEmpty() && at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y &&
+                at.y <= b.max.y && at.z >= b.min.z - 0.5f && at.z <= b.max.z)
+                in.push_back(uint16_t(c));
+        }
+        return in;
+    };
+
     // Navigation cells and paths.
     std::vector<Vec3f> navCorners;
     std::vector<uint32_t> navKinds;
@@ -207,7 +255,8 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                     if (navCorners.size() % 3 == 0) navKinds.push_back(uint32_t(kind));
                 }
         } else if (startsWith(n.name, "path:navigation", &rest) ||
-                   startsWith(n.name, "path:pimmet", &rest)) {
+                   startsWith(n.name, "path:pimmet", &rest) ||
+                   startsWith(n.name, "path:camnavigation", &rest)) {
             std::vector<Vec3f> points;
             const float origin[3] = {0, 0, 0};
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
@@ -250,15 +299,24 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
-            // The cells whose floor plan holds the point.
-            std::vector<uint16_t> in;
-            for (size_t c = 0; c < cellBoxes.size(); ++c) {
-                const bent::BoundingBox& b = cellBoxes[c];
-                if (!b.isEmpty() && at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y &&
-                    at.y <= b.max.y && at.z >= b.min.z - 0.5f && at.z <= b.max.z)
-                    in.push_back(uint16_t(c));
-            }
-            out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, in));
+            out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+        } else if (startsWith(n.name, "camera:", &rest)) {
+            if (rest.empty()) return fail(n.name + ": a camera is camera:NAME");
+            reswrite::CameraNodeDesc camera;
+            if (!cameraFromExtras(n, &camera, error)) return false;
+            const float origin[3] = {0, 0, 0};
+            const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
+            out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "script:", &rest)) {
+            if (rest.empty() || rest.find('/') != std::string::npos)
+                return fail(n.name + ": a script is script:NAME");
+            reswrite::NodeDesc script;
+            script.type = "luaScript";
+            script.name = rest;
+            // run: set, so that the task starts with the graph.
+            script.values = {1};
+            out->scripts.push_back({rest, out->nodes.nodes.size()});
+            out->nodes.nodes.push_back(script);
         }
     }
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
@@ -327,6 +385,23 @@ bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& na
     if (!importLevel(scene, &level, error)) {
         *error = path + ": " + *error;
         return false;
+    }
+    for (const auto& [scriptName, index] : level.scripts) {
+        const std::filesystem::path file =
+            std::filesystem::path(path).parent_path() / (scriptName + ".levelscript");
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            *error = path + ": script:" + scriptName + ": cannot read " + file.string();
+            return false;
+        }
+        const std::string chunk((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        // Laid out as a script record: the length, the chunk's offset, the chunk.
+        reswrite::DataBlock blob;
+        blob.u32(static_cast<uint32_t>(chunk.size())).u32(4).bytes(chunk.data(), chunk.size());
+        reswrite::DataBlock data;
+        data.ptr(blob);
+        level.nodes.nodes[index].typeData = data;
     }
     addLevel(writer, name, level);
     return true;

@@ -29,10 +29,11 @@
 //   kind (0 to 63). Cells of all such nodes together form the level's mesh:
 //   corners closer than 0.0001 are one vertex, each cell is turned
 //   clockwise seen from above, and cells sharing an edge are neighbours.
-// - "path:navigation..." and "path:pimmet...": a path of one of the two
-//   navigation networks, written as a critter generator node of the
-//   level's node graph; its points are the world positions of the node's
-//   children, in child order (at least two).
+// - "path:navigation...", "path:pimmet..." and "path:camnavigation...": a
+//   path of one of the two navigation networks or a camera path, written
+//   as a critter generator node of the level's node graph; its points are
+//   the world positions of the node's children, in child order (at least
+//   two).
 // - "generator:KIND" or "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY":
 //   a critter generator node (KIND a species, "AICookie/..." markers, ...)
 //   at the world positions of its children, or its own without children,
@@ -40,6 +41,14 @@
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.
+// - "camera:NAME": a camera node NAME at the node's world position, in the
+//   cells whose bounds hold it. The node's extras give its attributes:
+//   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
+//   custom ones whose names begin "tandrelCam" (numbers or strings).
+// - "script:NAME": a script node ("luaScript" node NAME) that runs once as
+//   the level's graph starts: its chunk is the file NAME.levelscript beside
+//   the level's file (Lua source that the disc builder leaves to this
+//   importer), a chunk that returns the function the task runs.
 // Other nodes are ignored.
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
@@ -63,6 +72,9 @@ struct ImportedLevel {
     std::vector<bent::Vec3f> collisionTriangles;
     // The path nodes; no graph is written without them.
     reswrite::NodeGraphDesc nodes;
+    // The script nodes: their names and their places in nodes, whose chunks
+    // the file import fills in.
+    std::vector<std::pair<std::string, size_t>> scripts;
 };
 
 // False with the reason in error for a scene without cells or with a node

@@ -18,10 +18,16 @@ struct Character {
     gltf::FigureStyle style;
 };
 
-std::vector<std::string> allClipsBut(const char* missing) {
+// Every clip but one, and but the families of the other children's own
+// abilities (the eldest's stilts, the middle child's sidling).
+std::vector<std::string> allClipsBut(const char* missing, const char* own = nullptr) {
     std::vector<std::string> clips;
-    for (const std::string& c : gltf::figureClipNames())
-        if (missing == nullptr || c != missing) clips.push_back(c);
+    for (const std::string& c : gltf::figureClipNames()) {
+        if (missing != nullptr && c == missing) continue;
+        const bool family = c.compare(0, 6, "stilt_") == 0 || c.compare(0, 6, "sidle_") == 0;
+        if (family && (own == nullptr || c.compare(0, 6, own) != 0)) continue;
+        clips.push_back(c);
+    }
     return clips;
 }
 
@@ -29,8 +35,10 @@ std::vector<std::string> allClipsBut(const char* missing) {
 // enemy that sleeps until the player comes near.
 std::vector<Character> cast() {
     return {
-        {"quessa", {1.0f, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr)}},
-        {"tobrek", {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr)}},
+        {"quessa",
+         {1.0f, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
+        {"tobrek",
+         {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr, "sidle_")}},
         {"pimmet", {0.6f, {0.9f, 0.8f, 0.2f}, {0.95f, 0.75f, 0.6f}, allClipsBut(nullptr)}},
         {"pimmetpack", {0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch")}},
         {"grumbler",

@@ -118,6 +118,7 @@ const Importer kImporters[] = {
     {".art", importArt},
     {".music", importMusic},
     {".level", gltf::importLevelSource},
+    {".levelscript", nullptr},
 };
 // clang-format on
 

@@ -378,6 +378,22 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
     return n;
 }
 
+NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
+                    const std::vector<uint16_t>& cells, const CameraNodeDesc& camera) {
+    NodeDesc n;
+    n.type = "camera";
+    n.name = name;
+    n.values = {
+        1, at.x, at.y, at.z, camera.enable, camera.freezePlayer, camera.followPlayer, camera.fov};
+    for (const auto& c : camera.numeric) {
+        n.customNumeric.push_back(c.first);
+        n.values.push_back(c.second);
+    }
+    n.customStrings = camera.strings;
+    n.typeData = locatorData(-1, cells);
+    return n;
+}
+
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
                             const std::vector<uint16_t>& cells) {
     NodeDesc n;

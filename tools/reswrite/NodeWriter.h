@@ -130,7 +130,8 @@ DataBlock platformData(const PlatformDesc& p);
 // A critter generator node ("critterGenerator") of the given kind whose
 // points lie in world space: its attributes at their defaults and its type
 // data (kind, no script, the points). Kinds "path:navigation..." and
-// "path:pimmet..." make the paths of the two navigation networks.
+// "path:pimmet..." make the paths of the two navigation networks,
+// "path:camnavigation..." a camera path.
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points);
 
@@ -144,6 +145,21 @@ struct GeneratorSpec {
 };
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec);
+
+// A camera node ("camera") at a world position in the given cells, with
+// its switches (enable, freezePlayer, followPlayer), its field of view in
+// radians and the custom attributes that choose the game's camera kind
+// ("tandrelCamPath", "tandrelCamStringDistance", "tandrelCamPimmetCam", ...).
+struct CameraNodeDesc {
+    float enable = 0.0f;
+    float freezePlayer = 1.0f;
+    float followPlayer = 0.0f;
+    float fov = 1.2217305f;
+    std::vector<std::pair<std::string, float>> numeric;
+    std::vector<std::pair<std::string, std::string>> strings;
+};
+NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
+                    const std::vector<uint16_t>& cells, const CameraNodeDesc& camera);
 
 // A player location node ("playerLocation") at a world position in the
 // given cells, teleporting without fades.

@@ -56,6 +56,13 @@ species = {
         -- Walks to its post in the level and idles there.
         defaultScript = "idle;go_to_locator grumbler_post walk",
     },
+    -- The rooms level's script walks one about: harmless, and the squad
+    -- walks through it.
+    greeter = {
+        resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
+        anchorZ = -1.235, walkSpeed = 1.5, runSpeed = 3.5, hitPoints = 1, solid = false,
+        canBeTargeted = false, invulnerable = true, defaultScript = "idle",
+    },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,
@@ -102,7 +109,14 @@ levels = {
         defaultMusicTheme = "calm",
         minTime = 1,
         timeOut = 8,
-        nextLevel = "levels/boot/hwcheck",
+        nextLevel = "levels/boot/menu",
+    },
+    -- The title menu over the first room; a new game starts the rooms.
+    ["levels/boot/menu"] = {
+        levelType = LevelType.MenuLevel,
+        levelFile = "rooms",
+        defaultMusicTheme = "calm",
+        nextLevel = "loc/levels/rooms",
     },
     -- The sample level: three rooms in a row, the squad at its start spot.
     ["loc/levels/rooms"] = {
@@ -146,9 +160,50 @@ end
 function unimport_level()
 end
 
+-- The globals a level's script node runs with.
+function import_parent(name)
+    return _G
+end
+
 cutscene_text = {
     intro = { 500, "intro_line", 4000 },
 }
 
 -- The music themes, and the first one to play.
 doresource("lua/music")
+
+-- The children's gadgets; times in seconds, integer times in ticks.
+inventions = {
+    inhaler = {
+        refireTime = 1.0, maxInhaleTime = 150, inhalerRadius = 0.25, inhalerRange = 4.0,
+        exhaleSpeed = 20.0, ocularSpeed = 80.0, exhalePitch = 3.0, maxPullSpeed = 10.0,
+        inhaleDelay = 30, targetAngle = 0.2617994, targetRange = 15.0,
+    },
+    bopper = { bopperRadius = 0.25, refireDelay = 1.0, damage = 1, targetAngle = 1.0471976,
+               targetRange = 3.0 },
+    forceDeactivateAnims = { "jump", "fall" },
+}
+
+-- What flies: its name is also its look.
+projectiles = {
+    ["inventions/inhaler/fx_apple"] = { damage = 1, size = 1.0, mass = 1.0,
+                                        dragCoefficient = 0.9, maxDistance = 10,
+                                        wallhit = "fx/fx_apple_splat",
+                                        critterhit = "fx/fx_apple_splat" },
+    ["fx/fx_goo"] = { damage = 1, size = 1.0, stickduration = 60,
+                      wallhit = "fx/fx_goo_floor", critterhit = "fx/fx_goo_child" },
+}
+
+-- What the children can inhale and what it gives.
+inhalables = {
+    apple = { ammoCount = 5, collectQuantity = 1 },
+}
+
+-- The collectables and the items they make.
+inventory = {
+    boots = { component1 = { name = "boots", quantity = 1, hud_code = 3 } },
+    puzzle = { component1 = { name = "puzzle_01", quantity = 5, hud_code = 1 } },
+}
+
+targeter = { TARGET_LAG_FRAMES = 5 }
+globals = { healthPickup = 10 }

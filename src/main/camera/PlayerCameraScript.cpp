@@ -7,12 +7,14 @@ extern "C" {
 
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/NodeReference.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
+#include "main/script/LuaScriptBindings.h"
 
 namespace game {
 
@@ -42,8 +44,15 @@ int setLockOnThing(lua_State* L) {
             return luaL_error(L, "set_lock_on_thing: you didn't pass a valid locator node!");
         camera->lockOnLocator(locator);
     } else if (type == LUA_TNUMBER) {
-        const float id = mud::scriptFloat(L, 1, -1.0f, 0.0f, mud::kScriptIntMax);
-        camera->lockOnThing(id >= 0.0f ? Critter::findCritter(static_cast<unsigned>(id)) : nullptr);
+        // No such critter ends the lock-on rather than locking on to nothing.
+        Critter* c = scriptCritter(L, 1);
+        if (c != nullptr) {
+            camera->lockOnThing(c);
+        } else {
+            luaScriptPrintf("set_lock_on_thing(%d) - critter does not exist\n",
+                            scriptIdForMessage(L, 1));
+            camera->endLockOn();
+        }
     } else {
         return luaL_error(L, "set_lock_on_thing: arg must be a player locator or critter id");
     }

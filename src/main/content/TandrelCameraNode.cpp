@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "elem/bent/core/DebugPrint.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/NodeGraph.h"
@@ -13,6 +12,9 @@
 #include "elem/mud/world/Sim.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
+#include "main/camera/PathCamera.h"
+#include "main/camera/PimmetCamera.h"
+#include "main/camera/StringPathCam.h"
 #include "main/camera/TandrelCamera.h"
 
 namespace game {
@@ -54,9 +56,11 @@ TandrelCamera* TandrelCameraNode::makeCamera() {
         return new FirstPersonCamera(new NodeGraphCamPositioner(this), true, attributes[pitch],
                                      attributes[yaw]);
     }
-    if (pimmet || getCustomStringAttr("tandrelCamPath") != nullptr || stringDistanceIndex >= 0)
-        bent::dbg_dprintf(
-            "camera node %s: its camera kind is not available, a fixed camera stands in\n", name());
+    if (pimmet) return new PimmetCamera;
+    if (const char* path = getCustomStringAttr("tandrelCamPath"))
+        return new PathCamera(path, customValue("tandrelCamLockToOnePath") > 0.0f);
+    // Presence decides, not the value.
+    if (stringDistanceIndex >= 0) return new StringPathCam(attributes[stringDistanceIndex]);
     return new TandrelCamera(graph->isEffectGraph() != nullptr);
 }
 

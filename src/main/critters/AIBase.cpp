@@ -89,8 +89,7 @@ bool AIBase::tryMove(float dt, const bent::Quat4f& q, const bent::Vec3f& v, bool
     info.timeStep = dt;
     info.startPos = c->position;
     info.velocity = v;
-    if (c->species != nullptr && c->species->getPopsicle() != nullptr)
-        info.popsicle = *c->species->getPopsicle();
+    if (const Popsicle* ice = c->getPopsicle()) info.popsicle = *ice;
     info.extraCollision = extraCollision ? 1 : 0;
     info.snapToGround = carried ? 1 : 0;
     bool isPlayer = mud::g_sim != nullptr && mud::g_sim->playerCritter == c;

@@ -46,6 +46,7 @@ public:
     void initCritter(Critter* critter, const CritterInit& init) override;
     void onMessage(const mud::Message& message) override;
     void updateTask() override;
+    AIDispatch* isAIDispatch() override { return this; }
 
     void spawnMissions(const char* missions);
     // Onto the current thread; null is ignored.

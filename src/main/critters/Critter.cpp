@@ -26,9 +26,13 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/HitzoneInterface.h"
+#include "main/critters/Popsicle.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/BonedInvention.h"
+#include "main/inventions/HeldThing.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/Stilts.h"
 #include "main/nav/Cell.h"
 #include "main/nav/CellSearch.h"
 #include "main/nav/Mesh.h"
@@ -148,7 +152,7 @@ void Critter::initSpecies(const CritterInit& init) {
 
 Critter::~Critter() {
     critterMap().erase(uniqueId);
-    deactivateInvention();
+    deactivateAllInventions();
     setThingCell(nullptr);
     if (ownShadow != nullptr) {
         --sShadowTotal;
@@ -182,6 +186,8 @@ Critter::~Critter() {
     hitzones = nullptr;
     delete navPath;
     navPath = nullptr;
+    delete ownPopsicle;
+    ownPopsicle = nullptr;
     if (!animEffect.empty()) animEffect.stop(true);
     if (mud::g_sim != nullptr && mud::g_sim->thingCleaner != nullptr)
         mud::g_sim->thingCleaner->removeThing(this);
@@ -259,6 +265,7 @@ void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
     if (body == nullptr) {
         animId = id;
         animResource = species != nullptr ? species->getAnimID(id) : nullptr;
+        passAnimToInvention(id, flags);
         return;
     }
     float progress = -1.0f;
@@ -280,6 +287,12 @@ void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
     setAnimSound(species != nullptr ? species->getAnimSoundResource(id) : nullptr, (flags & 2) != 0,
                  soundFlags);
     setAnimEffect(species != nullptr ? species->getAnimEffectResource(id) : nullptr);
+    passAnimToInvention(id, flags);
+}
+
+void Critter::passAnimToInvention(int id, unsigned int flags) {
+    BonedInvention* boned = invention != nullptr ? invention->isBonedInvention() : nullptr;
+    if (boned != nullptr && boned->followsCritter != 0) boned->setAnim(id, flags);
 }
 
 bool Critter::isAnimFinished() const {
@@ -460,6 +473,16 @@ nav::Cell* Critter::findAndSetNavCell(const bent::Vec3f& p) {
     return navCell;
 }
 
+const Popsicle* Critter::getPopsicle() const {
+    if (ownPopsicle != nullptr) return ownPopsicle;
+    return species != nullptr ? species->getPopsicle() : nullptr;
+}
+
+void Critter::setOwnPopsicle(const Popsicle& p) {
+    if (ownPopsicle == nullptr) ownPopsicle = new Popsicle(p);
+    *ownPopsicle = p;
+}
+
 bool Critter::buildNavPath(nav::Cell* cell, const bent::Vec3f& point, unsigned int extra) {
     if (navPath == nullptr || navCell == nullptr || cell == nullptr) return false;
     return nav::Mesh::buildPath(navPath, navCell, position, cell, point, navMask | extra,
@@ -493,7 +516,8 @@ void Critter::activateInvention(const char* name) {
     Invention* made = Invention::newInvention(name, this);
     if (invention != made) delete invention;
     invention = made;
-    setAnim(made != nullptr && made->isWeapon() ? 10 : 2, 2, 0);
+    // A name with no kind leaves the critter holding none, in its animation.
+    if (made != nullptr) setAnim(made->isWeapon() ? 10 : 2, 2, 0);
 }
 
 void Critter::deactivateInvention() {
@@ -501,7 +525,44 @@ void Critter::deactivateInvention() {
     invention = nullptr;
 }
 
-void Critter::deactivateAllInventions() { deactivateInvention(); }
+void Critter::deactivateAllInventions() {
+    deactivateInvention();
+    deactivateStilts();
+}
+
+int Critter::attachThing(const char* nodeName, const char* effectName) {
+    if (effectName == nullptr) {
+        deactivateInvention();
+        return ATTACH_OK;
+    }
+    ATTACH_RET result = ATTACH_OK;
+    HeldThing* held = heldThingFactory(this, nodeName, effectName, result);
+    if (held == nullptr) return result;
+    attachReadyMadeThing(held);
+    return ATTACH_OK;
+}
+
+void Critter::activateStilts() {
+    delete stiltPair;
+    stiltPair = new Stilts(this);
+    stiltPair->show();
+    setFeatures(getFeatures() | FEATURE_QUESSA_STILTS);
+}
+
+void Critter::deactivateStilts() {
+    delete stiltPair;
+    stiltPair = nullptr;
+    setFeatures(getFeatures() & ~uint32_t(FEATURE_QUESSA_STILTS));
+}
+
+void Critter::retractStilts() {
+    if (stiltPair != nullptr) stiltPair->retract();
+    setFeatures(getFeatures() & ~uint32_t(FEATURE_QUESSA_STILTS));
+}
+
+bool Critter::areStiltsFullyRetracted() const {
+    return stiltPair == nullptr || stiltPair->areFullyRetracted();
+}
 
 void Critter::attachReadyMadeThing(Invention* p) {
     if (invention != p) delete invention;

@@ -51,7 +51,9 @@ class CritterControl;
 struct CritterInit;
 class HitzoneInterface;
 class Invention;
+struct Popsicle;
 class Species;
+class Stilts;
 
 // Every animated character: the children, companions, enemies and animals.
 // A thing in the world that is also drawn and drives effects, with the data
@@ -173,6 +175,11 @@ public:
     void getWorldMatrixNoScale(bent::Mat4f* out) const;
     float minimumZRadius() const;
     float bodyZRadius() const;
+    // The collision shape the critter moves with: its own once a mission
+    // resized it (a scripted crawl), else its species'; null for neither.
+    // Settled here: a resize changes this critter only, never its species.
+    const Popsicle* getPopsicle() const;
+    void setOwnPopsicle(const Popsicle& p);
 
     // Navigation. The cell is looked for only once navigation is enabled.
     void enableNavigation(unsigned int mask);
@@ -194,6 +201,14 @@ public:
     // Replaces the held item (null: none), which is then shown.
     void attachReadyMadeThing(Invention* p);
     Invention* getInvention() const { return invention; }
+    // A held thing of that graph at that node (no graph: deletes the held
+    // item); anything but ATTACH_OK changes nothing.
+    int attachThing(const char* nodeName, const char* effectName);
+    void activateStilts();
+    void deactivateStilts();
+    void retractStilts();
+    // True without stilts.
+    bool areStiltsFullyRetracted() const;
 
     // Messages to every thing whose bounds meet the sphere's box; whether
     // any was found.
@@ -275,6 +290,7 @@ public:
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
     Invention* invention = nullptr;
+    Stilts* stiltPair = nullptr;
     nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;
@@ -316,6 +332,9 @@ public:
     AudioPuppetTask* talkTask = nullptr;
     // Owned: deleted with the critter.
     HitzoneInterface* hitzones = nullptr;
+    // Owned; null while the critter uses its species' shape. Deleted after
+    // the control, whose missions may still resize it as they go.
+    Popsicle* ownPopsicle = nullptr;
 
 private:
     void initSpecies(const CritterInit& init);
@@ -323,6 +342,8 @@ private:
     float anchorHeight() const;
     bool answersQuery(unsigned mask, const mud::SimCollisionResult* out) const;
     void fadeAndDraw(int pass, float a);
+    // A held boned invention that follows the critter plays the same.
+    void passAnimToInvention(int id, unsigned int flags);
 
     // Whether the squad's movement rules treat it as the player's child or
     // as the companion that follows.

@@ -10,6 +10,7 @@ class Thing;
 
 namespace game {
 
+class AIDispatch;
 class Critter;
 struct CritterInit;
 struct TandrelDamageMessage;
@@ -38,6 +39,9 @@ public:
     virtual mud::Thing* getReferenceFrame() const;
     // Called by the critter's destructor: deletes the control.
     virtual void critterDestroyed();
+    // The behaviour dispatch this control is, or null (a state control, a
+    // minigame's control): what takes script commands.
+    virtual AIDispatch* isAIDispatch() { return nullptr; }
 
     bent::Vec3f velocity;
 };

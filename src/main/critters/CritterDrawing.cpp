@@ -23,6 +23,7 @@
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/Stilts.h"
 #include "main/player/SquadController.h"
 
 namespace mud {
@@ -140,6 +141,7 @@ void Critter::renderSelf(int pass, const mud::RenderableInfo& info) {
     }
     if (ownShadow != nullptr) ownShadow->strength = s;
     if (invention != nullptr) invention->setOpacity(a);
+    if (stiltPair != nullptr) stiltPair->setOpacity(a);
     if (a <= 0.0f) return;
     if (body != nullptr) {
         if (const mud::BoneMarker* m = body->getMarker("m_alpha")) {

@@ -20,6 +20,7 @@
 #include "main/critters/DamageShape.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/BonedInvention.h"
 #include "main/player/SquadController.h"
 
 namespace game {
@@ -301,6 +302,9 @@ void Critter::updateAnimSound() {
     if (animSound != nullptr && animSound->is3D()) {
         animSound->setPosition(getPos());
         animSound->setVelocity(getVelocity());
+    }
+    if (invention != nullptr) {
+        if (BonedInvention* boned = invention->isBonedInvention()) boned->updateAnimSound();
     }
 }
 

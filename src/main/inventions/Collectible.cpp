@@ -4,16 +4,22 @@
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "main/inventions/Inventory.h"
+#include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace game {
 
 void Collectible::onPickup(Critter* by) {
     Pickup::onPickup(by);
+    GameLevel* level =
+        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+    if (level != nullptr) level->collectPuzzlePiece(puzzleIndex);
     const int kind = name.length() > 8 ? name.c_str()[8] - '1' : -1;
     if (kind >= 0 && kind < kKinds) {
         int& counter = globals.savedValues[kind];
         if (counter < 9999) ++counter;
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->setToken(counter);
         char state[16];
         std::snprintf(state, sizeof state, "PuzzlePiece%d", kind + 1);
         mud::GameStateVar var(state, float(counter));

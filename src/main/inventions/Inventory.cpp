@@ -16,6 +16,7 @@ extern "C" {
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace game {
 
@@ -116,7 +117,12 @@ void Inventory::collectComponent(const char* name, int count) {
     updateComponentGamestate(name, count);
     if (i < 0) return;
     const InventoryComponent& c = components[size_t(i)];
-    if (c.hudCode != 1 && c.saveAfterPickup != 0) gSaveInNextLevel = 1;
+    if (c.hudCode == 1) {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD())
+            hud->itemcounter_update(c.collected);
+    } else if (c.saveAfterPickup != 0) {
+        gSaveInNextLevel = 1;
+    }
 }
 
 void Inventory::dropComponent(const char* name, int count) {

@@ -15,6 +15,8 @@
 #include "main/inventions/AmmoPickup.h"
 #include "main/inventions/Collectible.h"
 #include "main/inventions/HealthPickup.h"
+#include "main/levels/GameLevel.h"
+#include "platform/os/OS.h"
 
 namespace game {
 
@@ -127,6 +129,12 @@ bool Item::collideBox(const bent::BoundingBox& query, unsigned mask,
 }
 
 void Item::onMessage(const mud::Message& message) {
+    if (message.type == mud::SuctionMessage::kType) {
+        // Gives way at the first pull.
+        mud::MessageHandler* h = message.as<mud::SuctionMessage>().handler;
+        if (h != nullptr) h->onMessage(mud::Message(mud::kSuctionAnswerType, this));
+        return;
+    }
     if (pickedUp || message.type != mud::TouchMessage::kType || message.sender == nullptr) return;
     const auto& touch = message.as<mud::TouchMessage>();
     if ((message.sender->getFeatures() & kPlayerFeature) == 0) return;
@@ -140,6 +148,13 @@ bent::WeakPtr<Item> createItem(const bent::Vec3f& position, mud::Cell* cell,
     Item* item = nullptr;
     const char* look = nullptr;
     if (std::strncmp(typeName, "puzzle_0", 8) == 0) {
+        GameLevel* level =
+            BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+        if (index < 0 || index >= GameLevel::kPuzzlePieceBits) {
+            OSReport("puzzle piece %s: index %d outside the level's set\n", typeName, index);
+            return {};
+        }
+        if (level != nullptr && level->isPuzzlePieceCollected(index)) return {};
         item = new Collectible(typeName, index);
         static const char* const looks[] = {
             "fx/items/puzzle_01/fx_puzzle", "fx/items/puzzle_02/fx_puzzle",

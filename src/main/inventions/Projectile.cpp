@@ -9,6 +9,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/effects/EffectGraph.h"
@@ -20,7 +21,9 @@ extern "C" {
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/player/SquadController.h"
 
@@ -41,6 +44,12 @@ std::vector<Projectile*>& liveProjectiles() {
 }
 
 constexpr uint32_t kEldestFeature = 0x20;
+const bent::Color4f kDebugRed(1.0f, 0.0f, 0.0f, 1.0f);
+
+bool debugProjectiles() {
+    static bent::DebugOption option("debug projectile", 0, 0, 2);
+    return option.get() != 0;
+}
 constexpr unsigned kWorldMask = 0x10;
 
 bool isSquadMember(mud::Thing* t) {
@@ -91,6 +100,8 @@ void ProjectileData::init() {
         d->ignoreCollisionTicks =
             int(record.getFloat("ignoreCollisionTicks", 0.0f, 0.0f, 36000.0f));
         d->collisionRadius = record.getFloat("collisionRadius", 0.0f, 0.0f, 1000.0f);
+        // stickduration: ticks, 0 .. 36000
+        d->stickDuration = record.getFloat("stickduration", 40.0f, 0.0f, 36000.0f);
         projectileData()[n] = std::move(d);
     }
 }
@@ -289,10 +300,13 @@ void Projectile::updateTask() {
         onTimeOut();
         return;
     }
+    if (tracking != 0) track();
     const float dt = s->secondsPerTick;
     const bent::Vec3f nextPos = position + velocity * dt + acceleration * (0.5f * dt * dt);
     velocity = velocity + acceleration * dt;
+    if (debugProjectiles()) rancid::queueDebugLine(position, nextPos, kDebugRed, 1);
     if (cell != nullptr) cell = cell->getNextCell(position, nextPos);
+    if (targetGrace > 0) --targetGrace;
     if (ignoreCollisions > 0) --ignoreCollisions;
     if (ignoreCollisions == 0 && mud::g_sim != nullptr) {
         mud::SimCollisionResult hit;
@@ -301,7 +315,12 @@ void Projectile::updateTask() {
                                        nullptr, nextPos, collisionRadius, kWorldMask, &hit)
                                  : mud::g_sim->thingTree->collideSegment(nullptr, position, nextPos,
                                                                          kWorldMask, &hit);
-        if (touched && hit.thing != owner.get()) {
+        if (collisionRadius > 0.0f && debugProjectiles())
+            rancid::queueDebugSphere(nextPos, collisionRadius, kDebugRed);
+        // A homing projectile is stopped only by its target, after the grace.
+        const bool counts =
+            touched && (tracking == 0 || (hit.thing == target.get() && targetGrace == 0));
+        if (counts && hit.thing != owner.get()) {
             onImpact(hit);
             return;
         }
@@ -309,6 +328,45 @@ void Projectile::updateTask() {
     position = nextPos;
     updateEffectOrigin();
     scheduleNextFrame();
+}
+
+// Homing.
+
+bool Projectile::findTarget(float radius) {
+    tracking = 0;
+    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
+    bent::StackArray<mud::Thing*> near;
+    mud::g_sim->thingTree->find(position, radius, near);
+    for (mud::Thing* t : near) {
+        if (t->isCritter() == nullptr) continue;
+        target = t;
+        targetPoint = t->getPos();
+        tracking = 1;
+        return true;
+    }
+    return false;
+}
+
+void Projectile::trackTarget(mud::Thing* thing, int graceTicks) {
+    tracking = 0;
+    if (thing == nullptr || thing->isCritter() == nullptr) return;
+    target = thing;
+    targetPoint = thing->getPos();
+    targetGrace = std::max(0, graceTicks);
+    tracking = 1;
+}
+
+void Projectile::track() {
+    mud::Thing* t = target.get();
+    if (t == nullptr || (t->getFeatures() & FEATURE_OWNER_COUNTED) != 0) {
+        tracking = 0;
+        return;
+    }
+    const bent::Vec3f to = targetPoint - position;
+    const float len = std::sqrt(to.lengthSquared());
+    if (!(len > 1e-6f)) return;
+    const float speed = std::sqrt(velocity.lengthSquared());
+    acceleration = to * (speed / len) - velocity;
 }
 
 }  // namespace game

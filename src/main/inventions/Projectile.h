@@ -34,6 +34,8 @@ struct ProjectileData {
     float mass = 1.0f;
     int ignoreCollisionTicks = 0;
     float collisionRadius = 0.0f;
+    // How long goo sticks, in ticks.
+    float stickDuration = 40.0f;
 };
 
 // Anything that flies on its own once released: it moves one tick at a
@@ -78,6 +80,13 @@ public:
     virtual void stop();
     void destroy();
 
+    // Homing, which nothing in the game starts: the projectile steers toward
+    // the point where it found its target (never gaining speed), and only
+    // that target, held weakly, can stop it (after the grace ticks).
+    bool findTarget(float radius);
+    void trackTarget(mud::Thing* thing, int graceTicks);
+    void track();
+
     void calcMatrix(bent::Mat4f* out, const bent::Vec3f& direction) const;
     void createWallHitEffect(const bent::Vec3f& direction) const;
     void createCritterHitEffect(const bent::Vec3f& direction) const;
@@ -88,9 +97,13 @@ public:
     bent::Vec3f position;
     bent::Vec3f velocity;
     bent::Vec3f acceleration;
+    int tracking = 0;
     bent::WeakPtr<mud::Thing> owner;
+    bent::WeakPtr<mud::Thing> target;
+    bent::Vec3f targetPoint;
     int hasLifetime = 0;
     unsigned expiryFrame = 0;
+    int targetGrace = 0;
     int ignoreCollisions = 0;
     int stopped = 0;
     float collisionRadius = 0.0f;

@@ -11,6 +11,7 @@
 #include "elem/bent/gamecube/RumbleHandle.h"
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
@@ -25,11 +26,15 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/resdata/LevelResource.h"
+#include "main/camera/BlendCamera.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/CameraStep.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/critters/AICookieJar.h"
 #include "main/critters/Critter.h"
+#include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/nav/Mesh.h"
@@ -121,6 +126,8 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     const int pool = static_cast<int>(stateOr("* CellEntry pool size", kCellEntryPoolSize));
     sim->renderer->initializeRenderer(level,
                                       pool > 0 && pool <= 100000 ? pool : kCellEntryPoolSize);
+    sim->sleepHandler = SleepHandler::make();
+    sim->aiCookieJar = mud::AICookieJar::make();
 
     if (const twig::NodeGraphResource* nodes = level->getNodeGraph()) {
         mud::NodeGraph* graph = new mud::NodeGraph(sim->gameScheduler, 4);
@@ -134,6 +141,8 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     createNavSystem()->buildMap();
     createPimmetNavSystem()->buildMap();
     if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
+    for (size_t i = 0; i < sim->liveEffectGraphs.size(); ++i)
+        sim->liveEffectGraphs[i]->updateNodegraph();
 }
 
 // --- start ------------------------------------------------------------------
@@ -431,15 +440,24 @@ void GameLevel::unload() {
     nav::Mesh::setup(nullptr);
     createNavSystem()->reset();
     createPimmetNavSystem()->reset();
+    // After the graph: no camera node is left to ride a path.
+    createCamNavSystem()->reset();
     if (m_squad != nullptr) {
         if (m_squad->getActiveIndex() >= 0) sLastActivePlayer = m_squad->getActiveIndex();
         m_squad->uninit();
     }
     LerpCamera::destroyAll();
+    BlendCamera::destroyAll();
     if (TandrelCamStack* stack = TandrelCamStack::get())
         if (stack->getFallback() == m_playerCamera) stack->setFallback(nullptr);
     delete m_playerCamera;
     m_playerCamera = nullptr;
+    if (mud::Sim* sim = mud::g_sim) {
+        SleepHandler::destroy(sim->sleepHandler);
+        sim->sleepHandler = nullptr;
+        mud::AICookieJar::destroy(sim->aiCookieJar);
+        sim->aiCookieJar = nullptr;
+    }
     if (mud::g_sim != nullptr && mud::g_sim->renderer != nullptr)
         mud::g_sim->renderer->uninitializeRenderer();
     m_levelResource = nullptr;

@@ -7,6 +7,7 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
+#include "main/levels/MenuLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/TextLevel.h"
@@ -77,6 +78,7 @@ void defineLuaLevelFactories() {
         {"SplashLevel", SplashLevel::factory},
         {"TextLevel", TextLevel::factory},
         {"HardwareCheckLevel", HWCheckLevel::factory},
+        {"MenuLevel", MenuLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

@@ -188,6 +188,20 @@ NewPlayerControl::~NewPlayerControl() { lookAtTarget.reset(); }
 
 NewPlayerControl* makeNewPlayerControl() { return new NewPlayerControl(); }
 
+CritterState* newIdleCreator(CritterStateControl* owner, const CSParamBlock* params) {
+    const Critter* c = owner != nullptr ? owner->getCritter() : nullptr;
+    const Invention* held = c != nullptr ? c->getInvention() : nullptr;
+    const bool weapon = held != nullptr && held->isWeapon();
+    const CSIdle::ParamBlock* given = static_cast<const CSIdle::ParamBlock*>(params);
+    if (weapon && (given == nullptr || given->weapon == 0)) {
+        CSIdle::ParamBlock block;
+        if (given != nullptr) block = *given;
+        block.weapon = 1;
+        return CSIdle::creator(owner, &block);
+    }
+    return CSIdle::creator(owner, params);
+}
+
 bent::ControllerState* NewPlayerControl::pad() const {
     return padOverride != nullptr ? padOverride : getGameController();
 }

@@ -155,6 +155,9 @@ protected:
 };
 
 NewPlayerControl* makeNewPlayerControl();
+// The idle creator the children's own controls register: a child holding
+// a weapon idles as holding one unless the caller's block says so already.
+CritterState* newIdleCreator(CritterStateControl* owner, const CSParamBlock* params);
 // Keeps the critter's navigation cell current with a search spread over
 // ticks; a new cell marks the other older child's path finished, so its
 // follower builds a new one.

@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
@@ -55,6 +56,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
@@ -64,12 +66,15 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -175,6 +180,8 @@ public:
 };
 
 GameLoop* s_gameloop = nullptr;
+// Ticks since start-up, for the state report.
+unsigned s_ticks = 0;
 
 mud::GameStateVar& ignoreAllControl() {
     static mud::GameStateVar v("ignoreAllControl", 0.0f);
@@ -205,7 +212,9 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
 GameLoop::~GameLoop() {
     unschedule();
     game::discardActiveLevel();
+    game::destroyLetterBox();
     game::LerpCamera::destroyAll();
+    game::destroyCamNavSystem();
     Taunt::reset();
     delete sim->fader;
     sim->fader = nullptr;
@@ -237,6 +246,7 @@ void runOneFrame(bent::Scheduler& s, int ticks) {
 }
 
 void GameLoop::update(int ticks) {
+    ++s_ticks;
     if (ignoreAllControl().get() != 0.0f && game::BaseLevel::activeLevel != nullptr) {
         game::BaseLevel::activeLevel->handleControllerPause();
     }
@@ -257,6 +267,7 @@ void GameLoop::update(int ticks) {
         sim->deadThings.clear();
         for (mud::Thing* t : queued) delete t;
     }
+    game::reportState(s_ticks);
 }
 
 void GameLoop::renderFrame(float dt) {
@@ -310,8 +321,8 @@ void gameInit() {
     initPigNodesModule();
     initTandrelNodes();
     customFeaturesInit();
-    critteranim::setupDefaultInfo();
     initMissionsModule();
+    registerInventionTypes();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
@@ -336,10 +347,12 @@ void gameInit() {
     registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
+    initLuaScriptBindings(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     FootFallData::init();
+    critteranim::setupDefaultInfo();
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
@@ -354,8 +367,10 @@ void gameInit() {
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();
+    initFollowControlAttributes();
     globals.init();
     mud::updateParticlePool(0.0f);
+    createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "main/ui/InGame_HUD.h"
 
+#include "main/inventions/Targeter.h"
 #include "main/shell/Globals.h"
 
 namespace game {
@@ -22,6 +23,16 @@ InGame_HUD* InGame_HUD::getGlobalInGameHUD() { return s_hud; }
 void InGame_HUD::updateHearts() {
     heartsHealth = globals.getGroupHealth();
     heartsMaximum = globals.maxHealth;
+}
+
+void InGame_HUD::updateActionButton() {
+    const int code = Targeter::getGlobalTargeter()->actionCode;
+    if (code != ACTION_PLATFORM && code != ACTION_ATTACK) actionButtonCode = code;
+}
+
+void InGame_HUD::setToken(int count) {
+    tokenCount = count;
+    tokenSeconds = 2.0f;
 }
 
 }  // namespace game

@@ -2,8 +2,9 @@
 
 namespace game {
 
-// The in-game heads-up display. What the shell needs of it so far: whether
-// there is one, and refreshing its health hearts from the globals.
+// The in-game heads-up display. What the shell and the inventions need of
+// it so far: whether there is one, its health hearts from the globals, and
+// the values its action button, item counter and token panel show.
 class InGame_HUD {
 public:
     static void make_Hud();
@@ -12,10 +13,27 @@ public:
     static InGame_HUD* getGlobalInGameHUD();
 
     void updateHearts();
+    // The action button shows the targeter's code, except the platform
+    // (9) and attack (11) codes, which leave it as it was.
+    void updateActionButton();
+    // The button's pressed animation.
+    void actionButtonClick() { ++actionClicks; }
+    void itemcounter_update(int count) { itemCount = count; }
+    // Shows the count on the token panel, popped in for two seconds.
+    void setToken(int count);
+    // The inhaler family's calls, which show nothing.
+    void bringOutWeapon() {}
+    void releaseWeapon() {}
+    void updateAmmo(int) {}
 
     // The health and maximum the hearts show.
     float heartsHealth = 0.0f;
     float heartsMaximum = 0.0f;
+    int actionButtonCode = 0;
+    int actionClicks = 0;
+    int itemCount = 0;
+    int tokenCount = 0;
+    float tokenSeconds = 0.0f;
 };
 
 }  // namespace game

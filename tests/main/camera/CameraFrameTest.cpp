@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/camera/BlendCamera.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/camera/CameraStep.h"
 #include "main/camera/CameraWorld.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
+#include "main/camera/PathCamera.h"
+#include "main/camera/PimmetCamera.h"
 #include "main/camera/PlayerCamera.h"
+#include "main/camera/StringPathCam.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -56,6 +62,77 @@ TEST_F(CameraFrame, TheFirstPersonCameraLooksFromTheChildsEyes) {
     eyes.activate();
     EXPECT_TRUE(frame("camera_first_person"));
     EXPECT_EQ(game::CameraStep::cameraCell(), world.cell(1));
+}
+
+// The level cameras over a camera path along the hall, 3 to the side of
+// the player and 2.5 up.
+class LevelCameraFrame : public CameraFrame {
+protected:
+    LevelCameraFrame() {
+        const Vec3f points[] = {Vec3f(3, 10.5f, 2.5f), Vec3f(3, 19.5f, 2.5f)};
+        game::createCamNavSystem()->addPath(
+            new game::CamNavigationPath(2, points, 0.25f, false, nullptr));
+        player.place(Vec3f(0, 15, 1), 0.0f, world.cell(1));
+    }
+    ~LevelCameraFrame() override {
+        game::BlendCamera::destroyAll();
+        game::destroyCamNavSystem();
+    }
+    // Steps the cameras without drawing.
+    void run(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            game::CameraStep::run(world.kTick, true, 640.0f / 480.0f, 0.25f, 200.0f);
+    }
+};
+
+TEST_F(LevelCameraFrame, ThePathCameraLooksAcrossTheHallFromItsPath) {
+    game::PathCamera cam("hall", false);
+    cam.warp(Vec3f(3, 10.5f, 2.5f), bent::Quat4f(), world.cell(1));
+    cam.setOffsetAlongPath(2.0f);
+    cam.activate();
+    run(90);
+    EXPECT_GT(cam.position.y, 15.0f);
+    EXPECT_TRUE(frame("camera_path"));
+}
+
+TEST_F(LevelCameraFrame, TheStringPathCameraHangsBehindAndAbove) {
+    game::StringPathCam cam(0.0f);
+    cam.warp(Vec3f(0, 11, 2), bent::Quat4f(), world.cell(1));
+    cam.setYOffset(-3.0f);
+    cam.setZOffset(1.0f);
+    cam.followPlayer = 1;
+    cam.activate();
+    run(30);
+    EXPECT_NEAR(cam.position.y, 12.0f, 0.01f);
+    EXPECT_TRUE(frame("camera_string_path"));
+}
+
+TEST_F(LevelCameraFrame, TheYoungestChildsCameraWatchesFromHerSide) {
+    mud::GameStateVar::set("* pimmetcam/pathmode", 0.0f);
+    game::PimmetCamera cam;
+    cam.warp(Vec3f(0, 12, 2), bent::Quat4f(), world.cell(1));
+    cam.setXOffset(4.0f);
+    cam.setYOffset(0.0f);
+    cam.setZOffset(1.0f);
+    cam.activate();
+    run(30);
+    EXPECT_TRUE(frame("camera_pimmet"));
+    cam.setXOffset(7.0f);
+    cam.setZOffset(2.0f);
+    mud::GameStateVar::set("* pimmetcam/pathmode", 1.0f);
+}
+
+TEST_F(LevelCameraFrame, ABlendHalfWayFromThePlayerCameraToAFixedOne) {
+    for (int i = 0; i < 30; ++i) camera.update(world.kTick);
+    game::TandrelCamera fixed(false);
+    fixed.freezePlayer = 0;
+    fixed.warp(Vec3f(4, 18, 3), mud::coords::orient(Vec3f(-4, -3, -2), 0.0f), world.cell(1));
+    game::BlendCamera* blend = new game::BlendCamera;
+    blend->init(&camera, &fixed, 2.0f);
+    // The frame's own step is the half-way tick.
+    for (int i = 0; i < 29; ++i) blend->update(1.0f / 30.0f);
+    EXPECT_TRUE(frame("camera_blend"));
+    EXPECT_EQ(game::BlendCamera::existing(), blend);
 }
 
 }  // namespace

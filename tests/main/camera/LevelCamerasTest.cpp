@@ -273,6 +273,11 @@ TEST_F(ScriptCameras, SetLockOnThingLocksThePlayerCamera) {
     EXPECT_EQ(camera.explicitLock, 1);
     run("set_lock_on_thing()");
     EXPECT_EQ(camera.getLockOnThing(), nullptr);
+    // An id that names no critter ends the lock-on too.
+    run(("set_lock_on_thing(" + std::to_string(enemy->uniqueId) + ")").c_str());
+    run("set_lock_on_thing(999999)");
+    EXPECT_EQ(camera.getLockOnThing(), nullptr);
+    EXPECT_EQ(camera.explicitLock, 0);
     for (const char* bad : {"set_lock_on_thing('nowhere')", "set_lock_on_thing({})"}) {
         EXPECT_NE(luaL_dostring(g_LuaState, bad), 0) << bad;
         lua_pop(g_LuaState, 1);

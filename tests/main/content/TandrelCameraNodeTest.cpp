@@ -14,6 +14,8 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/camera/CamNavigationSystem.h"
+#include "main/camera/PathCamera.h"
 #include "main/camera/TandrelCamera.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/content/GameNodeTypes.h"
@@ -38,6 +40,14 @@ reswrite::NodeDesc cameraNode(const std::string& name, Vec3f at, float fov,
     n.typeData = reswrite::locatorData(-1, {});
     return n;
 }
+
+// The player: a thing standing at a point.
+class Standing : public mud::Thing {
+public:
+    explicit Standing(const Vec3f& p) : pos(p) { warpCellPosition(p, nullptr); }
+    Vec3f getPos() const override { return pos; }
+    Vec3f pos;
+};
 
 class CameraNodes : public ::testing::Test {
 protected:
@@ -151,6 +161,62 @@ TEST_F(CameraNodes, FirstPersonNodesSetTheSharedFlag) {
     graph->updateNodegraph();
     EXPECT_EQ(flag.get(), 0.0f);
     EXPECT_EQ(active(), nullptr);
+}
+
+TEST_F(CameraNodes, CustomAttributesChooseTheLevelCameras) {
+    // A corridor path along y that its generator node switches.
+    reswrite::NodeGraphDesc d;
+    reswrite::NodeDesc path = cameraNode("path", Vec3f(0, 0, 2), 1.0f, {{"tandrelCamZOffset", 1}});
+    path.customStrings.push_back({"tandrelCamPath", "corridor"});
+    d.nodes.push_back(path);
+    d.nodes.push_back(cameraNode("string", Vec3f(0, 0, 2), 1.0f,
+                                 {{"tandrelCamStringDistance", 0}, {"tandrelCamXOffset", 2}}));
+    d.nodes.push_back(cameraNode("pimmet", Vec3f(0, 0, 2), 1.0f,
+                                 {{"tandrelCamPimmetCam", 1}, {"tandrelCamXOffset", 4}}));
+    d.nodes.push_back(cameraNode("plain", Vec3f(0, 0, 2), 1.0f, {{"tandrelCamXOffset", 6}}));
+    d.nodes.push_back(reswrite::generatorNode("corridor", "path:camnavigation",
+                                              {Vec3f(3, 0, 0), Vec3f(3, 20, 0)}));
+    build(d);
+    // What the generator node does for its kind.
+    auto* generator = static_cast<game::CritterGeneratorNode*>(graph->getNode(4));
+    ASSERT_TRUE(game::addCamNavigationPath(*generator, generator));
+    game::CamNavigationPath* corridor = game::gCamNavSystem->paths.back();
+    EXPECT_FLOAT_EQ(corridor->totalLength, 20.0f);
+    Standing player(Vec3f(0, 8, 0));
+    world.sim.playerThing = &player;
+    mud::GameStateVar::set("* pimmetcam/offset/x", 0.0f);
+    graph->updateNodegraph();
+
+    // The generator's enable switches the path.
+    game::CamNavigationPath* found = nullptr;
+    Vec3f tangent;
+    float along = 0.0f, outside = 0.0f;
+    graph->getNode(4)->setInputAttr(game::CritterGeneratorNode::ENABLE, 0);
+    game::gCamNavSystem->mapPointToPath(player.pos, found, tangent, along, outside);
+    EXPECT_EQ(found, nullptr);
+    graph->getNode(4)->setInputAttr(game::CritterGeneratorNode::ENABLE, 1);
+    game::gCamNavSystem->mapPointToPath(player.pos, found, tangent, along, outside);
+    EXPECT_EQ(found, corridor);
+
+    // The path camera rides to the player's distance, its offset above.
+    for (int i = 0; i < 120; ++i) node(0)->nodeCamera->update(1.0f / 30.0f);
+    EXPECT_NEAR(node(0)->nodeCamera->getPos().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(node(0)->nodeCamera->getPos().y, 8.0f, 0.05f);
+    EXPECT_NEAR(node(0)->nodeCamera->getPos().z, 1.0f, 1e-4f);
+    // The string-path camera (distance 0) glides to the path point.
+    node(1)->nodeCamera->update(0.5f);
+    EXPECT_EQ(node(1)->nodeCamera->getPos(), Vec3f(5, 8, 0));
+    // The youngest child's camera keeps its offsets in the game state.
+    EXPECT_EQ(mud::GameStateVar("* pimmetcam/offset/x").get(), 4.0f);
+    EXPECT_EQ(node(2)->nodeCamera->xOffset, 0.0f);
+    // Without a kind: the plain camera stays where its node put it.
+    node(3)->nodeCamera->update(0.5f);
+    EXPECT_EQ(node(3)->nodeCamera->getPos(), Vec3f(0, 0, 2));
+    EXPECT_EQ(node(3)->nodeCamera->xOffset, 6.0f);
+
+    world.sim.playerThing = nullptr;
+    graph.reset();
+    game::destroyCamNavSystem();
 }
 
 }  // namespace

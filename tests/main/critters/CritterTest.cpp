@@ -454,7 +454,7 @@ TEST_F(CritterTest, HeldItemsAreMadeByNameAndPutAwayByTheirAnimations) {
     EXPECT_EQ(Torch::s_live, 0);
     k->activateInvention("no such item");
     EXPECT_EQ(k->getInvention(), nullptr);
-    EXPECT_EQ(k->getAnimId(), 2);
+    EXPECT_EQ(k->getAnimId(), 71) << "a name with no kind keeps the animation";
     k->activateInvention("torch");
     delete k;
     EXPECT_EQ(Torch::s_live, 0) << "the critter deletes what it holds";

@@ -8,6 +8,7 @@
 #include "elem/mud/script/LuaState.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/SaveGame.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace {
 
@@ -124,8 +125,12 @@ TEST(InventoryTest, BadCountsReadAsNoCount) {
     EXPECT_EQ(inv.getItemModelPath("nothing"), nullptr);
 
     game::gSaveInNextLevel = 0;
+    game::InGame_HUD::make_Hud();
+    inv.collectComponent("tooth", 1);
     inv.collectComponent("tooth", 1);
     EXPECT_EQ(game::gSaveInNextLevel, 0) << "counter components never ask for a save";
+    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->itemCount, 2) << "the item counter shows it";
+    game::InGame_HUD::delete_Hud();
     inv.collectComponent("felt", 1);
     EXPECT_EQ(game::gSaveInNextLevel, 1);
     game::gSaveInNextLevel = 0;

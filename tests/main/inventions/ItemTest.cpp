@@ -10,7 +10,9 @@
 #include "main/inventions/Collectible.h"
 #include "main/inventions/HealthPickup.h"
 #include "main/inventions/Inventory.h"
+#include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace {
 
@@ -116,6 +118,43 @@ TEST_F(ItemTest, PuzzlePiecesCountTheirKindAndTheirName) {
     EXPECT_EQ(mud::SharedValue::find("component_puzzle_07")->value, 1.0f);
     sim.purge();
     mud::SharedValue::resetTable();
+}
+
+TEST_F(ItemTest, APieceOutsideTheLevelsSetIsNotMadeAndTheTokenPanelShowsTheCount) {
+    for (int index : {-1, game::GameLevel::kPuzzlePieceBits, 1 << 30})
+        EXPECT_EQ(item("puzzle_01", index), nullptr) << index;
+    game::InGame_HUD::make_Hud();
+    for (int& v : game::globals.savedValues) v = 0;
+    game::globals.savedValues[2] = 4;
+    touch(item("puzzle_03", game::GameLevel::kPuzzlePieceBits - 1), player,
+          game::Item::kItemContact);
+    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->tokenCount, 5);
+    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->tokenSeconds, 2.0f);
+    game::InGame_HUD::delete_Hud();
+    sim.purge();
+    mud::SharedValue::resetTable();
+}
+
+// Keeps the answers to its suction.
+class Vortex : public mud::MessageHandler {
+public:
+    void onMessage(const mud::Message& m) override {
+        types.push_back(m.type);
+        senders.push_back(m.sender);
+    }
+    std::vector<int> types;
+    std::vector<mud::Thing*> senders;
+};
+
+TEST_F(ItemTest, AnItemGivesWayAtTheFirstSuction) {
+    game::Item* apple = item("ammo apple");
+    ASSERT_NE(apple, nullptr);
+    Vortex vortex;
+    apple->onMessage(mud::SuctionMessage(player, &vortex));
+    EXPECT_EQ(vortex.types, (std::vector<int>{mud::kSuctionAnswerType}));
+    EXPECT_EQ(vortex.senders, (std::vector<mud::Thing*>{apple}));
+    apple->onMessage(mud::SuctionMessage(player, nullptr));  // nobody to answer
+    EXPECT_FALSE(apple->isPickedUp());
 }
 
 TEST_F(ItemTest, OnlyTheNewestTenDynamicItemsStay) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -41,8 +42,12 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
     ASSERT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1 | 4, 1), 1);
     EXPECT_GT(p.last, 4);
 
-    // The two paths, then the squad's spots in the rooms.
-    ASSERT_GE(level.nodes.nodes.size(), 5u);
+    // The two paths, the squad's spots in the rooms, the level's script
+    // (other nodes follow).
+    ASSERT_GE(level.nodes.nodes.size(), 6u);
+    EXPECT_EQ(std::count_if(level.nodes.nodes.begin(), level.nodes.nodes.end(),
+                            [](const reswrite::NodeDesc& n) { return n.type == "luaScript"; }),
+              1);
     EXPECT_EQ(level.nodes.nodes[0].type, "critterGenerator");
     EXPECT_EQ(level.nodes.nodes[0].name.rfind("path:navigation", 0), 0u);
     EXPECT_EQ(level.nodes.nodes[1].name.rfind("path:pimmet", 0), 0u);

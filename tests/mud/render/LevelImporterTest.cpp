@@ -120,6 +120,53 @@ TEST(LevelImporter, NodesThatBreakTheRulesAreRefused) {
     EXPECT_NE(error.find("names no cell"), std::string::npos);
 }
 
+// Places a node (glTF axes; its matrix carries the translation).
+void at(gltf::GltfScene& s, int node, float x, float y, float z) {
+    gltf::GltfNode& n = s.nodes[size_t(node)];
+    n.translation = {x, y, z};
+    n.matrix[12] = x;
+    n.matrix[13] = y;
+    n.matrix[14] = z;
+}
+
+TEST(LevelImporter, CameraNodesAndCameraPathsGoIntoTheGraph) {
+    gltf::GltfScene s = twoRooms();
+    const int path = addNode(s, "path:camnavigation_hall", -1);
+    for (float z : {-11.0f, -19.0f}) {
+        const int c = addNode(s, "hall/" + std::to_string(int(-z)), -1);
+        s.roots.pop_back();
+        at(s, c, 3, 2, z);
+        s.nodes[size_t(c)].parent = path;
+        s.nodes[size_t(path)].children.push_back(c);
+    }
+    const int cam = addNode(s, "camera:hallcam", -1);
+    at(s, cam, 3, 2, -12);
+    s.nodes[size_t(cam)].numberExtras = {{"enable", 1}, {"tandrelCamZOffset", 0.5}};
+    s.nodes[size_t(cam)].stringExtras = {{"tandrelCamPath", "camnavigation_hall"}};
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.nodes.nodes.size(), 2u);
+    const reswrite::NodeDesc& p = level.nodes.nodes[0];
+    EXPECT_EQ(p.type, "critterGenerator");
+    EXPECT_EQ(p.name, "path:camnavigation_hall");
+    const reswrite::NodeDesc& c = level.nodes.nodes[1];
+    EXPECT_EQ(c.type, "camera");
+    EXPECT_EQ(c.name, "hallcam");
+    // lodVisibility, the position in engine axes, enable, freezePlayer,
+    // followPlayer, fov, then the custom number.
+    const std::vector<float> values = {1, 3, 12, 2, 1, 1, 0, 1.2217305f, 0.5f};
+    EXPECT_EQ(c.values, values);
+    EXPECT_EQ(c.customNumeric, std::vector<std::string>{"tandrelCamZOffset"});
+    ASSERT_EQ(c.customStrings.size(), 1u);
+    EXPECT_EQ(c.customStrings[0].second, "camnavigation_hall");
+
+    // A name the camera does not know is refused.
+    s.nodes[size_t(cam)].numberExtras.push_back({"tandrelFov", 1});
+    EXPECT_FALSE(gltf::importLevel(s, &level, &error));
+    EXPECT_NE(error.find("no attribute \"tandrelFov\""), std::string::npos) << error;
+}
+
 // Through a written .gltf file and the resource writer: the level points at
 // its collision section.
 TEST(LevelImporter, AFileBecomesALevelAndItsCollision) {

@@ -181,6 +181,13 @@ void LuaTask::abortAll() {
     while (s_first != nullptr) delete s_first;
 }
 
+LuaTask* LuaTask::findByThread(const lua_State* L) {
+    if (L == nullptr) return nullptr;
+    for (LuaTask* t = s_first; t != nullptr; t = t->listNext)
+        if (t->thread == L) return t;
+    return nullptr;
+}
+
 void LuaTask::setSchedulerInLuaEnvironment() {
     lua_State* L = thread != nullptr ? thread : g_LuaState;
     lua_pushlightuserdata(L, getScheduler());

@@ -37,6 +37,8 @@ public:
     // Deletes every live task, oldest first.
     static void abortAll();
     static int getTaskCount() { return s_taskCount; }
+    // The live task whose coroutine is L, or null.
+    static LuaTask* findByThread(const lua_State* L);
 
     // Sets the global __scheduler to this task's scheduler.
     void setSchedulerInLuaEnvironment();

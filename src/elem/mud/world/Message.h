@@ -95,4 +95,17 @@ public:
     virtual EffectGraph* getContainingEffect();
 };
 
+// Type 16: a suction pulls at the receiver, which answers the handler.
+struct SuctionMessage : Message {
+    static constexpr MessageType kType = 16;
+
+    SuctionMessage(Thing* from, MessageHandler* answerTo)
+        : Message(kType, from), handler(answerTo) {}
+
+    MessageHandler* handler;
+};
+
+// Type 19: the answer to a suction; the sender is the thing drawn in.
+constexpr MessageType kSuctionAnswerType = 19;
+
 }  // namespace mud

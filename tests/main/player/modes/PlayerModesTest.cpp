@@ -146,8 +146,9 @@ TEST_F(PlayerModes, WithCheatButtonsOnAFallTurnsIntoFlight) {
     cheats.getSharedOption()->set(0);
 }
 
-// Counts the action-button messages it is sent.
+// Counts the action-button messages it is sent; it answers the button.
 struct Switch : mud::Thing {
+    Switch() { messageInterest |= kWantsActionButton; }
     void onMessage(const mud::Message& m) override {
         if (m.type == mud::ActionButtonMessage::kType)
             (m.as<mud::ActionButtonMessage>().isPressed() ? presses : releases)++;

@@ -1,0 +1,115 @@
+#include "main/ui/LetterBox.h"
+
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/memory/Heap.h"
+#include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "main/ui/UIQuad.h"
+
+namespace game {
+
+LetterBox* letterBox = nullptr;
+
+namespace {
+
+constexpr const char* kTexture = "interface/hud/letterbox.tif";
+constexpr int kBucket = 3;
+
+bent::DebugOption& forced() {
+    static bent::DebugOption& o = *new bent::DebugOption("Letter box", 0, 0, 2);
+    return o;
+}
+
+bool wanted() {
+    const mud::SharedValue* go = mud::SharedValue::find("GoLetterBox");
+    return (go != nullptr && mud::checkedFloat(go->value, 0.0f) != 0.0f) || forced().get() != 0;
+}
+
+float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+LetterBox::LetterBox(bent::Scheduler* on) : bent::Task(on, kBucket) {
+    mud::ConfigTable globals;
+    // A slide of no time would divide by zero; a ratio of zero or less has
+    // no picture between the bars.
+    m_slideTime = globals.getFloat("LETTERBOX_SLIDE_TIME", 1.0f, 0.01f, 60.0f);
+    m_aspectRatio = globals.getFloat("LETTERBOX_ASPECT_RATIO", 1.8f, 0.1f, 10.0f);
+    if (on != nullptr) scheduleNextFrame();
+}
+
+LetterBox::~LetterBox() {
+    delete m_topBar;
+    delete m_bottomBar;
+    unschedule();
+}
+
+void LetterBox::updateTask() {
+    update();
+    scheduleNextFrame();
+}
+
+void LetterBox::startShow() {
+    bent::ScopedCurrentHeap system(-2);
+    const bent::Vec2f scale(1.0f, 1.0f);
+    if (m_topBar == nullptr) m_topBar = new UIQuad(0, 0, 0, 0, kTexture, 0, scale);
+    if (m_bottomBar == nullptr) m_bottomBar = new UIQuad(0, 0, 0, 0, kTexture, 0, scale);
+    m_topBar->show();
+    m_bottomBar->show();
+}
+
+void LetterBox::hide() {
+    if (m_topBar != nullptr) m_topBar->hide();
+    if (m_bottomBar != nullptr) m_bottomBar->hide();
+    m_amount = 0.0f;
+}
+
+void LetterBox::update() {
+    const bool want = wanted();
+    if (m_topBar == nullptr || !m_topBar->isVisible()) {
+        if (!want) return;
+        startShow();
+    }
+    const bent::Vec2f& size = rancid::getUpdateBufferSize();
+    const float w = size.x, h = size.y;
+    const float full = (h - w / m_aspectRatio) * 0.5f + 1.0f;
+    const float bar = full * m_amount;
+    const bent::Scheduler* s = getScheduler();
+    const float dt = s != nullptr ? mud::checkedFloat(s->frameSeconds, 0.0f) : 0.0f;
+    if (!want) {
+        m_amount -= dt / m_slideTime;
+        if (m_amount <= 0.0f) {
+            hide();
+            return;
+        }
+    } else if (m_amount < 1.0f) {
+        m_amount += dt / m_slideTime;
+        if (m_amount >= 1.0f) m_amount = 1.0f;
+    }
+    m_topBar->m_w = m_bottomBar->m_w = w;
+    m_topBar->m_h = m_bottomBar->m_h = bar;
+    const float step = dt * 512.0f;
+    const float top = clampTo(m_topBar->m_y - 1.0f - step, h / 2 - bar, h / 2);
+    const float bottom = clampTo(m_bottomBar->m_y + 1.0f + step, -h / 2 - bar, -h / 2);
+    m_topBar->m_x = m_bottomBar->m_x = -w / 2;
+    m_topBar->m_y = top + 1.0f;
+    m_bottomBar->m_y = bottom - 1.0f;
+}
+
+void createLetterBox() {
+    if (letterBox != nullptr) return;
+    bent::ScopedCurrentHeap system(-2);
+    letterBox = new LetterBox(mud::g_sim != nullptr ? mud::g_sim->gameScheduler : nullptr);
+}
+
+void destroyLetterBox() {
+    delete letterBox;
+    letterBox = nullptr;
+}
+
+float letterBoxHeightFactor() { return letterBox != nullptr ? letterBox->getAmount() : 0.0f; }
+
+}  // namespace game

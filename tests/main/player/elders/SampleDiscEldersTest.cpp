@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "elem/bent/gamecube/Hardware.h"
+#include "elem/mud/body/Body.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterInit.h"
+#include "main/inventions/Inventory.h"
+#include "main/levels/LevelTypes.h"
+#include "main/player/GameController.h"
+#include "main/player/elders/ElderAnimIds.h"
+#include "main/player/elders/QuessaPlayerControl.h"
+#include "main/player/states/PlayerCourse.h"
+
+namespace {
+
+#ifdef TANDREL_SAMPLE_DISC
+class SampleDiscEldersTest : public playertest::PlayerCourse {
+protected:
+    void SetUp() override {
+        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+        bent::initHardware(nullptr, nullptr);
+        tandrel::initResourceManager();
+        tandrel::loadResFile("lua_english.res", 3, 0);
+        game::defineLuaButtons();
+        game::defineLuaLevelFactories();
+        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
+        game::readLuaControlConfig();
+        game::Species::init();
+    }
+};
+
+// Each older child has the clips of the states only he or she has.
+TEST_F(SampleDiscEldersTest, TheOlderChildrenHaveTheClipsOfTheirOwnStates) {
+    using namespace game::anims;
+    struct Case {
+        const char* child;
+        std::vector<int> has, lacks;
+    } cases[] = {
+        {"quessa",
+         {ATTACK_1, STILT_IDLE, STILT_IDLE_RESET_LEFT, STILT_IDLE_RESET_RIGHT, STILT_STEP_LEFT,
+          STILT_STEP_RIGHT, STILT_STEP_BACK_LEFT, STILT_STEP_BACK_RIGHT, STILT_ACTIVATE,
+          STILT_DEACTIVATE, STILT_OUCH},
+         {SIDLE_IDLE}},
+        {"tobrek",
+         {ATTACK_1, SIDLE_OUCH, SIDLE_IDLE, SIDLE_LEFT, SIDLE_CORNER_LEFT, SIDLE_LEDGE_LEFT,
+          SIDLE_RIGHT, SIDLE_CORNER_RIGHT, SIDLE_LEDGE_RIGHT},
+         {STILT_IDLE}},
+    };
+    for (const Case& c : cases) {
+        game::Species* s = game::findSpecies(c.child);
+        ASSERT_NE(s, nullptr) << c.child;
+        for (int id : c.has)
+            EXPECT_NE(s->getAnimID(id), nullptr) << c.child << " " << game::critteranim::name(id);
+        for (int id : c.lacks)
+            EXPECT_EQ(s->getAnimID(id), nullptr) << c.child << " " << game::critteranim::name(id);
+    }
+}
+
+// The raising clip plays out before the stilts are up: the state waits for
+// its real end, not the missing-clip exit.
+TEST_F(SampleDiscEldersTest, RaisingTheStiltsWaitsForTheClip) {
+    course();
+    game::Species* s = game::findSpecies("quessa");
+    ASSERT_NE(s, nullptr);
+    control = new game::QuessaPlayerControl();
+    control->setPad(&pad);
+    game::CritterInit init;
+    init.species = s;
+    init.position = bent::Vec3f(0, 0, 1);
+    init.control = control;
+    critter = new game::Critter(init);
+    ASSERT_NE(critter->body, nullptr);
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "inventory = { boots = {"
+                                "  component1 = { name = 'sole', quantity = 1 } } }"),
+              0);
+    game::Inventory* inventory = game::Inventory::getGlobalInventory();
+    inventory->init();
+    inventory->acquireItem("boots");
+    ticks(3);
+    press(game::BUTTON_STILTS);
+    ticks(2);
+    ASSERT_EQ(control->getState(), game::CS_STILTS_ACTIVATE) << path();
+    EXPECT_EQ(critter->getAnimId(), game::anims::STILT_ACTIVATE);
+    int raising = 0;
+    while (control->getState() == game::CS_STILTS_ACTIVATE && raising < 100) {
+        tick();
+        ++raising;
+    }
+    // 0.6 s of clip, and up to three ticks to notice its end and hand over.
+    const int clip = static_cast<int>(std::ceil(0.6f * scheduler.ticksPerSecond));
+    EXPECT_GE(raising, clip - 1);
+    EXPECT_LE(raising, clip + 3);
+    EXPECT_EQ(control->getState(), game::CS_STILTS_IDLE);
+    ticks(25);
+    EXPECT_EQ(critter->getAnimId(), game::anims::STILT_IDLE) << "after the settling step";
+    inventory->reset();
+}
+#endif
+
+}  // namespace
