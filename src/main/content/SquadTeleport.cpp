@@ -15,20 +15,33 @@ namespace {
 
 constexpr int kPlayerFeature = 0x1000000;
 
+const SquadTeleport* s_playerPoster = nullptr;
+const SquadTeleport* s_cameraPoster = nullptr;
+
 }  // namespace
 
-SquadTeleport::SquadTeleport()
-    : player(new TandrelTeleportSignal), camera(new TandrelTeleportSignal) {}
+TandrelTeleportSignal& SquadTeleport::playerRecord() {
+    static TandrelTeleportSignal record;
+    return record;
+}
+
+TandrelTeleportSignal& SquadTeleport::cameraRecord() {
+    static TandrelTeleportSignal record;
+    return record;
+}
 
 SquadTeleport::~SquadTeleport() {
-    if (mud::g_sim != nullptr && mud::g_sim->signals != nullptr) {
-        if (mud::g_sim->signals->playerTeleport == player)
-            mud::g_sim->signals->playerTeleport = nullptr;
-        if (mud::g_sim->signals->cameraTeleport == camera)
-            mud::g_sim->signals->cameraTeleport = nullptr;
+    mud::SimSignals* slots = mud::g_sim != nullptr ? mud::g_sim->signals : nullptr;
+    if (s_playerPoster == this) {
+        if (slots != nullptr && slots->playerTeleport == &playerRecord())
+            slots->playerTeleport = nullptr;
+        s_playerPoster = nullptr;
     }
-    delete player;
-    delete camera;
+    if (s_cameraPoster == this) {
+        if (slots != nullptr && slots->cameraTeleport == &cameraRecord())
+            slots->cameraTeleport = nullptr;
+        s_cameraPoster = nullptr;
+    }
 }
 
 bool SquadTeleport::takes(int mask, const SquadController& squad, int i) {
@@ -44,10 +57,11 @@ bool SquadTeleport::takes(int mask, const SquadController& squad, int i) {
 
 bool SquadTeleport::moveMembers(SquadController& squad, int mask, const bent::Vec3f& at,
                                 const bent::Quat4f& orientation, twig::CellID cell) {
-    player->position = at;
-    player->orientation = orientation;
-    player->cell = cell;
-    player->navCell = -1;
+    TandrelTeleportSignal& player = playerRecord();
+    player.position = at;
+    player.orientation = orientation;
+    player.cell = cell;
+    player.navCell = -1;
     mud::Cell* in = mud::g_sim != nullptr ? mud::g_sim->getCell(cell) : nullptr;
     bent::Vec3f across;
     orientation.transform(bent::Vec3f(1, 0, 0), &across);
@@ -62,16 +76,23 @@ bool SquadTeleport::moveMembers(SquadController& squad, int mask, const bent::Ve
         movedActive = movedActive || i == squad.getActiveIndex();
         ++placed;
     }
-    if (movedActive && mud::g_sim != nullptr) mud::g_sim->signals->playerTeleport = player;
+    if (movedActive && mud::g_sim != nullptr) {
+        mud::g_sim->signals->playerTeleport = &player;
+        s_playerPoster = this;
+    }
     return movedActive;
 }
 
 void SquadTeleport::moveCamera(const mud::LocatorNode& at) {
-    camera->position = at.getWorldPosition();
-    camera->orientation = at.getWorldOrientation();
-    camera->cell = at.getFirstCell();
-    camera->navCell = -1;
-    if (mud::g_sim != nullptr) mud::g_sim->signals->cameraTeleport = camera;
+    TandrelTeleportSignal& camera = cameraRecord();
+    camera.position = at.getWorldPosition();
+    camera.orientation = at.getWorldOrientation();
+    camera.cell = at.getFirstCell();
+    camera.navCell = -1;
+    if (mud::g_sim != nullptr) {
+        mud::g_sim->signals->cameraTeleport = &camera;
+        s_cameraPoster = this;
+    }
 }
 
 }  // namespace game

@@ -15,12 +15,12 @@ struct TandrelTeleportSignal;
 
 // What a teleport node does to the squad: moves the members a mask names
 // to a spot side by side, and tells the player camera through the
-// simulation's signal slots (the records are this object's while the
-// slots point at them).
+// simulation's signal slots. The records the slots point at are the
+// module's own, one of each kind, so they never outlive their poster.
 class SquadTeleport {
 public:
-    SquadTeleport();
-    // Empties the slots that still point at its records.
+    SquadTeleport() = default;
+    // Empties the slots when this object posted last.
     ~SquadTeleport();
     SquadTeleport(const SquadTeleport&) = delete;
     SquadTeleport& operator=(const SquadTeleport&) = delete;
@@ -34,8 +34,8 @@ public:
 
     static bool takes(int mask, const SquadController& squad, int member);
 
-    TandrelTeleportSignal* player;
-    TandrelTeleportSignal* camera;
+    static TandrelTeleportSignal& playerRecord();
+    static TandrelTeleportSignal& cameraRecord();
 };
 
 }  // namespace game
