@@ -75,6 +75,10 @@ void PageMenu::activateFocus() {
     if (action != nullptr) (this->*action)();
 }
 
+namespace {
+constexpr float kStickThreshold = 0.5f;
+}  // namespace
+
 void PageMenu::update() {
     ++m_frame;
     Page* p = getPage(m_current);
@@ -88,8 +92,16 @@ void PageMenu::update() {
         return true;
     };
     const int count = int(p->getControls().size());
-    if (count > 0 && pressed(bent::BUTTON_DPAD_UP)) m_focus = (m_focus + count - 1) % count;
-    if (count > 0 && pressed(bent::BUTTON_DPAD_DOWN)) m_focus = (m_focus + 1) % count;
+    // The main stick moves the focus as the d-pad does, once per push.
+    const float y = pad != nullptr ? pad->mainStick.y : 0.0f;
+    const int stick = y > kStickThreshold ? 1 : (y < -kStickThreshold ? -1 : 0);
+    const bool stickUp = stick == 1 && m_stickDirection != 1;
+    const bool stickDown = stick == -1 && m_stickDirection != -1;
+    m_stickDirection = stick;
+    if (count > 0 && (pressed(bent::BUTTON_DPAD_UP) || stickUp))
+        m_focus = (m_focus + count - 1) % count;
+    if (count > 0 && (pressed(bent::BUTTON_DPAD_DOWN) || stickDown))
+        m_focus = (m_focus + 1) % count;
     if (pressed(bent::BUTTON_A)) {
         activateFocus();
     } else if (pressed(bent::BUTTON_B) && p->getBackPage() != Page::NO_PAGE) {

@@ -99,9 +99,9 @@ public:
     int getFocus() const { return m_focus; }
     void setFocus(int index);
 
-    // One frame: the page clock, the game's pad (up and down move the
-    // focus, A runs the focused button, B goes to the back page), then the
-    // page's update.
+    // One frame: the page clock, the game's pad (up and down on the d-pad
+    // or the main stick move the focus, A runs the focused button, B goes to the back page), then
+    // the page's update.
     void update();
     // Draws the current page in screen space; the caller has begun the
     // scene (and drawn what lies under the menu).
@@ -122,6 +122,8 @@ private:
     std::vector<Page*> m_pages;
     unsigned m_current;
     int m_focus = 0;
+    // The main stick's last direction (1 up, -1 down, 0 neither).
+    int m_stickDirection = 0;
     const char* m_font;
     unsigned m_frame = 0;
     unsigned m_timerEnd = 0;

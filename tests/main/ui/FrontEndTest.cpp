@@ -201,4 +201,21 @@ TEST_F(FrontEndTest, ThePagesFollowTheGamesPad) {
     game::setGameController(-1);
 }
 
+// The main stick moves the focus once per push, as the arrow keys do in a
+// window; held, it does not run through the buttons.
+TEST_F(FrontEndTest, TheStickMovesTheFocusOncePerPush) {
+    bent::ControllerState* pad = bent::getPhysicalController(0);
+    FrontEnd fe;
+    const struct {
+        float y;
+        int focus;
+    } steps[] = {{-1.0f, 1}, {-1.0f, 1}, {0.0f, 1}, {-0.8f, 0}, {0.3f, 0}, {0.9f, 1}};
+    for (const auto& step : steps) {
+        pad->mainStick.y = step.y;
+        fe.update();
+        EXPECT_EQ(fe.getFocus(), step.focus) << "stick " << step.y;
+    }
+    pad->mainStick.y = 0.0f;
+}
+
 }  // namespace
