@@ -69,7 +69,8 @@ TEST_F(Attachment, TheCarriedChildRidesTheCarriersBoneUntilTheCarrierGoes) {
     task->scheduleSoon();
     run();
     EXPECT_FLOAT_EQ(carried->alpha, 0.25f);
-    const Vec3f want = carrier->localToWorld(Vec3f(0, -0.5f, 1)) + Vec3f(0, 0, 0.5f);
+    const Vec3f want =
+        carrier->localToWorld(Vec3f(0, -0.5f, 1)) + Vec3f(0, 0, carried->bodyZRadius());
     EXPECT_NEAR(carried->getPos().x, want.x, 1e-4f);
     EXPECT_NEAR(carried->getPos().y, want.y, 1e-4f);
     EXPECT_NEAR(carried->getPos().z, want.z, 1e-4f);
