@@ -20,7 +20,7 @@ protected:
 
 TEST_F(CritterCommandsTest, ACritterWalksTurnsAndTalksWhileTheScriptWaits) {
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_id = id
         gamestate.t_stage = 1
         move_critter(id, "end  walk speed=4", "wait")
@@ -66,7 +66,7 @@ TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
     const std::string child =
         std::to_string(game::SquadController::getController()->getPlayer(2)->uniqueId);
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_id = id
         gamestate.t_noloc = move_critter(id)
         gamestate.t_badloc = move_critter(id, "nowhere", "wait")
@@ -88,7 +88,7 @@ TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
 
 TEST_F(CritterCommandsTest, AWaitOnACritterThatDiesEnds) {
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_id = id
         gamestate.t_stage = 1
         move_critter(id, "end walk", "wait")
@@ -106,7 +106,7 @@ TEST_F(CritterCommandsTest, AWaitOnACritterThatDiesEnds) {
 
 TEST_F(CritterCommandsTest, WaitIsAWordOrAnArgumentAndOrientIsASpeedOrTheSpecies) {
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_id = id
         gamestate.t_stage = 1
         tell_critter(id, "turn180", "wait")
@@ -129,7 +129,7 @@ TEST_F(CritterCommandsTest, WaitIsAWordOrAnArgumentAndOrientIsASpeedOrTheSpecies
 
 TEST_F(CritterCommandsTest, ACrawlShrinksOnlyItsCritterAndRestoresIt) {
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_id = id
         gamestate.t_stage = 1
         move_critter(id, "end crawl_in speed=4", "wait")

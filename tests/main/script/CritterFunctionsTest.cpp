@@ -13,7 +13,7 @@ class CritterFunctionsTest : public ScriptLevel {};
 
 TEST_F(CritterFunctionsTest, AScriptMakesFindsWarpsChangesAndDeletesACritter) {
     script(R"(
-        local id = make_critter("grumbler", "hall")
+        local id = make_critter("greeter", "hall")
         gamestate.t_made = id or -1
         gamestate.t_live = is_critter_live(id) or 0
         gamestate.t_quessa = find_quessa() or -1
@@ -50,7 +50,7 @@ TEST_F(CritterFunctionsTest, AScriptMakesFindsWarpsChangesAndDeletesACritter) {
     game::Critter* k = critter("t_made");
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(state("t_live"), 1.0f);
-    EXPECT_STREQ(k->species->name.c_str(), "grumbler");
+    EXPECT_STREQ(k->species->name.c_str(), "greeter");
     // At the hall locator, raised to the centre of its collision shape.
     mud::LocatorNode* hall = game::findLocatorNode(nullptr, "hall");
     ASSERT_NE(hall, nullptr);

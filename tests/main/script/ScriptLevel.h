@@ -6,7 +6,6 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/LuaTask.h"
 #include "main/critters/Critter.h"
-#include "main/critters/Species.h"
 #include "main/levels/GameLevel.h"
 
 extern "C" {
@@ -15,6 +14,8 @@ extern "C" {
 
 // The sample level with a script task of the test's own: the script writes
 // what it saw into game states ("t_" names), which the test reads back.
+// Scripts make greeters: they never fall asleep far from the camera (a
+// sleeping critter leaves the world and its id with it).
 class ScriptLevel : public LevelTest {
 protected:
     void SetUp() override {
@@ -23,9 +24,6 @@ protected:
         game::postLevelSwitch("loc/levels/rooms", nullptr);
         tick();
         ASSERT_NE(game::BaseLevel::activeLevel, nullptr);
-        // Nothing draws these critters, so far from the camera they would
-        // fall asleep under the test's feet.
-        if (game::Species* s = game::Species::byName("grumbler")) s->awakeDistance = 0.0f;
     }
     // Starts body as the function of a new script task; it first runs in
     // the next tick.

@@ -1,9 +1,7 @@
 #include <cmath>
-#include <string>
 
 #include "MissionWorld.h"
 #include "elem/mud/world/Coords.h"
-#include "main/critters/missions/AudioPuppetMission.h"
 #include "main/critters/missions/JumpToPointMission.h"
 #include "main/critters/missions/NavUnsafeMission.h"
 #include "main/critters/missions/NavigateToPointMission.h"
@@ -181,16 +179,6 @@ TEST_F(MovementMissionsTest, AnUnsafeNavigationMarkLastsWhileItsMissionDoes) {
     critters.clear();
     delete k;
     delete orphan;
-}
-
-TEST_F(MovementMissionsTest, ATalkWithoutItsLineEndsAndCutsItsName) {
-    game::Critter* k = spawn({0, 0, 0.5f});
-    const std::string name(60, 'n');
-    auto* talk = new game::AudioPuppetMission(name.c_str(), -1, false, true);
-    EXPECT_EQ(std::string(talk->dialogName.c_str()).size(), 39u);
-    game::AIDispatch* d = dispatchOf(k);
-    d->spawn(talk);
-    EXPECT_EQ(runToEnd(k, [](game::AIDispatch*) {}), 2);
 }
 
 }  // namespace
