@@ -66,6 +66,7 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/player/modes/JumpMode.h"
 #include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -358,6 +359,7 @@ void gameInit() {
     registerCritterDebugOptions();
     registerFollowControl();
     initInventionsModule();
+    initJumpModeModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
