@@ -6,9 +6,10 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/camera/PlayerCameraTuning.h"
+#include "main/critters/Critter.h"
 #include "main/critters/SmartDamper.h"
-#include "main/nav/PimmetNavigationSystem.h"
 #include "main/player/GameController.h"
+#include "main/player/youngest/PimmetMovement.h"
 
 namespace game {
 
@@ -56,24 +57,10 @@ void fieldOf(TuningVar* v, bent::BoundingBox& box) {
     box = bent::BoundingBox(c - h, c + h);
 }
 
-// The forward direction of the youngest child's path nearest to her, else
-// her facing.
-bent::Vec3f pathForward(const mud::Thing& child) {
-    const bent::Vec3f at = child.getPos();
-    PimmetNavigationPath* path = nullptr;
-    PimmetNavigationPath::PathPoint point{};
-    const bent::Vec3f reach(25, 25, 25);
-    if (gPimmetNavSystem != nullptr &&
-        gPimmetNavSystem->findNearestPathPoint(bent::BoundingBox(at - reach, at + reach), path,
-                                               point)) {
-        const size_t i = size_t(point.index);
-        if (i + 1 < path->points.size()) {
-            const float len = path->segmentLengths[i + 1];
-            if (len > 0.0f) return (path->points[i + 1] - path->points[i]) / len;
-        } else {
-            return -path->directionPrev(point);
-        }
-    }
+// Her path's forward direction, else her facing (a focus that is not a
+// critter has no path of hers).
+bent::Vec3f pathForward(mud::Thing& child) {
+    if (Critter* critter = child.isCritter()) return findPimmetFwdDirection(critter);
     return child.getOrient().transformYAxis();
 }
 

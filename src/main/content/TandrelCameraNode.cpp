@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/GameStateVar.h"
@@ -24,13 +26,21 @@ namespace {
 constexpr float kDegreesPerRadian = 57.295776f;
 const char kGoFirstPerson[] = "goFirstPerson";
 
+// The camera lives with the graph's nodes, in the graph's allocator, like
+// the engine part's own camera.
+template <class T, class... Args>
+T* makeIn(bent::VAllocator& allocator, Args&&... args) {
+    void* p = allocator.allocate(sizeof(T));
+    return p != nullptr ? new (p) T(std::forward<Args>(args)...) : nullptr;
+}
+
 }  // namespace
 
 TandrelCameraNode::~TandrelCameraNode() {
     mud::GameStateVar::set(kGoFirstPerson, 0.0f);
     if (nodeCamera == nullptr) return;
     nodeCamera->setActive(false);
-    delete nodeCamera;
+    bent::deleteObj(*graph->getAllocator(), nodeCamera);
 }
 
 float TandrelCameraNode::customValue(const char* key) const {
@@ -44,24 +54,25 @@ bool TandrelCameraNode::isFirstPersonKind() const {
 }
 
 TandrelCamera* TandrelCameraNode::makeCamera() {
+    bent::VAllocator& a = *graph->getAllocator();
     const bool pimmet = customValue("tandrelCamPimmetCam") > 0.0f;
     if (!pimmet && customValue("tandrelCamShootingGallery") > 0.0f)
-        return new ShootingGalleryCamera(new NodeGraphCamPositioner(this), true);
+        return makeIn<ShootingGalleryCamera>(a, new NodeGraphCamPositioner(this), true);
     if (!pimmet && customValue("tandrelCamFirstPerson") > 0.0f) {
         int pitch = lookupCustomNumericAttr("tandrelCamMaxPitch");
         int yaw = lookupCustomNumericAttr("tandrelCamMaxYaw");
         // Without its own limits the camera keeps the tuned ones.
         if (pitch < 0 || yaw < 0)
-            return new FirstPersonCamera(new NodeGraphCamPositioner(this), true);
-        return new FirstPersonCamera(new NodeGraphCamPositioner(this), true, attributes[pitch],
-                                     attributes[yaw]);
+            return makeIn<FirstPersonCamera>(a, new NodeGraphCamPositioner(this), true);
+        return makeIn<FirstPersonCamera>(a, new NodeGraphCamPositioner(this), true,
+                                         attributes[pitch], attributes[yaw]);
     }
-    if (pimmet) return new PimmetCamera;
+    if (pimmet) return makeIn<PimmetCamera>(a);
     if (const char* path = getCustomStringAttr("tandrelCamPath"))
-        return new PathCamera(path, customValue("tandrelCamLockToOnePath") > 0.0f);
+        return makeIn<PathCamera>(a, path, customValue("tandrelCamLockToOnePath") > 0.0f);
     // Presence decides, not the value.
-    if (stringDistanceIndex >= 0) return new StringPathCam(attributes[stringDistanceIndex]);
-    return new TandrelCamera(graph->isEffectGraph() != nullptr);
+    if (stringDistanceIndex >= 0) return makeIn<StringPathCam>(a, attributes[stringDistanceIndex]);
+    return makeIn<TandrelCamera>(a, graph->isEffectGraph() != nullptr);
 }
 
 mud::Cell* TandrelCameraNode::startCell(const mud::NodeParams* params) const {

@@ -363,7 +363,6 @@ protected:
             saved[i] = *buttons[i];
             *buttons[i] = uint8_t(i + 1);
         }
-        world.sim.signals = &signals;
     }
     ~FreeCam() override {
         uint8_t* buttons[] = {&game::BUTTON_CHEAT, &game::BUTTON_FREECAM_ANCHOR,
@@ -371,7 +370,6 @@ protected:
                               &game::BUTTON_FREECAM_ELEVATE};
         for (int i = 0; i < 5; ++i) *buttons[i] = saved[i];
         game::getGameController()->initControllerState();
-        world.sim.signals = nullptr;
     }
     // Holds the buttons (the ones held before are released) for one tick.
     void tick(game::FreeCamera& cam, std::initializer_list<uint8_t> hold) {
@@ -384,7 +382,6 @@ protected:
         cam.update(1.0f / 30.0f);
     }
     uint8_t saved[5];
-    mud::SimSignals signals;
 };
 
 TEST_F(FreeCam, FliesWithTheSticksAndStaysWhileAnchored) {
@@ -397,7 +394,7 @@ TEST_F(FreeCam, FliesWithTheSticksAndStaysWhileAnchored) {
     pad->mainStick = bent::Vec2f(0, 0.5f);
     for (int i = 0; i < 30; ++i) tick(*cam, {});
     EXPECT_NEAR(cam->position.y, 6.0f, 1e-3f);
-    EXPECT_EQ(signals.pausePlayerInput, 1u);
+    EXPECT_EQ(world.sim.signals->pausePlayerInput, 1u);
     pad->mainStick = bent::Vec2f(0, 1.0f);
     for (int i = 0; i < 15; ++i) tick(*cam, {});
     EXPECT_NEAR(cam->position.y, 14.0f, 1e-3f);
@@ -412,7 +409,7 @@ TEST_F(FreeCam, FliesWithTheSticksAndStaysWhileAnchored) {
     const Vec3f at = cam->position;
     for (int i = 0; i < 5; ++i) tick(*cam, {});
     EXPECT_EQ(cam->position, at);
-    EXPECT_EQ(signals.pausePlayerInput, 0u);
+    EXPECT_EQ(world.sim.signals->pausePlayerInput, 0u);
     // The interface toggles on a new press only.
     pad->mainStick = bent::Vec2f(0, 0);
     tick(*cam, {game::BUTTON_CHEAT, game::BUTTON_FREECAM_ANCHOR});
