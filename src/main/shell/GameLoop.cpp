@@ -68,6 +68,7 @@ extern "C" {
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/JumpMode.h"
 #include "main/player/squad/PimmetWaitForBiteMission.h"
 #include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
@@ -363,6 +364,7 @@ void gameInit() {
     registerPlayerDispatchValues();
     registerPimmetMissions();
     initInventionsModule();
+    initJumpModeModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
