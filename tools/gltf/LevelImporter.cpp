@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,39 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
             if (points.size() < 2) return fail(n.name + ": a path needs two points (children)");
             out->nodes.nodes.push_back(reswrite::generatorNode(n.name, n.name, points));
+        } else if (startsWith(n.name, "generator:", &rest)) {
+            // KIND[:MAXGENERATED:MAXALIVE:EMITDELAY]
+            std::vector<std::string> parts;
+            for (size_t from = 0;;) {
+                size_t colon = rest.find(':', from);
+                parts.push_back(rest.substr(from, colon - from));
+                if (colon == std::string::npos) break;
+                from = colon + 1;
+            }
+            reswrite::GeneratorSpec spec;
+            float* limits[3] = {&spec.maxGenerated, &spec.maxAlive, &spec.emitDelay};
+            bool good = !parts[0].empty() && (parts.size() == 1 || parts.size() == 4);
+            for (size_t i = 1; good && i < parts.size(); ++i) {
+                char* end = nullptr;
+                *limits[i - 1] = std::strtof(parts[i].c_str(), &end);
+                good = !parts[i].empty() && *end == '\0' && std::isfinite(*limits[i - 1]);
+            }
+            if (!good)
+                return fail(n.name +
+                            ": a generator is generator:KIND or "
+                            "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY");
+            const float origin[3] = {0, 0, 0};
+            std::vector<Vec3f> points;
+            for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
+            if (points.empty()) points.push_back(toEngine(scene.worldMatrix(int(k)), origin));
+            for (size_t c = 0; c < cellBoxes.size(); ++c) {
+                const bent::BoundingBox& b = cellBoxes[c];
+                const Vec3f& at = points[0];
+                if (!b.isEmpty() && at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y &&
+                    at.y <= b.max.y && at.z >= b.min.z - 0.5f && at.z <= b.max.z)
+                    spec.cells.push_back(uint16_t(c));
+            }
+            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, parts[0], points, spec));
         } else if (startsWith(n.name, "locator:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};

@@ -34,6 +34,10 @@
 //   as a critter generator node of the level's node graph; its points are
 //   the world positions of the node's children, in child order (at least
 //   two).
+// - "generator:KIND" or "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY":
+//   a critter generator node (KIND a species, "AICookie/..." markers, ...)
+//   at the world positions of its children, or its own without children,
+//   in the cells whose bounds hold its first point.
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.

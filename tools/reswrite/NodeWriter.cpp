@@ -355,6 +355,29 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
     return n;
 }
 
+NodeDesc generatorNode(const std::string& name, const std::string& kind,
+                       const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec) {
+    NodeDesc n;
+    n.type = "critterGenerator";
+    n.name = name;
+    n.values = {1, 0, 0, 0, 0, 1, 0, 0, 0, spec.maxGenerated, spec.maxAlive, 0, spec.emitDelay, 1};
+    DataBlock pts;
+    for (const bent::Vec3f& p : points) pts.f32(p.x).f32(p.y).f32(p.z);
+    DataBlock more;
+    more.str(kind);
+    if (spec.script.empty())
+        more.null();
+    else
+        more.str(spec.script);
+    more.s32(static_cast<int32_t>(points.size()));
+    if (points.empty())
+        more.null();
+    else
+        more.ptr(pts);
+    n.typeData = locatorData(-1, spec.cells, more);
+    return n;
+}
+
 NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
                     const std::vector<uint16_t>& cells, const CameraNodeDesc& camera) {
     NodeDesc n;

@@ -135,6 +135,17 @@ DataBlock platformData(const PlatformDesc& p);
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points);
 
+// A critter generator's limits, its critters' mission string and its cells.
+struct GeneratorSpec {
+    float maxGenerated = 1.0f;
+    float maxAlive = 0.0f;
+    float emitDelay = 0.0f;
+    std::string script;
+    std::vector<uint16_t> cells;
+};
+NodeDesc generatorNode(const std::string& name, const std::string& kind,
+                       const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec);
+
 // A camera node ("camera") at a world position in the given cells, with
 // its switches (enable, freezePlayer, followPlayer), its field of view in
 // radians and the custom attributes that choose the game's camera kind

@@ -1,16 +1,34 @@
 #include "main/content/CritterGeneratorNode.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/BigEndian.h"
+#include "elem/bent/data/FString.h"
+#include "elem/bent/math/RandomStream.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
+#include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
 #include "main/content/TandrelPlatform.h"
+#include "main/critters/AICookieJar.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/CritterInit.h"
+#include "main/critters/SleepHandler.h"
+#include "main/critters/Species.h"
+#include "main/inventions/Item.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
+#include "platform/os/OS.h"
 
 namespace game {
+
+int CritterGeneratorNode::sNextIndex = 0;
 
 namespace {
 
@@ -30,15 +48,41 @@ void fillPath(const CritterGeneratorNode& node, PathT* path) {
     }
 }
 
+unsigned schedulerFrame() {
+    return mud::g_sim != nullptr && mud::g_sim->gameScheduler != nullptr
+               ? mud::g_sim->gameScheduler->currentFrame
+               : 0;
+}
+
 }  // namespace
+
+bent::DebugOption& CritterGeneratorNode::disableAll() {
+    static bent::DebugOption option("no critters [on load]", 0, 0, 1);
+    return option;
+}
+
+void resetPuzzlePieceCount() { CritterGeneratorNode::sNextIndex = 0; }
 
 CritterGeneratorNode::~CritterGeneratorNode() {
     if (gPimmetNavSystem != nullptr) gPimmetNavSystem->forgetNode(this);
+    const bool jarLives = mud::g_sim != nullptr && mud::g_sim->aiCookieJar == cookieJar;
+    for (mud::AICookie* c : cookies) {
+        if (jarLives && cookieJar != nullptr)
+            cookieJar->destroyCookie(c);
+        else
+            delete c;
+    }
+    cookies.clear();
+    unregisterAIPath();
 }
 
 const char* CritterGeneratorNode::getKind() const {
     const char* kind = static_cast<const char*>(record->loadRel(kKindOffset));
     return kind != nullptr ? kind : "";
+}
+
+const char* CritterGeneratorNode::getScript() const {
+    return static_cast<const char*>(record->loadRel(kScriptOffset));
 }
 
 bent::Vec3f CritterGeneratorNode::localPoint(int i) const {
@@ -47,7 +91,7 @@ bent::Vec3f CritterGeneratorNode::localPoint(int i) const {
 }
 
 bent::Vec3f CritterGeneratorNode::getPathPoint(int i) const {
-    if (numPoints <= 0) return getParentWorldTransform().transformPoint(bent::Vec3f(0, 0, 0));
+    if (numPoints <= 0) return getParentWorldTransform().transformPoint(getLocalPosition());
     int k = i % numPoints;
     if (k < 0) k += numPoints;
     return getParentWorldTransform().transformPoint(localPoint(k));
@@ -55,6 +99,29 @@ bent::Vec3f CritterGeneratorNode::getPathPoint(int i) const {
 
 bool CritterGeneratorNode::isPathEnabled() const {
     return numAttributes() > ENABLE && attributes[ENABLE] != 0.0f;
+}
+
+bool CritterGeneratorNode::chooseSpecies(const char* kind, Species** out) const {
+    *out = nullptr;
+    const char* name = kind;
+    if (kind[0] == '$') {
+        char text[kMaxReference + 1];
+        if (bent::strlcpy(text, kind + 1, sizeof text) >= sizeof text) return false;
+        char* dot = std::strrchr(text, '.');
+        mud::ConfigTable table;
+        const char* key = text;
+        if (dot != nullptr && dot != text) {
+            *dot = '\0';
+            if (!table.findSubTable(text)) return false;
+            key = dot + 1;
+        }
+        name = table.getString(key, nullptr);
+        // The species is found while the table still holds the name.
+        *out = name != nullptr ? findSpecies(name) : nullptr;
+        return true;
+    }
+    *out = findSpecies(name);
+    return true;
 }
 
 bool CritterGeneratorNode::init(const mud::NodeParams* params) {
@@ -68,31 +135,241 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
     if (count < 0 || (count > 0 && points == nullptr))
         bent::die("critterGenerator node \"%s\": %d points", name(), count);
     if (recordBytes != 0) {
-        const char* kind = static_cast<const char*>(record->loadRel(kKindOffset));
-        size_t kindBytes = kind != nullptr ? mud::NodeResourceCheck::extentFrom(kind) : 1;
-        if (kindBytes == 0 || (kind != nullptr && std::memchr(kind, 0, kindBytes) == nullptr))
-            bent::die("critterGenerator node \"%s\": its kind lies outside", name());
+        for (unsigned at : {kKindOffset, kScriptOffset}) {
+            const char* text = static_cast<const char*>(record->loadRel(at));
+            size_t bytes = text != nullptr ? mud::NodeResourceCheck::extentFrom(text) : 1;
+            if (bytes == 0 || (text != nullptr && std::memchr(text, 0, bytes) == nullptr))
+                bent::die("critterGenerator node \"%s\": its texts lie outside", name());
+        }
         if (count > 0 && mud::NodeResourceCheck::extentFrom(points) / 12 < size_t(count))
             bent::die("critterGenerator node \"%s\": its %d points run outside", name(), count);
     }
-    numPoints = count;
+    if (liveCounts.empty()) {
+        numPoints = count;
+        liveCounts.assign(static_cast<size_t>(count), 0);
+    } else if (count < numPoints) {
+        numPoints = count;
+    }
+    // What a restored state counted alive is not made again.
+    if (numAttributes() > NUM_ALIVE) attributes[NUM_ALIVE] = 0.0f;
+    if (mud::g_sim != nullptr && mud::g_sim->gameScheduler != nullptr) {
+        setScheduler(mud::g_sim->gameScheduler);
+        setBucket(4);
+    }
+
     const char* kind = getKind();
+    if (mud::AICookie::isCookieName(kind)) {
+        if (numAttributes() > ENABLE) attributes[ENABLE] = 0.0f;
+        cookieJar = mud::g_sim != nullptr ? mud::g_sim->aiCookieJar : nullptr;
+        if (cookieJar == nullptr) return true;
+        for (int i = 0; i < numPoints; ++i) {
+            mud::AICookie* c = cookieJar->makeCookie(kind, i);
+            if (c == nullptr) continue;
+            c->setPosition(getPathPoint(i));
+            cookies.push_back(c);
+        }
+        return true;
+    }
     if (startsWith(kind, "path:navigation")) {
         NavigationPath* path = new NavigationPath;
         fillPath(*this, path);
         createNavSystem()->addPath(path);
-    } else if (startsWith(kind, "path:pimmet")) {
+        return true;
+    }
+    if (startsWith(kind, "path:pimmet")) {
         PimmetNavigationPath* path = new PimmetNavigationPath;
         fillPath(*this, path);
         path->node = this;
         createPimmetNavSystem()->addPath(path);
-    } else if (startsWith(kind, "path:")) {
-        registerAIPath(kind + 5);
+        return true;
     }
+    if (startsWith(kind, "path:")) {
+        registerAIPath(kind + 5);
+        return true;
+    }
+    if (startsWith(kind, "item:")) {
+        itemIndex = ++sNextIndex;
+        item.reset();
+        return true;
+    }
+    if (!chooseSpecies(kind, &species)) return false;
+    if (species == nullptr) return true;
+    twig::CellSet own = getCells();
+    if (!own.empty())
+        cell = *own.begin();
+    else if (!params->cells.empty())
+        cell = *params->cells.begin();
+    else
+        cell = twig::CellID{0};
+    for (int point = 0; point < numPoints; ++point)
+        for (int k = 0; k < liveCounts[static_cast<size_t>(point)]; ++k)
+            emitNoCount(point, nullptr);
     return true;
 }
 
-void CritterGeneratorNode::updateNode(unsigned) {}
+Critter* CritterGeneratorNode::emitNoCount(int point, int* count) {
+    if (count != nullptr) *count = 0;
+    if (species == nullptr) {
+        const char* kind = getKind();
+        if (!startsWith(kind, "item:") || item) return nullptr;
+        const bent::Mat4f& up = getParentWorldTransform();
+        bent::Quat4f q;
+        q.setFromMatrixUScale(up);
+        const twig::CellID first = getFirstCell();
+        mud::Cell* where = mud::g_sim != nullptr ? mud::g_sim->getCell(first) : nullptr;
+        item = createItem(up.transformPoint(getLocalPosition()), where, q, kind + 5, itemIndex);
+        return nullptr;
+    }
+    if (numPoints <= 0 || point < 0 || point >= numPoints) return nullptr;
+    if (Critter::getTotal() >= kMaxLevelCritters) return nullptr;
+    CritterInit init;
+    init.owner = this;
+    init.ownerIndex = point;
+    init.species = species;
+    init.script = getScript();
+    init.maySleep = 0;
+    init.rezIn = burst == 0 ? 1 : 0;
+    init.cell = mud::g_sim != nullptr ? mud::g_sim->getCell(cell) : nullptr;
+    bent::Vec3f at = getPathPoint(point);
+    at.z -= species->anchorZ * species->defaultScale;
+    at.x += bent::rrand(-0.01f, 0.01f);
+    at.y += bent::rrand(-0.01f, 0.01f);
+    at.z += bent::rrand(0.0f, 0.01f);
+    init.position = at;
+    if (numPoints < 2) {
+        init.orientation.setFromMatrixUScale(getParentWorldTransform());
+    } else {
+        init.orientation = mud::coords::orient(bent::rrand(0.0f, 6.2831855f), 0.0f, 0.0f);
+    }
+    int made = 0;
+    Critter* c = newCritter(init, &made);
+    if (c != nullptr) c->setFeatures(c->getFeatures() | FEATURE_ENEMY);
+    if (count != nullptr) *count = made;
+    return c;
+}
+
+int CritterGeneratorNode::attrInt(int attribute) const {
+    if (numAttributes() <= attribute) return 0;
+    const float v = mud::checkedFloat(attributes[attribute], 0.0f);
+    if (v > 1e6f) return 1000000;
+    if (v < -1e6f) return -1000000;
+    return static_cast<int>(v);
+}
+
+int CritterGeneratorNode::limit(int attribute) const {
+    if (numAttributes() <= attribute) return 0;
+    float v = mud::checkedFloat(attributes[attribute], 0.0f);
+    if (v > kMaxLimit) v = kMaxLimit;
+    if (v < -kMaxLimit) v = -kMaxLimit;
+    if (v < 0.0f) v = -v * static_cast<float>(numPoints);
+    return static_cast<int>(std::floor(v));
+}
+
+void CritterGeneratorNode::emit() {
+    int count = 0;
+    emitNoCount(nextPoint, &count);
+    if (count == 0) return;
+    liveCounts[static_cast<size_t>(nextPoint)] += count;
+    nextPoint = (nextPoint + 1) % numPoints;
+    setInputAttr(NUM_ALIVE, static_cast<float>(attrInt(NUM_ALIVE) + count));
+    setInputAttr(NUM_GENERATED, static_cast<float>(attrInt(NUM_GENERATED) + count));
+}
+
+void CritterGeneratorNode::countDeadCritter(int point) {
+    setInputAttr(NUM_ALIVE, static_cast<float>(attrInt(NUM_ALIVE) - 1));
+    setInputAttr(NUM_DEAD, static_cast<float>(attrInt(NUM_DEAD) + 1));
+    if (point >= 0 && point < numPoints) liveCounts[static_cast<size_t>(point)] -= 1;
+}
+
+void CritterGeneratorNode::moveCookies() {
+    for (mud::AICookie* c : cookies) c->setPosition(getPathPoint(c->id));
+}
+
+void CritterGeneratorNode::updateNode(unsigned mask) {
+    if (mud::AICookie::isCookieName(getKind())) {
+        if ((mask & kChangedParentTransform) != 0) moveCookies();
+        return;
+    }
+    if (mask == kChangedParentTransform) {
+        if (Item* it = item.get()) {
+            if (attributes[G2G] != 0.0f) it->setWorldTransform(getParentWorldTransform());
+        }
+        return;
+    }
+    if (numAttributes() <= ENABLE || attributes[ENABLE] == 0.0f || disableAll().get() != 0) return;
+    const int A = limit(MAX_ALIVE);
+    int G = limit(MAX_GENERATED);
+    if (A == 0 && G == 0) {
+        if (!unlimitedReported)
+            OSReport("critterGenerator node \"%s\": no limit on its critters; one burst only\n",
+                     name());
+        unlimitedReported = true;
+        G = kMaxPerUpdate;
+    }
+    int alive = attrInt(NUM_ALIVE);
+    int made = attrInt(NUM_GENERATED);
+    int room = A != 0 ? A - alive : kMaxPerUpdate;
+    const int roomG = G != 0 ? G - made : kMaxPerUpdate;
+    if (roomG < room) room = roomG;
+    if (room > kMaxPerUpdate) room = kMaxPerUpdate;
+    const unsigned now = schedulerFrame();
+    const float delay = mud::checkedFloat(attributes[EMIT_DELAY], 0.0f);
+    const bool timed = burst == 0 && delay != 0.0f;
+    if (room > 0) {
+        if (timed) {
+            if (nextEmitFrame == 0) {
+                float frames = delay * mud::checkedFloat(mud::g_updateTicksPerSecond, 30.0f);
+                if (!(frames > 0.0f)) frames = 0.0f;
+                if (frames > 3600.0f * 60.0f) frames = 3600.0f * 60.0f;
+                nextEmitFrame = now + static_cast<unsigned>(frames);
+            } else if (nextEmitFrame < now) {
+                emit();
+                ++made;
+                ++alive;
+                nextEmitFrame = 0;
+            }
+        } else {
+            for (int i = 0; i < room; ++i) emit();
+            made += room;
+            alive += room;
+        }
+    }
+    if ((A != 0 && A <= alive) || (G != 0 && G <= made)) {
+        burst = 0;
+        return;
+    }
+    const int wait = timed ? static_cast<int>(nextEmitFrame - now) : 0;
+    if (wait < 2) {
+        flagSelf();
+    } else if (getScheduler() != nullptr) {
+        unschedule();
+        scheduleAt(now + static_cast<unsigned>(wait));
+    }
+}
+
+void CritterGeneratorNode::updateTask() { flagSelf(); }
+
+bent::Vec3f CritterGeneratorNode::getOrigin(int point) { return getPathPoint(point); }
+
+bent::Quat4f CritterGeneratorNode::getOrientation() {
+    bent::Quat4f q;
+    q.setFromMatrixUScale(getParentWorldTransform());
+    return q;
+}
+
+void CritterGeneratorNode::getScriptedPosition(int point, bent::Vec3f* position,
+                                               bent::Mat4f* parentFrame) {
+    bent::Vec3f p = getPathPoint(point);
+    if (species != nullptr) p.z -= species->anchorZ * species->defaultScale;
+    *position = p;
+    *parentFrame = getParentWorldTransform();
+}
+
+bool CritterGeneratorNode::gluedToOwner(int) {
+    return numAttributes() > G2G && attributes[G2G] != 0.0f;
+}
+
+const char* CritterGeneratorNode::getOwnerName() const { return name(); }
 
 void initPigNodesModule() {
     TandrelPlatform::registerKinds();

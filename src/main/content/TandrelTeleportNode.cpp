@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "elem/bent/data/FString.h"
+#include "elem/mud/render/Fader.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Features.h"
+#include "elem/mud/world/Sim.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
 #include "main/shell/SaveGame.h"
 
@@ -81,10 +85,33 @@ void TandrelTeleportNode::getAffectedPlayersFromCustomAttrs(int& mask, int& swit
 }
 
 void TandrelTeleportNode::triggerTeleport() {
-    // The squad's own teleport and walk requests are still to come: until
-    // then the engine's request carries the target (and the screen comes
-    // back whether anyone moves or not).
-    mud::PlayerLocationNode::triggerTeleport();
+    SquadController* squad = SquadController::getController();
+    if (squad == nullptr || mud::g_sim == nullptr) {
+        mud::PlayerLocationNode::triggerTeleport();
+        return;
+    }
+    bent::Quat4f orientation;
+    orientation.setFromMatrixUScale(getParentWorldTransform());
+    int mask = FEATURE_EVERYONE;
+    bool walk = false;
+    int switchTo = -1;
+    getAffectedPlayersFromNodeName(mask, walk);
+    getAffectedPlayersFromCustomAttrs(mask, switchTo, walk);
+    if (!walk)
+        squadTeleport.moveMembers(*squad, mask, getWorldPosition(), orientation, getFirstCell());
+    if (switchTo >= 0) squad->switchToPlayer(switchTo, false);
+    if (const char* where = getCustomStringAttr("tandrLocatorCameraLocation")) {
+        mud::Node* n = mud::g_sim->getShapeNodeByName(where);
+        if (mud::LocatorNode* at = n != nullptr ? n->isLocatorNode() : nullptr)
+            squadTeleport.moveCamera(*at);
+    }
+    setInputAttr(TELEPORTED, 1.0f);
+    if (mud::g_sim->fader != nullptr) {
+        float t = mud::checkedFloat(fadeInTime(), 0.0f);
+        if (t < 0.0f) t = 0.0f;
+        mud::g_sim->fader->fadeIn(t, fadeInColour());
+    }
+    countdown = 0;
 }
 
 void TandrelTeleportNode::updateCheckPoint(unsigned changedBits) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elem/mud/nodes/LocatorNode.h"
+#include "main/content/SquadTeleport.h"
 
 namespace game {
 
@@ -16,6 +17,16 @@ public:
     ~TandrelTeleportNode() override;
 
     void updateNode(unsigned changedMask) override;
+    // Moves the squad members the node names to it, side by side, switches
+    // the child when it says so, and tells the player camera (and, with
+    // "tandrLocatorCameraLocation", moves the camera to that node).
+    //
+    // Settled here:
+    // - Without a squad controller the engine's request is posted; the
+    //   node still reports teleported, fades in and clears its countdown.
+    // - Members asked to walk there stay where they are: the squad's
+    //   walking to a point is not built.
+    // - A fade-in time that is negative or not finite is 0.
     void triggerTeleport() override;
 
     // label_features[_mode], cut before the first "Shape"; mode "puppet"
@@ -25,6 +36,8 @@ public:
 
     // The node whose checkpoint is the active one, or null.
     static TandrelTeleportNode* s_currentCheckPoint;
+
+    SquadTeleport squadTeleport;
 
 private:
     float customValue(const char* key, bool* present = nullptr) const;

@@ -176,10 +176,13 @@ void BaseLevel::handleControllerPause() {
     c->cStick = c->injectedCStick;
     c->dpad = c->injectedDpad;
     for (int i = 0; i < bent::kControllerButtonCount; ++i) {
+        const float live = c->buttons[i];
         c->buttons[i] = c->injectedButtons[i];
         if (c->injectedButtons[i] == 0.0f) {
             c->previousButtons[i] = 0.0f;
-            c->acknowledged[i] = 0;
+            // A button held through the pause is taken, so that it does not
+            // read as a new press when the pause ends.
+            c->acknowledged[i] = live > 0.0f ? 1 : 0;
         }
     }
     c->rumble = 0.0f;

@@ -381,6 +381,8 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
 }
 
 void discardActiveLevel() {
+    // Unloaded first, so the level's graph, cameras and world go with it.
+    if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->unload();
     delete BaseLevel::activeLevel;
     BaseLevel::activeLevel = nullptr;
     s_queued = 0;

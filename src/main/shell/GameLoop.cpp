@@ -55,6 +55,7 @@ extern "C" {
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
+#include "main/inventions/Inhalable.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
@@ -66,7 +67,9 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
 #include "main/player/modes/JumpMode.h"
+#include "main/player/squad/PimmetWaitForBiteMission.h"
 #include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -358,6 +361,8 @@ void gameInit() {
     registerCritterGameStates();
     registerCritterDebugOptions();
     registerFollowControl();
+    registerPlayerDispatchValues();
+    registerPimmetMissions();
     initInventionsModule();
     initJumpModeModule();
 
@@ -366,6 +371,7 @@ void gameInit() {
     Inventory::getGlobalInventory()->init();
     InventionData::init();
     ProjectileData::init();
+    Inhalable::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();

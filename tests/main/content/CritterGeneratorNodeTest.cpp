@@ -9,10 +9,17 @@
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/LuaState.h"
 #include "elem/resdata/NodeData.h"
+#include "main/critters/AICookieJar.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/CritterWorld.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 #include "reswrite/NodeWriter.h"
+#include "support/DiscFolder.h"
 
 namespace {
 
@@ -133,6 +140,203 @@ TEST_F(PathNodes, TheYoungestChildsPathRunsWhereHerNodeAllows) {
     EXPECT_EQ(p->directionPrev({Vec3f(4, 0, 0), 1}), Vec3f(-1, 0, 0));
     EXPECT_EQ(p->directionPrev({Vec3f(0, 0, 0), 0}), Vec3f(-1, 0, 0));
     EXPECT_EQ(p->directionPrev({Vec3f(8, 0, 0), 3}), Vec3f(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Generators of frogs in a level graph over the critter world, updated
+// frame by frame as the level updates it.
+class Generators : public CritterWorld {
+protected:
+    Generators() : disc() {
+        mud::initNodesModule();
+        game::initPigNodesModule();
+        tandrel::initResourceManager();
+        scheduler.secondsPerTick = 1.0f / 30.0f;
+        mud::g_updateTicksPerSecond = 30.0f;
+        frog =
+            species("species = { frog = { baseCollisionRadius = 0.3, anchorZ = -0.3 } }", "frog");
+    }
+    ~Generators() override {
+        graph.reset();
+        for (auto& b : bytes) mud::NodeResourceCheck::noteUnloaded(b.data());
+        cleaner.purge();
+        tandrel::shutdownResourceManager();
+        mud::g_updateTicksPerSecond = 0.0f;
+    }
+    game::CritterGeneratorNode* build(const reswrite::NodeDesc& n) {
+        reswrite::NodeGraphDesc d;
+        d.nodes = {n};
+        bytes.push_back(reswrite::makeNodeGraph(d).bytes);
+        mud::NodeResourceCheck::noteLoaded(bytes.back().data(), bytes.back().size());
+        graph.reset(new mud::NodeGraph(&scheduler, 4));
+        EXPECT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.back().data()), nullptr,
+                                twig::CellSet(), nullptr, &allocator));
+        return static_cast<game::CritterGeneratorNode*>(graph->getNode(0));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            scheduler.runTo(scheduler.nextFrame + 1, 1.0f);
+            sim.purge();  // the dead, as the game loop deletes them
+        }
+    }
+    // The generator's live critters, by the point each was made at.
+    std::vector<game::Critter*> made(game::CritterGeneratorNode* g) const {
+        std::vector<game::Critter*> out;
+        for (game::Critter* c : game::Critter::getCritterList())
+            if (c->ownerLink.get() == g) out.push_back(c);
+        return out;
+    }
+    float attr(game::CritterGeneratorNode* g, int i) const { return g->attributes[i]; }
+
+    // An empty disc: the species' own files are not there.
+    DiscFolder disc;
+    game::Species* frog = nullptr;
+    bent::MallocAllocator allocator;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::unique_ptr<mud::NodeGraph> graph;
+};
+
+using Gen = game::CritterGeneratorNode;
+
+TEST_F(Generators, FillRoundRobinWithinTheirLimits) {
+    struct Case {
+        const char* what;
+        float maxGenerated, maxAlive;
+        int points;
+        std::vector<int> perPoint;
+    } cases[] = {
+        {"the defaults: one critter", 1, 0, 3, {1, 0, 0}},
+        {"two a point alive", 0, -2, 3, {2, 2, 2}},
+        {"four made over three points", 4, 0, 3, {2, 1, 1}},
+        {"a huge per-point limit: a hundred an update, up to the level's cap",
+         0,
+         -1e30f,
+         1,
+         {Gen::kMaxLevelCritters}},
+        {"no points: nothing", 5, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reswrite::GeneratorSpec spec;
+        spec.maxGenerated = c.maxGenerated;
+        spec.maxAlive = c.maxAlive;
+        std::vector<Vec3f> points;
+        for (int i = 0; i < c.points; ++i) points.push_back(Vec3f(float(i) * 4, 0, 1));
+        Gen* g = build(reswrite::generatorNode("frogs", "frog", points, spec));
+        frames(3);
+        std::vector<int> perPoint(static_cast<size_t>(c.points), 0);
+        for (game::Critter* k : made(g)) {
+            ++perPoint[static_cast<size_t>(k->ownerIndex)];
+            EXPECT_NE(k->getFeatures() & game::FEATURE_ENEMY, 0u);
+            EXPECT_NEAR(k->getPos().x, 4.0f * float(k->ownerIndex), 0.02f);
+        }
+        EXPECT_EQ(perPoint, c.perPoint);
+        int total = 0;
+        for (int n : c.perPoint) total += n;
+        EXPECT_EQ(attr(g, Gen::NUM_ALIVE), float(total));
+        EXPECT_EQ(attr(g, Gen::NUM_GENERATED), float(total));
+        for (game::Critter* k : made(g)) delete k;
+        graph.reset();
+    }
+}
+
+TEST_F(Generators, ReplaceTheDeadOnePerDelay) {
+    reswrite::GeneratorSpec spec;
+    spec.maxGenerated = 0;
+    spec.maxAlive = 3;
+    spec.emitDelay = 2;
+    Gen* g =
+        build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1), Vec3f(5, 0, 1)}, spec));
+    frames(2);
+    ASSERT_EQ(made(g).size(), 3u) << "the first burst at once";
+    EXPECT_EQ(g->burst, 0);
+    made(g)[0]->destroyThing();
+    frames(1);
+    EXPECT_EQ(attr(g, Gen::NUM_ALIVE), 2.0f);
+    EXPECT_EQ(attr(g, Gen::NUM_DEAD), 1.0f);
+    const unsigned armed = g->nextEmitFrame;
+    ASSERT_NE(armed, 0u);
+    EXPECT_NEAR(float(armed), float(scheduler.currentFrame + 60), 1.0f) << "two seconds on";
+    while (scheduler.currentFrame <= armed) {
+        EXPECT_EQ(made(g).size(), 2u);
+        frames(1);
+    }
+    frames(1);
+    EXPECT_EQ(made(g).size(), 3u) << "replaced after the delay";
+    EXPECT_EQ(attr(g, Gen::NUM_GENERATED), 4.0f);
+    for (game::Critter* k : made(g)) delete k;
+}
+
+TEST_F(Generators, WithoutAnyLimitMakeOneBurstOnly) {
+    reswrite::GeneratorSpec spec;
+    spec.maxGenerated = 0;
+    spec.maxAlive = 0;
+    Gen* g = build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1)}, spec));
+    frames(5);
+    EXPECT_EQ(made(g).size(), size_t(Gen::kMaxPerUpdate));
+    for (game::Critter* k : made(g)) k->destroyThing();
+    frames(5);
+    EXPECT_TRUE(made(g).empty()) << "none replaced";
+    EXPECT_EQ(g->liveCounts[0], 0);
+}
+
+TEST_F(Generators, DeathsOfPointsNoLongerThereAreStillCounted) {
+    Gen* g = build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1)}, {}));
+    frames(2);
+    ASSERT_EQ(made(g).size(), 1u);
+    g->countDeadCritter(7);
+    g->countDeadCritter(-1);
+    EXPECT_EQ(attr(g, Gen::NUM_ALIVE), -1.0f);
+    EXPECT_EQ(attr(g, Gen::NUM_DEAD), 2.0f);
+    EXPECT_EQ(g->liveCounts[0], 1);
+    for (game::Critter* k : made(g)) delete k;
+}
+
+TEST_F(Generators, OtherKindsMakeNoCritters) {
+    for (const char* kind : {"no_such_species", "path:patrol", "AICookie/spawn", "$nothing"}) {
+        SCOPED_TRACE(kind);
+        Gen* g = build(reswrite::generatorNode("g", kind, {Vec3f(0, 0, 1)}, {}));
+        frames(3);
+        EXPECT_TRUE(made(g).empty());
+        graph.reset();
+    }
+    // A species named by a script value.
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "level = { enemies = { small = 'frog' } }"), 0);
+    Gen* g = build(reswrite::generatorNode("g", "$level.enemies.small", {Vec3f(0, 0, 1)}, {}));
+    frames(2);
+    EXPECT_EQ(made(g).size(), 1u);
+    for (game::Critter* k : made(g)) delete k;
+    graph.reset();
+    // A reference through something that is no table fails the graph.
+    reswrite::NodeGraphDesc d;
+    d.nodes = {reswrite::generatorNode("g", "$level.enemies.small.x", {Vec3f(0, 0, 1)})};
+    bytes.push_back(reswrite::makeNodeGraph(d).bytes);
+    mud::NodeResourceCheck::noteLoaded(bytes.back().data(), bytes.back().size());
+    mud::NodeGraph bad(&scheduler, 4);
+    EXPECT_FALSE(bad.init(twig::NodeGraphResource::at(bytes.back().data()), nullptr,
+                          twig::CellSet(), nullptr, &allocator));
+}
+
+TEST_F(Generators, MarkerKindsPlaceOneMarkerAPointInTheJar) {
+    sim.aiCookieJar = mud::AICookieJar::make();
+    Gen* g = build(
+        reswrite::generatorNode("m", "AICookie/spawn;path02", {Vec3f(1, 0, 0), Vec3f(2, 0, 0)}));
+    ASSERT_EQ(g->cookies.size(), 2u);
+    EXPECT_EQ(g->attributes[Gen::ENABLE], 0.0f);
+    bent::StackArray<mud::AICookie*> found;
+    EXPECT_EQ(sim.aiCookieJar->findCookiesExact("spawn;path02", &found), 2);
+    EXPECT_EQ(g->cookies[1]->getPosition(), Vec3f(2, 0, 0));
+    EXPECT_EQ(g->cookies[1]->id, 1);
+    graph.reset();
+    EXPECT_EQ(sim.aiCookieJar->size(), 0) << "the node's markers go with it";
+    mud::AICookieJar::destroy(sim.aiCookieJar);
+    sim.aiCookieJar = nullptr;
+    // Without a jar (a level that makes none) no marker is made.
+    g = build(reswrite::generatorNode("m", "AICookie/boss", {Vec3f(1, 0, 0)}));
+    EXPECT_TRUE(g->cookies.empty());
 }
 
 }  // namespace

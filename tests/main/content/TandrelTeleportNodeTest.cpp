@@ -12,9 +12,13 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/world/Features.h"
+#include "elem/mud/world/SimSignals.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/content/GameNodeTypes.h"
+#include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/CritterInit.h"
+#include "main/player/SquadController.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/NodeWriter.h"
 
@@ -143,6 +147,75 @@ TEST_F(TeleportNodes, CheckpointAdoptedOnLoadIsLeftWithItsNode) {
     graph->updateNodegraph();
     graph.reset();
     EXPECT_EQ(game::TandrelTeleportNode::s_currentCheckPoint, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The three children side by side far from the spot at (1, 2, 3).
+class SquadTeleports : public TeleportNodes {
+protected:
+    SquadTeleports() {
+        const uint32_t features[3] = {game::FEATURE_PIMMET, game::FEATURE_TOBREK,
+                                      game::FEATURE_QUESSA};
+        for (int i = 0; i < 3; ++i) {
+            game::CritterInit init;
+            init.position = bent::Vec3f(20.0f + float(i) * 2, 0, 0);
+            squad.members[i] = new game::Critter(init);
+            squad.members[i]->setFeatures(squad.members[i]->getFeatures() | features[i]);
+        }
+        squad.activeIndex = 2;
+    }
+    ~SquadTeleports() override {
+        graph.reset();
+        for (game::Critter* c : squad.members) delete c;
+        world.sim.signals->playerTeleport = nullptr;
+    }
+    bool atSpot(int i) const {
+        return bent::distance(squad.members[i]->getPos(), bent::Vec3f(1, 2, 3)) < 1.0f;
+    }
+    game::SquadController squad;
+};
+
+TEST_F(SquadTeleports, TheSpotTakesTheMembersItNames) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> custom;
+        std::vector<bool> moved;
+        int active;
+        bool cameraTold;
+    } cases[] = {
+        {"spot", {}, {true, true, true}, 2, true},
+        {"gate_tobrekShape", {}, {false, true, false}, 2, false},
+        {"gate_tobrek_puppetShape", {}, {false, false, false}, 2, false},
+        {"door_followers", {}, {true, true, false}, 2, false},
+        {"door",
+         {{"tandrLocatorTeleportPlayer", 1}, {"tandrLocatorSwitchToPimmet", 1}},
+         {false, false, true},
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            squad.members[i]->warp(bent::Vec3f(20.0f + float(i) * 2, 0, 0),
+                                   squad.members[i]->orientation, nullptr);
+        squad.activeIndex = 2;
+        world.sim.signals->playerTeleport = nullptr;
+        game::TandrelTeleportNode* n = build(spot(c.name, 0.5f, c.custom));
+        n->triggerTeleport();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(atSpot(i), c.moved[size_t(i)]) << i;
+        EXPECT_EQ(squad.getActiveIndex(), c.active);
+        EXPECT_EQ(world.sim.signals->playerTeleport != nullptr, c.cameraTold);
+        EXPECT_EQ(n->attributes[PlayerLocationNode::TELEPORTED], 1.0f);
+        EXPECT_EQ(world.sim.signals->pendingTeleport, nullptr) << "the squad moved at once";
+    }
+    // The node's record leaves the slot with the node.
+    build(spot("spot", 0))->triggerTeleport();
+    ASSERT_NE(world.sim.signals->playerTeleport, nullptr);
+    graph.reset();
+    EXPECT_EQ(world.sim.signals->playerTeleport, nullptr);
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST_F(CritterEffectsTest, TheDropShadowTellsItsEffectTheHeightAboveTheGround) {
     EXPECT_EQ(drop.getBucket(), 8u);
     game::Critter* c = make(kid, Vec3f(0, 0, 5));
     mud::Shadow projected;
+    mud::Shadow* own = c->ownShadow;
     c->ownShadow = &projected;
     const float b = c->bodyZRadius();
     drop.setTarget(c);
@@ -149,7 +150,7 @@ TEST_F(CritterEffectsTest, TheDropShadowTellsItsEffectTheHeightAboveTheGround) {
     EXPECT_EQ(drop.height, -1.0f);
     drop.getEffectIOArrayInput(&in);
     EXPECT_EQ(in[0], 0.0f);
-    c->ownShadow = nullptr;
+    c->ownShadow = own;
     delete c;
 }
 
