@@ -187,7 +187,7 @@ int PlayerMissionPush::checkforground() {
 
 bent::DispatchResult PlayerMissionPush::update() {
     if (game::SquadController* squad = game::SquadController::getController())
-        squad->state &= ~game::SquadController::kAllowSwitch;
+        squad->modeFlags &= ~game::SquadController::kAllowSwitch;
     if (ignoringController()) {
         setBeingPushed(0.0f);
         return bent::DISPATCH_POP;
