@@ -27,6 +27,7 @@ extern "C" {
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/geometry/DebugLines.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
@@ -283,6 +284,7 @@ void BaseLevel::onLevelSwitchPending(const char* level, const char* locator) {
 void BaseLevel::save(bent::BitPacker*) {}
 
 void BaseLevel::unload() {
+    Projectile::cleanup();
     mud::Sim* sim = mud::g_sim;
     if (sim == nullptr) return;
     // Each graph takes itself off the list as it goes.

@@ -40,6 +40,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/minigames/InventionMiniGame.h"
 #include "main/nav/Mesh.h"
@@ -171,6 +172,7 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
     for (size_t i = 0; i < sim->liveEffectGraphs.size(); ++i)
         sim->liveEffectGraphs[i]->updateNodegraph();
+    Targeter::getGlobalTargeter()->init(sim->gameScheduler, 5.0f);
 }
 
 // --- start ------------------------------------------------------------------

@@ -169,7 +169,7 @@ protected:
     }
     ~SquadTeleports() override {
         graph.reset();
-        for (auto& c : squad.members) delete c.get();
+        for (game::CritterLink& c : squad.members) delete c.get();
         world.sim.signals->playerTeleport = nullptr;
     }
     bool atSpot(int i) const {
