@@ -583,37 +583,40 @@ size_t differsFromGolden(const std::string& frame, const char* goldenName) {
 // The main road: the boot chain into the title menu, a new game (down to
 // "New game", A, A on the first slot) into the sample level, and a walk
 // with the stick from the start spot through the portal into the hall.
-// The state report is the same on every run; the frames before and after
-// the walk are the committed ones.
+// The state report, the frame before the walk and the frame after it are
+// the committed ones on every run.
 TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun) {
     const char* input =
-        "200 pad 0 A\n204 pad 0\n"       // the title card
-        "700 pad 0 A\n704 pad 0\n"       // the splash
-        "1000 pad 0 DOWN\n1004 pad 0\n"  // the menu: down to "New game"
-        "1200 pad 0 A\n1204 pad 0\n"     // new game: the card is checked
-        "1360 pad 0 A\n1364 pad 0\n"     // the first slot
-        "1560 pad 0 stick=0,127\n"       // the walk
-        "1730 pad 0\n"
-        "1800 reset down\n1804 reset up\n";
+        "120 pad 0 A\n124 pad 0\n"     // the title card
+        "250 pad 0 A\n254 pad 0\n"     // the movie is skipped
+        "400 pad 0 A\n404 pad 0\n"     // the splash
+        "560 pad 0 DOWN\n564 pad 0\n"  // the menu: down to "New game"
+        "580 pad 0 A\n584 pad 0\n"     // new game: the card is checked
+        "740 pad 0 A\n744 pad 0\n"     // the first slot
+        "900 pad 0 stick=0,127\n"      // the walk
+        "1070 pad 0\n"
+        "1100 reset down\n1104 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
+    const std::string state = folder + "/state.txt";
+    GameRun r = run({}, input, TANDREL_SAMPLE_DISC,
+                    "TANDREL_STATE='" + state + "' TANDREL_FRAMES='" + frames + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t menu = r.log.find("disc open rooms_english.res");
+    ASSERT_NE(menu, std::string::npos) << r.log;
+    // The squad's files open for the new game.
+    EXPECT_NE(r.log.find("disc open characters/", menu), std::string::npos) << r.log;
     std::string reports[2];
-    for (int i = 0; i < 2; ++i) {
-        // Each run starts with a new card.
-        std::filesystem::remove_all(folder + "/card");
-        const std::string state = folder + "/state" + std::to_string(i) + ".txt";
-        GameRun r = run({}, input, TANDREL_SAMPLE_DISC,
-                        "TANDREL_STATE='" + state + "'" +
-                            (i == 0 ? " TANDREL_FRAMES='" + frames + "'" : std::string()));
-        ASSERT_EQ(r.status, 0) << r.out;
-        const size_t menu = r.log.find("disc open rooms_english.res");
-        ASSERT_NE(menu, std::string::npos) << r.log;
-        // The squad's files open for the new game.
-        EXPECT_NE(r.log.find("disc open characters/", menu), std::string::npos) << r.log;
-        std::stringstream text;
-        text << std::ifstream(state).rdbuf();
-        reports[i] = text.str();
-    }
+    std::stringstream text;
+    text << std::ifstream(state).rdbuf();
+    reports[0] = text.str();
+    // Every run (and either build) reports the same as the committed run.
+    const std::string golden = std::string(TANDREL_TESTS_DIR) + "/golden/newgame_walk_state.txt";
+    const char* rewrite = std::getenv("TANDREL_REWRITE_GOLDEN");
+    if (rewrite != nullptr && rewrite[0] == '1') std::ofstream(golden) << reports[0];
+    std::stringstream committed;
+    committed << std::ifstream(golden).rdbuf();
+    reports[1] = committed.str();
     EXPECT_EQ(reports[0], reports[1]);
 
     // The eldest starts in the first room (cell 0) and ends in the hall
@@ -642,7 +645,7 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 1560), last = lastFrameBefore(frames, 1800);
+    const std::string first = lastFrameBefore(frames, 900), last = lastFrameBefore(frames, 1100);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;

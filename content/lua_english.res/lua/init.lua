@@ -41,6 +41,9 @@ species = {
     pimmet = {
         baseCollisionRadius = 0.18, collisionAspectRatio = 3.1667, anchorZ = -0.57,
         walkSpeed = 1.2, runSpeed = 3, hitPoints = 100,
+        -- Her slide: top speeds by slope in degrees, boost and brake by the stick.
+        slideFriction = 0.1, slideGravity = 20, slideFallGravity = 20, slideFallMaxSpeed = 20,
+        slideAngleSpeeds = { [0] = 4, [15] = 8, [30] = 12, [45] = 16 },
     },
     -- Carried on a back: never collided with.
     pimmetpack = {
@@ -68,6 +71,13 @@ species = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,
         canBeTargeted = false, hitPoints = 1, invulnerable = true,
     },
+}
+
+-- The youngest child's slide surfaces, by the platform's footfall name: the
+-- effect played while she slides on it and its looping sound.
+pimmet_sliding = {
+    wood = { fx = "characters/pimmet_extinguisher/fx_pimmet_slide_hedge",
+             sound = "characters/pimmet_extinguisher/slide_wood_loop" },
 }
 
 -- Footfalls: an entry per ground kind and walker (the platform's

@@ -19,6 +19,21 @@ const IndexResource::Entry* IndexResource::findResource(const char* name) const 
     return findByName<Entry>(getCount(), name, [this](uint32_t i) { return getEntry(i); });
 }
 
+const IndexResource::Entry* IndexResource::findResource(const char* name, uint32_t tag) const {
+    const Entry* hit = findResource(name);
+    if (hit == nullptr) return nullptr;
+    const uint8_t* first = static_cast<const uint8_t*>(bent::loadSelfRel(bytes() + 4));
+    const uint32_t at = static_cast<uint32_t>((hit->bytes() - first) / kEntrySize);
+    // The search lands on any entry of the name: look both ways along the run.
+    for (uint32_t i = at; i < getCount() && std::strcmp(getEntry(i)->getName(), name) == 0; ++i) {
+        if (getEntry(i)->getTag() == tag) return getEntry(i);
+    }
+    for (uint32_t i = at; i-- > 0 && std::strcmp(getEntry(i)->getName(), name) == 0;) {
+        if (getEntry(i)->getTag() == tag) return getEntry(i);
+    }
+    return nullptr;
+}
+
 const char* IndexResource::validate(const void* index, const void* sectionStart,
                                     size_t sectionSize) {
     const uint8_t* start = static_cast<const uint8_t*>(sectionStart);

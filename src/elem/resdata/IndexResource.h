@@ -37,8 +37,13 @@ public:
         return reinterpret_cast<const Entry*>(e + kEntrySize * i);
     }
 
-    // Binary search by name; null when absent.
+    // Binary search by name; null when absent. With names shared between
+    // tags, any one of the entries of that name.
     const Entry* findResource(const char* name) const;
+    // The entry of that name and tag; null when absent. One name may stand
+    // for several resources of different tags (a level beside its collision,
+    // its node graph and its scripts), which lie side by side in the index.
+    const Entry* findResource(const char* name, uint32_t tag) const;
 
     // Checks, once at load, that every entry, name and data pointer lies
     // inside [sectionStart, sectionStart + sectionSize) and every name ends

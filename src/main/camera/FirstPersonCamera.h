@@ -40,6 +40,7 @@ public:
     void update(float seconds) override;
     bool isDefault() const override { return false; }
     bool isFreeCam() const override { return false; }
+    FirstPersonCamera* isFirstPersonCamera() override { return this; }
     bool suppressGUI() const override { return false; }
     void onActivate(mud::Camera* previous) override;
     // Hands the view, turned upright, to the player camera.

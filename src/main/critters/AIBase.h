@@ -34,6 +34,7 @@ public:
 
     void initCritter(Critter* critter, const CritterInit& init) override;
     mud::Thing* getReferenceFrame() const override;
+    AIBase* isAIBase() override { return this; }
     virtual void setAnim(int id, unsigned int flags);
     virtual void setAnim(const char* name, unsigned int flags);
     virtual void setReferenceFrame(mud::Thing* frame);

@@ -10,6 +10,7 @@ class Thing;
 
 namespace game {
 
+class AIBase;
 class AIDispatch;
 class Critter;
 struct CritterInit;
@@ -39,6 +40,8 @@ public:
     virtual mud::Thing* getReferenceFrame() const;
     // Called by the critter's destructor: deletes the control.
     virtual void critterDestroyed();
+    // The dispatched controls answer themselves.
+    virtual AIBase* isAIBase() { return nullptr; }
     // The behaviour dispatch this control is, or null (a state control, a
     // minigame's control): what takes script commands.
     virtual AIDispatch* isAIDispatch() { return nullptr; }

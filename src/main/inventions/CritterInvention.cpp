@@ -16,6 +16,14 @@ void startInventionEffect(Invention* inv, const char* path) {
                       inv, &origin, -1);
 }
 
+void playLooseEffect(const char* path, const bent::Mat4f& at, const Critter* inCellOf) {
+    if (path == nullptr || path[0] == '\0') return;
+    twig::CellSet cells;
+    if (inCellOf != nullptr) inCellOf->getEffectCells(&cells);
+    mud::EffectHandle loose;
+    loose.init(path, cells, 0, nullptr, &at, -1);
+}
+
 SwordType::SwordType(Critter* o, const char* type) : CritterInvention(o, type), typeName(type) {}
 
 void SwordType::show() {

@@ -71,5 +71,8 @@ Invention* newSwordType(Critter* owner, const char* typeName);
 // Starts a graph by name for an invention: flags 5, driven by it, at its
 // origin, in its critter's cell; a null or cut path starts nothing.
 void startInventionEffect(Invention* inv, const char* path);
+// Starts a graph at a matrix in the critter's cell and lets it go: it plays
+// to its end by itself.
+void playLooseEffect(const char* path, const bent::Mat4f& at, const Critter* inCellOf);
 
 }  // namespace game

@@ -102,6 +102,10 @@ void ProjectileData::init() {
         d->collisionRadius = record.getFloat("collisionRadius", 0.0f, 0.0f, 1000.0f);
         // stickduration: ticks, 0 .. 36000
         d->stickDuration = record.getFloat("stickduration", 40.0f, 0.0f, 36000.0f);
+        // dragCoefficient: 0 .. 1.2 (x 5/6 keeps at most all the speed)
+        d->dragCoefficient = record.getFloat("dragCoefficient", 0.8f, 0.0f, 1.2f);
+        // maxDistance: units, 0 .. 10000
+        d->maxDistance = record.getFloat("maxDistance", 10.0f, 0.0f, 10000.0f);
         projectileData()[n] = std::move(d);
     }
 }

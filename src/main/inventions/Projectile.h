@@ -36,6 +36,10 @@ struct ProjectileData {
     float collisionRadius = 0.0f;
     // How long goo sticks, in ticks.
     float stickDuration = 40.0f;
+    // The inhaler's shots: the share of speed kept per tick once falling,
+    // and how far they fly straight.
+    float dragCoefficient = 0.8f;
+    float maxDistance = 10.0f;
 };
 
 // Anything that flies on its own once released: it moves one tick at a

@@ -27,6 +27,7 @@ extern "C" {
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/geometry/DebugLines.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
@@ -176,10 +177,13 @@ void BaseLevel::handleControllerPause() {
     c->cStick = c->injectedCStick;
     c->dpad = c->injectedDpad;
     for (int i = 0; i < bent::kControllerButtonCount; ++i) {
+        const float live = c->buttons[i];
         c->buttons[i] = c->injectedButtons[i];
         if (c->injectedButtons[i] == 0.0f) {
             c->previousButtons[i] = 0.0f;
-            c->acknowledged[i] = 0;
+            // A button held through the pause is taken, so that it does not
+            // read as a new press when the pause ends.
+            c->acknowledged[i] = live > 0.0f ? 1 : 0;
         }
     }
     c->rumble = 0.0f;
@@ -280,6 +284,7 @@ void BaseLevel::onLevelSwitchPending(const char* level, const char* locator) {
 void BaseLevel::save(bent::BitPacker*) {}
 
 void BaseLevel::unload() {
+    Projectile::cleanup();
     mud::Sim* sim = mud::g_sim;
     if (sim == nullptr) return;
     // Each graph takes itself off the list as it goes.

@@ -41,7 +41,8 @@ public:
     // Counts the controller-pause countdown down on every call.
     virtual bool wantControllerPaused();
     // Replaces the live input of the selected controller by its injected
-    // input.
+    // input. A button without an injected value that is held is taken
+    // (acknowledged), so no press leaks out of a pause as a new one.
     virtual void handleControllerPause();
     virtual bool isMenuPresent() { return !m_menuStack.empty(); }
     virtual void onCoverOpen() {}
@@ -92,6 +93,7 @@ public:
     const char* getName() const { return m_name; }
     const char* getMusicTheme() const { return m_musicTheme; }
     int getControllerPauseCountdown() const { return m_controllerPauseCountdown; }
+    void setControllerPauseCountdown(int ticks) { m_controllerPauseCountdown = ticks; }
     bool isSwitchPending() const { return m_switchPending != 0; }
     size_t parkedGraphCount() const { return m_parkedGraphs.size(); }
 

@@ -7,6 +7,7 @@
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/BitPacker.h"
+#include "elem/bent/data/FString.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/gamecube/RumbleHandle.h"
 #include "elem/mud/camera/Camera.h"
@@ -19,10 +20,13 @@
 #include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/FindResource.h"
+#include "elem/mud/script/ScriptNumber.h"
+#include "elem/mud/ui/ScreenSpace.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/SimSignals.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/resdata/LevelResource.h"
@@ -36,7 +40,9 @@
 #include "main/critters/Critter.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/minigames/InventionMiniGame.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
@@ -46,6 +52,9 @@
 #include "main/shell/SaveGameMenu.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/LetterBox.h"
+#include "main/ui/MenuPause.h"
+#include "main/ui/MenuPickup.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -53,6 +62,8 @@ namespace game {
 int GameLevel::sLastActivePlayer = 2;
 
 namespace {
+
+constexpr float kMinigameDelaySeconds = 1.0f;
 
 const char* const kActiveStates[SquadController::kMembers] = {"PimmetActive", "TobrekActive",
                                                               "QuessaActive", nullptr};
@@ -69,6 +80,11 @@ bent::DebugOption& cameraSwitches() {
 
 bent::DebugOption& animatedTextures() {
     static bent::DebugOption& o = *new bent::DebugOption("enable animated textures", 1, 0, 1);
+    return o;
+}
+
+bent::DebugOption& hudOn() {
+    static bent::DebugOption& o = *new bent::DebugOption(" Turn Hud ON: ", 1, 0, 2);
     return o;
 }
 
@@ -105,6 +121,18 @@ void GameLevel::resetActivePlayer() { sLastActivePlayer = 2; }
 
 // --- load -------------------------------------------------------------------
 
+void GameLevel::makeSpecialCells(bool withHud) {
+    mud::Sim* sim = mud::g_sim;
+    mud::CellPortalGraph* graph =
+        sim != nullptr && sim->renderer != nullptr ? sim->renderer->cellPortalGraph : nullptr;
+    if (graph == nullptr) return;
+    for (int i = 0; i < 2; ++i) {
+        if (i == Globals::HUD_CELL && !withHud) continue;
+        if (globals.cells[i] == nullptr)
+            globals.cells[i] = graph->getCell(graph->createSpecialCell());
+    }
+}
+
 void GameLevel::load(bent::BitUnpacker* unpacker) {
     BaseLevel::load(unpacker);
     if (unpacker != nullptr) {
@@ -136,6 +164,7 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
             bent::die("Level %s: its node graph could not be built.", m_name);
     }
     nav::Mesh::setup(level->getNavMeshData());
+    makeSpecialCells(true);
     sim->renderer->initializeGraph(level);
     if (level->getCollisionSection() != nullptr) mud::mapCreate(level->getCollisionSection());
     createNavSystem()->buildMap();
@@ -143,6 +172,7 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
     for (size_t i = 0; i < sim->liveEffectGraphs.size(); ++i)
         sim->liveEffectGraphs[i]->updateNodegraph();
+    Targeter::getGlobalTargeter()->init(sim->gameScheduler, 5.0f);
 }
 
 // --- start ------------------------------------------------------------------
@@ -269,7 +299,23 @@ void GameLevel::switchActiveCritter() {
     if (!critter->zProbe(critter->position, critter->position - bent::Vec3f(0, 0, drop), 0x2010,
                          &hit))
         return;
+    const bent::Vec3f from = critter->position;
     m_squad->switchToPlayer(target, true);
+    // A wall between the two: the camera jumps instead of sweeping through.
+    Critter* now = m_squad->getActivePlayer();
+    mud::Sim* sim = mud::g_sim;
+    mud::Camera* cam = sim != nullptr && sim->cameraStack != nullptr
+                           ? sim->cameraStack->getActiveCamera()
+                           : nullptr;
+    if (now == nullptr || cam == nullptr || sim->thingTree == nullptr) return;
+    mud::SimCollisionResult blocked;
+    if (sim->thingTree->collideSegment(critter, from, now->position, 0x2010, &blocked)) {
+        static TandrelTeleportSignal s_cameraTeleport;
+        s_cameraTeleport = TandrelTeleportSignal();
+        s_cameraTeleport.position = cam->getPos();
+        s_cameraTeleport.orientation = cam->getOrient();
+        sim->signals->cameraTeleport = &s_cameraTeleport;
+    }
 }
 
 void GameLevel::notifyPlayerSwitch() {
@@ -303,6 +349,83 @@ bool GameLevel::wantControllerPaused() {
     return BaseLevel::wantControllerPaused();
 }
 
+void GameLevel::activateInventionMinigame(const char* name) {
+    if (name == nullptr || name[0] == '\0') return;
+    bent::strlcpy(m_pendingMinigame, name, sizeof m_pendingMinigame);
+    m_minigameDelay = kMinigameDelaySeconds;
+    mud::GameStateVar::set(name, 0.0f);
+    Critter* child = m_squad != nullptr ? m_squad->getActivePlayer() : nullptr;
+    m_madeInvulnerable = child;
+    if (child != nullptr) child->invulnerable = 1;
+}
+
+void GameLevel::activatePickupMenu(const char* effectPath, const char* component) {
+    if (effectPath == nullptr || effectPath[0] == '\0') return;
+    pushNewMenu(new MenuPickup(effectPath, component));
+}
+
+void GameLevel::updatePendingMinigame() {
+    if (std::strcmp(m_pendingMinigame, kClearInvulnerableMarker) == 0) {
+        if (Critter* c = m_madeInvulnerable.get()) c->invulnerable = 0;
+        m_madeInvulnerable = nullptr;
+        m_pendingMinigame[0] = '\0';
+        return;
+    }
+    if (m_pendingMinigame[0] == '\0') return;
+    const bent::Scheduler* s = getScheduler();
+    m_minigameDelay -= s != nullptr ? mud::checkedFloat(s->frameSeconds, 0.0f) : 0.0f;
+    if (m_minigameDelay > 0.0f) return;
+    pushNewMenu(createInventionMiniGame(m_pendingMinigame));
+    bent::strlcpy(m_pendingMinigame, kClearInvulnerableMarker, sizeof m_pendingMinigame);
+    m_minigameDelay = 0.0f;
+}
+
+void GameLevel::updateSwitchButton() {
+    bent::ControllerState* pad = getGameController();
+    const int b = BUTTON_SWITCH_PLAYERS;
+    if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && m_squad != nullptr &&
+        (m_squad->getState() & SquadController::kAllowSwitch) != 0 &&
+        stateOr("playersCanSwitch", 1.0f) > 0.0f && globals.firstPersonCamera == 0) {
+        pad->acknowledged[b] = 1;
+        switchActiveCritter();
+    }
+}
+
+void GameLevel::updatePauseButton() {
+    bent::ControllerState* pad = getGameController();
+    const int b = BUTTON_PAUSE;
+    if (m_menuStack.empty() && letterBoxHeightFactor() == 0.0f && fadeComplete() &&
+        pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && !(pad->buttons[BUTTON_CHEAT] > 0.0f))
+        pushNewMenu(new MenuPause(false));
+}
+
+void GameLevel::updateSaveCountdown() {
+    // The save after a level start waits for the fade and for no menu.
+    if (gSaveInNextLevel != 0 && fadeComplete() && m_menuStack.empty()) {
+        m_saveCountdown = kSaveCountdownTicks;
+        gSaveInNextLevel = 0;
+    }
+    if (m_saveCountdown <= 0) return;
+    // The last tick waits while the letter box shows: the save is not lost.
+    if (m_saveCountdown == 1 && letterBoxHeightFactor() != 0.0f) return;
+    if (--m_saveCountdown == 0) saveData(false, nullptr);
+}
+
+void GameLevel::updateRumble() {
+    mud::Sim* sim = mud::g_sim;
+    bent::ControllerState* pad = getGameController();
+    bent::RumbleHandle::setRumbleState(g_TitleOptions.rumbleEnabled != 0, true);
+    mud::Camera* cam = sim != nullptr && sim->cameraStack != nullptr
+                           ? sim->cameraStack->getActiveCamera()
+                           : nullptr;
+    bent::RumbleHandle::updateRumbleHandles(cam != nullptr ? cam->getEyePos() : bent::Vec3f());
+    if (g_TitleOptions.rumbleEnabled != 0) {
+        float big = 0.0f, little = 0.0f;
+        bent::RumbleHandle::getControllerRumble(&big, &little);
+        pad->rumble = big > little ? big : little;
+    }
+}
+
 void GameLevel::updateTask() {
     BaseLevel::updateTask();
     mud::Sim* sim = mud::g_sim;
@@ -314,37 +437,12 @@ void GameLevel::updateTask() {
         handleSwitchTrigger(trigger);
     }
 
-    bent::ControllerState* pad = getGameController();
-    const int b = BUTTON_SWITCH_PLAYERS;
-    if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && m_squad != nullptr &&
-        (m_squad->getState() & SquadController::kAllowSwitch) != 0 &&
-        stateOr("playersCanSwitch", 1.0f) > 0.0f && globals.firstPersonCamera == 0) {
-        pad->acknowledged[b] = 1;
-        switchActiveCritter();
-    }
-
-    // The save after a level start waits for the fade and for no menu.
-    if (gSaveInNextLevel != 0 && fadeComplete() && m_menuStack.empty()) {
-        m_saveCountdown = kSaveCountdownTicks;
-        gSaveInNextLevel = 0;
-    }
-    if (m_saveCountdown > 0) {
-        --m_saveCountdown;
-        if (m_saveCountdown == 0) saveData(false, nullptr);
-    }
-
+    updatePendingMinigame();
+    updateSwitchButton();
+    updatePauseButton();
+    updateSaveCountdown();
     if (sim != nullptr) sim->signals->unused = 0;
-
-    bent::RumbleHandle::setRumbleState(g_TitleOptions.rumbleEnabled != 0, true);
-    mud::Camera* cam = sim != nullptr && sim->cameraStack != nullptr
-                           ? sim->cameraStack->getActiveCamera()
-                           : nullptr;
-    bent::RumbleHandle::updateRumbleHandles(cam != nullptr ? cam->getEyePos() : bent::Vec3f());
-    if (g_TitleOptions.rumbleEnabled != 0) {
-        float big = 0.0f, little = 0.0f;
-        bent::RumbleHandle::getControllerRumble(&big, &little);
-        pad->rumble = big > little ? big : little;
-    }
+    updateRumble();
 }
 
 // --- drawing ------------------------------------------------------------------
@@ -419,9 +517,23 @@ void GameLevel::render(float dt) {
         mud::Sim* sim = mud::g_sim;
         if (!isFrozen() && sim != nullptr && sim->renderer != nullptr) sim->renderer->renderFrame();
         rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
+        renderHud();
         onFinalRender();
     }
     rancid::endScene(true);
+}
+
+void GameLevel::renderHud() {
+    InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+    if (hud == nullptr || hudOn().get() == 0 || letterBoxHeightFactor() != 0.0f) return;
+    setupOrthoTransform();
+    rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_DEPTH);
+    mud::Sim* sim = mud::g_sim;
+    if (sim != nullptr && sim->renderer != nullptr)
+        sim->renderer->renderSpecialCell(globals.cells[Globals::HUD_CELL],
+                                         bent::Vec3f(0.0f, 6.2f, 0.0f), false);
+    mud::ui::setupTransform();
+    hud->render();
 }
 
 // --- save and unload ------------------------------------------------------------
@@ -435,6 +547,8 @@ void GameLevel::save(bent::BitPacker* packer) {
 }
 
 void GameLevel::unload() {
+    globals.cells[Globals::HUD_CELL] = nullptr;
+    globals.cells[Globals::MENU_CELL] = nullptr;
     InGame_HUD::delete_Hud();
     BaseLevel::unload();
     nav::Mesh::setup(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "main/critters/CritterLink.h"
 #include "main/levels/BaseLevel.h"
 
 namespace mud {
@@ -34,6 +35,9 @@ class SquadController;
 // - A save countdown that ends while the letter box is closing waits at 1.
 // - Puzzle pieces past 31 are not kept.
 // - The field of view is held within 1..179 degrees (60 when not a number).
+// - The child an invention minigame makes invulnerable is remembered, and
+//   that child (not whoever is active a second later) is made vulnerable
+//   again; without an active child neither step happens.
 class GameLevel : public BaseLevel {
 public:
     static constexpr uint32_t kSaveTag = 0x01020304;
@@ -57,6 +61,11 @@ public:
     // Called by the squad after a switch.
     virtual void notifyPlayerSwitch();
 
+    // Launches the named invention minigame after a second.
+    void activateInventionMinigame(const char* name);
+    // Pushes the pop-up of a collected component; nothing for an empty
+    // effect path.
+    void activatePickupMenu(const char* effectPath, const char* component);
     void switchActiveCritter();
     void initSquadController(const char* locator);
     void updateActiveCritterGameState();
@@ -84,6 +93,9 @@ public:
     SquadController* getSquad() const { return m_squad; }
     PlayerCamera* getPlayerCamera() const { return m_playerCamera; }
     int getSaveCountdown() const { return m_saveCountdown; }
+    const char* getPendingMinigame() const { return m_pendingMinigame; }
+    float getMinigameDelay() const { return m_minigameDelay; }
+    static constexpr const char* kClearInvulnerableMarker = "wait_a_tick_then_clear_invulnerable";
     const twig::LevelResource* getLevelResource() const { return m_levelResource; }
 
     static int sLastActivePlayer;
@@ -99,6 +111,18 @@ protected:
     int m_saveCountdown = -1;
     const twig::LevelResource* m_levelResource = nullptr;
     float m_lastSwitchTrigger;
+    CritterLink m_madeInvulnerable;
+
+    // The heads-up cell (withHud) and the menu cell, where the globals hold
+    // none yet.
+    void makeSpecialCells(bool withHud);
+    // The in-game rules of one frame, in their order.
+    void updatePendingMinigame();
+    void updateSwitchButton();
+    void updatePauseButton();
+    void updateSaveCountdown();
+    void updateRumble();
+    void renderHud();
 };
 
 }  // namespace game

@@ -7,14 +7,18 @@
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/bent/math/Vec4f.h"
+#include "elem/mud/render/Renderer.h"
 #include "elem/mud/ui/ScreenSpace.h"
 #include "elem/mud/ui/TextDrawing.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/levels/BaseLevel.h"
+#include "main/shell/Globals.h"
 #include "main/ui/HelpText.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 #include "main/ui/UIQuad.h"
@@ -57,11 +61,14 @@ void setupMenuSceneTransform() {
 }
 
 void drawMenuOverlay(BaseLevel& level, MenuTask* menu) {
-    // Menus draw only while the letter box (none yet) is open.
+    // Menus draw only while the letter box is open.
+    if (letterBoxHeightFactor() != 0.0f) return;
     level.setupOrthoTransform();
     rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_DEPTH);
-    // The menu cell of the globals is drawn here once the game level keeps
-    // one; while it is null there is nothing to draw.
+    mud::Sim* sim = mud::g_sim;
+    if (sim != nullptr && sim->renderer != nullptr)
+        sim->renderer->renderSpecialCell(globals.cells[Globals::MENU_CELL],
+                                         bent::Vec3f(0.0f, 6.2f, 0.0f), false);
     mud::ui::setupTransform();
     menu->renderMenu();
 }

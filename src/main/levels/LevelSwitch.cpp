@@ -35,6 +35,7 @@ extern "C" {
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 #include "main/player/GameController.h"
+#include "main/script/PlaySoundTask.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
@@ -322,6 +323,8 @@ void unloadLevel(bool keepHealth) {
     createNavSystem()->reset();
     createPimmetNavSystem()->reset();
     mud::LuaTask::abortAll();
+    // Sound and dialogue watchers of the scripts just ended.
+    deletePendingScriptTasks();
 
     char file[260];
     levelFileName(mud::g_sim != nullptr ? mud::g_sim->levelName : "", file, sizeof file);
@@ -381,6 +384,8 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
 }
 
 void discardActiveLevel() {
+    // Unloaded first, so the level's graph, cameras and world go with it.
+    if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->unload();
     delete BaseLevel::activeLevel;
     BaseLevel::activeLevel = nullptr;
     s_queued = 0;

@@ -5,11 +5,14 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/FString.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "main/levels/CutSceneLevel.h"
+#include "main/levels/DemoLevel.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MenuLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
+#include "main/levels/SplashLevel3D.h"
 #include "main/levels/TextLevel.h"
 
 namespace game {
@@ -79,6 +82,9 @@ void defineLuaLevelFactories() {
         {"TextLevel", TextLevel::factory},
         {"HardwareCheckLevel", HWCheckLevel::factory},
         {"MenuLevel", MenuLevel::factory},
+        {"SplashLevel3D", SplashLevel3D::factory},
+        {"CutSceneLevel", CutSceneLevel::factory},
+        {"DemoLevel", DemoLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

@@ -97,6 +97,7 @@ void MenuLevel::load(bent::BitUnpacker* unpacker) {
         if (!graph->init(nodes, unpacker, twig::CellSet(), nullptr, sim->highPriEffectAllocator))
             bent::die("Menu level %s: its node graph could not be built.", m_name);
     }
+    makeSpecialCells(false);
     sim->renderer->initializeGraph(level);
     if (level->getCollisionSection() != nullptr) mud::mapCreate(level->getCollisionSection());
     if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
@@ -116,7 +117,7 @@ void MenuLevel::start(const char*, bool) {
     if (sim != nullptr && !sim->triggerNamedTeleport("startspot")) {
         TandrelTeleportSignal& s = teleportSignal();
         s = TandrelTeleportSignal();
-        s.cellId = 0;
+        s.cell = twig::CellID{0};
         sim->signals->playerTeleport = &s;
     }
 }
@@ -204,6 +205,7 @@ void MenuLevel::render(float dt) {
 void MenuLevel::save(bent::BitPacker* packer) { BaseLevel::save(packer); }
 
 void MenuLevel::unload() {
+    globals.cells[Globals::MENU_CELL] = nullptr;
     BaseLevel::unload();
     mud::Sim* sim = mud::g_sim;
     if (sim == nullptr) return;

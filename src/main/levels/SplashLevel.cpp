@@ -36,9 +36,7 @@ SplashLevel::SplashLevel(const char* name) : BaseLevel(name), m_picture(nullptr)
     m_picture = new UIQuad(-size.x / 2, -size.y / 2, size.x, size.y, entryString("splash", ""), 0,
                            bent::Vec2f(1.0f, 1.0f));
 
-    m_timeOut = m_timeOutRemaining = entryFloat("timeOut", -1.0f);
-    m_minTime = m_minTimeRemaining = entryFloat("minTime", 0.0f);
-    m_buttonReset = entryBool("buttonReset", false) ? 1 : 0;
+    m_timer.read(m_name);
     bent::FString<260> preload;
     preload = entryString("preloadLevel", entryString("nextLevel", ""));
     if (preload.c_str()[0] != '\0') gameStartLevelPreload(preload);
@@ -51,12 +49,6 @@ SplashLevel::~SplashLevel() {
         tandrel::unloadResFile(m_resFile);
     }
     delete m_picture;
-}
-
-const char* SplashLevel::timeOutLevel() const {
-    char key[32];
-    std::snprintf(key, sizeof key, "timeOutLevel%d", bent::irand(1, 4));
-    return entryString(key, entryString("nextLevel", nullptr));
 }
 
 void SplashLevel::updateTask() {
@@ -75,38 +67,24 @@ void SplashLevel::updateTask() {
         }
     }
 
-    if (m_buttonReset != 0 && !skip) {
-        const int buttons[] = {BUTTON_CANCEL_CUT_SCENE, BUTTON_ATTACK, BUTTON_MENU,
-                               BUTTON_SWITCH_PLAYERS,   BUTTON_ACTION, BUTTON_JUMP};
-        bool any = false;
-        for (int port = 0; port < bent::kControllerPorts; ++port) {
-            bent::ControllerState* c = bent::getPhysicalController(port);
-            for (int b : buttons) {
-                if (buttonPressed(c, b)) {
-                    any = true;
-                    break;
-                }
-            }
-        }
+    if (m_timer.buttonReset != 0 && !skip) {
         // A press the confirm test took counts here too.
-        if (any || confirm) {
-            m_timeOutRemaining = m_timeOut;
+        if (SplashTimer::scanResetButtons() || confirm) {
+            m_timer.restartTimeOut();
             confirm = false;
         }
     }
 
-    const float dt = getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f;
-    m_timeOutRemaining -= dt;
-    m_minTimeRemaining -= dt;
-    const bool timedOut = m_timeOut != -1.0f && m_timeOutRemaining < 0.0f;
-    const bool minimumPassed = m_minTimeRemaining < 0.0f;
+    m_timer.advance(getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f);
+    const bool timedOut = m_timer.timedOut();
+    const bool minimumPassed = m_timer.minimumPassed();
 
     const char* startspot = entryString("nextStartspot", nullptr);
     if (m_leaving != 0) {
         if (fadeComplete())
-            signalLevelSwitch(
-                m_leftByConfirm != 0 ? entryString("nextLevel", nullptr) : timeOutLevel(),
-                startspot);
+            signalLevelSwitch(m_leftByConfirm != 0 ? entryString("nextLevel", nullptr)
+                                                   : SplashTimer::timeOutLevel(m_name),
+                              startspot);
         return;
     }
     if (m_skipping != 0) {

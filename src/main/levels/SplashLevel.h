@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/levels/BaseLevel.h"
+#include "main/levels/SplashTimer.h"
 
 namespace game {
 
@@ -26,18 +27,10 @@ public:
     UIQuad* getPicture() const { return m_picture; }
 
 private:
-    // The level a time-out goes to: one of the three time-out keys, drawn
-    // at random, else nextLevel.
-    const char* timeOutLevel() const;
-
     int m_leaving = 0;
     int m_skipping = 0;
-    float m_timeOut;
-    float m_timeOutRemaining;
-    float m_minTime;
-    float m_minTimeRemaining;
+    SplashTimer m_timer;
     int m_leftByConfirm = 0;
-    int m_buttonReset;
     char m_resFile[260];
     UIQuad* m_picture;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Message.h"
@@ -66,7 +67,11 @@ struct FOLLOW_CONST {
 //   is 0 or less never moves.
 // - Recorded jumps and landings keep the newest kMaxRecorded entries.
 // - Messages 23 and 24 hold and release the companion.
-class FollowPlayerMission : public GroundControlBase {
+// - The player's dispatch and its push mission hold it weakly: it dies
+//   with its companion's dispatch at any switch.
+class FollowPlayerMission : public GroundControlBase,
+                            public mud::MessageHandler,
+                            public bent::Weakable {
 public:
     enum State {
         FOLLOW = 0,
@@ -100,7 +105,7 @@ public:
     Critter* getTarget() const { return target.get(); }
 
     bent::DispatchResult update() override;
-    void onMessage(const mud::Message& message);
+    void onMessage(const mud::Message& message) override;
 
     bent::DispatchResult updateFollowing();
     bent::Vec3f goalPoint();

@@ -1,69 +1,128 @@
 #pragma once
 
+#include <cstdint>
+
+#include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/resdata/CellSet.h"
+#include "main/critters/CritterLink.h"
+#include "main/player/TandrelTeleportSignal.h"
 
 namespace game {
 
-class Critter;
+class ActionButtonHandler;
+class AIDispatch;
+class CritterControl;
+class FollowPlayerMission;
 class GameLevel;
-class NewPlayerControl;
+class PlayerDispatch;
 
-// The squad of up to four children (0 youngest, 1 middle, 2 eldest, 3 the
-// youngest while sliding) and which one the player controls. The live one
-// is the one a game level made; none before.
+// A squad slot: 0 the youngest on foot, 1 the middle child, 2 the eldest,
+// 3 the youngest sliding; -1 none (in the signals: keep the player).
+using SquadMemberIndex = int;
+
+// The player's squad: the children of the level, which one the pad drives
+// and what the others do meanwhile. Every switch throws all the children's
+// controls away and builds new ones: the player's through the control
+// factories, a follow mission on a dispatch for each companion, and the
+// youngest hidden as the carried child while an older child plays.
+// Teleports are queued per slot and carried out by the next tick.
 //
-// For now the squad makes its children, each under a player control, and
-// keeps the active one, whose control reads the game's pad; the others
-// read a pad at rest. The companions' following comes later.
-class SquadController {
+// Settled here:
+// - Members are held weakly: a child the level destroys drops out of the
+//   squad by itself (isPlayerValid answers false, nothing is done to it),
+//   and a slot whose critter could not be made is never valid. The present
+//   mask is therefore the set of live members.
+// - The follower dispatches, the player control and the carried child's
+//   control are found through their live critters, never kept as raw
+//   pointers of their own.
+// - A fourth member taking part in one teleport gets the last point (P2).
+// - A teleport record's cell id or navigation index that names nothing
+//   keeps the member's current scene cell, or gives no navigation cell.
+// - With the eldest absent, the youngest follows like the middle child
+//   instead of riding hidden on a carrier that is not there.
+// - uninit also forgets the pending teleports, the carried child and the
+//   flags, and takes the task off its scheduler.
+// - init(level, mask, start, point, cell) is the level's form: init, then
+//   the whole squad teleported to the point at once.
+class SquadController : public bent::Task {
 public:
     static constexpr int kMembers = 4;
-    // State flags: flag 2 lets the player switch children.
-    static constexpr int kAllowSwitch = 2;
+    static constexpr int kBucket = 5;
+    // modeFlags: 2 lets the level switch children; 1 is the sneak mode's.
+    static constexpr uint32_t kAllowSwitch = 2;
+    static constexpr uint32_t kSneaking = 1;
+    static constexpr uint32_t kFeaturePlayer = 0x1000000;
+    static constexpr uint32_t kSquadFeatures = 0x1008041;  // player everyone followers critter
+    static constexpr int kTalkChance = 60;
+    static const bent::Vec3f kFollowerOffset;
 
     SquadController();
-    ~SquadController();
-    SquadController(const SquadController&) = delete;
-    SquadController& operator=(const SquadController&) = delete;
+    ~SquadController() override;
 
     static SquadController* getController();
-    // The species of each index ("pimmet", "tobrek", "quessa",
-    // "pimmetslider").
+    // The slot's species and feature name ("pimmet", "tobrek", "quessa",
+    // "pimmet"); null outside 0..3.
     static const char* memberSpecies(int index);
+    // The refusal sound at the player.
+    static void beepActionDenied();
 
-    // Makes the children of the mask (bit i: child i) as critters of their
-    // species, side by side around the point in the cell; start becomes the
-    // active child (the highest present child when start is not present).
-    // A child whose species is unknown stays absent.
-    void init(GameLevel* level, int mask, int start, const bent::Vec3f& at, twig::CellID cell);
-    // Forgets the children (the level's things go with the level).
+    void init(GameLevel* level, int startIndex, int memberMask);
+    void init(GameLevel* level, int memberMask, int startIndex, const bent::Vec3f& at,
+              twig::CellID cell);
     void uninit();
-    // Makes the child active; nothing for an absent child or one already
-    // active unless force. Tells the level.
-    void switchToPlayer(int index, bool force);
+    void switchToPlayer(int index, bool chat);
+
+    void signalTeleport(int featureMask, const TandrelTeleportSignal& signal, int playerIndex);
+    void signalTeleportFollower(const TandrelTeleportSignal& signal);
+    void signalTeleportCamera(const TandrelTeleportSignal& signal);
+    void signalWalkToPoint(int featureMask, const bent::Vec3f& point, int playerIndex);
+    // True when a member record was pending.
+    bool checkForTeleport();
+    void updateTask() override;
 
     Critter* getPlayer(int index) const;
     Critter* getActivePlayer() const { return getPlayer(activeIndex); }
+    const char* getActivePlayerAsString() const;
+    float getSquadHitPoints() const;
     bool isPlayerValid(int index) const;
-    // The squad's critters, and critters with the features "followers" or
-    // "pimmet_pack".
     bool isOrlimont(const Critter* critter) const;
-    int getActiveIndex() const { return activeIndex; }
-    int getState() const { return state; }
-    int getMask() const { return mask; }
 
-    int activeIndex;
-    Critter* members[kMembers];
-    // Owned by their critters.
-    NewPlayerControl* controls[kMembers];
-    int state = 0;
-    int mask = 0;
+    int getActiveIndex() const { return activeIndex; }
+    uint32_t getState() const { return modeFlags; }
+    int getMask() const;
+    // The player's control, null without a player.
+    CritterControl* getPlayerControl() const;
+    // The companions' dispatches (first: offset (0.7, -0.7)); null when
+    // that companion is absent.
+    AIDispatch* getFollowerDispatch(int which) const;
+    // The carried youngest child's dispatch, null when there is none.
+    PlayerDispatch* getPimmetPackControl() const;
+    Critter* getPimmetPackCritter() const { return packCritter.get(); }
+    ActionButtonHandler* getActionButtonHandler() const { return actionButtonHandler; }
+    const TandrelTeleportSignal& getTeleportRecord(int index) const { return teleports[index]; }
+    const TandrelTeleportSignal& getCameraTeleportRecord() const { return cameraTeleport; }
+
+    CritterLink members[kMembers];
+    CritterLink packCritter;
+    ActionButtonHandler* actionButtonHandler = nullptr;
     GameLevel* level = nullptr;
+    TandrelTeleportSignal teleports[kMembers];
+    TandrelTeleportSignal cameraTeleport;
+    // What the player camera reads after a teleport of the player.
+    TandrelTeleportSignal playerTeleport;
+    SquadMemberIndex activeIndex = 2;
+    uint32_t modeFlags = 0;
+    // Slots of the two companions, -1 none.
+    SquadMemberIndex firstFollower = -1;
+    SquadMemberIndex secondFollower = -1;
 
 private:
-    // Hands the pad to the active child and tells the simulation.
-    void updatePlayer();
+    void buildMembers(int memberMask);
+    void buildPlayerControl(Critter* player);
+    FollowPlayerMission* makeFollower(int slot, const bent::Vec3f& offset, bool carried);
+    void setSquadFeatures();
+    void carryOut(int slot, TandrelTeleportSignal& record);
 };
 
 }  // namespace game

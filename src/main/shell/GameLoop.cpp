@@ -55,6 +55,7 @@ extern "C" {
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
+#include "main/inventions/Inhalable.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/InventionTypes.h"
 #include "main/inventions/Inventory.h"
@@ -66,6 +67,9 @@ extern "C" {
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/modes/JumpMode.h"
+#include "main/player/squad/PimmetWaitForBiteMission.h"
 #include "main/script/LuaScriptBindings.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/Globals.h"
@@ -357,13 +361,17 @@ void gameInit() {
     registerCritterGameStates();
     registerCritterDebugOptions();
     registerFollowControl();
+    registerPlayerDispatchValues();
+    registerPimmetMissions();
     initInventionsModule();
+    initJumpModeModule();
 
     mud::DynamicMusic::loadThemes("dynamic_tandrel");
     makeGameHeap();
     Inventory::getGlobalInventory()->init();
     InventionData::init();
     ProjectileData::init();
+    Inhalable::init();
     readLuaControlConfig();
     loadPlayerAnimResources();
     initPlayerCameraAttributes();

@@ -22,15 +22,15 @@ constexpr float kDefaultFullHealth = 100.0f;
 
 void recordChild(TandrelTeleportSignal& signal, Critter* critter) {
     if (critter == nullptr) {
-        signal.cellId = TandrelTeleportSignal::NONE;
-        signal.navIndex = TandrelTeleportSignal::NONE;
+        signal.cell = twig::CellID{TandrelTeleportSignal::NONE};
+        signal.navCell = -1;
         return;
     }
     signal.position = critter->getPos();
     signal.orientation = critter->getOrient();
-    signal.cellId = critter->getCellId().id;
+    signal.cell = critter->getCellId();
     int index = nav::Mesh::indexOf(critter->findCurrentNavCell());
-    signal.navIndex = index >= 0 ? static_cast<uint16_t>(index) : TandrelTeleportSignal::NONE;
+    signal.navCell = index >= 0 && index <= 0x7FFF ? static_cast<int16_t>(index) : int16_t(-1);
 }
 
 bool validChild(uint8_t index) { return index <= 3 || index == Globals::NO_CHILD; }
@@ -42,13 +42,13 @@ bool validSignal(const TandrelTeleportSignal& s) {
         if (!std::isfinite(v)) return false;
     }
     // Cells and navigation cells can only be checked against a loaded level.
-    if (s.cellId != TandrelTeleportSignal::NONE && mud::g_sim != nullptr &&
+    if (s.cell.id != TandrelTeleportSignal::NONE && mud::g_sim != nullptr &&
         mud::g_sim->renderer != nullptr && mud::g_sim->renderer->cellPortalGraph != nullptr &&
-        mud::g_sim->getCell(static_cast<int>(s.cellId)) == nullptr) {
+        mud::g_sim->getCell(static_cast<int>(s.cell.id)) == nullptr) {
         return false;
     }
-    if (s.navIndex != TandrelTeleportSignal::NONE && nav::Mesh::s_data != nullptr &&
-        s.navIndex >= nav::Mesh::getCellCount()) {
+    if (s.navCell < -1 || (s.navCell >= 0 && nav::Mesh::s_data != nullptr &&
+                           s.navCell >= nav::Mesh::getCellCount())) {
         return false;
     }
     return true;
@@ -64,8 +64,8 @@ void writeTandrelTeleportSignal(TandrelTeleportSignal& signal, bent::BitPacker* 
     packer->writeFloat(signal.orientation.y);
     packer->writeFloat(signal.orientation.z);
     packer->writeFloat(signal.orientation.w);
-    packer->writeU16(signal.cellId);
-    packer->writeU16(signal.navIndex);
+    packer->writeU16(signal.cell.id);
+    packer->writeU16(static_cast<uint16_t>(signal.navCell));
     packer->writeBit(signal.pending != 0);
 }
 
@@ -77,8 +77,8 @@ void readTandrelTeleportSignal(TandrelTeleportSignal& signal, bent::BitUnpacker*
     signal.orientation.y = unpacker->readFloat();
     signal.orientation.z = unpacker->readFloat();
     signal.orientation.w = unpacker->readFloat();
-    signal.cellId = unpacker->readU16();
-    signal.navIndex = unpacker->readU16();
+    signal.cell.id = unpacker->readU16();
+    signal.navCell = static_cast<int16_t>(unpacker->readU16());
     signal.pending = unpacker->readBit() ? 1 : 0;
 }
 
@@ -101,8 +101,8 @@ bool Globals::PlayerPosnRecord::set() {
 
 void Globals::PlayerPosnRecord::clear() {
     activeIndex = NO_CHILD;
-    signals[1].cellId = TandrelTeleportSignal::NONE;
-    signals[1].navIndex = TandrelTeleportSignal::NONE;
+    signals[1].cell = twig::CellID{TandrelTeleportSignal::NONE};
+    signals[1].navCell = -1;
 }
 
 void Globals::PlayerPosnRecord::write(bent::BitPacker* packer) {

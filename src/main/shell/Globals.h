@@ -4,6 +4,7 @@
 
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "main/player/TandrelTeleportSignal.h"
 
 namespace bent {
 class BitPacker;
@@ -15,17 +16,6 @@ class Cell;
 }
 
 namespace game {
-
-// A teleport request for one child.
-struct TandrelTeleportSignal {
-    static constexpr uint16_t NONE = 0xFFFF;
-
-    bent::Vec3f position{0.0f, 0.0f, 0.0f};
-    bent::Quat4f orientation{0.0f, 0.0f, 0.0f, 1.0f};
-    uint16_t cellId = NONE;
-    uint16_t navIndex = NONE;
-    int pending = 0;
-};
 
 void writeTandrelTeleportSignal(TandrelTeleportSignal& signal, bent::BitPacker* packer);
 void readTandrelTeleportSignal(TandrelTeleportSignal& signal, bent::BitUnpacker* unpacker);
@@ -84,6 +74,8 @@ public:
     char restartLocator[260];
     float maxHealth;
     float health;
+    // The special cells the heads-up display and the menus draw into.
+    enum { HUD_CELL = 0, MENU_CELL = 1 };
     mud::Cell* cells[2];
     int firstPersonCamera;
     int ammoCount;

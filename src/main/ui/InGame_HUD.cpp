@@ -20,6 +20,8 @@ void InGame_HUD::delete_Hud() {
 
 InGame_HUD* InGame_HUD::getGlobalInGameHUD() { return s_hud; }
 
+void InGame_HUD::render() {}
+
 void InGame_HUD::updateHearts() {
     heartsHealth = globals.getGroupHealth();
     heartsMaximum = globals.maxHealth;

@@ -2,9 +2,10 @@
 
 namespace game {
 
-// The in-game heads-up display. What the shell and the inventions need of
-// it so far: whether there is one, its health hearts from the globals, and
-// the values its action button, item counter and token panel show.
+// The in-game heads-up display. What the shell, the inventions and the
+// squad need of it so far: whether there is one, its health hearts from the
+// globals, the values its action button, item counter and token panel show,
+// and the portrait of the active child.
 class InGame_HUD {
 public:
     static void make_Hud();
@@ -13,6 +14,9 @@ public:
     static InGame_HUD* getGlobalInGameHUD();
 
     void updateHearts();
+    // Draws the display's own text over its cell. Its panels (effect-graph
+    // items in the heads-up cell) are not built, so there is none yet.
+    void render();
     // The action button shows the targeter's code, except the platform
     // (9) and attack (11) codes, which leave it as it was.
     void updateActionButton();
@@ -25,6 +29,9 @@ public:
     void bringOutWeapon() {}
     void releaseWeapon() {}
     void updateAmmo(int) {}
+    // The character panel shows the portrait of the squad slot.
+    void swapCharacter(int playerIndex) { portrait = playerIndex; }
+    int getPortrait() const { return portrait; }
 
     // The health and maximum the hearts show.
     float heartsHealth = 0.0f;
@@ -34,6 +41,8 @@ public:
     int itemCount = 0;
     int tokenCount = 0;
     float tokenSeconds = 0.0f;
+    // The squad slot whose portrait shows; -1 before the first switch.
+    int portrait = -1;
 };
 
 }  // namespace game

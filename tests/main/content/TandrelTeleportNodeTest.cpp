@@ -169,7 +169,7 @@ protected:
     }
     ~SquadTeleports() override {
         graph.reset();
-        for (game::Critter* c : squad.members) delete c;
+        for (game::CritterLink& c : squad.members) delete c.get();
         world.sim.signals->playerTeleport = nullptr;
     }
     bool atSpot(int i) const {

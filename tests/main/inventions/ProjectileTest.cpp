@@ -8,7 +8,12 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "LiveLook.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/CritterWorld.h"
+#include "main/inventions/ProjectileGoo.h"
+#include "main/inventions/WhackableProjectile.h"
+#include "main/player/SquadController.h"
 
 namespace {
 
@@ -102,20 +107,6 @@ TEST_F(ProjectileTest, StoppedProjectilesGoOnTheirNextTickAndTheRestWithTheLevel
     EXPECT_EQ(game::Projectile::liveCount(), 0);
 }
 
-}  // namespace
-
-#include "elem/bent/memory/Allocator.h"
-#include "elem/mud/effects/EffectGraph.h"
-#include "elem/mud/nodes/NodeResourceCheck.h"
-#include "elem/mud/nodes/NodeTypeRegistry.h"
-#include "elem/mud/world/SimCollisionResult.h"
-#include "main/inventions/ProjectileGoo.h"
-#include "main/inventions/WhackableProjectile.h"
-#include "main/player/SquadController.h"
-#include "reswrite/NodeWriter.h"
-
-namespace {
-
 // Ground at z = 0 (or a wall at x = wallX) that the world queries meet.
 class Ground : public mud::Thing {
 public:
@@ -144,20 +135,10 @@ public:
     float wallX;
 };
 
-// Projectiles with a look that runs: a one-node graph.
+// Projectiles with a look that runs.
 class FlightTest : public ProjectileTest {
 protected:
     FlightTest() {
-        mud::initNodesModule();
-        reswrite::NodeGraphDesc d;
-        reswrite::NodeDesc n;
-        n.type = "transform";
-        n.name = "look";
-        n.values = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-        n.typeData = reswrite::transformData(-1);
-        d.nodes.push_back(n);
-        bytes = reswrite::makeNodeGraph(d).bytes;
-        mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
         scheduler.secondsPerTick = 1.0f / 30.0f;
         EXPECT_EQ(mud::lua_dostring(g_LuaState,
                                     "projectiles = { spit = { damage = 1, size = 1,"
@@ -165,20 +146,8 @@ protected:
                   0);
         game::ProjectileData::init();
     }
-    ~FlightTest() override {
-        game::Projectile::cleanup();
-        for (bent::WeakPtr<mud::EffectGraph>& g : graphs) delete g.get();
-        mud::NodeResourceCheck::noteUnloaded(bytes.data());
-    }
-    mud::EffectHandle* look() {
-        auto* g = new mud::EffectGraph(&scheduler, 9);
-        graphs.emplace_back(g);
-        EXPECT_TRUE(g->initEffect(twig::NodeGraphResource::at(bytes.data()), twig::CellSet(),
-                                  nullptr, &allocator, &bent::Mat4f::identity));
-        auto* h = new mud::EffectHandle;
-        h->init(g, 3, nullptr, &bent::Mat4f::identity, 0);
-        return h;
-    }
+    ~FlightTest() override { game::Projectile::cleanup(); }
+    mud::EffectHandle* look() { return looks.look(&scheduler); }
     template <class P>
     P* launch(const Vec3f& at, const Vec3f& v, const Vec3f& a, const char* kind) {
         P* p = new P(at, nullptr, v, a, nullptr);
@@ -187,9 +156,7 @@ protected:
     }
     void ticks(int n) { scheduler.runTo(scheduler.nextFrame + unsigned(n), 1.0f); }
 
-    bent::MallocAllocator allocator;
-    std::vector<uint8_t> bytes;
-    std::vector<bent::WeakPtr<mud::EffectGraph>> graphs;
+    LiveLooks looks;
 };
 
 TEST_F(FlightTest, HomingTurnsTowardItsTargetAndOnlyItsTargetStopsIt) {

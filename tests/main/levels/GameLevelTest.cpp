@@ -89,8 +89,11 @@ protected:
 TEST_F(GameLevelTest, TheSquadStandsAtTheStartSpot) {
     enter(nullptr);
     game::SquadController* squad = level()->getSquad();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(squad->isPlayerValid(i)) << i;
+    // The youngest rides on the eldest's back: no critter of her own.
+    for (int i = 1; i < 3; ++i) ASSERT_TRUE(squad->isPlayerValid(i)) << i;
+    EXPECT_FALSE(squad->isPlayerValid(0));
     EXPECT_FALSE(squad->isPlayerValid(3));
+    EXPECT_NE(squad->getPimmetPackControl(), nullptr);
     EXPECT_EQ(squad->getActiveIndex(), 2);
     // The locator lies 3 into the first room, on its floor.
     const bent::Vec3f at = squad->getActivePlayer()->position;
@@ -172,8 +175,7 @@ TEST_F(GameLevelTest, TheSaveAfterALevelStartWaitsForTheFade) {
 }
 
 // The pad walks the active child down the first room towards the hall; the
-// others stay where they stood, and the walk ends in the same place on
-// every run.
+// companion follows, and the walk ends in the same place on every run.
 TEST_F(GameLevelTest, ThePadWalksTheActiveChild) {
     bent::Vec3f ends[2];
     for (bent::Vec3f& end : ends) {
@@ -190,7 +192,7 @@ TEST_F(GameLevelTest, ThePadWalksTheActiveChild) {
         end = squad->getActivePlayer()->position;
         EXPECT_GT(end.y - start.y, 1.0f);
         EXPECT_NEAR(end.x, start.x, 0.5f);
-        EXPECT_NEAR(squad->getPlayer(1)->position.y, other.y, 0.01f);
+        EXPECT_GT(squad->getPlayer(1)->position.y - other.y, 1.0f);
     }
     EXPECT_EQ(ends[0].x, ends[1].x);
     EXPECT_EQ(ends[0].y, ends[1].y);

@@ -63,8 +63,9 @@ TEST_F(CritterCommandsTest, ACritterWalksTurnsAndTalksWhileTheScriptWaits) {
 }
 
 TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
-    const std::string child =
-        std::to_string(game::SquadController::getController()->getPlayer(2)->uniqueId);
+    game::Critter* player = game::SquadController::getController()->getPlayer(2);
+    const game::CritterControl* own = player->control;
+    const std::string child = std::to_string(player->uniqueId);
     script(R"(
         local id = make_critter("greeter", "hall")
         gamestate.t_id = id
@@ -83,7 +84,7 @@ TEST_F(CritterCommandsTest, ADeclinedCommandReturnsZeroAndTheScriptGoesOn) {
         EXPECT_EQ(state(s), 0.0f);
     }
     // The child under the player's hand kept its own control.
-    EXPECT_EQ(game::commandDispatch(game::SquadController::getController()->getPlayer(2)), nullptr);
+    EXPECT_EQ(player->control, own);
 }
 
 TEST_F(CritterCommandsTest, AWaitOnACritterThatDiesEnds) {

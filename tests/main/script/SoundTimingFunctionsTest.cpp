@@ -56,8 +56,9 @@ TEST_F(SoundTimingFunctionsTest, YieldsFadesAndSoundsAreCountedInFrames) {
     EXPECT_EQ(state("t_no_sound"), 0.0f);
     EXPECT_EQ(state("t_no_name"), 0.0f);
     EXPECT_EQ(state("t_ref"), 1.0f);
-    // The unload deletes the watcher of the dialogue still playing.
-    game::deletePendingScriptTasks();
+    // The level's unload deletes the watcher of the dialogue still playing.
+    game::postLevelSwitch("loc/levels/rooms", nullptr);
+    tick();
     EXPECT_EQ(game::ResumeLuaScriptTask::pendingCount(), 0);
 }
 

@@ -75,8 +75,8 @@ TEST(GlobalsTest, CheckpointPacksToItsDocumentedLayout) {
     r.activeIndex = 1;
     r.partnerIndex = 2;
     r.signals[0].position = bent::Vec3f(1.0f, 2.0f, 3.0f);
-    r.signals[0].cellId = 0x0102;
-    r.signals[0].navIndex = 0x0304;
+    r.signals[0].cell.id = 0x0102;
+    r.signals[0].navCell = 0x0304;
     r.signals[0].pending = 0;
     r.signals[1].position = bent::Vec3f(-1.0f, 0.5f, 0.0f);
     r.signals[1].pending = 1;
@@ -106,7 +106,7 @@ TEST(GlobalsTest, CheckpointPacksToItsDocumentedLayout) {
     EXPECT_EQ(back.activeIndex, 1);
     EXPECT_EQ(back.partnerIndex, 2);
     EXPECT_FLOAT_EQ(back.signals[1].position.y, 0.5f);
-    EXPECT_EQ(back.signals[0].navIndex, 0x0304);
+    EXPECT_EQ(back.signals[0].navCell, 0x0304);
     EXPECT_EQ(back.signals[0].pending, 0);
     EXPECT_EQ(back.signals[1].pending, 1);
     EXPECT_STREQ(back.locator, "door1");
@@ -141,7 +141,7 @@ TEST(GlobalsTest, ARecordTheGameCannotHaveWrittenIsCleared) {
         Globals::CheckPointRecord r = packed(spoil);
         EXPECT_EQ(r.activeIndex, Globals::NO_CHILD);
         EXPECT_EQ(r.locator[0], '\0');
-        EXPECT_EQ(r.signals[1].cellId, game::TandrelTeleportSignal::NONE);
+        EXPECT_EQ(r.signals[1].cell.id, game::TandrelTeleportSignal::NONE);
         EXPECT_TRUE(std::isfinite(r.signals[0].position.x));
     }
 
@@ -166,7 +166,7 @@ TEST(GlobalsTest, ARecordTheGameCannotHaveWrittenIsCleared) {
         b[32] = 0;
         b[33] = 2;
     });
-    EXPECT_EQ(navOk.signals[0].navIndex, 2);
+    EXPECT_EQ(navOk.signals[0].navCell, 2);
     game::nav::Mesh::setup(nullptr);
 }
 
@@ -204,8 +204,8 @@ TEST_F(SquadWorld, CheckpointRecordsTheActiveChildAndItsPartner) {
     EXPECT_EQ(r.partnerIndex, Globals::NO_CHILD);  // the middle child is absent
     EXPECT_FLOAT_EQ(r.signals[0].position.x, 3.0f);
     EXPECT_FLOAT_EQ(r.signals[0].orientation.y, 1.0f);
-    EXPECT_EQ(r.signals[0].cellId, game::TandrelTeleportSignal::NONE);
-    EXPECT_EQ(r.signals[1].cellId, game::TandrelTeleportSignal::NONE);
+    EXPECT_EQ(r.signals[0].cell.id, game::TandrelTeleportSignal::NONE);
+    EXPECT_EQ(r.signals[1].cell.id, game::TandrelTeleportSignal::NONE);
 
     squad.members[1] = &middle;
     r.signals[1].pending = 1;
@@ -217,7 +217,7 @@ TEST_F(SquadWorld, CheckpointRecordsTheActiveChildAndItsPartner) {
     squad.activeIndex = 0;
     EXPECT_TRUE(r.set("b"));
     EXPECT_EQ(r.partnerIndex, Globals::NO_CHILD);
-    EXPECT_EQ(r.signals[1].navIndex, game::TandrelTeleportSignal::NONE);
+    EXPECT_EQ(r.signals[1].navCell, -1);
 
     squad.activeIndex = 3;  // sliding, and nobody is there
     EXPECT_FALSE(r.set("c"));

@@ -6,6 +6,10 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Thing.h"
 
+namespace game {
+class FirstPersonCamera;
+}
+
 namespace mud {
 
 class Cell;
@@ -44,6 +48,8 @@ public:
     virtual void update(float seconds) = 0;
     virtual bool isDefault() const = 0;
     virtual bool isFreeCam() const { return false; }
+    // The game's first-person view answers itself.
+    virtual game::FirstPersonCamera* isFirstPersonCamera() { return nullptr; }
     virtual bool suppressGUI() const = 0;
     // Heard from the focus's target point where there is a focus, else from
     // the eye; always with the camera's orientation.

@@ -48,8 +48,8 @@ void* search(ResourceFile** file, const char* name, unsigned int tag) {
             if (r->file->getStatus() != RESFILE_STATUS_LOADED) continue;
             twig::IndexResource* index = r->file->getIndex();
             if (index == nullptr) continue;
-            const twig::IndexResource::Entry* e = index->findResource(name);
-            if (e == nullptr || e->getTag() != tag) continue;
+            const twig::IndexResource::Entry* e = index->findResource(name, tag);
+            if (e == nullptr) continue;
             void* data = e->getData();
             if (data == nullptr) continue;
             if (file != nullptr) *file = r->file;

@@ -471,8 +471,8 @@ bool queue(const char* name) {
     if (s.file == nullptr || name == nullptr) return false;
     twig::IndexResource* index = s.file->getIndex();
     if (index == nullptr) return false;
-    const twig::IndexResource::Entry* e = index->findResource(name);
-    if (e == nullptr || e->getTag() != kMuscTag || e->getData() == nullptr) return false;
+    const twig::IndexResource::Entry* e = index->findResource(name, kMuscTag);
+    if (e == nullptr || e->getData() == nullptr) return false;
     TrackSlot* t = first(s.freeSlots);
     if (t == nullptr) return false;
     const twig::MusicResource* m = twig::MusicResource::at(e->getData());

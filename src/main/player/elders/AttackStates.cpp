@@ -8,6 +8,7 @@
 #include "elem/bent/math/Quat4f.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/effects/EffectGraph.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/resdata/CellSet.h"
@@ -110,11 +111,12 @@ void CSBopperAttack::updateState() {
     if (states::animDone(control))
         control->signalTransition(TRANSITION_CHANGE, CS_IDLE_RESET, nullptr);
     const float progress = progressOf(c);
-    if (invulnerabilityGiven == 0 && progress > bubbleStart.get()) {
+    // start: animation progress, default 0; duration: seconds, 0 .. 1e6,
+    // default 1.
+    if (invulnerabilityGiven == 0 && progress > mud::checkedFloat(bubbleStart.get(), 0.0f)) {
         invulnerabilityGiven = 1;
-        const float seconds = bubbleDuration.get();
-        states::player(control)->setTempInvulnerable(std::isfinite(seconds) ? seconds : 1.0f,
-                                                     false);
+        states::player(control)->setTempInvulnerable(
+            mud::checkedFloat(bubbleDuration.get(), 1.0f, 0.0f, 1e6f), false);
     }
     const bent::Vec3f& v = control->moveProbe.newVelocity;
     trailStep(progress, v.x != 0.0f || v.y != 0.0f || v.z != 0.0f);

@@ -1,16 +1,15 @@
 #include "main/player/elders/ElderControlValues.h"
 
-#include <cmath>
-
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/script/ScriptNumber.h"
 
 namespace game {
 namespace elders {
 
 float valueOf(const char* name) {
     const mud::SharedValue* v = mud::SharedValue::find(name);
-    return v != nullptr && std::isfinite(v->value) ? v->value : 0.0f;
+    return v != nullptr ? mud::checkedFloat(v->value, 0.0f) : 0.0f;
 }
 
 bool newlyPressed(const bent::ControllerState* p, int button) {

@@ -142,10 +142,11 @@ void CSFidget::updateAnimation(CSAnimationFrame* frame) {
 
 void CSFidget::updateState() {
     Critter* c = control->getCritter();
-    const bent::ControllerState* pad = states::player(control)->pad();
+    // The carried child's control is no player control: its pad is not asked.
+    const bool carried = c != nullptr && (c->getFeatures() & 0x800000) != 0;
+    const bent::ControllerState* pad = carried ? nullptr : states::player(control)->pad();
     const bool stickMoved =
         pad != nullptr && (pad->mainStick.x != 0.0f || pad->mainStick.y != 0.0f);
-    const bool carried = c != nullptr && (c->getFeatures() & 0x800000) != 0;
     if ((phase != 0 && states::animDone(control)) || (stickMoved && !carried))
         control->signalTransition(TRANSITION_POP, 0, nullptr);
 }

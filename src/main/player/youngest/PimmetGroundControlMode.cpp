@@ -77,7 +77,7 @@ bent::DispatchResult PimmetGroundControlMode::update() {
     const int r = handleTransitions();
     if (r != -1) {
         if (SquadController* squad = SquadController::getController())
-            squad->state &= ~SquadController::kAllowSwitch;
+            squad->modeFlags &= ~SquadController::kAllowSwitch;
         return r;
     }
     handleStates();

@@ -3,19 +3,19 @@
 #include "elem/mud/body/Body.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
-#include "main/inventions/Projectile.h"
+#include "main/inventions/ProjectileGoo.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/youngest/PimmetJetPackJump.h"
 
 namespace game {
 
-PimmetStuckInGoo::PimmetStuckInGoo(PlayerDispatch* owner, Projectile* stuckIn)
+PimmetStuckInGoo::PimmetStuckInGoo(PlayerDispatch* owner, Projectile_Goo* stuckIn)
     : PimmetJetPackLaunch(owner) {
     goo = stuckIn;
 }
 
-PimmetStuckInGoo* pimmetstuckinGooMission(PlayerDispatch* dispatch, Projectile* goo) {
+PimmetStuckInGoo* pimmetstuckinGooMission(PlayerDispatch* dispatch, Projectile_Goo* goo) {
     PimmetStuckInGoo* m = new PimmetStuckInGoo(dispatch, goo);
     dispatch->push(m);
     return m;

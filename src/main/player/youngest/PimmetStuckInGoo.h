@@ -6,6 +6,7 @@
 namespace game {
 
 class Projectile;
+class Projectile_Goo;
 
 // Stuck in a goo projectile: she struggles, and the third release of the
 // jump button breaks her free with a jet-pack jump.
@@ -16,7 +17,7 @@ class PimmetStuckInGoo : public PimmetJetPackLaunch {
 public:
     static constexpr unsigned kStuckFeature = 0x200;
 
-    PimmetStuckInGoo(PlayerDispatch* owner, Projectile* goo);
+    PimmetStuckInGoo(PlayerDispatch* owner, Projectile_Goo* goo);
     ~PimmetStuckInGoo() override = default;
 
     bent::DispatchResult update() override;
@@ -26,6 +27,6 @@ public:
     int escapeCount = 0;
 };
 
-PimmetStuckInGoo* pimmetstuckinGooMission(PlayerDispatch* dispatch, Projectile* goo);
+PimmetStuckInGoo* pimmetstuckinGooMission(PlayerDispatch* dispatch, Projectile_Goo* goo);
 
 }  // namespace game

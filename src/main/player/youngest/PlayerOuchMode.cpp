@@ -5,6 +5,7 @@
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
+#include "main/inventions/ProjectileGoo.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
@@ -91,7 +92,7 @@ void playerOuchMode(PlayerDispatch* dispatch, int amount, const bent::Vec3f& dir
     dispatch->spawn(new InvulnerableMode(dispatch, ticks));
 }
 
-void stuckInGoo(PlayerDispatch* dispatch, Projectile* goo) {
+void stuckInGoo(PlayerDispatch* dispatch, Projectile_Goo* goo) {
     Critter* critter = dispatch->getCritter();
     switch (activeIndex()) {
         case 0:

@@ -6,7 +6,7 @@ namespace game {
 
 class AIDispatch;
 class PlayerDispatch;
-class Projectile;
+class Projectile_Goo;
 
 // The player's reaction to damage: the squad's shared health drops (the
 // level restarts when it runs out), the youngest child on foot is thrown
@@ -22,7 +22,7 @@ void applyBrakeImpulse(AIDispatch* dispatch, float impulse);
 
 // Stuck in goo: the youngest on foot struggles free, the older children
 // wince. The dispatch has suspended its other threads.
-void stuckInGoo(PlayerDispatch* dispatch, Projectile* goo);
+void stuckInGoo(PlayerDispatch* dispatch, Projectile_Goo* goo);
 
 // Callbacks of the options "cheater cheater/god mode" and "cheater
 // cheater/full health".

@@ -11,8 +11,11 @@
 #include "main/inventions/Inventory.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
+#include "main/player/elders/AttackStates.h"
 #include "main/player/elders/ElderAnimIds.h"
+#include "main/player/elders/ElderCourse.h"
 #include "main/player/elders/QuessaPlayerControl.h"
+#include "main/player/elders/TobrekPlayerControl.h"
 #include "main/player/states/PlayerCourse.h"
 
 namespace {
@@ -99,6 +102,46 @@ TEST_F(SampleDiscEldersTest, RaisingTheStiltsWaitsForTheClip) {
     ticks(25);
     EXPECT_EQ(critter->getAnimId(), game::anims::STILT_IDLE) << "after the settling step";
     inventory->reset();
+}
+
+// The middle child's swing out of a walk: the clip's length in CS_ATTACK,
+// one bubble of invulnerability, a trail while the carry lasts, then the
+// default state.
+TEST_F(SampleDiscEldersTest, TheSwingLastsItsClipAndLeavesATrail) {
+    course();
+    game::Invention::registerInventionFactory("bopper", eldertest::CountingInvention::make);
+    eldertest::CountingInvention::activations() = 0;
+    control = new game::TobrekPlayerControl();
+    control->setPad(&pad);
+    game::CritterInit init;
+    init.species = game::findSpecies("tobrek");
+    init.position = bent::Vec3f(0, -8, 1);
+    init.control = control;
+    critter = new game::Critter(init);
+    ASSERT_NE(critter->body, nullptr);
+    critter->activateInvention("bopper");
+    stick(0, 1);
+    ticks(20);
+    press(game::BUTTON_ATTACK);
+    ticks(2);
+    ASSERT_EQ(control->getState(), game::CS_ATTACK) << path();
+    auto* swing = static_cast<game::CSBopperAttack*>(control->topState());
+    int swinging = 0, trails = 0, bubble = 0;
+    while (control->getState() == game::CS_ATTACK && swinging < 100) {
+        trails = swing->trailEffects;
+        bubble = critter->tempInvulnerable != 0 ? 1 : bubble;
+        tick();
+        ++swinging;
+    }
+    EXPECT_EQ(bubble, 1);
+    EXPECT_GE(trails, 1);
+    EXPECT_LE(trails, game::CSBopperAttack::kMaxTrailEffects);
+    const int clip = static_cast<int>(std::ceil(0.5f * scheduler.ticksPerSecond));
+    EXPECT_GE(swinging, clip - 1);
+    EXPECT_LE(swinging, clip + 3);
+    EXPECT_TRUE(saw(game::CS_IDLE_RESET) || saw(game::CS_WALK)) << path();
+    EXPECT_EQ(eldertest::CountingInvention::activations(), 1);
+    game::Invention::clearRegistry();
 }
 #endif
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "YoungestWorld.h"
-#include "main/inventions/Projectile.h"
+#include "main/inventions/ProjectileGoo.h"
 #include "main/player/youngest/PimmetButtBounce.h"
 #include "main/player/youngest/PimmetGroundControlMode.h"
 #include "main/player/youngest/PimmetJetPackJump.h"
@@ -61,6 +61,8 @@ TEST_F(PimmetJetPack, TheBounceButtonIsAButtonOrTheAttackButton) {
     for (const Case& c : cases) {
         const std::string table =
             std::string("species = { pimmet = { buttBounceTrigger = ") + c.value + " } }";
+        delete kid;  // no critter outlives its species
+        kid = nullptr;
         game::Species::destroyAll();
         child(Vec3f(0, 0, 0.5f), table.c_str());
         EXPECT_EQ(game::pimmetBounceButton(kid), c.button) << c.value;
@@ -121,8 +123,7 @@ TEST_F(PimmetJetPack, ASlamOverAPitWithoutAFloorEndsInADeath) {
 TEST_F(PimmetJetPack, TheThirdReleaseInGooBreaksHerFree) {
     floor();
     child(Vec3f(0, 0, 0.5f));
-    game::Projectile* goo =
-        game::Projectile::make(Vec3f(0, 0, 0.5f), nullptr, Vec3f(), Vec3f(), nullptr);
+    auto* goo = new game::Projectile_Goo(Vec3f(0, 0, 0.5f), nullptr, Vec3f(), Vec3f(), nullptr);
     game::stuckInGoo(&d, goo);
     EXPECT_NE(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u);
     tick(2);
@@ -141,8 +142,7 @@ TEST_F(PimmetJetPack, TheThirdReleaseInGooBreaksHerFree) {
 TEST_F(PimmetJetPack, GooThatWentFirstIsLeftAloneWhenAHitFreesHer) {
     floor();
     child(Vec3f(0, 0, 0.5f));
-    game::Projectile* goo =
-        game::Projectile::make(Vec3f(0, 0, 0.5f), nullptr, Vec3f(), Vec3f(), nullptr);
+    auto* goo = new game::Projectile_Goo(Vec3f(0, 0, 0.5f), nullptr, Vec3f(), Vec3f(), nullptr);
     game::stuckInGoo(&d, goo);
     tick(2);
     game::Projectile::cleanup();  // the level let go of it

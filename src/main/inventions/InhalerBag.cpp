@@ -1,0 +1,90 @@
+#include "main/inventions/InhalerBag.h"
+
+#include <cstring>
+
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
+#include "main/inventions/CritterInvention.h"
+#include "main/inventions/Targeter.h"
+#include "main/player/GameController.h"
+#include "main/shell/ShellUtilities.h"
+#include "main/ui/InGame_HUD.h"
+
+namespace game {
+
+namespace {
+constexpr int kIdleAnim = 3;
+}
+
+InhalerBag::InhalerBag(Critter* o) : Inhaler(o, "inhaler_bag") {}
+
+InhalerBag::~InhalerBag() { vortex.uninit(); }
+
+Invention* InhalerBag::newInhalerBag(Critter* owner, const char*) {
+    InhalerBag* b = new InhalerBag(owner);
+    b->show();
+    return b;
+}
+
+void InhalerBag::show() {
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->bringOutWeapon();
+    setAttachNode("m_gun");
+    startInventionEffect(this, "inventions/inhaler/fx_inhaler_bag");
+    setBodyEffectNode("inhaler");
+    setAnim(kHoldingAnim, 2);
+    setShownOpacity();
+}
+
+void InhalerBag::onInput(bent::ControllerState& pad) {
+    if (firstPersonView() != nullptr) {
+        vortex.uninit();
+        return;
+    }
+    Targeter* targeter = Targeter::getGlobalTargeter();
+    const float held = pad.buttons[BUTTON_INHALE];
+    if (!(held > 0.0f) || targeter->getActionTarget() != nullptr) {
+        vortex.uninit();
+        setAnim(kIdleAnim, 2);
+        return;
+    }
+    if (!(pad.previousButtons[BUTTON_INHALE] > 0.0f)) {
+        twig::CellSet cells;
+        getEffectCells(&cells);
+        bent::Mat4f origin;
+        getEffectOrigin(&origin);
+        vortex.init("inventions/inhaler/fx_inhaler_vortex", cells,
+                    mud::EFFECT_STOP_ON_RELEASE | mud::EFFECT_STOP_WITHOUT_DRIVER, this, &origin,
+                    -1);
+    }
+    Critter* snake = targeter->getAttackTargetAsCritter();
+    if (snake == nullptr) return;
+    if (snake->species == nullptr || std::strcmp(snake->species->name.c_str(), "snake") != 0) {
+        setAnim(kHoldingAnim, 2);
+        return;
+    }
+    if (mud::GameStateVar("* inhaler projectiles").get() > 0.0f) {
+        // The suck plays on the child's gun node and goes by itself.
+        if (Critter* child = getOwner()) {
+            twig::CellSet cells;
+            child->getEffectCells(&cells);
+            bent::Mat4f world;
+            child->getWorldMatrix(&world);
+            mud::EffectHandle suck;
+            suck.init("inventions/inhaler/fx_snake_suck", cells, 0, child, &world, -1);
+            suck.setOriginTransform("m_gun");
+        }
+    }
+    setAnim(kAttackAnim, 4);
+    playSound("inventions/inhaler/sounds/get_full_snake", snake->getPos(), false);
+    snake->destroyThing();
+}
+
+void InhalerBag::exhale() {
+    const bent::ControllerState* pad = getGameController();
+    if (pad != nullptr && pad->buttons[BUTTON_ACTION] > 0.0f) return;
+    Inhaler::exhale();
+}
+
+}  // namespace game

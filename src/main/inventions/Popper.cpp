@@ -1,0 +1,42 @@
+#include "main/inventions/Popper.h"
+
+#include <cmath>
+
+#include "main/camera/FirstPersonCamera.h"
+#include "main/critters/Critter.h"
+#include "main/inventions/Targeter.h"
+#include "main/ui/InGame_HUD.h"
+
+namespace game {
+
+Invention* Popper::newPopper(Critter* owner, const char*) {
+    Popper* p = new Popper(owner);
+    p->show();
+    return p;
+}
+
+void Popper::show() {
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->bringOutWeapon();
+    if (firstPersonView() != nullptr) return;
+    setAttachNode("m_gun");
+    BonedInvention::show();
+    setBodyEffectNode("popper");
+    setAnim(kHoldingAnim, 2);
+}
+
+void Popper::exhale() {
+    if (getScheduler() != nullptr && !isScheduled()) scheduleSoon();
+    if (currentAnim != kAttackAnim) setAnim(kAttackAnim, 4);
+    bent::Mat4f muzzle;
+    findMuzzle(&muzzle);
+    const bent::Vec3f launch = muzzle.getTranslation();
+    bent::Vec3f dir = muzzle.getRow(1);
+    if (Critter* target = Targeter::getGlobalTargeter()->getAttackTargetAsCritter())
+        dir = target->getPos() - launch;
+    if (FirstPersonCamera* fp = firstPersonView()) dir = fp->getPointToReticleVector(launch);
+    const float l2 = dir.lengthSquared();
+    const bent::Vec3f unit = l2 > 0.0f ? dir * (1.0f / std::sqrt(l2)) : bent::Vec3f(0, 0, 0);
+    shoot("inventions/popper/fx_peppermint", launch, unit * data()->exhaleSpeed);
+}
+
+}  // namespace game

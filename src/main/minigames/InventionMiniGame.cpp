@@ -1,0 +1,7 @@
+#include "main/minigames/InventionMiniGame.h"
+
+namespace game {
+
+MenuTask* createInventionMiniGame(const char*) { return nullptr; }
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "main/ui/MenuPause.h"
+
+#include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/math/Color4f.h"
+#include "elem/mud/sound/Sound.h"
+#include "elem/mud/ui/ScreenSpace.h"
+#include "elem/mud/ui/TextDrawing.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/rancid/geometry/ImmediateDrawing.h"
+#include "main/player/GameController.h"
+
+namespace game {
+
+namespace {
+
+const bent::Color4f kText(1.0f, 0.95f, 0.85f, 1.0f);
+
+bool takePress(bent::ControllerState* pad, int b) {
+    if (pad == nullptr || pad->buttons[b] <= 0.0f || pad->acknowledged[b] != 0) return false;
+    pad->acknowledged[b] = 1;
+    return true;
+}
+
+}  // namespace
+
+MenuPause::MenuPause(bool overPausableMenu)
+    : MenuTask(mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr, "pause"),
+      m_overPausableMenu(overPausableMenu) {
+    if (getScheduler() != nullptr) scheduleNextFrame();
+}
+
+MenuPause::~MenuPause() {
+    if (!m_firstUpdate) mud::resumeAllSounds();
+    unschedule();
+}
+
+void MenuPause::updateTask() {
+    if (m_done) return;
+    scheduleNextFrame();
+    if (m_firstUpdate) {
+        m_firstUpdate = false;
+        mud::pauseAllSounds();
+        getGameController()->rumble = 0.0f;
+        return;
+    }
+    bent::ControllerState* pad = getGameController();
+    if (takePress(pad, BUTTON_PAUSE) || takePress(pad, BUTTON_JUMP)) m_done = true;
+}
+
+void MenuPause::renderMenu() {
+    const twig::FontResource* font = mud::ui::getDefaultFont();
+    if (font == nullptr) return;
+    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
+    mud::ui::setupFontShader(font, kText);
+    const char* text = "Paused";
+    mud::ui::drawText(font, bent::Vec2f(-0.5f * mud::ui::stringExtent(font, text), 0.0f), text,
+                      1.0f);
+    rancid::drawing::flush();
+}
+
+}  // namespace game

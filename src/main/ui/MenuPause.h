@@ -1,0 +1,29 @@
+#pragma once
+
+#include "main/ui/MenuTask.h"
+
+namespace game {
+
+// The in-game pause menu. The least the game level relies on so far: a
+// menu named "pause" that keeps the game paused under it, pauses every
+// sound while it is up and shows "Paused"; the pause button or A ends it.
+// Its pages (resume, files, mission, options, quit) are not built.
+class MenuPause : public MenuTask {
+public:
+    explicit MenuPause(bool overPausableMenu);
+    ~MenuPause() override;
+
+    void updateTask() override;
+    bool isDone() override { return m_done; }
+    bool pauseGame() override { return true; }
+    void renderMenu() override;
+
+    bool isOverPausableMenu() const { return m_overPausableMenu; }
+
+private:
+    bool m_overPausableMenu;
+    bool m_firstUpdate = true;
+    bool m_done = false;
+};
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "elem/mud/world/Coords.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/CritterInit.h"
+#include "main/critters/Species.h"
+#include "main/levels/GameLevel.h"
+#include "main/levels/LevelTestSupport.h"
+#include "main/player/FollowPlayerMission.h"
+#include "main/player/PlayerDispatch.h"
+#include "main/player/SquadController.h"
+#include "main/player/youngest/PimmetPackControl.h"
+
+namespace {
+
+using bent::Vec3f;
+using game::Critter;
+using game::PlayerDispatch;
+using game::SquadController;
+
+class CarriedChildTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        game::GameLevel::resetActivePlayer();
+    }
+    static game::GameLevel* level() {
+        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
+                                                       : nullptr;
+    }
+    static SquadController* enter(const char* locator) {
+        game::postLevelSwitch("loc/levels/rooms", locator);
+        tick();
+        return level() != nullptr ? level()->getSquad() : nullptr;
+    }
+    static PlayerDispatch* dispatchOf(const Critter* c) {
+        return c != nullptr ? static_cast<PlayerDispatch*>(c->control) : nullptr;
+    }
+    static bool hidden(const Critter* c) {
+        return c->alpha == 0.0f && (c->getFeatures() & game::FEATURE_CRITTER) == 0 && !c->solid;
+    }
+    static bool shown(const Critter* c) {
+        return c->alpha == 1.0f && (c->getFeatures() & game::FEATURE_CRITTER) != 0 && c->solid;
+    }
+};
+
+TEST_F(CarriedChildTest, ThePackChildRunsItsControlUnderItsBridge) {
+    SquadController* squad = enter(nullptr);
+    ASSERT_NE(squad, nullptr);
+    Critter* pack = squad->getPimmetPackCritter();
+    ASSERT_NE(pack, nullptr);
+    EXPECT_NE(pack->getFeatures() & game::FEATURE_PIMMET_PACK, 0u);
+    EXPECT_EQ(pack->getFeatures() & game::FEATURE_CRITTER, 0u);
+    EXPECT_FALSE(pack->solid);
+    EXPECT_TRUE(squad->isOrlimont(pack));
+    tick(3);
+    PlayerDispatch* d = squad->getPimmetPackControl();
+    ASSERT_NE(d->getDelegate(), nullptr);
+    auto* control = static_cast<game::PimmetPackControl*>(d->getDelegate());
+    EXPECT_EQ(control->getState(), game::CS_PACK_IDLE);
+    EXPECT_EQ(control->getBucket(), 8u);
+    EXPECT_EQ(d->getBucket(), 8u);
+    // Her bounds are the carrier's.
+    pack->recalcExtents();
+    EXPECT_EQ(pack->getBooBounds().min.y, squad->getPlayer(2)->getBooBounds().min.y);
+
+    // The bridge dies before its dispatch: the dispatch forgets the control.
+    d->killOtherThreads();
+    EXPECT_EQ(d->getDelegate(), nullptr);
+    tick(2);
+    EXPECT_EQ(pack->control, d);
+}
+
+TEST_F(CarriedChildTest, TheYoungestHidesWhileAnOlderChildPlaysAndComesBack) {
+    SquadController* squad = enter("start_pimmet");
+    ASSERT_NE(squad, nullptr);
+    squad->init(level(), 0, 7);
+    Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    EXPECT_TRUE(shown(youngest));
+    squad->switchToPlayer(2, false);
+    EXPECT_TRUE(hidden(youngest));
+    EXPECT_EQ(dispatchOf(squad->getPlayer(2))->getFollower(1), nullptr) << "she does not follow";
+    squad->switchToPlayer(0, false);
+    EXPECT_TRUE(shown(youngest));
+    // A teleport of a youngest who is not the player is dropped.
+    squad->switchToPlayer(1, false);
+    game::TandrelTeleportSignal to;
+    to.position = Vec3f(0.0f, 8.0f, 0.0f);
+    const Vec3f before = youngest->position;
+    squad->signalTeleportFollower(to);
+    squad->signalTeleport(game::FEATURE_PIMMET, to, -1);
+    squad->checkForTeleport();
+    EXPECT_EQ(youngest->position.y, before.y);
+}
+
+TEST_F(CarriedChildTest, WithoutTheEldestTheYoungestFollowsAndDeploysNothing) {
+    SquadController* squad = enter("start_pimmet");
+    ASSERT_NE(squad, nullptr);
+    squad->init(level(), 0, 3);
+    Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    squad->switchToPlayer(1, false);
+    EXPECT_TRUE(shown(youngest));
+    game::FollowPlayerMission* follow = dispatchOf(squad->getPlayer(1))->getFollower(1);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->getCritter(), youngest);
+    EXPECT_NEAR(follow->targetOffset().y, 0.7f, 1e-6f);
+
+    // "pimmet_deploy" with no eldest: nothing happens and the frame goes.
+    dispatchOf(youngest)->spawnMissions("pimmet_deploy");
+    tick(2);
+    EXPECT_TRUE(shown(youngest));
+}
+
+TEST_F(CarriedChildTest, ThePackChildSeesStrangersBehindTheCarrierOnly) {
+    SquadController* squad = enter(nullptr);
+    ASSERT_NE(squad, nullptr);
+    Critter* pack = squad->getPimmetPackCritter();
+    auto* control =
+        static_cast<game::PimmetPackControl*>(squad->getPimmetPackControl()->getDelegate());
+    pack->position = Vec3f(0.0f, 0.0f, 1.0f);
+    pack->orientation = bent::Quat4f(0.0f, 0.0f, 0.0f, 1.0f);  // facing +y, looking at -y
+    // A critter of no species: a stranger to the family.
+    Critter stranger;
+    const struct {
+        Vec3f at;
+        bool seen;
+    } cases[] = {
+        {Vec3f(0.0f, -3.0f, 1.0f), true},   // straight behind
+        {Vec3f(2.0f, -2.1f, 1.0f), true},   // inside the half-angle
+        {Vec3f(3.0f, 0.01f, 1.0f), false},  // just past pi/2 off
+        {Vec3f(0.0f, 3.0f, 1.0f), false},   // in front of her
+    };
+    for (const auto& c : cases) {
+        stranger.position = c.at;
+        EXPECT_EQ(control->isInView(&stranger, game::PimmetPackControl::kThreatHalfAngle), c.seen)
+            << c.at.x << "," << c.at.y;
+    }
+    // Family is never a threat, wherever it stands.
+    EXPECT_FALSE(squad->isOrlimont(&stranger));
+    stranger.setFeatures(stranger.getFeatures() | game::FEATURE_FOLLOWERS);
+    EXPECT_TRUE(squad->isOrlimont(&stranger));
+}
+
+}  // namespace
