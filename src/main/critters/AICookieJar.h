@@ -5,7 +5,6 @@
 
 #include "elem/bent/geometry/BooTree.h"
 #include "elem/bent/math/Vec3f.h"
-#include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackArray.h"
 
 namespace mud {
@@ -71,7 +70,7 @@ public:
 
 private:
     AICookieJar() = default;
-    std::set<AICookie*, std::less<AICookie*>, bent::heap_allocator<AICookie*, -2>> cookies;
+    std::set<AICookie*> cookies;
 };
 
 }  // namespace mud
