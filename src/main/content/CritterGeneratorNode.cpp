@@ -8,6 +8,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/data/FString.h"
 #include "elem/bent/math/RandomStream.h"
+#include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
 #include "elem/mud/script/ConfigTable.h"
@@ -65,14 +66,16 @@ void resetPuzzlePieceCount() { CritterGeneratorNode::sNextIndex = 0; }
 
 CritterGeneratorNode::~CritterGeneratorNode() {
     if (gPimmetNavSystem != nullptr) gPimmetNavSystem->forgetNode(this);
-    const bool jarLives = mud::g_sim != nullptr && mud::g_sim->aiCookieJar == cookieJar;
-    for (mud::AICookie* c : cookies) {
-        if (jarLives && cookieJar != nullptr)
-            cookieJar->destroyCookie(c);
-        else
-            delete c;
+    const bool jarLives =
+        cookieJar != nullptr && mud::g_sim != nullptr && mud::g_sim->aiCookieJar == cookieJar;
+    for (int i = 0; i < cookieCount; ++i)
+        if (jarLives) cookieJar->destroyCookie(cookies[i]);
+    if (arrays != nullptr) {
+        arrays->free(cookies);
+        arrays->free(liveCounts);
     }
-    cookies.clear();
+    cookies = nullptr;
+    liveCounts = nullptr;
     unregisterAIPath();
 }
 
@@ -144,9 +147,13 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         if (count > 0 && mud::NodeResourceCheck::extentFrom(points) / 12 < size_t(count))
             bent::die("critterGenerator node \"%s\": its %d points run outside", name(), count);
     }
-    if (liveCounts.empty()) {
+    if (liveCounts == nullptr) {
+        arrays = params->allocator;
+        if (arrays == nullptr) return false;
+        liveCounts = bent::allocArray<int>(*arrays, static_cast<unsigned>(count > 0 ? count : 1));
+        if (liveCounts == nullptr) return false;
+        for (int i = 0; i < count; ++i) liveCounts[i] = 0;
         numPoints = count;
-        liveCounts.assign(static_cast<size_t>(count), 0);
     } else if (count < numPoints) {
         numPoints = count;
     }
@@ -161,12 +168,14 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
     if (mud::AICookie::isCookieName(kind)) {
         if (numAttributes() > ENABLE) attributes[ENABLE] = 0.0f;
         cookieJar = mud::g_sim != nullptr ? mud::g_sim->aiCookieJar : nullptr;
-        if (cookieJar == nullptr) return true;
+        if (cookieJar == nullptr || numPoints == 0 || cookies != nullptr) return true;
+        cookies = bent::allocArray<mud::AICookie*>(*arrays, static_cast<unsigned>(numPoints));
+        if (cookies == nullptr) return false;
         for (int i = 0; i < numPoints; ++i) {
             mud::AICookie* c = cookieJar->makeCookie(kind, i);
             if (c == nullptr) continue;
             c->setPosition(getPathPoint(i));
-            cookies.push_back(c);
+            cookies[cookieCount++] = c;
         }
         return true;
     }
@@ -269,7 +278,7 @@ void CritterGeneratorNode::emit() {
     int count = 0;
     emitNoCount(nextPoint, &count);
     if (count == 0) return;
-    liveCounts[static_cast<size_t>(nextPoint)] += count;
+    liveCounts[nextPoint] += count;
     nextPoint = (nextPoint + 1) % numPoints;
     setInputAttr(NUM_ALIVE, static_cast<float>(attrInt(NUM_ALIVE) + count));
     setInputAttr(NUM_GENERATED, static_cast<float>(attrInt(NUM_GENERATED) + count));
@@ -278,11 +287,11 @@ void CritterGeneratorNode::emit() {
 void CritterGeneratorNode::countDeadCritter(int point) {
     setInputAttr(NUM_ALIVE, static_cast<float>(attrInt(NUM_ALIVE) - 1));
     setInputAttr(NUM_DEAD, static_cast<float>(attrInt(NUM_DEAD) + 1));
-    if (point >= 0 && point < numPoints) liveCounts[static_cast<size_t>(point)] -= 1;
+    if (point >= 0 && point < numPoints) liveCounts[point] -= 1;
 }
 
 void CritterGeneratorNode::moveCookies() {
-    for (mud::AICookie* c : cookies) c->setPosition(getPathPoint(c->id));
+    for (int i = 0; i < cookieCount; ++i) cookies[i]->setPosition(getPathPoint(cookies[i]->id));
 }
 
 void CritterGeneratorNode::updateNode(unsigned mask) {

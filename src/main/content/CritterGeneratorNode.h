@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Vec3f.h"
@@ -50,7 +48,7 @@ class Species;
 // - Every kind keeps its task on the game scheduler.
 // - A "$" reference longer than 255 characters fails init.
 // - Markers are made only when the simulation has a jar; the node keeps
-//   the jar it used and lets its markers go with it.
+//   the jar it used, and once that jar is gone its markers went with it.
 class CritterGeneratorNode : public mud::LocatorNode,
                              public bent::Task,
                              public mud::CritterOwner,
@@ -113,16 +111,19 @@ public:
 
     Species* species = nullptr;
     unsigned nextEmitFrame = 0;
-    std::vector<mud::AICookie*> cookies;
+    // Both arrays come from the graph's allocator.
+    mud::AICookie** cookies = nullptr;
+    int cookieCount = 0;
     mud::AICookieJar* cookieJar = nullptr;
     bent::WeakPtr<Item> item;
     int itemIndex = 0;
-    std::vector<int> liveCounts;
+    int* liveCounts = nullptr;
     int numPoints = 0;
     int nextPoint = 0;
     twig::CellID cell{0};
     int burst = 1;
     bool unlimitedReported = false;
+    bent::VAllocator* arrays = nullptr;
 
 private:
     bent::Vec3f localPoint(int i) const;

@@ -29,7 +29,11 @@ void AICookie::setPosition(const bent::Vec3f& p) {
 
 AICookieJar* AICookieJar::make() { return new AICookieJar(); }
 
-void AICookieJar::destroy(AICookieJar* jar) { delete jar; }
+void AICookieJar::destroy(AICookieJar* jar) {
+    if (jar == nullptr) return;
+    for (AICookie* c : jar->cookies) delete c;
+    delete jar;
+}
 
 AICookie* AICookieJar::makeCookie(const char* name, int id) {
     if (!AICookie::isCookieName(name)) return nullptr;
@@ -39,9 +43,7 @@ AICookie* AICookieJar::makeCookie(const char* name, int id) {
 }
 
 void AICookieJar::destroyCookie(AICookie* cookie) {
-    if (cookie == nullptr) return;
-    cookies.erase(cookie);
-    delete cookie;
+    if (cookie != nullptr && cookies.erase(cookie) != 0) delete cookie;
 }
 
 uint32_t AICookieJar::getCookieBits(const char* keywords) {

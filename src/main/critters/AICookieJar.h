@@ -5,7 +5,6 @@
 
 #include "elem/bent/geometry/BooTree.h"
 #include "elem/bent/math/Vec3f.h"
-#include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackArray.h"
 
 namespace mud {
@@ -41,14 +40,18 @@ public:
 // it loads and destroys it when it unloads (`g_sim->aiCookieJar`); marker
 // makers destroy their own markers first.
 //
-// Settled here: makeCookie makes no marker (answers null) for a name that
-// is not a marker name, so a short name is never read past its end.
+// Settled here:
+// - makeCookie makes no marker (answers null) for a name that is not a
+//   marker name, so a short name is never read past its end.
+// - destroy deletes the markers still in the jar: a maker that outlives
+//   the jar (a level graph torn down after it) must not touch them.
+// - destroyCookie deletes only a marker that is in the jar.
 class AICookieJar {
 public:
     static constexpr int kMaxKeywordText = 259;
 
     static AICookieJar* make();
-    // The set only, not the markers; null is ignored.
+    // With the markers still in it; null is ignored.
     static void destroy(AICookieJar* jar);
 
     AICookie* makeCookie(const char* name, int id);
@@ -67,7 +70,7 @@ public:
 
 private:
     AICookieJar() = default;
-    std::set<AICookie*, std::less<AICookie*>, bent::heap_allocator<AICookie*, -2>> cookies;
+    std::set<AICookie*> cookies;
 };
 
 }  // namespace mud

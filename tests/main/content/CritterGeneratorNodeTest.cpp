@@ -324,7 +324,7 @@ TEST_F(Generators, MarkerKindsPlaceOneMarkerAPointInTheJar) {
     sim.aiCookieJar = mud::AICookieJar::make();
     Gen* g = build(
         reswrite::generatorNode("m", "AICookie/spawn;path02", {Vec3f(1, 0, 0), Vec3f(2, 0, 0)}));
-    ASSERT_EQ(g->cookies.size(), 2u);
+    ASSERT_EQ(g->cookieCount, 2);
     EXPECT_EQ(g->attributes[Gen::ENABLE], 0.0f);
     bent::StackArray<mud::AICookie*> found;
     EXPECT_EQ(sim.aiCookieJar->findCookiesExact("spawn;path02", &found), 2);
@@ -336,7 +336,7 @@ TEST_F(Generators, MarkerKindsPlaceOneMarkerAPointInTheJar) {
     sim.aiCookieJar = nullptr;
     // Without a jar (a level that makes none) no marker is made.
     g = build(reswrite::generatorNode("m", "AICookie/boss", {Vec3f(1, 0, 0)}));
-    EXPECT_TRUE(g->cookies.empty());
+    EXPECT_EQ(g->cookieCount, 0);
 }
 
 }  // namespace

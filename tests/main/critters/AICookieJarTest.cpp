@@ -65,6 +65,8 @@ TEST(AICookieJarTest, MarkersAreFoundByExactBitsAndLeaveWhenDestroyed) {
     jar->destroyCookie(b);
     jar->destroyCookie(c);
     EXPECT_EQ(jar->size(), 0);
+    // A marker left in the jar goes with it (the sanitizer build checks).
+    jar->makeCookie("AICookie/escape", 4);
     mud::AICookieJar::destroy(jar);
     mud::AICookieJar::destroy(nullptr);
 }
