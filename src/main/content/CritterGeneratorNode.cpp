@@ -15,6 +15,7 @@
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/AICookieJar.h"
 #include "main/critters/Critter.h"
@@ -190,6 +191,10 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         fillPath(*this, path);
         path->node = this;
         createPimmetNavSystem()->addPath(path);
+        return true;
+    }
+    if (startsWith(kind, "path:camnavigation")) {
+        addCamNavigationPath(*this, this);
         return true;
     }
     if (startsWith(kind, "path:")) {

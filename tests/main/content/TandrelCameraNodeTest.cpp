@@ -177,9 +177,9 @@ TEST_F(CameraNodes, CustomAttributesChooseTheLevelCameras) {
     d.nodes.push_back(reswrite::generatorNode("corridor", "path:camnavigation",
                                               {Vec3f(3, 0, 0), Vec3f(3, 20, 0)}));
     build(d);
-    // What the generator node does for its kind.
-    auto* generator = static_cast<game::CritterGeneratorNode*>(graph->getNode(4));
-    ASSERT_TRUE(game::addCamNavigationPath(*generator, generator));
+    // The generator node lays its camera path as the graph starts.
+    ASSERT_NE(game::gCamNavSystem, nullptr);
+    ASSERT_EQ(game::gCamNavSystem->paths.size(), 1u);
     game::CamNavigationPath* corridor = game::gCamNavSystem->paths.back();
     EXPECT_FLOAT_EQ(corridor->totalLength, 20.0f);
     Standing player(Vec3f(0, 8, 0));
