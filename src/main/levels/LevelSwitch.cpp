@@ -26,6 +26,7 @@ extern "C" {
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/resdata/IndexResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/camera/CamNavigationSystem.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
@@ -217,6 +218,15 @@ BaseLevel* createLevel(const char* level) {
     return made;
 }
 
+// The mesh refers into the level's file and the paths came from its nodes:
+// none of them outlives the level.
+void forgetLevelPaths() {
+    nav::Mesh::setup(nullptr);
+    createNavSystem()->reset();
+    createPimmetNavSystem()->reset();
+    createCamNavSystem()->reset();
+}
+
 }  // namespace
 
 // --- requests -------------------------------------------------------------
@@ -317,11 +327,7 @@ void unloadLevel(bool keepHealth) {
     level->unload();
     delete level;
     BaseLevel::activeLevel = nullptr;
-    // The mesh refers into the level's file and the paths came from its
-    // nodes: neither outlives the level.
-    nav::Mesh::setup(nullptr);
-    createNavSystem()->reset();
-    createPimmetNavSystem()->reset();
+    forgetLevelPaths();
     mud::LuaTask::abortAll();
     // Sound and dialogue watchers of the scripts just ended.
     deletePendingScriptTasks();
@@ -388,6 +394,7 @@ void discardActiveLevel() {
     if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->unload();
     delete BaseLevel::activeLevel;
     BaseLevel::activeLevel = nullptr;
+    forgetLevelPaths();
     s_queued = 0;
     if (mud::g_sim != nullptr) mud::g_sim->signals->pendingLevelSwitch = nullptr;
     s_doLevelSwitchOnFade = 0;
