@@ -67,40 +67,23 @@ void SplashLevel::updateTask() {
         }
     }
 
-    if (m_timer.buttonReset != 0 && !skip) {
-        // A press the confirm test took counts here too.
-        if (SplashTimer::scanResetButtons() || confirm) {
-            m_timer.restartTimeOut();
-            confirm = false;
-        }
+    const char* to = nullptr;
+    switch (m_timer.frame(m_name, confirm, skip,
+                          getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f,
+                          fadeComplete(), &to)) {
+        case SplashTimer::SWITCH:
+            signalLevelSwitch(to, entryString("nextStartspot", nullptr));
+            return;
+        case SplashTimer::FADING:
+            return;
+        case SplashTimer::BEGIN_LEAVE:
+        case SplashTimer::BEGIN_SKIP:
+            fadeOut(0.5f);
+            return;
+        case SplashTimer::STAY:
+            break;
     }
-
-    m_timer.advance(getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f);
-    const bool timedOut = m_timer.timedOut();
-    const bool minimumPassed = m_timer.minimumPassed();
-
-    const char* startspot = entryString("nextStartspot", nullptr);
-    if (m_leaving != 0) {
-        if (fadeComplete())
-            signalLevelSwitch(m_leftByConfirm != 0 ? entryString("nextLevel", nullptr)
-                                                   : SplashTimer::timeOutLevel(m_name),
-                              startspot);
-        return;
-    }
-    if (m_skipping != 0) {
-        if (fadeComplete())
-            signalLevelSwitch(entryString("skipLevel", entryString("nextLevel", nullptr)),
-                              startspot);
-        return;
-    }
-    if ((minimumPassed && confirm) || timedOut) {
-        fadeOut(0.5f);
-        m_leftByConfirm = confirm && minimumPassed ? 1 : 0;
-        m_leaving = 1;
-    } else if (minimumPassed && skip) {
-        fadeOut(0.5f);
-        m_skipping = 1;
-    } else if (m_picture != nullptr) {
+    if (m_picture != nullptr) {
         const bent::Vec2f& size = rancid::getUpdateBufferSize();
         m_picture->m_x = -size.x / 2;
         m_picture->m_y = -size.y / 2;

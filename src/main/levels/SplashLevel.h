@@ -21,16 +21,13 @@ public:
     void render(float dt) override;
     bool shouldCheckControllerState() override { return false; }
 
-    bool isLeaving() const { return m_leaving != 0; }
-    bool isSkipping() const { return m_skipping != 0; }
+    bool isLeaving() const { return m_timer.leaving != 0; }
+    bool isSkipping() const { return m_timer.skipping != 0; }
     const char* getResourceFile() const { return m_resFile; }
     UIQuad* getPicture() const { return m_picture; }
 
 private:
-    int m_leaving = 0;
-    int m_skipping = 0;
     SplashTimer m_timer;
-    int m_leftByConfirm = 0;
     char m_resFile[260];
     UIQuad* m_picture;
 };

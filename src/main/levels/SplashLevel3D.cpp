@@ -45,39 +45,23 @@ void SplashLevel3D::splashUpdate() {
             setGameController(port);
         }
     }
-    if (m_timer.buttonReset != 0 && !skip) {
-        // A press the confirm test took counts here too.
-        if (SplashTimer::scanResetButtons() || confirm) {
-            m_timer.restartTimeOut();
-            confirm = false;
-        }
-    }
-    m_timer.advance(getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f);
-    const bool timedOut = m_timer.timedOut();
-    const bool minimumPassed = m_timer.minimumPassed();
-
-    const char* startspot = entryString("nextStartspot", nullptr);
-    if (m_leaving != 0) {
-        if (fadeComplete())
-            signalLevelSwitch(m_leftByConfirm != 0 ? entryString("nextLevel", nullptr)
-                                                   : SplashTimer::timeOutLevel(m_name),
-                              startspot);
-        return;
-    }
-    if (m_skipping != 0) {
-        if (fadeComplete())
-            signalLevelSwitch(entryString("skipLevel", entryString("nextLevel", nullptr)),
-                              startspot);
-        return;
-    }
-    if ((minimumPassed && confirm) || timedOut) {
-        fadeOut(0.5f);
-        m_leftByConfirm = confirm && minimumPassed ? 1 : 0;
-        m_leaving = 1;
-    } else if (minimumPassed && skip) {
-        fadeOut(0.5f);
-        m_skipping = 1;
-        playSound("menus/sounds/select_fe", bent::Vec3f(), false);
+    const char* to = nullptr;
+    switch (m_timer.frame(m_name, confirm, skip,
+                          getScheduler() != nullptr ? getScheduler()->frameSeconds : 0.0f,
+                          fadeComplete(), &to)) {
+        case SplashTimer::SWITCH:
+            signalLevelSwitch(to, entryString("nextStartspot", nullptr));
+            break;
+        case SplashTimer::BEGIN_LEAVE:
+            fadeOut(0.5f);
+            break;
+        case SplashTimer::BEGIN_SKIP:
+            fadeOut(0.5f);
+            playSound("menus/sounds/select_fe", bent::Vec3f(), false);
+            break;
+        case SplashTimer::FADING:
+        case SplashTimer::STAY:
+            break;
     }
 }
 

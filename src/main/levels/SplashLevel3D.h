@@ -25,17 +25,14 @@ public:
     void updateTask() override;
     bool shouldCheckControllerState() override { return false; }
 
-    bool isLeaving() const { return m_leaving != 0; }
-    bool isSkipping() const { return m_skipping != 0; }
+    bool isLeaving() const { return m_timer.leaving != 0; }
+    bool isSkipping() const { return m_timer.skipping != 0; }
     const SplashTimer& getTimer() const { return m_timer; }
 
 private:
     void splashUpdate();
 
-    int m_leaving = 0;
-    int m_skipping = 0;
     SplashTimer m_timer;
-    int m_leftByConfirm = 0;
     int m_heldSave = 0;
 };
 

@@ -46,4 +46,37 @@ const char* SplashTimer::timeOutLevel(const char* level) {
     return levelEntryString(level, key, levelEntryString(level, "nextLevel", nullptr));
 }
 
+SplashTimer::Step SplashTimer::frame(const char* level, bool confirm, bool skip, float seconds,
+                                     bool faded, const char** switchTo) {
+    if (buttonReset != 0 && !skip) {
+        // A press the confirm test took counts here too.
+        if (scanResetButtons() || confirm) {
+            restartTimeOut();
+            confirm = false;
+        }
+    }
+    advance(seconds);
+    const bool out = timedOut();
+    const bool passed = minimumPassed();
+    if (leaving != 0 || skipping != 0) {
+        if (!faded) return FADING;
+        const char* next = levelEntryString(level, "nextLevel", nullptr);
+        if (leaving != 0)
+            *switchTo = leftByConfirm != 0 ? next : timeOutLevel(level);
+        else
+            *switchTo = levelEntryString(level, "skipLevel", next);
+        return SWITCH;
+    }
+    if ((passed && confirm) || out) {
+        leftByConfirm = confirm && passed ? 1 : 0;
+        leaving = 1;
+        return BEGIN_LEAVE;
+    }
+    if (passed && skip) {
+        skipping = 1;
+        return BEGIN_SKIP;
+    }
+    return STAY;
+}
+
 }  // namespace game

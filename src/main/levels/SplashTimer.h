@@ -28,6 +28,25 @@ struct SplashTimer {
     // The level a time-out goes to: the entry's "timeOutLevel1" to "3",
     // drawn at random, else its nextLevel.
     static const char* timeOutLevel(const char* level);
+
+    // What the screen does this frame.
+    enum Step {
+        STAY,         // it waits
+        FADING,       // it is leaving or skipping and its fade goes on
+        SWITCH,       // the fade is done: switch to *switchTo
+        BEGIN_LEAVE,  // a confirm or the time-out: fade out now
+        BEGIN_SKIP,   // pause after the minimum time: fade out now
+    };
+    // One frame of the level's screen with this frame's confirm and skip
+    // presses: the button reset, the clock, and the step. A leave goes to
+    // nextLevel after a confirm and to timeOutLevel after a time-out, a
+    // skip to skipLevel, else nextLevel.
+    Step frame(const char* level, bool confirm, bool skip, float seconds, bool faded,
+               const char** switchTo);
+
+    int leaving = 0;
+    int skipping = 0;
+    int leftByConfirm = 0;
 };
 
 }  // namespace game
