@@ -14,8 +14,9 @@ namespace {
 using bent::Vec3f;
 using game::nav::Mesh;
 
-// The sample disc's rooms: a navigation mesh over all three, with a cell of
-// every kind, and two paths that meet at the hall's centre.
+// The sample disc's rooms: a navigation mesh over all three, with cells of
+// the special kinds off the way, and two paths that meet at the hall's
+// centre.
 TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
     const std::filesystem::path source =
         std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
@@ -30,17 +31,17 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
     ASSERT_GT(Mesh::getCellCount(), 0);
     std::set<uint32_t> kinds;
     for (const game::nav::Cell& c : Mesh::s_cells) kinds.insert(c.getAttribute());
-    EXPECT_EQ(kinds, (std::set<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(kinds, (std::set<uint32_t>{0, 2, 3, 4, 5}));
 
-    // Through both doors; the first door is a vert cell, so only a mask
-    // with kind 2 passes it.
+    // Through both doors on plain ground, as the companions walk; the vert
+    // cell beside the hall's way is left out of a ground-only path.
     const Vec3f entry(3, 2, 0), end(3, 27, 0);
     game::nav::Cell* from = Mesh::findNearestCell(entry, 1);
     game::nav::Cell* to = Mesh::findNearestCell(end, 1);
     game::nav::Path p;
-    EXPECT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1, 1), 0);
-    ASSERT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1 | 4, 1), 1);
+    ASSERT_EQ(Mesh::buildPath(&p, from, entry, to, end, 1, 1), 1);
     EXPECT_GT(p.last, 4);
+    for (int i = 0; i <= p.last; ++i) EXPECT_FALSE(Mesh::getCell(p.cells[i])->isVertCell());
 
     // The two paths, the squad's spots in the rooms, the level's script
     // (other nodes follow).
