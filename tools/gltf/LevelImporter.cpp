@@ -271,8 +271,8 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 if (colon == std::string::npos) break;
                 from = colon + 1;
             }
-            reswrite::GeneratorSpec spec;
-            float* limits[3] = {&spec.maxGenerated, &spec.maxAlive, &spec.emitDelay};
+            reswrite::GeneratorOptions options;
+            float* limits[3] = {&options.maxGenerated, &options.maxAlive, &options.emitDelay};
             bool good = !parts[0].empty() && (parts.size() == 1 || parts.size() == 4);
             for (size_t i = 1; good && i < parts.size(); ++i) {
                 char* end = nullptr;
@@ -287,14 +287,8 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             std::vector<Vec3f> points;
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
             if (points.empty()) points.push_back(toEngine(scene.worldMatrix(int(k)), origin));
-            for (size_t c = 0; c < cellBoxes.size(); ++c) {
-                const bent::BoundingBox& b = cellBoxes[c];
-                const Vec3f& at = points[0];
-                if (!b.isEmpty() && at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y &&
-                    at.y <= b.max.y && at.z >= b.min.z - 0.5f && at.z <= b.max.z)
-                    spec.cells.push_back(uint16_t(c));
-            }
-            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, parts[0], points, spec));
+            options.cells = cellsAt(points[0]);
+            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, parts[0], points, options));
         } else if (startsWith(n.name, "locator:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};

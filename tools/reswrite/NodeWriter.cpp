@@ -356,25 +356,26 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
 }
 
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
-                       const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec) {
+                       const std::vector<bent::Vec3f>& points, const GeneratorOptions& options) {
     NodeDesc n;
     n.type = "critterGenerator";
     n.name = name;
-    n.values = {1, 0, 0, 0, 0, 1, 0, 0, 0, spec.maxGenerated, spec.maxAlive, 0, spec.emitDelay, 1};
+    n.values = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, options.maxGenerated, options.maxAlive, 0, options.emitDelay, 1};
     DataBlock pts;
     for (const bent::Vec3f& p : points) pts.f32(p.x).f32(p.y).f32(p.z);
     DataBlock more;
     more.str(kind);
-    if (spec.script.empty())
+    if (options.script.empty())
         more.null();
     else
-        more.str(spec.script);
+        more.str(options.script);
     more.s32(static_cast<int32_t>(points.size()));
     if (points.empty())
         more.null();
     else
         more.ptr(pts);
-    n.typeData = locatorData(-1, spec.cells, more);
+    n.typeData = locatorData(-1, options.cells, more);
     return n;
 }
 

@@ -135,8 +135,8 @@ DataBlock platformData(const PlatformDesc& p);
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points);
 
-// A critter generator's limits, its critters' mission string and its cells.
-struct GeneratorSpec {
+// A critter generator's options, its critters' mission string and its cells.
+struct GeneratorOptions {
     float maxGenerated = 1.0f;
     float maxAlive = 0.0f;
     float emitDelay = 0.0f;
@@ -144,7 +144,7 @@ struct GeneratorSpec {
     std::vector<uint16_t> cells;
 };
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
-                       const std::vector<bent::Vec3f>& points, const GeneratorSpec& spec);
+                       const std::vector<bent::Vec3f>& points, const GeneratorOptions& options);
 
 // A camera node ("camera") at a world position in the given cells, with
 // its switches (enable, freezePlayer, followPlayer), its field of view in

@@ -220,12 +220,12 @@ TEST_F(Generators, FillRoundRobinWithinTheirLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reswrite::GeneratorSpec spec;
-        spec.maxGenerated = c.maxGenerated;
-        spec.maxAlive = c.maxAlive;
+        reswrite::GeneratorOptions options;
+        options.maxGenerated = c.maxGenerated;
+        options.maxAlive = c.maxAlive;
         std::vector<Vec3f> points;
         for (int i = 0; i < c.points; ++i) points.push_back(Vec3f(float(i) * 4, 0, 1));
-        Gen* g = build(reswrite::generatorNode("frogs", "frog", points, spec));
+        Gen* g = build(reswrite::generatorNode("frogs", "frog", points, options));
         frames(3);
         std::vector<int> perPoint(static_cast<size_t>(c.points), 0);
         for (game::Critter* k : made(g)) {
@@ -244,12 +244,12 @@ TEST_F(Generators, FillRoundRobinWithinTheirLimits) {
 }
 
 TEST_F(Generators, ReplaceTheDeadOnePerDelay) {
-    reswrite::GeneratorSpec spec;
-    spec.maxGenerated = 0;
-    spec.maxAlive = 3;
-    spec.emitDelay = 2;
+    reswrite::GeneratorOptions options;
+    options.maxGenerated = 0;
+    options.maxAlive = 3;
+    options.emitDelay = 2;
     Gen* g =
-        build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1), Vec3f(5, 0, 1)}, spec));
+        build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1), Vec3f(5, 0, 1)}, options));
     frames(2);
     ASSERT_EQ(made(g).size(), 3u) << "the first burst at once";
     EXPECT_EQ(g->burst, 0);
@@ -271,10 +271,10 @@ TEST_F(Generators, ReplaceTheDeadOnePerDelay) {
 }
 
 TEST_F(Generators, WithoutAnyLimitMakeOneBurstOnly) {
-    reswrite::GeneratorSpec spec;
-    spec.maxGenerated = 0;
-    spec.maxAlive = 0;
-    Gen* g = build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1)}, spec));
+    reswrite::GeneratorOptions options;
+    options.maxGenerated = 0;
+    options.maxAlive = 0;
+    Gen* g = build(reswrite::generatorNode("frogs", "frog", {Vec3f(0, 0, 1)}, options));
     frames(5);
     EXPECT_EQ(made(g).size(), size_t(Gen::kMaxPerUpdate));
     for (game::Critter* k : made(g)) k->destroyThing();
