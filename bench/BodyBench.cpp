@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BlendingBodies.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/math/Quat4f.h"
@@ -26,70 +27,18 @@ namespace {
 constexpr int kBodies = 100;
 constexpr int kBones = 60;
 
-// A resource blob in the arena (self-relative pointers stay inside it).
-struct ArenaBlob {
-    explicit ArenaBlob(const reswrite::Blob& b) {
-        mem = static_cast<uint8_t*>(bent::bent_aligned_malloc(
-            64, static_cast<unsigned>(b.size() + 64), -2, __FILE__, __LINE__));
-        std::memcpy(mem, b.bytes.data(), b.size());
-    }
-    ~ArenaBlob() { bent::bent_aligned_free(mem); }
-    template <class T>
-    const T* as() const {
-        return reinterpret_cast<const T*>(mem);
-    }
-    uint8_t* mem;
-};
-
-reswrite::BodyDesc skeleton() {
-    reswrite::BodyDesc d;
-    for (int i = 0; i < kBones; ++i) {
-        reswrite::BoneDesc b;
-        b.name = "bone" + std::to_string(i);
-        b.parent = i == 0 ? -1 : (i - 1) / 2;
-        b.bind[9] = 0.3f;
-        d.bones.push_back(b);
-    }
-    return d;
-}
-
-// Two seconds of a swing about an axis, sampled every 4 frames.
-reswrite::AnimDesc swing(int axis, float amount) {
-    reswrite::AnimDesc a;
-    a.duration = 2;
-    for (int i = 0; i < kBones; ++i) {
-        std::vector<std::vector<float>> rot, pos;
-        for (int f = 0; f <= 120; f += 4) {
-            float angle = amount * std::sin(f / 60.0f * 3.14159f + i);
-            std::vector<float> q = {0, 0, 0, std::cos(angle / 2)};
-            q[size_t(axis)] = std::sin(angle / 2);
-            rot.push_back(q);
-            pos.push_back({0, 0.3f + 0.05f * std::sin(f / 30.0f + i), 0});
-        }
-        std::string name = "bone" + std::to_string(i);
-        a.boneChannels.push_back(reswrite::sampledCurve(name, 0, rot, 4));
-        a.boneChannels.push_back(reswrite::sampledCurve(name, 8, pos, 4));
-    }
-    return a;
-}
+using benchbodies::ArenaBlob;
 
 struct Scene {
     Scene()
-        : body(reswrite::makeBody(skeleton(), 0)),
-          walk(reswrite::makeBodyAnim(swing(0, 0.6f))),
-          wave(reswrite::makeBodyAnim(swing(1, 0.4f))) {
+        : body(reswrite::makeBody(benchbodies::skeleton(kBones, false), 0)),
+          walk(reswrite::makeBodyAnim(benchbodies::swing(kBones, false, 0, 0.6f))),
+          wave(reswrite::makeBodyAnim(benchbodies::swing(kBones, false, 1, 0.4f))) {
         static std::vector<char> scratch(0x20000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
         for (int i = 0; i < kBodies; ++i) {
             bodies.emplace_back(new mud::Body(body.as<twig::BodyResource>(), &sched));
-            mud::Body& b = *bodies.back();
-            b.setAnim(walk.as<twig::BodyAnimResource>(), mud::ANIM_LOOP | mud::ANIM_SNAP);
-            sched.clockMs += 7;  // each body at its own phase
-            b.setAnim(wave.as<twig::BodyAnimResource>(), mud::ANIM_LOOP);
-            // A fade that never finishes: both slots stay in the blend.
-            b.crossfadeTime = 1e9f;
-            b.setAnimBlendWeight(0.5f, walk.as<twig::BodyAnimResource>());
-            b.setAnimBlendWeight(0.5f, wave.as<twig::BodyAnimResource>());
+            benchbodies::blend(*bodies.back(), walk, wave, sched);
         }
     }
 

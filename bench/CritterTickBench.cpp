@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BlendingBodies.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Heap.h"
@@ -30,58 +31,12 @@ namespace {
 constexpr int kCritters = 100;
 constexpr int kBones = 60;
 
-struct ArenaBlob {
-    explicit ArenaBlob(const reswrite::Blob& b) {
-        mem = static_cast<uint8_t*>(bent::bent_aligned_malloc(
-            64, static_cast<unsigned>(b.size() + 64), -2, __FILE__, __LINE__));
-        std::memcpy(mem, b.bytes.data(), b.size());
-    }
-    ~ArenaBlob() { bent::bent_aligned_free(mem); }
-    template <class T>
-    T* as() const {
-        return reinterpret_cast<T*>(mem);
-    }
-    uint8_t* mem;
-};
+using benchbodies::ArenaBlob;
+using benchbodies::blend;
 
-reswrite::BodyDesc skeleton() {
-    reswrite::BodyDesc d;
-    for (int i = 0; i < kBones; ++i) {
-        reswrite::BoneDesc b;
-        b.name = i == 1 ? std::string("head") : "bone" + std::to_string(i);
-        b.parent = i == 0 ? -1 : (i - 1) / 2;
-        b.bind[9] = 0.3f;
-        d.bones.push_back(b);
-    }
-    return d;
-}
-
+reswrite::BodyDesc skeleton() { return benchbodies::skeleton(kBones, true); }
 reswrite::AnimDesc swing(int axis, float amount) {
-    reswrite::AnimDesc a;
-    a.duration = 2;
-    for (int i = 0; i < kBones; ++i) {
-        std::vector<std::vector<float>> rot, pos;
-        for (int f = 0; f <= 120; f += 4) {
-            float angle = amount * std::sin(f / 60.0f * 3.14159f + i);
-            std::vector<float> q = {0, 0, 0, std::cos(angle / 2)};
-            q[size_t(axis)] = std::sin(angle / 2);
-            rot.push_back(q);
-            pos.push_back({0, 0.3f + 0.05f * std::sin(f / 30.0f + i), 0});
-        }
-        std::string name = i == 1 ? std::string("head") : "bone" + std::to_string(i);
-        a.boneChannels.push_back(reswrite::sampledCurve(name, 0, rot, 4));
-        a.boneChannels.push_back(reswrite::sampledCurve(name, 8, pos, 4));
-    }
-    return a;
-}
-
-void blend(mud::Body& b, const ArenaBlob& walk, const ArenaBlob& wave, bent::Scheduler& s) {
-    b.setAnim(walk.as<twig::BodyAnimResource>(), mud::ANIM_LOOP | mud::ANIM_SNAP);
-    s.clockMs += 7;
-    b.setAnim(wave.as<twig::BodyAnimResource>(), mud::ANIM_LOOP);
-    b.crossfadeTime = 1e9f;
-    b.setAnimBlendWeight(0.5f, walk.as<twig::BodyAnimResource>());
-    b.setAnimBlendWeight(0.5f, wave.as<twig::BodyAnimResource>());
+    return benchbodies::swing(kBones, true, axis, amount);
 }
 
 struct World {
