@@ -43,7 +43,10 @@ Light::Light()
       range(kNoRange),
       index(0),
       flags(0),
-      type(TYPE_AMBIENT) {}
+      type(TYPE_AMBIENT),
+      cone(kNoCone),
+      penumbra(1.0f),
+      spotAxis(0.0f, 0.0f, -1.0f) {}
 
 void* Light::operator new(size_t bytes) noexcept {
     return allocLight(bytes, -1, __FILE__, __LINE__);
@@ -109,8 +112,26 @@ void Light::setDirection(const bent::Vec3f& d) {
 }
 
 void Light::setOrient(const bent::Quat4f& q) {
+    if (type == TYPE_POINT) {
+        const bent::Vec3f axis = -q.transformZAxis();
+        if (std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z) &&
+            axis.lengthSquared() > 1e-12f)
+            spotAxis = axis.normalized();
+        flags |= FLAG_CHANGED;
+        return;
+    }
     if (type != TYPE_DIRECTIONAL) return;
     direction = q.transformZAxis();
+    flags |= FLAG_CHANGED;
+}
+
+void Light::setCone(float coneValue, float penumbraValue) {
+    auto held = [](float v, float keep) {
+        if (!std::isfinite(v)) return keep;
+        return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
+    };
+    cone = held(coneValue, cone);
+    penumbra = held(penumbraValue, penumbra);
     flags |= FLAG_CHANGED;
 }
 
