@@ -21,7 +21,8 @@ CheatOptions& options() {
     return o;
 }
 
-bool validButton(int b) { return b >= 0 && b < bent::kControllerButtonCount; }
+// An unmapped binding never reads as held.
+bool validButton(int b) { return b >= 0 && b < bent::BUTTON_UNMAPPED; }
 
 }  // namespace
 
@@ -93,8 +94,8 @@ void CheatHandler::handleInput(float tickLength) {
             const bool newPress = validButton(activate) && m_input.buttons[activate] > 0.0f &&
                                   !(m_input.previousButtons[activate] > 0.0f);
             const int cheat = BUTTON_CHEAT;
-            if (newPress && validButton(cheat) && m_input.buttons[cheat] > 0.0f &&
-                options().debugCamera.get() != 0)
+            if (newPress && validButton(cheat) && cheat != activate &&
+                m_input.buttons[cheat] > 0.0f && options().debugCamera.get() != 0)
                 startFreeCamera();
             handleCheats(tickLength);
             break;

@@ -19,7 +19,8 @@ class FreeCamera;
 // - The free camera starts from the idle state on a new press of the
 //   free-camera button while the cheat button is held and the debug option
 //   "enable debug camera" is on; it starts at the pose and field of view of
-//   the camera shown. The sample disc leaves both buttons unmapped.
+//   the camera shown. An unmapped binding, or one button bound to both,
+//   never starts it; the sample disc leaves both unmapped.
 // - The free camera reads this handler's copy of the controller, which the
 //   level takes before its controller pause replaces the live input.
 // - The free camera is held weakly (the level's thing cleaner may delete
