@@ -375,6 +375,9 @@ TEST_F(LitFrame, ASpotLightsOnlyWithinItsCone) {
         const GXLightObj& o = rancid::lighting_internals::getLightObj(0);
         EXPECT_EQ(o.dir[2], 1.0f);
         EXPECT_FLOAT_EQ(o.a2, a[2]);
+        // Drawables rank the light by what reaches them: the curve times
+        // the strength, 1 at the corners.
+        EXPECT_NEAR(p->calculateIntensity(bent::Vec3f(3, 0, -5)), f, 1e-4f);
     }
     // Bad values keep the cone; the cosine of a half turn is a point light.
     const float cone = p->cone;

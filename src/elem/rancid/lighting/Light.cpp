@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elem/bent/memory/Heap.h"
+#include "elem/rancid/lighting/LightActivation.h"
 
 namespace rancid {
 
@@ -145,7 +146,18 @@ void Light::setActive(bool on) {
 float Light::calculateIntensity(float d) const { return 1.0f / (attenuation * d * d); }
 
 float Light::calculateIntensity(const bent::Vec3f& p) const {
-    return 1.0f / (attenuation * bent::distanceSquared(position, p));
+    const float strength = 1.0f / (attenuation * bent::distanceSquared(position, p));
+    if (!isSpot()) return strength;
+    // A spot gives what its curve lets through towards the point.
+    float a[3];
+    if (!spotCoefficients(cone, penumbra, a)) return 0.0f;
+    const bent::Vec3f d = p - position;
+    const float len = std::sqrt(d.lengthSquared());
+    if (!(len > 0.0f)) return strength;
+    float c = (d.x * spotAxis.x + d.y * spotAxis.y + d.z * spotAxis.z) / len;
+    c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
+    const float f = a[0] + a[1] * c + a[2] * c * c;
+    return f > 0.0f ? strength * f : 0.0f;
 }
 
 Light* newLight(int index, bool isStatic, bool detached) {

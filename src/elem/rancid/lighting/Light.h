@@ -71,6 +71,8 @@ public:
     void setCone(float coneValue, float penumbraValue);
     bool isSpot() const { return type == TYPE_POINT && cone > kNoCone; }
     float calculateIntensity(float d) const;
+    // A spot's strength at the point is scaled by its curve (none outside
+    // the cone), as the lighting hardware scales it.
     float calculateIntensity(const bent::Vec3f& p) const;
 
     bool isOn() const { return (flags & FLAG_ON) != 0; }
