@@ -13,6 +13,7 @@
 #include "platform/gx/Efb.h"
 #include "platform/gx/GXCallLog.h"
 #include "rancid/RancidTestSupport.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -390,6 +391,32 @@ TEST_F(LitFrame, ASpotLightsOnlyWithinItsCone) {
     EXPECT_EQ(rancid::lighting_internals::getLightObj(0).a0, 1.0f);
     drawAroundLight();
     EXPECT_EQ(centre(), rgb(255, 128, 64));
+}
+
+// A spot 4 above a floor of small quads facing it: a lit disc whose rim
+// fades over the soft edge, dark beyond the cone.
+TEST_F(LitFrame, ASpotOnAFloorLightsADiscWithASoftRim) {
+    Light* p = make(Light::TYPE_POINT, bent::Color3f(1.0f, 0.9f, 0.6f));
+    p->setPos(bent::Vec3f(0.5f, 0, -1));
+    p->setIntensity(160000);  // strength 1 on the floor below it
+    p->setOrient(bent::Quat4f());
+    const float deg = 3.14159265f / 180.0f;
+    p->setCone(std::cos(30 * deg), std::cos(12 * deg));
+    activate();
+    const float step = 0.125f;
+    for (float y = -3; y < 3; y += step) {
+        for (float x = -4; x < 4; x += step) {
+            const bent::Vec3f n(0, 0, 1);
+            const Vertex a = {{x, y, -5}, n}, b = {{x + step, y, -5}, n},
+                         c = {{x + step, y + step, -5}, n}, d = {{x, y + step, -5}, n};
+            draw({a, b, c});
+            draw({a, c, d});
+        }
+    }
+    // Under the light it is lit, past the cone (4 tan 30 = 2.3 off) dark.
+    EXPECT_NE(gx::efbColor(320 + 40, 240), rgb(0, 0, 0));
+    EXPECT_EQ(gx::efbColor(320 + 40 + 200, 240), rgb(0, 0, 0));
+    EXPECT_TRUE(goldentest::matchesGolden("spot_light_floor", 0, 0, 640, 480));
 }
 
 }  // namespace
