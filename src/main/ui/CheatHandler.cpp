@@ -4,6 +4,7 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/world/Sim.h"
 #include "main/camera/FreeCamera.h"
 #include "main/player/GameController.h"
 
@@ -82,7 +83,11 @@ void CheatHandler::destroyFreeCamera() {
     if (FreeCamera* cam = getFreeCamera()) {
         // Off the stack, so it never reads this handler's copy again.
         cam->pad = nullptr;
-        cam->destroy();
+        // Without a simulation there is no queue of dead things to join.
+        if (mud::g_sim != nullptr)
+            cam->destroy();
+        else
+            delete cam;
     }
     m_freeCamera = nullptr;
 }
