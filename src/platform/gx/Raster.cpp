@@ -354,6 +354,10 @@ struct alignas(16) Batch {
     TevBatch tev;
     Batch() {
         n = 0;
+        // Lanes past the pixels are read four at a time: positions stay
+        // in the frame.
+        std::memset(x, 0, sizeof(x));
+        std::memset(y, 0, sizeof(y));
         // Channel 2 is the zero channel; nothing writes it.
         std::memset(tev.ras[2], 0, sizeof(tev.ras[2]));
     }
@@ -438,10 +442,12 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
             __m128i rbHi = rb, gaHi = rb;
             const __m128i m = _mm_set1_epi32(0x00FF00FF);
             for (int c = 0; c < 4; ++c) {
-                alignas(16) uint32_t tx[8];
-                for (int k = 0; k < 8; ++k) tx[k] = texels[at[c][k]];
-                __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(tx));
-                __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(tx + 4));
+                // Built in registers: a load of words just stored one at a
+                // time would wait for the stores.
+                const int32_t* ix = at[c];
+                auto t = [&](int k) { return static_cast<int>(texels[ix[k]]); };
+                __m128i lo = _mm_setr_epi32(t(0), t(1), t(2), t(3));
+                __m128i hi = _mm_setr_epi32(t(4), t(5), t(6), t(7));
                 // Each weight in both halves of its word.
                 __m128i wl = _mm_load_si128(reinterpret_cast<const __m128i*>(&wt[c][0]));
                 __m128i wh = _mm_load_si128(reinterpret_cast<const __m128i*>(&wt[c][4]));
@@ -777,22 +783,62 @@ int depthTest(Batch& b, bool update, Cmp cmp) {
     for (int i = 0; i < b.n; ++i) {
         uint32_t z = b.z[i];
         int idx = b.idx[i];
-        if (!cmp(z, depth[idx])) continue;
-        if (update) depth[idx] = z;
+        // Without branches: depth passes about as often as it fails. A
+        // triangle's pixels are distinct, so the stores of the kept depth
+        // change nothing.
+        uint32_t d = depth[idx];
+        bool pass = cmp(z, d);
+        if (update) depth[idx] = pass ? z : d;
         b.x[m] = b.x[i];
         b.y[m] = b.y[i];
         b.idx[m] = idx;
         b.z[m] = z;
         b.fx[m] = b.fx[i];
         b.fy[m] = b.fy[i];
-        ++m;
+        m += pass;
     }
     return m;
 }
 
 // Depth, the early depth test and shading of the gathered pixels.
 void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
-    for (int i = 0; i < b.n; ++i) {
+    int first = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time in the same IEEE operations; the clamp to
+    // 0..2^24-1 comes before the conversion, which then truncates as the
+    // scalar one does (and a NaN becomes 0). The last group may run past the
+    // pixels, inside the batch's arrays.
+    {
+        const F4 xr = splatF(t.xr), yr = splatF(t.yr);
+        const __m128d z0 = _mm_set1_pd(t.z0), zdx = _mm_set1_pd(t.zdx), zdy = _mm_set1_pd(t.zdy);
+        const __m128d scale = _mm_set1_pd(16777215.0), half = _mm_set1_pd(0.5);
+        const __m128d zero = _mm_setzero_pd();
+        for (; first < b.n; first += 4) {
+            I4 x4, y4;
+            std::memcpy(&x4, b.x + first, sizeof(I4));
+            std::memcpy(&y4, b.y + first, sizeof(I4));
+            F4 fx = __builtin_convertvector(x4, F4) + splatF(0.5f) - xr;
+            F4 fy = __builtin_convertvector(y4, F4) + splatF(0.5f) - yr;
+            storeF(b.fx + first, fx);
+            storeF(b.fy + first, fy);
+            __m128 fxs = __m128(fx), fys = __m128(fy);
+            __m128i zi[2];
+            for (int h = 0; h < 2; ++h) {
+                __m128d dx = _mm_cvtps_pd(h ? _mm_movehl_ps(fxs, fxs) : fxs);
+                __m128d dy = _mm_cvtps_pd(h ? _mm_movehl_ps(fys, fys) : fys);
+                __m128d z = _mm_add_pd(_mm_add_pd(z0, _mm_mul_pd(zdx, dx)), _mm_mul_pd(zdy, dy));
+                __m128d zs = _mm_add_pd(_mm_mul_pd(z, scale), half);
+                zs = _mm_min_pd(_mm_max_pd(zs, zero), scale);
+                zi[h] = _mm_cvttpd_epi32(zs);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b.z + first),
+                             _mm_unpacklo_epi64(zi[0], zi[1]));
+            I4 idx = y4 * kEfbWidth + x4;
+            std::memcpy(b.idx + first, &idx, sizeof(I4));
+        }
+    }
+#endif
+    for (int i = first; i < b.n; ++i) {
         float fx = static_cast<float>(b.x[i]) + 0.5f - t.xr,
               fy = static_cast<float>(b.y[i]) + 0.5f - t.yr;
         double z = t.z0 + t.zdx * static_cast<double>(fx) + t.zdy * static_cast<double>(fy);
