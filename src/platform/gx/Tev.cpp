@@ -236,6 +236,39 @@ bool readLater(const Inputs& in, const TevChannelOp* ops, int ch, const int16_t*
     return false;
 }
 
+Inputs stageInputs(const TevStage& st, TevBatch& b) {
+    Inputs in;
+    for (int ch = 0; ch < 3; ++ch) {
+        in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
+        in.b[ch] = colorSource(st, b, st.colorIn[1], ch);
+        in.c[ch] = colorSource(st, b, st.colorIn[2], ch);
+        in.d[ch] = colorSource(st, b, st.colorIn[3], ch);
+    }
+    in.a[3] = alphaSource(st, b, st.alphaIn[0]);
+    in.b[3] = alphaSource(st, b, st.alphaIn[1]);
+    in.c[3] = alphaSource(st, b, st.alphaIn[2]);
+    in.d[3] = alphaSource(st, b, st.alphaIn[3]);
+    return in;
+}
+
+void outputs(const TevStage& st, TevBatch& b, int16_t* out[4]) {
+    out[0] = b.regs[st.colorOut][0];
+    out[1] = b.regs[st.colorOut][1];
+    out[2] = b.regs[st.colorOut][2];
+    out[3] = b.regs[st.alphaOut][3];
+}
+
+// A stage may read the register it writes on another channel (compares,
+// the colour stage's alpha inputs). Sources are the same arrays of any
+// batch, so one batch's addresses decide it for all.
+void findLate(TevStage& st) {
+    static TevBatch s_layout;
+    Inputs in = stageInputs(st, s_layout);
+    int16_t* out[4];
+    outputs(st, s_layout, out);
+    for (int ch = 0; ch < 4; ++ch) st.late[ch] = readLater(in, st.ops, ch, out[ch]);
+}
+
 }  // namespace
 
 TevStage compileTevStage(const PixelState& s, int stage) {
@@ -294,6 +327,7 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     bool mapOn = src.texMap < GX_MAX_TEXMAP;
     st.texMap = static_cast<int8_t>(mapOn ? src.texMap : -1);
     st.texCoord = static_cast<int8_t>(mapOn && src.texCoord < GX_MAX_TEXCOORD ? src.texCoord : -1);
+    findLate(st);
     return st;
 }
 
@@ -306,29 +340,14 @@ void tevBegin(const PixelState& s, TevBatch& b) {
 }
 
 void tevRunStage(const TevStage& st, TevBatch& b) {
-    Inputs in;
-    for (int ch = 0; ch < 3; ++ch) {
-        in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
-        in.b[ch] = colorSource(st, b, st.colorIn[1], ch);
-        in.c[ch] = colorSource(st, b, st.colorIn[2], ch);
-        in.d[ch] = colorSource(st, b, st.colorIn[3], ch);
-    }
-    in.a[3] = alphaSource(st, b, st.alphaIn[0]);
-    in.b[3] = alphaSource(st, b, st.alphaIn[1]);
-    in.c[3] = alphaSource(st, b, st.alphaIn[2]);
-    in.d[3] = alphaSource(st, b, st.alphaIn[3]);
-    int16_t* out[4] = {b.regs[st.colorOut][0], b.regs[st.colorOut][1], b.regs[st.colorOut][2],
-                       b.regs[st.alphaOut][3]};
-    // A stage may read the register it writes on another channel (compares,
-    // the colour stage's alpha inputs): such results wait in scratch.
+    Inputs in = stageInputs(st, b);
+    int16_t* out[4];
+    outputs(st, b, out);
     alignas(16) int16_t scratch[4][kTevLanes];
-    bool late[4] = {};
-    for (int ch = 0; ch < 4; ++ch) {
-        late[ch] = readLater(in, st.ops, ch, out[ch]);
-        channelRun(st.ops[ch], in, ch, late[ch] ? scratch[ch] : out[ch], b.lanes);
-    }
     for (int ch = 0; ch < 4; ++ch)
-        if (late[ch]) std::memcpy(out[ch], scratch[ch], sizeof(int16_t) * b.lanes);
+        channelRun(st.ops[ch], in, ch, st.late[ch] ? scratch[ch] : out[ch], b.lanes);
+    for (int ch = 0; ch < 4; ++ch)
+        if (st.late[ch]) std::memcpy(out[ch], scratch[ch], sizeof(int16_t) * b.lanes);
 }
 
 }  // namespace gx

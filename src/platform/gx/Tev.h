@@ -41,6 +41,9 @@ struct TevStage {
     int8_t texCoord;  // -1 for none
     int8_t texMap;    // -1 for none
     TevChannelOp ops[4];
+    // Channels whose result waits in scratch until the stage's later
+    // channels have read their inputs (it depends on the settings only).
+    bool late[4];
 };
 
 TevStage compileTevStage(const PixelState& s, int stage);
