@@ -126,7 +126,7 @@ struct Inputs {
     Src a[4], b[4], c[4], d[4];
 };
 
-enum : uint8_t { kLerp, kLerpC0, kLerpC255, kCompare };
+enum : uint8_t { kLerp, kLerpC0, kLerpC255, kCompare, kLerpA0 };
 
 // c' = c + (c >> 7); (a * (256 - c') + b * c' + round) >> (8 - s) with
 // round < 2^(8 - s) is a << s for c = 0 and b << s for c = 255.
@@ -184,6 +184,12 @@ void lerpRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, int
             lerp = (read(pa, i) & mask) << shift;
         } else if (Kind == kLerpC255) {
             lerp = (read(pb, i) & mask) << shift;
+        } else if (Kind == kLerpA0) {
+            // a = 0: its product vanishes.
+            TevUVec b = TevUVec(read(pb, i) & mask);
+            TevUVec c = TevUVec(read(pc, i) & mask);
+            c += c >> 7;
+            lerp = TevVec((b * c + round) >> (8 - shift));
         } else {
             TevUVec a = TevUVec(read(pa, i) & mask);
             TevUVec b = TevUVec(read(pb, i) & mask);
@@ -216,6 +222,9 @@ void channelRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, 
             break;
         case kLerp:
             lerpRun<kLerp>(op, in, ch, out, lanes);
+            break;
+        case kLerpA0:
+            lerpRun<kLerpA0>(op, in, ch, out, lanes);
             break;
         default:
             compareRun(op, in, ch, out, lanes);
@@ -306,6 +315,8 @@ TevStage compileTevStage(const PixelState& s, int stage) {
         st.ops[ch] = ch < 3
                          ? channelOp(src.colorOp, src.colorBias, src.colorScale, src.colorClamp, c)
                          : channelOp(src.alphaOp, src.alphaBias, src.alphaScale, src.alphaClamp, c);
+        bool aZero = ch < 3 ? src.colorIn[0] == GX_CC_ZERO : src.alphaIn[0] == GX_CA_ZERO;
+        if (st.ops[ch].kind == kLerp && aZero) st.ops[ch].kind = kLerpA0;
     }
     switch (src.channel) {
         case GX_COLOR0:
