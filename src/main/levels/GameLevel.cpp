@@ -36,6 +36,7 @@
 #include "main/camera/LerpCamera.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/content/CritterGeneratorNode.h"
 #include "main/critters/AICookieJar.h"
 #include "main/critters/Critter.h"
 #include "main/critters/SleepHandler.h"
@@ -142,6 +143,8 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     mud::Sim* sim = mud::g_sim;
     if (sim == nullptr) return;
     initGameStates();
+    // The level's item generators number their items from 1.
+    resetPuzzlePieceCount();
 
     const twig::LevelResource* level = mud::findResource<twig::LevelResource>(m_name);
     const char* file = entryString("levelFile", m_name);
