@@ -5,6 +5,7 @@
 #include "elem/mud/world/Coords.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/DamageMessageMission.h"
+#include "main/critters/missions/ExceptionMission.h"
 #include "main/critters/missions/IdleMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -232,6 +233,86 @@ TEST_F(MissionsTest, AnimationMissionsOfABodilessCritterEnd) {
         EXPECT_LE(ticksToEnd(k, c.push, 5), 2);
         EXPECT_EQ(k->blocking, 0);
     }
+}
+
+// Handles one condition by name and counts what reaches it.
+struct Catcher : game::AIMission {
+    explicit Catcher(const char* c) : handles(c) {}
+    bent::DispatchResult update() override { return bent::DISPATCH_YIELD; }
+    bool handleException(const char* name) override {
+        heard.push_back(name != nullptr ? name : "(null)");
+        return name != nullptr && handles == name;
+    }
+    std::string handles;
+    std::vector<std::string> heard;
+};
+
+// Raises from its own update, then goes on using its members, as the
+// enemies' attack missions do.
+struct Raiser : game::AIMission {
+    bent::DispatchResult update() override {
+        answer = game::exceptionMission(dispatch, "hurt") ? 1 : 0;
+        ++state;
+        return bent::DISPATCH_RUN;
+    }
+    int answer = -1;
+};
+
+TEST_F(MissionsTest, AConditionRemovesTheFramesAboveItsHandler) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    game::AIDispatch* d = dispatchOf(k);
+    // Outside a pass it is raised at once and answers whether it was handled.
+    auto* catcher = new Catcher("hurt");
+    bent::WeakPtr<bent::DispatchThread> t;
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->push(catcher);
+        d->push(new game::WaitTimeMission(5));
+        t = d->currentThread;
+        EXPECT_TRUE(game::exceptionMission(d, "hurt"));
+    }
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->topFrame, catcher) << "the wait above the handler went";
+    EXPECT_EQ(catcher->heard, std::vector<std::string>({"hurt"}));
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        EXPECT_FALSE(game::exceptionMission(d, "dead")) << "nothing handles it on a new thread";
+    }
+    EXPECT_EQ(threadCount(d), 1);
+
+    // From a running mission it waits until that update has returned, then
+    // removes the mission that raised it.
+    auto* raiser = new Raiser;
+    bent::WeakPtr<bent::DispatchThread> raised;
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        raised = d->spawn(catcher = new Catcher("hurt"));
+    }
+    raised->push(raiser);
+    raiser->setDispatch(d);
+    run(k);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->topFrame, catcher);
+    EXPECT_EQ(catcher->heard, std::vector<std::string>({"hurt"}));
+
+    // A condition no frame handles empties the thread, which then goes.
+    struct Unhandled : game::AIMission {
+        bent::DispatchResult update() override {
+            game::exceptionMission(dispatch, nullptr);
+            return bent::DISPATCH_YIELD;
+        }
+    };
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->killOtherThreads();
+    }
+    EXPECT_EQ(threadCount(d), 0);
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->spawn(new Unhandled);
+    }
+    run(k, 3);
+    EXPECT_EQ(threadCount(d), 0);
 }
 
 TEST_F(MissionsTest, AIPathNamesAreTheRegistrysOwn) {
