@@ -193,10 +193,24 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
     }
     if (total > 0.0f) goal += mud::coords::forwardAxis(mean, 0.0f) * total;
 
-    // Close enough on plain ground: stand.
+    // Whether the player can be reached in a straight line over the mesh
+    // (a companion brushing a wall still sees along its corridor).
+    const bool navigable = critter->isNavigationAvailable() && player->navCell != nullptr;
+    bool direct = true, inSight = true;
+    if (navigable) {
+        const float h = critter->bodyZRadius(), ph = player->bodyZRadius();
+        const bool overlap = me.z - h <= at.z + ph && at.z - ph <= me.z + h;
+        const bent::Vec2f from(me.x, me.y), to(at.x, at.y);
+        inSight = overlap && nav::Mesh::testLineOfSight(critter->navCell, from, to);
+        direct = inSight && nav::Mesh::testDirectMove(critter->navCell, from, to,
+                                                      critter->getCollisionRadius(), 1) != nullptr;
+    }
+
+    // Close enough on plain ground: stand. Not while the player is out of
+    // straight reach: a goal across a wall is no place to stop.
     const Species* ps = player->species;
     const float playerSpeed = horizontalLength(player->getVelocity());
-    if (!inAvoidZone && (ps == nullptr || playerSpeed < ps->runSpeed) &&
+    if (!inAvoidZone && inSight && (ps == nullptr || playerSpeed < ps->runSpeed) &&
         bent::distanceSquared(me, goal) < 4.0f &&
         (critter->navCell == nullptr || critter->navCell->getAttribute() == nav::KIND_GROUND)) {
         pathMode = 0;
@@ -211,15 +225,12 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
 
     if (player->navCell != playersLastCell) pathFailed = 0;
 
-    if (critter->isNavigationAvailable() && player->navCell != nullptr) {
+    if (navigable) {
         if (pathFailed) return me;
-        const float h = critter->bodyZRadius(), ph = player->bodyZRadius();
-        const bool overlap = me.z - h <= at.z + ph && at.z - ph <= me.z + h;
-        if (overlap && nav::Mesh::testDirectMove(critter->navCell, bent::Vec2f(me.x, me.y),
-                                                 bent::Vec2f(at.x, at.y),
-                                                 critter->getCollisionRadius(), 1) != nullptr) {
+        if (direct) {
             pathMode = 0;
-        } else if (pathMode && critter->navPath->current <= critter->navPath->last) {
+        } else if (pathMode && pathStillLeadsTo(player) &&
+                   critter->navPath->current <= critter->navPath->last) {
             critter->updateNavPathPosn();
             return critter->navPath->getPoint(critter->navPath->current);
         } else if (critter->buildNavPath(player)) {
@@ -232,6 +243,22 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
         }
     }
     return goal;
+}
+
+bool FollowPlayerMission::pathStillLeadsTo(const Critter* player) const {
+    nav::Path* path = getCritter()->navPath;
+    if (path->last < 0) return false;
+    nav::Cell* end = nav::Mesh::getCell(path->cells[path->last]);
+    if (end == nullptr) return false;
+    if (end != player->navCell) {
+        const bent::Vec3f from = path->getPoint(path->last);
+        if (!nav::Mesh::testLineOfSight(end, bent::Vec2f(from.x, from.y),
+                                        bent::Vec2f(player->getPos().x, player->getPos().y)))
+            return false;
+    }
+    // The path's end reaches the player: it now leads to where the player is.
+    path->goal = player->getPos();
+    return true;
 }
 
 bent::DispatchResult FollowPlayerMission::updateFollowing() {

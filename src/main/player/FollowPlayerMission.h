@@ -65,6 +65,11 @@ struct FOLLOW_CONST {
 //   player's very spot takes its own position as the base goal.
 // - A frame length of 0 or less skips the step; a species whose run speed
 //   is 0 or less never moves.
+// - A companion stands "close enough" only while it can reach the player in
+//   a straight line over the mesh; one behind a wall keeps following.
+// - A path is kept only while its last cell reaches the player in a
+//   straight line (its goal then moves to the player); otherwise a new one
+//   is built, so a player who walks on is followed, not where it was.
 // - Recorded jumps and landings keep the newest kMaxRecorded entries.
 // - Messages 23 and 24 hold and release the companion.
 // - The player's dispatch and its push mission hold it weakly: it dies
@@ -112,6 +117,9 @@ public:
     bent::Vec3f calcArrivalAccel(const MovementInfo& info) const;
     int pickIdleAnim() const;
     void handleIdle();
+    // Whether the path's last cell still reaches the player in a straight
+    // line; if so its goal becomes the player's position.
+    bool pathStillLeadsTo(const Critter* player) const;
 
     CritterLink target;
     bent::Vec3f offset;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/nav/NavTestSupport.h"
+#include "main/nav/Path.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
@@ -220,6 +222,81 @@ TEST_F(Companions, ACompanionGoesRoundTheCornerAndStopsAtItsDistance) {
     const Vec3f at = c->getPos();
     for (int i = 0; i < 30; ++i) d.update();
     EXPECT_LT(bent::distance(c->getPos(), at), 0.05f);
+}
+
+// A U of ground: along y 0 .. 1, up x 9 .. 10, back along y 9 .. 10, and a
+// side arm off the bend's middle, right along y 4 .. 5 and up x 13 .. 14.
+class CompanionsOnAU : public Companions {
+protected:
+    CompanionsOnAU() : uMesh(uGround()) {}
+    static navtest::Ground uGround() {
+        navtest::Ground g;
+        g.row(0, 10, 0);
+        for (int y = 1; y < 9; ++y) g.square(9, y);
+        g.row(0, 10, 9);
+        g.row(10, 14, 4);
+        for (int y = 5; y < 8; ++y) g.square(13, y);
+        return g;
+    }
+    navtest::MeshFixture uMesh;
+};
+
+TEST_F(CompanionsOnAU, APathToWhereThePlayerWasIsReplacedWhenThePlayerWalksOn) {
+    // The player walks from the U's bend to the far end of its last arm
+    // while the companion follows its first path; the companion must end
+    // up near where the player is, not where the player was.
+    game::Critter* player = walker(Vec3f(9.5f, 4.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 20; ++i) d.update();
+    ASSERT_TRUE(follow->pathMode);
+    const Vec3f route[] = {Vec3f(9.5f, 9.5f, 0.5f), Vec3f(0.5f, 9.5f, 0.5f)};
+    for (const Vec3f& to : route) {
+        for (int i = 0; i < 60; ++i) {
+            const Vec3f at = player->getPos();
+            const Vec3f step = to - at;
+            const float l = step.length();
+            player->move(1.0f / 30.0f, l > 0.15f ? at + step * (0.15f / l) : to, bent::Quat4f());
+            d.update();
+        }
+    }
+    for (int i = 0; i < 300; ++i) d.update();
+    ASSERT_NE(player->navCell, nullptr);
+    EXPECT_GT(player->getPos().y, 9.0f);
+    const float dist = bent::distance(c->getPos(), player->getPos());
+    EXPECT_LE(dist, game::FOLLOW_CONST::DIST_MAX + 2.0f);
+    EXPECT_GT(c->getPos().y, 8.0f);  // on the last arm, reached round both corners
+}
+
+TEST_F(CompanionsOnAU, APathWhoseEndThePlayerLeftIsBuiltAnew) {
+    // The companion sets off toward the U's far end; the player then goes
+    // round the side arm's corner, out of sight of every point of that
+    // path. The companion turns into the side arm instead of walking the
+    // old path to its end first.
+    game::Critter* player = walker(Vec3f(0.5f, 9.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 20; ++i) d.update();
+    ASSERT_TRUE(follow->pathMode);
+    ASSERT_LT(c->getPos().x, 8.0f);
+    player->warp(Vec3f(13.5f, 7.5f, 0.5f), bent::Quat4f(), nullptr);
+    player->findCurrentNavCell();
+    float highest = c->getPos().y;
+    for (int i = 0; i < 240; ++i) {
+        d.update();
+        highest = std::max(highest, c->getPos().y);
+    }
+    EXPECT_LT(highest, 7.0f);  // the old path went on up to y 9.5
+    EXPECT_GT(c->getPos().x, 12.0f);
+    EXPECT_LE(bent::distance(c->getPos(), player->getPos()), game::FOLLOW_CONST::DIST_MAX + 2.0f);
 }
 
 TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
