@@ -12,6 +12,8 @@
 
 namespace game {
 
+class AIDispatch;
+
 namespace nav {
 struct Cell;
 }
@@ -72,6 +74,8 @@ struct FOLLOW_CONST {
 //   is built, so a player who walks on is followed, not where it was.
 // - Recorded jumps and landings keep the newest kMaxRecorded entries.
 // - Messages 23 and 24 hold and release the companion.
+// - A look-at-me or safe-spot marker sets the goal the later steps (close
+//   enough, navigation, no-pass fields) work from; it does not end them.
 // - The player's dispatch and its push mission hold it weakly: it dies
 //   with its companion's dispatch at any switch.
 class FollowPlayerMission : public GroundControlBase,
@@ -94,6 +98,9 @@ public:
     static constexpr int kAnimIdle1 = 3;
     static constexpr int kAnimWalk = 38;
     static constexpr int kAnimRun = 40;
+    static constexpr int kAnimShoot = 99;
+    static constexpr int kAnimIdleReset = 28;
+    static constexpr float kIdleFidgetTime = 10.0f;
     static constexpr int kHoldMessage = 23;
     static constexpr int kReleaseMessage = 24;
 
@@ -115,8 +122,13 @@ public:
     bent::DispatchResult updateFollowing();
     bent::Vec3f goalPoint();
     bent::Vec3f calcArrivalAccel(const MovementInfo& info) const;
+    // The idle to play now: base idles give way to a fidget after
+    // kIdleFidgetTime seconds of base idling (shared by all companions),
+    // fidgets return to the base idle through "idle_reset".
     int pickIdleAnim() const;
     void handleIdle();
+    // Inside the distance of an enabled avoid marker.
+    bool inBadPlace() const;
     // Whether the path's last cell still reaches the player in a straight
     // line; if so its goal becomes the player's position.
     bool pathStillLeadsTo(const Critter* player) const;
@@ -125,6 +137,9 @@ public:
     bent::Vec3f offset;
     int followState = FOLLOW;
     bent::Vec3f lookPoint;
+    float lookTimer = 0.0f;
+    float lookPeriod = 10.0f;
+    int32_t lookAtNode = 0;
     std::deque<PlayerJumpMessage> recordedJumps;
     std::deque<PlayerLandMessage> recordedLandings;
     int32_t pathMode = 0;
@@ -135,17 +150,31 @@ public:
     nav::Cell* playersLastCell = nullptr;
     nav::Cell* lastCell = nullptr;
 
+    // Seconds of base idling, shared by every companion.
+    static float s_idleTime;
+
 private:
     void tryMoveGravity(const bent::Quat4f& q, const bent::Vec3f& velocity);
-    void playAnim(int id, float rate);
+    // Plays id when it is not the current animation, then sets the rate.
+    void playAnim(int id, unsigned flags, float rate);
+    void playIdle();
+    bent::DispatchResult updateHeldOff();
 
     static bool s_disabled;
 };
 
+// Whether a thing at the point reports it inside a "noPass" surface.
+bool pointInNoPassField(const bent::Vec3f& point);
+
+// The message handler "player_message": a companion whose species' special
+// AI is "player" drops every message sent to its critter.
+void followerMessageCallback(AIDispatch* dispatch, const mud::Message& message);
+
 // Reads the follow distances; non-finite or negative values give 5 and 2.
 void initFollowControlAttributes();
-// Makes the game state and debug option that turn following off, and
-// reads the distances; called once from game initialisation.
+// Makes the game state and debug options of following, registers the
+// "player_message" handler and reads the distances; called once from game
+// initialisation.
 void registerFollowControl();
 
 }  // namespace game

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../../critters/CritterWorld.h"
+#include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
+#include "main/content/TandrelLocatorNode.h"
+#include "main/critters/AIDispatch.h"
 #include "main/nav/NavTestSupport.h"
 #include "main/nav/Path.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
 #include "main/player/modes/GroundControlBase.h"
+#include "reswrite/NodeWriter.h"
 
 namespace {
 
@@ -326,6 +338,9 @@ TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
 
 TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     game::registerFollowControl();
+    // A companion species whose special AI is "player" drops its messages.
+    EXPECT_EQ(game::AIDispatch::findMessageFactory("player_message"),
+              &game::followerMessageCallback);
     game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
     game::PlayerDispatch d;
     game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
@@ -368,6 +383,193 @@ TEST_F(Companions, HoldReleaseAndBoundedJumpRecords) {
     game::initFollowControlAttributes();
     EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MAX, 5.0f);
     EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MIN, 2.0f);
+}
+
+// A box that reports the points inside it as a "noPass" surface.
+struct NoPassField : mud::Thing {
+    explicit NoPassField(const bent::BoundingBox& b) { setBooBounds(b); }
+    bool containsPoint(mud::Thing*, const Vec3f& p, unsigned mask,
+                       twig::TwigCollisionResult* out) const override {
+        if ((mask & 32) == 0 || !getBooBounds().contains(p)) return false;
+        out->groundType.name = "noPass";
+        return true;
+    }
+};
+
+TEST_F(Companions, AGoalInANoPassFieldHoldsTheCompanionOffUntilThePlayerIsNear) {
+    game::Critter* player = walker(Vec3f(7.7f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    bent::BoundingBox b;
+    b.min = Vec3f(1.5f, -1, -1);
+    b.max = Vec3f(3.5f, 2, 2);
+    NoPassField field(b);
+    EXPECT_TRUE(game::pointInNoPassField(Vec3f(2.5f, 0.5f, 0.5f)));
+    EXPECT_FALSE(game::pointInNoPassField(Vec3f(4.5f, 0.5f, 0.5f)));
+    for (int i = 0; i < 30; ++i) d.update();
+    // Its goal, DIST_MAX from the player, lies in the field: it waits.
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::HELD_OFF);
+    EXPECT_LT(c->getPos().x, 1.0f);
+    player->warp(Vec3f(1.2f, 0.5f, 0.5f), bent::Quat4f(), nullptr);
+    player->findCurrentNavCell();
+    d.update();
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+}
+
+TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
+    game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    game::FollowPlayerMission::s_idleTime = 0.0f;
+    // Bodiless critters finish every animation at once. A companion that
+    // stopped walking passes "idle_reset", which starts the wait at a
+    // random 0 .. 3 seconds.
+    int baseIdleTicks = 0, fidget = -1;
+    bool backToIdle = false;
+    for (int i = 0; i < 400 && !backToIdle; ++i) {
+        d.update();
+        const int id = c->getAnimId();
+        if (fidget < 0 && id >= 2 && id <= 11) ++baseIdleTicks;
+        if (fidget < 0 && id >= 12 && id <= 27) fidget = id;
+        backToIdle = fidget >= 0 && id == game::FollowPlayerMission::kAnimIdle;
+    }
+    const float tps = d.ticksPerSecond();
+    EXPECT_GE(fidget, 12);
+    EXPECT_GE(baseIdleTicks, int((game::FollowPlayerMission::kIdleFidgetTime - 3.0f) * tps) - 1);
+    EXPECT_LE(baseIdleTicks, int(game::FollowPlayerMission::kIdleFidgetTime * tps) + 2);
+    EXPECT_TRUE(backToIdle);
+    // The next wait starts at a random 0 .. 6 seconds.
+    EXPECT_GE(game::FollowPlayerMission::s_idleTime, 0.0f);
+    EXPECT_LT(game::FollowPlayerMission::s_idleTime, 6.0f + 0.1f);
+}
+
+TEST_F(Companions, WhileThePlayerIsOnStiltsCompanionsFreezeEvenInTheAir) {
+    game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 3.0f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    player->activateStilts();
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 3.0f));
+    player->deactivateStilts();
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_LT(c->getPos().z, 3.0f);
+    EXPECT_GT(c->getPos().x, 0.5f);
+}
+
+// Companions among the level's markers, made by a node graph.
+class CompanionMarkers : public Companions {
+protected:
+    CompanionMarkers() {
+        mud::initNodesModule();
+        game::initPigNodesModule();
+        game::initTandrelNodes();
+    }
+    ~CompanionMarkers() override {
+        graph.reset();
+        if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+    }
+    static reswrite::NodeDesc marker(const char* kind, Vec3f at, float distance, bool enabled) {
+        reswrite::NodeDesc n;
+        n.type = "locator";
+        n.name = std::string(kind) + "_marker";
+        n.values = {1, at.x, at.y, at.z};
+        n.typeData = reswrite::locatorData(-1, {});
+        n.customNumeric = {std::string("tandrelAI") + kind + "Distance",
+                           std::string("tandrelAI") + kind + "Enabled"};
+        n.values.push_back(distance);
+        n.values.push_back(enabled ? 1.0f : 0.0f);
+        return n;
+    }
+    void build(const std::vector<reswrite::NodeDesc>& nodes) {
+        reswrite::NodeGraphDesc desc;
+        desc.nodes = nodes;
+        bytes = reswrite::makeNodeGraph(desc).bytes;
+        mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
+        graph.reset(new mud::NodeGraph(&scheduler, 4));
+        ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                                nullptr, &allocator));
+        graph->updateNodegraph();
+    }
+    bent::MallocAllocator allocator;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<mud::NodeGraph> graph;
+};
+
+TEST_F(CompanionMarkers, AnAvoidMarkerPushesACompanionOutEvenWhileItHolds) {
+    struct Case {
+        bool enabled;
+        bool pushedOut;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.enabled);
+        build({marker("Avoid", Vec3f(3.0f, 0.5f, 0.5f), 2.0f, k.enabled)});
+        ASSERT_EQ(game::TandrelAIAvoidNode::s_list.size(), 1);
+        game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
+        game::PlayerDispatch d;
+        game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
+        d.critter = c;
+        auto* follow = new game::FollowPlayerMission(&d);
+        follow->setTarget(player, Vec3f());
+        d.spawn(follow);
+        follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+        EXPECT_EQ(follow->inBadPlace(), k.enabled);
+        for (int i = 0; i < 60; ++i) d.update();
+        const float out = bent::distance(c->getPos(), Vec3f(3.0f, 0.5f, 0.5f));
+        if (k.pushedOut) {
+            // Out of the zone, it holds there.
+            EXPECT_GE(out, 2.0f);
+            EXPECT_GT(c->getPos().x, 3.5f);
+            EXPECT_FALSE(follow->inBadPlace());
+            EXPECT_EQ(follow->followState, game::FollowPlayerMission::HOLDING);
+        } else {
+            EXPECT_LT(out, 0.6f);
+        }
+        delete d.critter.get();
+        delete player;
+    }
+}
+
+TEST_F(CompanionMarkers, ALookAtMeMarkerDrawsTheCompanionAndItsGaze) {
+    build({marker("LookAtMe", Vec3f(0.5f, 0.5f, 0.5f), 1.0f, true)});
+    game::Critter* player = walker(Vec3f(6.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 90; ++i) d.update();
+    // Near enough the player, it walks off toward the marker, stands within
+    // 2 of it and looks at it.
+    EXPECT_LT(c->getPos().x, 2.6f);
+    EXPECT_GT(c->getPos().x, 1.0f);
+    EXPECT_EQ(follow->lookPoint, Vec3f(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(CompanionMarkers, WhenPushedACompanionRunsToTheSafeSpot) {
+    build({marker("Avoid", Vec3f(2.0f, 0.5f, 0.5f), 1.5f, true),
+           marker("SafeSpot", Vec3f(6.5f, 0.5f, 0.5f), 0.5f, true)});
+    game::Critter* player = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(2.2f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 120; ++i) d.update();
+    EXPECT_GT(c->getPos().x, 3.5f);  // out of the avoid zone, toward the safe spot
 }
 
 }  // namespace
