@@ -78,9 +78,7 @@ struct FOLLOW_CONST {
 //   enough, navigation, no-pass fields) work from; it does not end them.
 // - The player's dispatch and its push mission hold it weakly: it dies
 //   with its companion's dispatch at any switch.
-class FollowPlayerMission : public GroundControlBase,
-                            public mud::MessageHandler,
-                            public bent::Weakable {
+class FollowPlayerMission : public GroundControlBase, public bent::Weakable {
 public:
     enum State {
         FOLLOW = 0,

@@ -14,7 +14,7 @@
 
 namespace game {
 
-Critter* ControlMode::getCritter() const { return dispatch->getCritter(); }
+ControlMode::ControlMode(PlayerDispatch* owner) : dispatch(owner) { AIMission::dispatch = owner; }
 
 float ControlMode::frameLength() const { return dispatch->frameLength(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "elem/bent/core/Dispatcher.h"
 #include "elem/bent/math/Vec3f.h"
+#include "main/critters/AIMission.h"
 
 namespace mud {
 struct SimCollisionResult;
@@ -14,21 +14,20 @@ class PlayerDispatch;
 struct TryMoveInfo;
 
 // The common base of the children's control modes: a mission frame on a
-// child's dispatch with a state word the mode uses as it likes, and the
-// moves every mode shares.
+// child's dispatch (with the mission's state word, which the mode uses as
+// it likes) and the moves every mode shares.
 //
 // Settled here:
 // - A species without a collision volume moves with a default one (a box
 //   of its collision radius around the position), never a null volume.
-// - The mission base of the behaviour dispatcher is not in the tree yet:
-//   the mode holds its dispatch and state word itself.
-class ControlMode : public bent::DispatchFrame {
+// - Modes run only on player dispatches: `dispatch` is the mission's
+//   dispatch, typed as the player dispatch the mode was made for.
+class ControlMode : public TandrelAIBase {
 public:
     static constexpr bent::Vec3f kNoGround{0.0f, 0.0f, -1.0f};
 
-    explicit ControlMode(PlayerDispatch* owner) : dispatch(owner) {}
+    explicit ControlMode(PlayerDispatch* owner);
 
-    Critter* getCritter() const;
     float frameLength() const;
 
     // current moved toward target by min(distance x dt x rate, distance);
@@ -50,7 +49,6 @@ public:
     void handleItems();
 
     PlayerDispatch* dispatch;
-    int state = 0;
 };
 
 }  // namespace game
