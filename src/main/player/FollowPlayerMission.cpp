@@ -22,9 +22,13 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
+#include "main/critters/missions/JumpToPointMission.h"
+#include "main/critters/missions/StartAnimMission.h"
 #include "main/nav/Cell.h"
 #include "main/nav/Mesh.h"
+#include "main/nav/NavigationSystem.h"
 #include "main/nav/Path.h"
+#include "main/player/FollowPathMission.h"
 #include "main/player/PlayerDispatch.h"
 
 namespace game {
@@ -108,12 +112,13 @@ void FollowPlayerMission::onMessage(const mud::Message& message) {
     switch (message.type) {
         case PlayerJumpMessage::kType:
             if (recordedJumps.size() >= size_t(kMaxRecorded)) recordedJumps.pop_front();
-            recordedJumps.push_back(message.as<PlayerJumpMessage>());
+            recordedJumps.emplace_back(message.as<PlayerJumpMessage>(), unsigned(jumpSerial++));
             break;
         case PlayerLandMessage::kType:
             if (recordedJumps.empty()) break;
             if (recordedLandings.size() >= size_t(kMaxRecorded)) recordedLandings.pop_front();
-            recordedLandings.push_back(message.as<PlayerLandMessage>());
+            recordedLandings.emplace_back(message.as<PlayerLandMessage>(),
+                                          unsigned(landingSerial++));
             break;
         case kHoldMessage:
             followState = HOLD;
@@ -199,7 +204,13 @@ bent::DispatchResult FollowPlayerMission::update() {
     if (target.get()->stiltPair != nullptr) return bent::DISPATCH_YIELD;
     switch (followState) {
         case FOLLOW:
+            if (!recordedJumps.empty()) return startReplay();
             return updateFollowing();
+        case REPLAY_WAIT:
+            return updateReplay();
+        case REPLAY_DONE:
+            followState = FOLLOW;
+            return bent::DISPATCH_RUN;
         case HOLD:
             if (inBadPlace()) return updateFollowing();
             playIdle();
@@ -216,6 +227,53 @@ bent::DispatchResult FollowPlayerMission::update() {
         default:
             return bent::DISPATCH_YIELD;
     }
+}
+
+bent::DispatchResult FollowPlayerMission::startReplay() {
+    playIdle();
+    replaySerial = int32_t(recordedJumps.front().serial);
+    followState = REPLAY_WAIT;
+    return bent::DISPATCH_RUN;
+}
+
+bent::DispatchResult FollowPlayerMission::updateReplay() {
+    if (recordedLandings.empty()) return bent::DISPATCH_YIELD;
+    const bent::Vec3f from = recordedJumps.front().start;
+    const bent::Vec3f to = recordedLandings.front().at;
+    recordedJumps.pop_front();
+    recordedLandings.pop_front();
+    replaySerial = -1;
+    Critter* critter = getCritter();
+    const Species* s = critter->species;
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const bool hop = std::fabs(to.z - from.z) < 1.0f && dx * dx + dy * dy < 4.0f;
+
+    NavigationSystem* network = createNavSystem();
+    bent::BoundingBox box = target.get()->getBooBounds();
+    box.min -= bent::Vec3f(2.0f, 2.0f, 0.25f);
+    box.max += bent::Vec3f(2.0f, 2.0f, 0.25f);
+    NavigationPath* path = nullptr;
+    NavigationPath::PathPoint point{};
+    const bool nearPath =
+        network->findNearestPathPoint(box, path, point) && path != nullptr && !path->points.empty();
+    followState = REPLAY_DONE;
+    if (hop || !nearPath) {
+        const float feet = critter->getPos().z - critter->bodyZRadius();
+        if (std::fabs(feet - to.z) < 0.5f) {
+            walkOrJumpToPointMission(dispatch, to, s != nullptr ? s->runSpeed : 0.0f, 0.25f);
+            startAnimMission(dispatch, kAnimRun, true, false, false, 1.0f, -1.0f, false);
+        } else {
+            jumpToPointMission(dispatch, to);
+        }
+        return bent::DISPATCH_RUN;
+    }
+    int index = 0;
+    for (size_t i = 0; i < network->paths.size(); ++i)
+        if (network->paths[i] == path) index = int(i);
+    const bool backNearer = bent::distanceSquared(path->points.back(), to) <
+                            bent::distanceSquared(path->points.front(), to);
+    followPathMission(dispatch, index, point.index, backNearer ? 1 : -1, 1.0f);
+    return bent::DISPATCH_RUN;
 }
 
 bent::DispatchResult FollowPlayerMission::updateHeldOff() {

@@ -36,6 +36,16 @@ struct PlayerLandMessage : mud::Message {
     bent::Vec3f at;
 };
 
+// A recorded jump or landing with the serial it was given.
+struct RecordedJump : PlayerJumpMessage {
+    RecordedJump(const PlayerJumpMessage& m, unsigned n) : PlayerJumpMessage(m), serial(n) {}
+    unsigned serial;
+};
+struct RecordedLanding : PlayerLandMessage {
+    RecordedLanding(const PlayerLandMessage& m, unsigned n) : PlayerLandMessage(m), serial(n) {}
+    unsigned serial;
+};
+
 // What the arrival step works from.
 struct MovementInfo {
     bent::Vec3f position;
@@ -73,6 +83,8 @@ struct FOLLOW_CONST {
 //   straight line (its goal then moves to the player); otherwise a new one
 //   is built, so a player who walks on is followed, not where it was.
 // - Recorded jumps and landings keep the newest kMaxRecorded entries.
+// - A replayed long jump along a path also ends in state 3, as the other
+//   replay moves do, so the companion follows again after it.
 // - Messages 23 and 24 hold and release the companion.
 // - A look-at-me or safe-spot marker sets the goal the later steps (close
 //   enough, navigation, no-pass fields) work from; it does not end them.
@@ -138,8 +150,11 @@ public:
     float lookTimer = 0.0f;
     float lookPeriod = 10.0f;
     int32_t lookAtNode = 0;
-    std::deque<PlayerJumpMessage> recordedJumps;
-    std::deque<PlayerLandMessage> recordedLandings;
+    std::deque<RecordedJump> recordedJumps;
+    std::deque<RecordedLanding> recordedLandings;
+    int32_t replaySerial = -1;
+    int32_t jumpSerial = 0;
+    int32_t landingSerial = 0;
     int32_t pathMode = 0;
     int32_t pathFailed = 0;
     int32_t inAvoidZone = 0;
@@ -157,6 +172,10 @@ private:
     void playAnim(int id, unsigned flags, float rate);
     void playIdle();
     bent::DispatchResult updateHeldOff();
+    // The jump replay: wait for the player's landing, then go there by a
+    // walk or jump, or along the nearby path of the path network.
+    bent::DispatchResult startReplay();
+    bent::DispatchResult updateReplay();
 
     static bool s_disabled;
 };

@@ -19,6 +19,7 @@
 #include "main/content/TandrelLocatorNode.h"
 #include "main/critters/AIDispatch.h"
 #include "main/nav/NavTestSupport.h"
+#include "main/nav/NavigationSystem.h"
 #include "main/nav/Path.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
@@ -466,6 +467,68 @@ TEST_F(Companions, WhileThePlayerIsOnStiltsCompanionsFreezeEvenInTheAir) {
     for (int i = 0; i < 10; ++i) d.update();
     EXPECT_LT(c->getPos().z, 3.0f);
     EXPECT_GT(c->getPos().x, 0.5f);
+}
+
+TEST_F(Companions, AReplayedJumpWaitsForTheLandingThenHopsOrTakesTheNearbyPath) {
+    struct Case {
+        const char* what;
+        Vec3f player, landing;
+        bool path;
+        Vec3f passes[2];  // the companion comes within 1 of each in turn
+    } cases[] = {
+        {"a hop walks to the landing",
+         Vec3f(3.5f, 0.5f, 0.5f),
+         Vec3f(6.0f, 0.5f, 0.0f),
+         false,
+         {Vec3f(6.0f, 0.5f, 0.5f), Vec3f(6.0f, 0.5f, 0.5f)}},
+        // From the point nearest the player toward the end nearer the
+        // landing: up to the bend's point, then back along the corridor.
+        {"a long jump near a path walks the path",
+         Vec3f(7.5f, 3.5f, 0.5f),
+         Vec3f(0.5f, 0.5f, 3.0f),
+         true,
+         {Vec3f(7.5f, 2.5f, 0.5f), Vec3f(1.5f, 0.5f, 0.5f)}},
+    };
+    // The behaviour missions step by the engine's tick.
+    const float tick = mud::g_secondsPerUpdateTick;
+    mud::g_secondsPerUpdateTick = 2.0f * 1001.0f / 60000.0f;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        NavigationSystem* network = createNavSystem();
+        if (k.path) {
+            auto* path = new NavigationPath;
+            for (float x : {1.5f, 3.5f, 5.5f, 7.5f}) path->points.push_back(Vec3f(x, 0.5f, 0.5f));
+            path->points.push_back(Vec3f(7.5f, 2.5f, 0.5f));
+            network->addPath(path);
+            network->buildMap();
+        }
+        game::Critter* player = walker(k.player);
+        game::PlayerDispatch d;
+        game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+        d.critter = c;
+        auto* follow = new game::FollowPlayerMission(&d);
+        follow->setTarget(player, Vec3f());
+        d.spawn(follow);
+        d.update();
+        follow->onMessage(game::PlayerJumpMessage(player, Vec3f(5.0f, 0.5f, 0.0f), Vec3f()));
+        for (int i = 0; i < 10; ++i) d.update();
+        // No landing yet: it waits where it is.
+        EXPECT_EQ(follow->followState, game::FollowPlayerMission::REPLAY_WAIT);
+        EXPECT_LT(c->getPos().x, 0.6f);
+        follow->onMessage(game::PlayerLandMessage(player, k.landing));
+        int passed = 0;
+        for (int i = 0; i < 600; ++i) {
+            d.update();
+            if (passed < 2 && bent::distance(c->getPos(), k.passes[passed]) < 1.0f) ++passed;
+        }
+        EXPECT_EQ(passed, 2);
+        EXPECT_TRUE(follow->recordedJumps.empty() && follow->recordedLandings.empty());
+        EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+        network->reset();
+        delete c;
+        delete player;
+    }
+    mud::g_secondsPerUpdateTick = tick;
 }
 
 // Companions among the level's markers, made by a node graph.
