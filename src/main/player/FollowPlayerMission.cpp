@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/geometry/BoundingBox.h"
@@ -17,6 +18,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "main/content/TandrelLocatorNode.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/CritterFeatures.h"
@@ -52,6 +54,11 @@ constexpr const char* kDisableOption = "navigation/disable follower AI";
 constexpr const char* kDebugOption = "navigation/followcontrol debug";
 constexpr const char* kRenderNavOption = "navigation/render nearest path points";
 constexpr unsigned kNoPassMask = 32;
+
+bool optionOn(const char* name) {
+    const bent::DebugOptionShared* option = bent::DebugOption::findShared(name);
+    return option != nullptr && option->value != 0;
+}
 
 float horizontalLength(const bent::Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -202,6 +209,15 @@ bent::DispatchResult FollowPlayerMission::update() {
     }
     // While the player stands on stilts the companions wait where they are.
     if (target.get()->stiltPair != nullptr) return bent::DISPATCH_YIELD;
+    if (optionOn(kRenderNavOption)) {
+        bent::BoundingBox box = target.get()->getBooBounds();
+        box.min -= bent::Vec3f(2.0f, 2.0f, 0.25f);
+        box.max += bent::Vec3f(2.0f, 2.0f, 0.25f);
+        std::vector<bent::Vec3f> points;
+        createNavSystem()->findOverlaps(box, points);
+        for (const bent::Vec3f& p : points)
+            rancid::queueDebugSphere(p, 0.25f, bent::Color4f::YELLOW);
+    }
     switch (followState) {
         case FOLLOW:
             if (!recordedJumps.empty()) return startReplay();
@@ -383,6 +399,14 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
         }
     }
 
+    if (optionOn(kDebugOption)) {
+        const bool beyond = dist > FOLLOW_CONST::DIST_MAX;
+        rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MIN,
+                                 pushed ? bent::Color4f::RED : bent::Color4f::GREEN);
+        rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MAX,
+                                 beyond ? bent::Color4f::RED : bent::Color4f::GREEN);
+    }
+
     // Whether the player can be reached in a straight line over the mesh
     // (a companion brushing a wall still sees along its corridor).
     const bool navigable = critter->isNavigationAvailable() && player->navCell != nullptr;
@@ -404,6 +428,7 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
         bent::distanceSquared(me, goal) < 4.0f &&
         (critter->navCell == nullptr || critter->navCell->getAttribute() == nav::KIND_GROUND)) {
         pathMode = 0;
+        if (optionOn(kDebugOption)) rancid::queueDebugSphere(me, 1.0f, bent::Color4f::RED);
         return me;
     }
 
@@ -472,6 +497,8 @@ bent::DispatchResult FollowPlayerMission::updateFollowing() {
     info.maxSpeed = run > 0.0f ? run : 0.0f;
     info.maxAccel = info.maxSpeed / (dt * 15.0f);
     info.distance = info.toGoal.length() - critter->getCollisionRadius();
+    const bool debug = optionOn(kDebugOption);
+    if (debug) rancid::queueDebugSphere(info.goal, 0.5f, bent::Color4f::YELLOW);
 
     const bent::Vec3f accel = clampLength(calcArrivalAccel(info) * kArrivalWeight, info.maxAccel);
     if (pathMode && accel.x == 0.0f && accel.y == 0.0f) pathMode = 0;
@@ -494,6 +521,11 @@ bent::DispatchResult FollowPlayerMission::updateFollowing() {
             facing = std::fabs(gap) <= step;
             q = mud::coords::orient(facing ? h + gap : h + (gap > 0.0f ? step : -step), 0.0f, 0.0f);
         }
+    }
+
+    if (debug) {
+        rancid::queueDebugLine(info.position, info.goal, bent::Color4f(1.0f, 1.0f, 0.0f, 1.0f), 1);
+        if (pathMode) critter->navPath->debugDisplay(bent::Color4f::BLACK, bent::Color4f::BLUE);
     }
 
     if (!stuck || pathMode) {

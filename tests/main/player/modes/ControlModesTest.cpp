@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../critters/CritterWorld.h"
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/NodeGraph.h"
@@ -358,7 +359,12 @@ TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
     mud::GameStateVar::set("disableFollowing", 0.0f);
     EXPECT_FALSE(game::FollowPlayerMission::disabled());
+    // With the debug drawing on, following goes on as before.
+    const char* drawing[] = {"navigation/followcontrol debug",
+                             "navigation/render nearest path points"};
+    for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 1;
     for (int i = 0; i < 30; ++i) d.update();
+    for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 0;
     EXPECT_NE(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
 }
 
