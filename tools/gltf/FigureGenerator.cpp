@@ -127,6 +127,18 @@ void rotationChannel(GltfAnimation& a, int joint, const std::vector<float>& time
     a.channels.push_back({int(a.samplers.size()) - 1, joint, AnimPath::Rotation});
 }
 
+// Moves a node along keys: places at times (its root motion when the node
+// is the motion marker).
+void moveChannel(GltfAnimation& a, int node, const std::vector<float>& times,
+                 const std::vector<std::array<float, 3>>& places) {
+    GltfSampler s;
+    s.times = times;
+    for (const auto& p : places) s.values.insert(s.values.end(), p.begin(), p.end());
+    s.components = 3;
+    a.samplers.push_back(s);
+    a.channels.push_back({int(a.samplers.size()) - 1, node, AnimPath::Translation});
+}
+
 }  // namespace
 
 namespace {
@@ -142,9 +154,17 @@ void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& 
 
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
-GltfAnimation makeClip(const std::string& name) {
+GltfAnimation makeClip(const std::string& name, int motion, float k) {
     GltfAnimation a;
     a.name = name;
+    // The motion marker rests at the body's origin, under the hips.
+    const float ground = -1.0f * k;
+    auto carry = [&](const std::vector<float>& times, const std::vector<float>& ahead) {
+        if (motion < 0) return;
+        std::vector<std::array<float, 3>> places;
+        for (float y : ahead) places.push_back({0, y * k, ground});
+        moveChannel(a, motion, times, places);
+    };
     if (name == "idle_1") {
         swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
     } else if (name == "run") {
@@ -174,6 +194,8 @@ GltfAnimation makeClip(const std::string& name) {
     } else if (name == "attack_1") {
         swingClip(a, 4, 0, {0, 0.15f, 0.3f, 0.5f}, {0, 1.6f, -0.6f, 0});
         swingClip(a, 1, 2, {0, 0.15f, 0.3f, 0.5f}, {0, -0.4f, 0.3f, 0});
+        // A short lunge into the swing.
+        carry({0, 0.15f, 0.3f, 0.5f}, {0, 0.05f, 0.2f, 0.2f});
     } else if (name == "wakeup") {
         // From lying face down to standing.
         swingClip(a, 0, 0, {0, 1.0f, 1.5f}, {1.5f, 0.6f, 0});
@@ -242,6 +264,8 @@ GltfAnimation makeClip(const std::string& name) {
         swingClip(a, lead, 0, {0, 0.3f, 0.6f}, {0, 0.5f * way, 0});
         swingClip(a, trail, 0, {0, 0.3f, 0.6f}, {0, -0.3f * way, 0});
         swingClip(a, 1, 1, {0, 0.3f, 0.6f}, {0, left ? 0.1f : -0.1f, 0});
+        // The stride carries her: 0.6 forward, half that backward.
+        carry({0, 0.6f}, {0, way > 0 ? 0.6f : -0.3f});
     } else if (name == "stilt_activate" || name == "stilt_deactivate") {
         const float from = name == "stilt_activate" ? 0.0f : 1.2f;
         swingClip(a, 3, 1, {0, 0.6f}, {-from, -1.2f + from});
@@ -378,6 +402,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
                 kJoints[j].at[2] * k);
     }
     int seat = -1;
+    int motionNode = -1;
     std::array<float, 4> hipsTurn{0, 0, 0, 1};
     if (pack) {
         // The pack's root sits one spine step below its origin, so the
@@ -421,6 +446,15 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         anchor.translation = {0, 0, -1.0f * k};
         s.nodes.push_back(anchor);
         s.nodes[0].children.push_back(int(s.nodes.size()) - 1);
+        if (!pack) {
+            GltfNode motion;
+            motion.name = "motion";
+            motion.parent = 0;
+            motion.translation = {0, 0, -1.0f * k};
+            s.nodes.push_back(motion);
+            s.nodes[0].children.push_back(int(s.nodes.size()) - 1);
+            motionNode = int(s.nodes.size()) - 1;
+        }
         GltfNode head;
         head.name = "m_head";
         head.parent = 2;
@@ -495,7 +529,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     for (GltfNode& n : s.nodes) n.matrix = composeTrs(n.translation, n.rotation, n.scale);
     if (character) {
         for (const std::string& c : style.clips)
-            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c));
+            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c, motionNode, k));
     }
     return s;
 }

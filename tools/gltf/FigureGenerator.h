@@ -18,7 +18,9 @@
 // body's origin) and "m_head" (the top of the head), and the clips the
 // style names, by the animation registry's names (figureClipNames()). A
 // character's torso joint is "spine0", with the chain "spine1", "spineEnd"
-// and "pimmet_backpack_root" up its back to where a carried pack sits.
+// and "pimmet_backpack_root" up its back to where a carried pack sits, and
+// its marker "motion" at the origin carries the root motion of the clips
+// that move the body themselves (the stilt strides, the attack's lunge).
 namespace gltf {
 
 struct FigureStyle {
