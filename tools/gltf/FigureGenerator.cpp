@@ -420,6 +420,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     } else if (character) {
         addBackChain(rig, 1, k);
     }
+    const int tank = style.jetPack && !pack ? rig.add("tank", 1, 0, -0.16f * k, 0.25f * k) : -1;
     const int joints = int(rig.names.size());
     for (int j = 0; j < joints; ++j) {
         GltfNode n;
@@ -477,6 +478,8 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         p.material = m;
         for (int i = 0; i < boxes; ++i)
             if (kBoxes[i].material == m) addBox(p, rig, kBoxes[i], k);
+        if (tank >= 0 && m == 1)
+            addBox(p, rig, Box{tank, {-0.08f, -0.06f, -0.12f}, {0.08f, 0.06f, 0.12f}, 1}, k);
         // The pack itself, in the cloth's colour, round her legs.
         if (pack && m == 0)
             addBox(p, rig, Box{seat, {-0.2f, -0.12f, -0.3f}, {0.2f, 0.1f, 0.05f}, 0}, kc);

@@ -33,6 +33,9 @@ struct FigureStyle {
     // "pimmet_backpack_root" take the carrier's pose, the pack drawn on the
     // last, the child seated in it.
     float carrierSize = 0.0f;
+    // A jet-pack tank on the back, on its own bone "tank" (which her
+    // control folds away while she has no jumper).
+    bool jetPack = false;
 };
 
 GltfScene makeFigure();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "elem/mud/body/Body.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
@@ -152,6 +153,30 @@ TEST_F(CarriedChildTest, WithoutTheEldestTheYoungestFollowsAndDeploysNothing) {
     dispatchOf(youngest)->spawnMissions("pimmet_deploy");
     tick(2);
     EXPECT_TRUE(shown(youngest));
+}
+
+// "setup_pimmet_jetpack" folds her tank away without the jumper and shows
+// it with one, at once, before her control's next tick.
+TEST_F(CarriedChildTest, TheJetPackScriptShowsHerTankByTheJumper) {
+    SquadController* squad = enter("start_pimmet");
+    ASSERT_NE(squad, nullptr);
+    squad->init(level(), 0, 7);
+    Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    ASSERT_NE(youngest->body, nullptr);
+    mud::Bone* tank = youngest->body->getBone("tank");
+    ASSERT_NE(tank, nullptr);
+    for (float jumper : {0.0f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(jumper);
+        mud::GameStateVar::set("jumper", jumper);
+        dispatchOf(youngest)->spawnMissions("setup_pimmet_jetpack");
+        EXPECT_EQ(tank->localFrozen, jumper == 0.0f ? 1 : 0);
+        if (jumper == 0.0f) {
+            EXPECT_EQ(tank->local.getRow(0), Vec3f(0.0f, 0.0f, 0.0f)) << "folded to nothing";
+        }
+        tick(2);
+        EXPECT_EQ(tank->localFrozen, jumper == 0.0f ? 1 : 0) << "and so it stays";
+    }
 }
 
 TEST_F(CarriedChildTest, ThePackChildSeesStrangersBehindTheCarrierOnly) {
