@@ -523,13 +523,13 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_TRUE(reswrite::readPng(names.back(), &p, &error)) << error;
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
-    // The eldest in purple in the middle, the wooden floor below her, the
-    // plaster wall above.
-    const Rgb purple{118, 56, 152}, floor{112, 92, 72}, wall{160, 155, 145};
+    // The eldest in purple in the middle with the carried child's orange
+    // pack on her back, the wooden floor below her, the plaster wall above.
+    const Rgb purple{118, 56, 152}, pack{242, 129, 40}, floor{112, 92, 72}, wall{160, 155, 145};
     const struct {
         int x, y;
         Rgb want;
-    } spots[] = {{320, 250, purple}, {60, 440, floor}, {320, 40, wall}};
+    } spots[] = {{282, 250, purple}, {320, 250, pack}, {60, 440, floor}, {320, 40, wall}};
     for (const auto& s : spots) {
         const Rgb got = at(p, s.x, s.y);
         EXPECT_TRUE(near(got, s.want, 40))
