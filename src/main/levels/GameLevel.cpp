@@ -38,6 +38,7 @@
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/AICookieJar.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Targeter.h"
@@ -62,6 +63,12 @@ namespace game {
 int GameLevel::sLastActivePlayer = 2;
 
 namespace {
+
+// The start's fallback teleport when the level has no such locator.
+TandrelTeleportSignal& originSignal() {
+    static TandrelTeleportSignal s;
+    return s;
+}
 
 constexpr float kMinigameDelaySeconds = 1.0f;
 
@@ -258,8 +265,17 @@ void GameLevel::start(const char* locator, bool restart) {
         stack->setFallback(m_playerCamera);
     }
     m_playerCamera->resetPosition();
+    InGame_HUD::init_Hud();
 
     mud::Sim* sim = mud::g_sim;
+    if (checkpoint) {
+        teleportToCheckpoint();
+    } else if (sim != nullptr && !sim->triggerNamedTeleport(locator)) {
+        TandrelTeleportSignal& origin = originSignal();
+        origin = TandrelTeleportSignal();
+        origin.cell = twig::CellID{0};
+        sim->signals->playerTeleport = &origin;
+    }
     if (sim != nullptr && sim->levelGraph != nullptr) {
         for (mud::Node** it = sim->levelGraph->nodesBegin; it != sim->levelGraph->nodesEnd; ++it) {
             mud::Node* n = *it;
@@ -271,6 +287,24 @@ void GameLevel::start(const char* locator, bool restart) {
             if (match) s->setInputAttr(mud::GameSaveControlNode::RESTORED, 1.0f);
         }
     }
+}
+
+int GameLevel::checkpointTeleportFlags(uint8_t activeIndex) {
+    switch (activeIndex) {
+        case 1:
+            return FEATURE_TOBREK | FEATURE_PIMMET;
+        case 2:
+            return FEATURE_QUESSA | FEATURE_PIMMET;
+        default:
+            return FEATURE_PIMMET;
+    }
+}
+
+void GameLevel::teleportToCheckpoint() {
+    if (m_squad == nullptr) return;
+    const uint8_t byte = globals.checkPoint.activeIndex;
+    m_squad->signalTeleport(checkpointTeleportFlags(byte), globals.checkPoint.signals[0], -1);
+    if (byte != 0) m_squad->signalTeleportFollower(globals.checkPoint.signals[1]);
 }
 
 // --- the rules ----------------------------------------------------------------

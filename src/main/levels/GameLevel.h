@@ -83,6 +83,9 @@ public:
     static int startChild(int mask, int lastActive);
     // The field of view in degrees as the projection uses it.
     static float clampFieldOfView(float degrees);
+    // The feature mask a restart teleports with, from the checkpoint's
+    // active child (the youngest always comes along).
+    static int checkpointTeleportFlags(uint8_t activeIndex);
     // Acts on a "*triggerPlayerSwitch" value; false when ignored.
     bool handleSwitchTrigger(float value);
 
@@ -123,6 +126,8 @@ protected:
     void updateSaveCountdown();
     void updateRumble();
     void renderHud();
+    // A restart: the squad goes where the checkpoint recorded it.
+    void teleportToCheckpoint();
 };
 
 }  // namespace game

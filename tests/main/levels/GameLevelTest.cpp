@@ -9,8 +9,10 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "main/critters/Critter.h"
 #include "main/levels/GameLevel.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
+#include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
 
 namespace {
@@ -104,6 +106,64 @@ TEST_F(GameLevelTest, TheSquadStandsAtTheStartSpot) {
     EXPECT_EQ(state("TobrekActive"), 0.0f);
     EXPECT_EQ(mud::g_sim->playerCritter, squad->getActivePlayer());
     EXPECT_NE(level()->getPlayerCamera(), nullptr);
+}
+
+// A restart from a checkpoint moves the eldest and her partner to the spots
+// the checkpoint recorded, not to its locator.
+TEST_F(GameLevelTest, ARestartPutsTheSquadWhereTheCheckpointRecordedIt) {
+    enter(nullptr);
+    ASSERT_TRUE(game::globals.checkPoint.set("startspot"));
+    game::TandrelTeleportSignal* rec = game::globals.checkPoint.signals;
+    rec[0].position += bent::Vec3f(0.5f, 1.5f, 0.0f);
+    rec[1].position += bent::Vec3f(-0.25f, 1.0f, 0.0f);
+    // Free of its navigation cell, which would pull it back into its column.
+    rec[1].navCell = -1;
+    const bent::Vec3f eldest = rec[0].position, partner = rec[1].position;
+    game::g_forceCheckpoint = 1;
+    game::postLevelSwitch("loc/levels/rooms", "startspot");
+    tick(2);
+    ASSERT_NE(level(), nullptr);
+    game::SquadController* squad = level()->getSquad();
+    ASSERT_EQ(squad->getActiveIndex(), 2);
+    for (const auto& [slot, at] : {std::pair<int, bent::Vec3f>{2, eldest}, {1, partner}}) {
+        const bent::Vec3f p = squad->getPlayer(slot)->position;
+        // The locator's spots lie a metre or more away.
+        EXPECT_NEAR(p.x, at.x, 0.1f) << slot;
+        EXPECT_NEAR(p.y, at.y, 0.1f) << slot;
+    }
+    game::globals.checkPoint.clear();
+}
+
+TEST(GameLevelRules, TheCheckpointsChildChoosesWhoTeleports) {
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(0), 0x10);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(1), 0x18);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(2), 0x30);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(3), 0x10);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(255), 0x10);
+}
+
+// The display is made with the level, takes the active child at the start
+// and pops the token panel in only on a level with a puzzle type.
+TEST_F(GameLevelTest, TheHudTakesTheSquadAtTheStart) {
+    enter(nullptr);
+    game::InGame_HUD* hud = game::InGame_HUD::getGlobalInGameHUD();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getPortrait(), 2);
+    EXPECT_EQ(hud->heartsHealth, game::globals.getGroupHealth());
+    EXPECT_FALSE(hud->tokenPanel) << "the rooms have no puzzle type";
+    hud->setToken(3);
+    EXPECT_FALSE(hud->tokenShown());
+    hud->tokenPanel = true;
+    hud->setToken(4);
+    EXPECT_TRUE(hud->tokenShown());
+    // Two seconds of menu frames later the panel is gone again.
+    const int frames = static_cast<int>(
+        std::ceil(game::InGame_HUD::kTokenPopSeconds * mud::g_sim->menuScheduler->ticksPerSecond));
+    tick(frames - 2);
+    EXPECT_TRUE(hud->tokenShown());
+    tick(4);
+    EXPECT_FALSE(hud->tokenShown());
+    EXPECT_EQ(hud->tokenCount, 4);
 }
 
 TEST_F(GameLevelTest, ALocatorNamingChildrenKeepsOnlyThose) {
