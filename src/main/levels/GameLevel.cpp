@@ -85,6 +85,17 @@ bent::DebugOption& cameraSwitches() {
     return o;
 }
 
+bent::DebugOption& showNavigationMesh() {
+    static bent::DebugOption& o =
+        *new bent::DebugOption("navigation/show navigation mesh", 0, 0, 1);
+    return o;
+}
+
+bent::DebugOption& showPimmetPaths() {
+    static bent::DebugOption& o = *new bent::DebugOption("navigation/show pimmet paths", 0, 0, 1);
+    return o;
+}
+
 bent::DebugOption& animatedTextures() {
     static bent::DebugOption& o = *new bent::DebugOption("enable animated textures", 1, 0, 1);
     return o;
@@ -460,8 +471,17 @@ void GameLevel::updateRumble() {
     }
 }
 
+void GameLevel::updateNavigationDebug() {
+    if (showPimmetPaths().get() != 0) createPimmetNavSystem()->debugRender();
+    if (showNavigationMesh().get() == 0) return;
+    mud::Camera* cam =
+        mud::Camera::getStack() != nullptr ? mud::Camera::getStack()->getActiveCamera() : nullptr;
+    if (cam != nullptr) nav::Mesh::debugDisplay(cam->getEyePos(), m_nearClip, m_farClip);
+}
+
 void GameLevel::updateTask() {
     BaseLevel::updateTask();
+    updateNavigationDebug();
     mud::Sim* sim = mud::g_sim;
 
     // A script or node graph asks for a child by index.

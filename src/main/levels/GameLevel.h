@@ -120,6 +120,7 @@ protected:
     // none yet.
     void makeSpecialCells(bool withHud);
     // The in-game rules of one frame, in their order.
+    void updateNavigationDebug();
     void updatePendingMinigame();
     void updateSwitchButton();
     void updatePauseButton();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "LevelTestSupport.h"
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
@@ -164,6 +165,23 @@ TEST_F(GameLevelTest, TheHudTakesTheSquadAtTheStart) {
     tick(4);
     EXPECT_FALSE(hud->tokenShown());
     EXPECT_EQ(hud->tokenCount, 4);
+}
+
+// The navigation's debug drawing runs with the level's ticks while its
+// options are on, and leaves the game as it was.
+TEST_F(GameLevelTest, TheNavigationDebugDrawingFollowsItsOptions) {
+    enter(nullptr);
+    const bent::Vec3f before = level()->getSquad()->getActivePlayer()->position;
+    const char* const names[] = {"navigation/show navigation mesh", "navigation/show pimmet paths"};
+    for (const char* name : names) {
+        bent::DebugOptionShared* o = bent::DebugOption::findShared(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->set(1);
+    }
+    tick(3);
+    for (const char* name : names) bent::DebugOption::findShared(name)->set(0);
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->getSquad()->getActivePlayer()->position.y, before.y);
 }
 
 TEST_F(GameLevelTest, ALocatorNamingChildrenKeepsOnlyThose) {
