@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "LevelTestSupport.h"
@@ -9,12 +10,14 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Inventory.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuPickup.h"
 
 namespace {
 
@@ -182,6 +185,55 @@ TEST_F(GameLevelTest, TheNavigationDebugDrawingFollowsItsOptions) {
     for (const char* name : names) bent::DebugOption::findShared(name)->set(0);
     ASSERT_NE(level(), nullptr);
     EXPECT_EQ(level()->getSquad()->getActivePlayer()->position.y, before.y);
+}
+
+// A component with a popup effect opens the pick-up popup on the level; a
+// counted one does not. Closing the popup of an invention's last component
+// launches that invention's minigame a second later.
+TEST_F(GameLevelTest, ThePickupPopupOpensAndItsCloseLaunchesTheMinigame) {
+    enter(nullptr);
+    lua("discInventory = inventory");
+    lua("inventory = {"
+        " kite = { pathname = 'models/kite',"
+        "  component1 = { name = 'kite_tail', quantity = 1, hud_code = 3,"
+        "                 pathname = 'fx/items/kite_tail/fx_popup' },"
+        "  component2 = { name = 'kite_string', quantity = 1, hud_code = 3,"
+        "                 pathname = 'fx/items/kite_string/fx_popup' } },"
+        " nails = { component1 = { name = 'nail', quantity = 3, hud_code = 1,"
+        "                          pathname = 'fx/items/nail/fx_popup' } } }");
+    game::Inventory* inventory = game::Inventory::getGlobalInventory();
+    inventory->init();
+    auto pickup = [] {
+        game::MenuTask* m = level()->getActiveMenu();
+        return m != nullptr && std::strcmp(m->getName(), "pickup") == 0
+                   ? static_cast<game::MenuPickup*>(m)
+                   : nullptr;
+    };
+    auto close = [&] {
+        bent::ControllerState* pad = game::getGameController();
+        tick(2);
+        pad->buttons[game::BUTTON_JUMP] = 1.0f;
+        pad->acknowledged[game::BUTTON_JUMP] = 0;
+        tick(2);
+        pad->buttons[game::BUTTON_JUMP] = 0.0f;
+        EXPECT_EQ(pickup(), nullptr);
+    };
+
+    inventory->collectComponent("nail", 1);
+    EXPECT_EQ(pickup(), nullptr) << "a counted component";
+    inventory->collectComponent("kite_tail", 1);
+    ASSERT_NE(pickup(), nullptr);
+    EXPECT_STREQ(pickup()->getComponentName(), "kite_tail");
+    close();
+    EXPECT_STREQ(level()->getPendingMinigame(), "") << "the kite is not whole yet";
+    inventory->collectComponent("kite_string", 1);
+    ASSERT_NE(pickup(), nullptr);
+    close();
+    EXPECT_STREQ(level()->getPendingMinigame(), "kite");
+    EXPECT_EQ(state("invention_mission_launcher"), 0.0f);
+
+    lua("inventory = discInventory");
+    inventory->init();
 }
 
 TEST_F(GameLevelTest, ALocatorNamingChildrenKeepsOnlyThose) {
