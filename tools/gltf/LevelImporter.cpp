@@ -196,6 +196,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 mesh.boundsMin = meshBox.min;
                 mesh.boundsMax = meshBox.max;
                 mesh.cells = {id};
+                mesh.flags = 1;  // the rooms take the shadows cast on them
                 reswrite::LevelMeshLodDesc lod;
                 lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
                 if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
