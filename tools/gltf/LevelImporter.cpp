@@ -281,6 +281,13 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         return in;
     };
 
+    // Trigger volumes: their platform's place and the camera they enable.
+    struct Trigger {
+        size_t platform;
+        std::string camera, node;
+    };
+    std::vector<Trigger> triggers;
+
     // Navigation cells and paths.
     std::vector<Vec3f> navCorners;
     std::vector<uint32_t> navKinds;
@@ -347,6 +354,33 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "trigger:", &rest)) {
+            if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
+            if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
+            std::string touch = "player", enables;
+            for (const auto& e : n.stringExtras) {
+                if (e.first == "touch")
+                    touch = e.second;
+                else if (e.first == "enables")
+                    enables = e.second;
+                else
+                    return fail(n.name + ": a trigger has no attribute \"" + e.first + "\"");
+            }
+            if (!n.numberExtras.empty())
+                return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
+                            "\"");
+            if (enables.empty()) return fail(n.name + ": a trigger needs the camera it enables");
+            bent::BoundingBox box;
+            const Mat4 m = scene.worldMatrix(int(k));
+            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+                for (size_t v = 0; v < p.vertexCount; ++v)
+                    box.addPoint(toEngine(m, &p.positions[3 * v]));
+            if (box.isEmpty() ||
+                !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
+                return fail(n.name + ": a trigger's mesh has no volume");
+            triggers.push_back({out->nodes.nodes.size(), enables, n.name});
+            out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));
+            out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
         } else if (startsWith(n.name, "script:", &rest)) {
             if (rest.empty() || rest.find('/') != std::string::npos)
                 return fail(n.name + ": a script is script:NAME");
@@ -358,6 +392,25 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             out->scripts.push_back({rest, out->nodes.nodes.size()});
             out->nodes.nodes.push_back(script);
         }
+    }
+    // The first touch of a volume sets its latch, which turns the camera on
+    // and keeps it on.
+    for (const Trigger& t : triggers) {
+        auto camera = std::find_if(
+            out->nodes.nodes.begin(), out->nodes.nodes.end(),
+            [&](const reswrite::NodeDesc& c) { return c.type == "camera" && c.name == t.camera; });
+        if (camera == out->nodes.nodes.end())
+            return fail(t.node + ": no camera \"" + t.camera + "\" (a node \"camera:" + t.camera +
+                        "\")");
+        reswrite::ConnectionDesc touched, latched;
+        touched.sourceAttr = 1;  // touch
+        touched.destNode = unsigned(t.platform + 1);
+        touched.destAttr = 1;  // update
+        out->nodes.nodes[t.platform].connections.push_back(touched);
+        latched.sourceAttr = 2;  // output
+        latched.destNode = unsigned(camera - out->nodes.nodes.begin());
+        latched.destAttr = reswrite::kCameraEnableAttr;
+        out->nodes.nodes[t.platform + 1].connections.push_back(latched);
     }
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
     if (d.navMesh.cells.size() > 32767) return fail("more than 32,767 navigation cells");

@@ -75,4 +75,37 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
     EXPECT_NEAR(27.75f + 5.0f * hit.time, 32.75f, 1e-3f);
 }
 
+// Walking down the hall turns its path camera on: a volume across the hall
+// feeds a latch, the latch the camera's enable; the camera leaves the
+// player free to walk.
+TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& nodes = level.nodes.nodes;
+    auto named = [&](const char* type, const char* name) {
+        return size_t(std::find_if(nodes.begin(), nodes.end(),
+                                   [&](const reswrite::NodeDesc& n) {
+                                       return n.type == type && n.name == name;
+                                   }) -
+                      nodes.begin());
+    };
+    const size_t volume = named("platform", "hallway"), latch = named("latch", "hallway.latch"),
+                 camera = named("camera", "hallpath");
+    ASSERT_LT(volume, nodes.size());
+    ASSERT_LT(latch, nodes.size());
+    ASSERT_LT(camera, nodes.size());
+    ASSERT_EQ(nodes[volume].connections.size(), 1u);
+    EXPECT_EQ(nodes[volume].connections[0].destNode, latch);
+    ASSERT_EQ(nodes[latch].connections.size(), 1u);
+    EXPECT_EQ(nodes[latch].connections[0].destNode, camera);
+    EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
+    EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr], 0.0f);
+    EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr + 1], 0.0f);  // freezePlayer
+}
+
 }  // namespace
