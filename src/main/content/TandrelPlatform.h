@@ -27,6 +27,7 @@ public:
     ~TandrelPlatform() override = default;
 
     TandrelPlatform* isPlatform() override { return this; }
+    TandrelPlatform* isTandrelPlatform() override { return this; }
 
     // The platform node that made it, or null. Platforms are made only by
     // platform nodes, which hand themselves in as the handler.
