@@ -505,7 +505,7 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
 TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
-    GameRun r = run({"loc/levels/rooms"}, "200 reset down\n204 reset up\n", TANDREL_SAMPLE_DISC,
+    GameRun r = run({"loc/levels/rooms"}, "240 reset down\n244 reset up\n", TANDREL_SAMPLE_DISC,
                     "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
@@ -514,7 +514,7 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(frames)) {
         const std::string name = e.path().string();
-        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 180) names.push_back(name);
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 220) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
