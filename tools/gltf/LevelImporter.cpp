@@ -76,6 +76,30 @@ bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::
     return true;
 }
 
+// A surface's collision class from its extras: "collisionClass", a whole
+// number 1 to 0x7FFF (the collision bit is the reader's own).
+bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error) {
+    bool found = false;
+    for (const auto& e : n.numberExtras) {
+        if (e.first != "collisionClass") {
+            *error = n.name + ": a surface has no attribute \"" + e.first + "\"";
+            return false;
+        }
+        if (!(e.second >= 1.0 && e.second <= 32767.0) || e.second != std::floor(e.second)) {
+            *error = n.name + ": collisionClass is a whole number 1 to 0x7FFF";
+            return false;
+        }
+        *classBits = static_cast<uint32_t>(e.second);
+        found = true;
+    }
+    if (!n.stringExtras.empty()) {
+        *error = n.name + ": a surface has no attribute \"" + n.stringExtras[0].first + "\"";
+        return false;
+    }
+    if (!found) *error = n.name + ": a surface needs its collisionClass";
+    return found;
+}
+
 // Triangles of a primitive as index triples.
 std::vector<uint32_t> triangles(const GltfPrimitive& p) {
     std::vector<uint32_t> t;
@@ -142,6 +166,79 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     std::vector<bent::BoundingBox> cellBoxes;
     std::map<int, int> materials;  // glTF material -> level material
 
+    // The node's triangles (scene space) as level meshes registered in the
+    // cell, their corners added to the collision list and the box.
+    auto addMeshes = [&](size_t k, uint16_t cell, bent::BoundingBox* box,
+                         std::vector<Vec3f>* collision) {
+        const GltfNode& n = scene.nodes[k];
+        if (n.mesh < 0) return true;
+        const Mat4 m = scene.worldMatrix(int(k));
+        for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives) {
+            std::vector<uint32_t> tris = triangles(p);
+            if (tris.empty()) continue;
+            if (p.vertexCount > 0xFFFF)
+                return fail(n.name + ": a primitive holds at most 65,535 vertices");
+            std::vector<reswrite::MeshVertex> vs(p.vertexCount);
+            reswrite::LevelMeshDesc mesh;
+            // Lit materials combine twice the vertex colour: half the
+            // base colour (times COLOR_0) gives the base colour.
+            std::array<float, 4> base{1, 1, 1, 1};
+            if (p.material >= 0 && size_t(p.material) < scene.materials.size())
+                base = scene.materials[size_t(p.material)].baseColourFactor;
+            for (size_t v = 0; v < p.vertexCount; ++v) {
+                reswrite::MeshVertex& x = vs[v];
+                Vec3f at = toEngine(m, &p.positions[3 * v]);
+                x.pos[0] = at.x, x.pos[1] = at.y, x.pos[2] = at.z;
+                Vec3f nrm =
+                    p.normals.empty() ? Vec3f(0, 0, 1) : directionToEngine(m, &p.normals[3 * v]);
+                x.nrm[0] = nrm.x, x.nrm[1] = nrm.y, x.nrm[2] = nrm.z;
+                for (int c = 0; c < 4; ++c) {
+                    float f = p.colours.empty() ? 1.0f : p.colours[4 * v + size_t(c)];
+                    f *= base[size_t(c)] * (c < 3 ? 0.5f : 1.0f);
+                    x.rgba[c] = uint8_t(std::min(255.0f, std::max(0.0f, f * 255.0f + 0.5f)));
+                }
+                x.uv0[0] = p.uvs.empty() ? 0.0f : p.uvs[2 * v];
+                x.uv0[1] = p.uvs.empty() ? 0.0f : p.uvs[2 * v + 1];
+                x.uv1[0] = x.uv1[1] = 0.0f;
+                if (box != nullptr) box->addPoint(at);
+            }
+            bent::BoundingBox meshBox;
+            std::vector<uint16_t> idx;
+            for (uint32_t i : tris) {
+                idx.push_back(uint16_t(i));
+                Vec3f at(vs[i].pos[0], vs[i].pos[1], vs[i].pos[2]);
+                meshBox.addPoint(at);
+                collision->push_back(at);
+            }
+            mesh.boundsMin = meshBox.min;
+            mesh.boundsMax = meshBox.max;
+            mesh.cells = {cell};
+            mesh.flags = 1;  // the rooms take the shadows cast on them
+            reswrite::LevelMeshLodDesc lod;
+            lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
+            if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
+                auto found = materials.find(p.material);
+                if (found == materials.end()) {
+                    const GltfMaterial& g = scene.materials[size_t(p.material)];
+                    reswrite::GameShaderDesc s;
+                    s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
+                    s.opacity = g.baseColourFactor[3];
+                    if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
+                        s.textureCount = 1;
+                        s.slots[0].surfaceName = g.baseColourImageName;
+                        s.slots[0].options = 0;
+                    }
+                    found = materials.emplace(p.material, int(d.materials.size())).first;
+                    d.materials.push_back(reswrite::makeGameShader(s));
+                }
+                lod.material = found->second;
+            }
+            mesh.lods.push_back(std::move(lod));
+            d.meshes.push_back(std::move(mesh));
+        }
+        return true;
+    };
+
     for (size_t k = 0; k < scene.nodes.size(); ++k) {
         const GltfNode& n = scene.nodes[k];
         std::string name;
@@ -154,75 +251,24 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         cell.name = name;
         d.cells.push_back(cell);
         bent::BoundingBox box;
-        if (n.mesh >= 0) {
-            const Mat4 m = scene.worldMatrix(int(k));
-            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives) {
-                std::vector<uint32_t> tris = triangles(p);
-                if (tris.empty()) continue;
-                if (p.vertexCount > 0xFFFF)
-                    return fail(n.name + ": a primitive holds at most 65,535 vertices");
-                std::vector<reswrite::MeshVertex> vs(p.vertexCount);
-                reswrite::LevelMeshDesc mesh;
-                // Lit materials combine twice the vertex colour: half the
-                // base colour (times COLOR_0) gives the base colour.
-                std::array<float, 4> base{1, 1, 1, 1};
-                if (p.material >= 0 && size_t(p.material) < scene.materials.size())
-                    base = scene.materials[size_t(p.material)].baseColourFactor;
-                for (size_t v = 0; v < p.vertexCount; ++v) {
-                    reswrite::MeshVertex& x = vs[v];
-                    Vec3f at = toEngine(m, &p.positions[3 * v]);
-                    x.pos[0] = at.x, x.pos[1] = at.y, x.pos[2] = at.z;
-                    Vec3f nrm = p.normals.empty() ? Vec3f(0, 0, 1)
-                                                  : directionToEngine(m, &p.normals[3 * v]);
-                    x.nrm[0] = nrm.x, x.nrm[1] = nrm.y, x.nrm[2] = nrm.z;
-                    for (int c = 0; c < 4; ++c) {
-                        float f = p.colours.empty() ? 1.0f : p.colours[4 * v + size_t(c)];
-                        f *= base[size_t(c)] * (c < 3 ? 0.5f : 1.0f);
-                        x.rgba[c] = uint8_t(std::min(255.0f, std::max(0.0f, f * 255.0f + 0.5f)));
-                    }
-                    x.uv0[0] = p.uvs.empty() ? 0.0f : p.uvs[2 * v];
-                    x.uv0[1] = p.uvs.empty() ? 0.0f : p.uvs[2 * v + 1];
-                    x.uv1[0] = x.uv1[1] = 0.0f;
-                    box.addPoint(at);
-                }
-                bent::BoundingBox meshBox;
-                std::vector<uint16_t> idx;
-                for (uint32_t i : tris) {
-                    idx.push_back(uint16_t(i));
-                    Vec3f at(vs[i].pos[0], vs[i].pos[1], vs[i].pos[2]);
-                    meshBox.addPoint(at);
-                    out->collisionTriangles.push_back(at);
-                }
-                mesh.boundsMin = meshBox.min;
-                mesh.boundsMax = meshBox.max;
-                mesh.cells = {id};
-                mesh.flags = 1;  // the rooms take the shadows cast on them
-                reswrite::LevelMeshLodDesc lod;
-                lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
-                if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
-                    auto found = materials.find(p.material);
-                    if (found == materials.end()) {
-                        const GltfMaterial& g = scene.materials[size_t(p.material)];
-                        reswrite::GameShaderDesc s;
-                        s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
-                        s.opacity = g.baseColourFactor[3];
-                        if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
-                            s.textureCount = 1;
-                            s.slots[0].surfaceName = g.baseColourImageName;
-                            s.slots[0].options = 0;
-                        }
-                        found = materials.emplace(p.material, int(d.materials.size())).first;
-                        d.materials.push_back(reswrite::makeGameShader(s));
-                    }
-                    lod.material = found->second;
-                }
-                mesh.lods.push_back(std::move(lod));
-                d.meshes.push_back(std::move(mesh));
-            }
-        }
+        if (!addMeshes(k, id, &box, &out->collisionTriangles)) return false;
         cellBoxes.push_back(box);
     }
     if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
+
+    // Surfaces of their own collision class, drawn in their cells.
+    out->surfaceTriangles.clear();
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string name;
+        if (!startsWith(n.name, "surface:", &name)) continue;
+        auto c = cellIds.find(name);
+        if (c == cellIds.end()) return fail(n.name + ": no cell \"" + name + "\"");
+        if (n.mesh < 0) return fail(n.name + ": a surface needs a mesh");
+        uint32_t classBits = 0;
+        if (!collisionClassOf(n, &classBits, error)) return false;
+        if (!addMeshes(k, c->second, nullptr, &out->surfaceTriangles[classBits])) return false;
+    }
 
     // The cells whose floor plan holds the point.
     auto cellsAt = [&](const Vec3f& at) {
@@ -235,6 +281,13 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         }
         return in;
     };
+
+    // Trigger volumes: their platform's place and the camera they enable.
+    struct Trigger {
+        size_t platform;
+        std::string camera, node;
+    };
+    std::vector<Trigger> triggers;
 
     // Navigation cells and paths.
     std::vector<Vec3f> navCorners;
@@ -255,9 +308,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                     navCorners.push_back(toEngine(m, &p.positions[3 * i]));
                     if (navCorners.size() % 3 == 0) navKinds.push_back(uint32_t(kind));
                 }
-        } else if (startsWith(n.name, "path:navigation", &rest) ||
-                   startsWith(n.name, "path:pimmet", &rest) ||
-                   startsWith(n.name, "path:camnavigation", &rest)) {
+        } else if (startsWith(n.name, "path:", &rest)) {
             std::vector<Vec3f> points;
             const float origin[3] = {0, 0, 0};
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
@@ -302,6 +353,33 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "trigger:", &rest)) {
+            if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
+            if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
+            std::string touch = "player", enables;
+            for (const auto& e : n.stringExtras) {
+                if (e.first == "touch")
+                    touch = e.second;
+                else if (e.first == "enables")
+                    enables = e.second;
+                else
+                    return fail(n.name + ": a trigger has no attribute \"" + e.first + "\"");
+            }
+            if (!n.numberExtras.empty())
+                return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
+                            "\"");
+            if (enables.empty()) return fail(n.name + ": a trigger needs the camera it enables");
+            bent::BoundingBox box;
+            const Mat4 m = scene.worldMatrix(int(k));
+            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+                for (size_t v = 0; v < p.vertexCount; ++v)
+                    box.addPoint(toEngine(m, &p.positions[3 * v]));
+            if (box.isEmpty() ||
+                !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
+                return fail(n.name + ": a trigger's mesh has no volume");
+            triggers.push_back({out->nodes.nodes.size(), enables, n.name});
+            out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));
+            out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
         } else if (startsWith(n.name, "script:", &rest)) {
             if (rest.empty() || rest.find('/') != std::string::npos)
                 return fail(n.name + ": a script is script:NAME");
@@ -313,6 +391,25 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             out->scripts.push_back({rest, out->nodes.nodes.size()});
             out->nodes.nodes.push_back(script);
         }
+    }
+    // The first touch of a volume sets its latch, which turns the camera on
+    // and keeps it on.
+    for (const Trigger& t : triggers) {
+        auto camera = std::find_if(
+            out->nodes.nodes.begin(), out->nodes.nodes.end(),
+            [&](const reswrite::NodeDesc& c) { return c.type == "camera" && c.name == t.camera; });
+        if (camera == out->nodes.nodes.end())
+            return fail(t.node + ": no camera \"" + t.camera + "\" (a node \"camera:" + t.camera +
+                        "\")");
+        reswrite::ConnectionDesc touched, latched;
+        touched.sourceAttr = 1;  // touch
+        touched.destNode = unsigned(t.platform + 1);
+        touched.destAttr = 1;  // update
+        out->nodes.nodes[t.platform].connections.push_back(touched);
+        latched.sourceAttr = 2;  // output
+        latched.destNode = unsigned(camera - out->nodes.nodes.begin());
+        latched.destAttr = reswrite::kCameraEnableAttr;
+        out->nodes.nodes[t.platform + 1].connections.push_back(latched);
     }
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
     if (d.navMesh.cells.size() > 32767) return fail("more than 32,767 navigation cells");
@@ -357,10 +454,20 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     return true;
 }
 
-void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
-              const ImportedLevel& level) {
+std::vector<reswrite::CollisionMeshDesc> collisionMeshes(const ImportedLevel& level) {
     std::vector<reswrite::CollisionMeshDesc> meshes =
         reswrite::splitIntoMeshes(level.collisionTriangles, kLevelCollisionClass);
+    for (const auto& [classBits, corners] : level.surfaceTriangles) {
+        std::vector<reswrite::CollisionMeshDesc> more =
+            reswrite::splitIntoMeshes(corners, classBits);
+        meshes.insert(meshes.end(), more.begin(), more.end());
+    }
+    return meshes;
+}
+
+void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
+              const ImportedLevel& level) {
+    const std::vector<reswrite::CollisionMeshDesc> meshes = collisionMeshes(level);
     int tern =
         writer.addResource(name, reswrite::tag("tern"), reswrite::makeCollisionSection(meshes));
     int levl = writer.addResource(name, reswrite::tag("levl"), reswrite::makeLevel(level.desc));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "gltf/GltfScene.h"
+#include "reswrite/CollisionWriter.h"
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/LevelWriter.h"
 #include "reswrite/NodeWriter.h"
@@ -22,6 +24,11 @@
 //   its mesh's first primitive gives the polygon, its distinct vertices in
 //   index order (3 to 16, convex and planar). The polygon's winding is
 //   turned so that the front cell's centre lies on its front side.
+// - "surface:CELL": the triangles of its mesh become level meshes of that
+//   cell and collision of the class its extras give: "collisionClass", a
+//   whole number 1 to 0x7FFF, the bits a query's mask meets and the ground
+//   type's flags (kSlideCollisionClass, kWaterCollisionClass, ...). Cells
+//   themselves are plain ground (kLevelCollisionClass).
 // - "antiportal:CELL": an anti-portal (occluder) in that cell; 3 to 15
 //   vertices taken as for a portal.
 // - "sky:CELL": names the cell drawn as the sky.
@@ -33,7 +40,7 @@
 //   path of one of the two navigation networks or a camera path, written
 //   as a critter generator node of the level's node graph; its points are
 //   the world positions of the node's children, in child order (at least
-//   two).
+//   two). Any other "path:NAME" is the AI path NAME, written the same way.
 // - "generator:KIND" or "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY":
 //   a critter generator node (KIND a species, "AICookie/..." markers, ...)
 //   at the world positions of its children, or its own without children,
@@ -45,6 +52,13 @@
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
 //   custom ones whose names begin "tandrelCam" (numbers or strings).
+// - "trigger:NAME": a trigger volume, the box that holds its mesh (world
+//   space): an invisible platform node NAME that is not solid and a latch
+//   node "NAME.latch". The node's extras name the camera it turns on,
+//   "enables" (a "camera:CAMERA" node's CAMERA), and the features of the
+//   things that set it off, "touch" ("player" unless given). The first
+//   touch turns the camera on for good: the volume's touch output updates
+//   the latch, whose output (1) feeds the camera's "enable".
 // - "script:NAME": a script node ("luaScript" node NAME) that runs once as
 //   the level's graph starts: its chunk is the file NAME.levelscript beside
 //   the level's file (Lua source that the disc builder leaves to this
@@ -65,11 +79,18 @@ namespace gltf {
 // The class bits of a level's collision: solid ground and walls, what the
 // ordinary probes and the camera's queries ask for.
 constexpr uint32_t kLevelCollisionClass = 0x10;
+// Ground the child slides on (the ground bit and the slippery bit the
+// ground control mode reads).
+constexpr uint32_t kSlideCollisionClass = 0x11;
+// Water: not ground (children walk through it); the stilts' tips meet it.
+constexpr uint32_t kWaterCollisionClass = 0x100;
 
 struct ImportedLevel {
     reswrite::LevelDesc desc;
     // Scene-space triangles (engine axes) of every cell, for collision.
     std::vector<bent::Vec3f> collisionTriangles;
+    // Scene-space triangles of the surfaces by their collision class.
+    std::map<uint32_t, std::vector<bent::Vec3f>> surfaceTriangles;
     // The path nodes; no graph is written without them.
     reswrite::NodeGraphDesc nodes;
     // The script nodes: their names and their places in nodes, whose chunks
@@ -80,6 +101,10 @@ struct ImportedLevel {
 // False with the reason in error for a scene without cells or with a node
 // whose name breaks the rules above.
 bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error);
+
+// The level's collision: the cells' triangles as plain ground, then each
+// class of surfaces.
+std::vector<reswrite::CollisionMeshDesc> collisionMeshes(const ImportedLevel& level);
 
 // Adds the level ("levl"), its collision ("tern") and its node graph
 // ("node", when it has path nodes) under name, the level pointing at them.

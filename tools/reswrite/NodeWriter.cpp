@@ -186,6 +186,49 @@ DataBlock platformData(const PlatformDesc& p) {
     return b;
 }
 
+NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
+                           const bent::Vec3f& boxMax, const std::string& touch) {
+    // The platform's attributes: lodVisibility, the touch output and the
+    // others cleared, visible (nothing to draw) and not solid.
+    constexpr unsigned kAttrs = 26, kVisible = 9;
+    NodeDesc n;
+    n.type = "platform";
+    n.name = name;
+    n.values.assign(kAttrs, 0.0f);
+    n.values[0] = 1.0f;
+    n.values[kVisible] = 1.0f;
+    CollisionMeshDesc m;
+    // Only the collision bit: the platform's own ground type says the rest.
+    m.classBits = 0x8000;
+    const bent::Vec3f& a = boxMin;
+    const bent::Vec3f& b = boxMax;
+    for (int k = 0; k < 8; ++k)
+        m.vertices.emplace_back(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z);
+    // Each side as two triangles whose fronts face the box's inside.
+    const uint8_t sides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : sides) {
+        m.faces.push_back({{q[0], q[1], q[2]}, 0});
+        m.faces.push_back({{q[0], q[2], q[3]}, 0});
+    }
+    PlatformDesc p;
+    p.collision = makeCollisionSection({m});
+    p.collide = "all";
+    p.touch = touch;
+    p.type = "trigger";
+    n.typeData = platformData(p);
+    return n;
+}
+
+NodeDesc latchNode(const std::string& name, float input) {
+    NodeDesc n;
+    n.type = "latch";
+    n.name = name;
+    n.values = {input, 0.0f, 0.0f};
+    n.typeData.str("");
+    return n;
+}
+
 DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread) {
     DataBlock blob;
     blob.bytes(code.data(), code.size());

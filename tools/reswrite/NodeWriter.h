@@ -7,6 +7,7 @@
 
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "reswrite/CollisionWriter.h"
 #include "reswrite/ResourceWriter.h"
 
 // Node-graph resources ("node"): node records with their starting values,
@@ -165,6 +166,22 @@ NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
 // given cells, teleporting without fades.
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
                             const std::vector<uint16_t>& cells);
+
+// The camera node's "enable" attribute, which turns its camera on.
+constexpr unsigned kCameraEnableAttr = 4;
+
+// A trigger volume: an invisible platform node ("platform") that is not
+// solid, whose collision is the box (world space, faces turned inwards so
+// that points inside it are found) and whose touch output (attribute 1)
+// pulses when a thing with one of the touch features enters. The caller
+// connects the output.
+NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
+                           const bent::Vec3f& boxMax, const std::string& touch);
+
+// A latch node ("latch") bound to no shared value: while its update input
+// (attribute 1) is on, its output (attribute 2) takes its input (attribute
+// 0), and keeps it after.
+NodeDesc latchNode(const std::string& name, float input);
 
 // Type data of an expression node: a word the program does not read (0
 // unless given) and a pointer to a copy of the byte code, which holds its

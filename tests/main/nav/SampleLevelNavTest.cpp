@@ -43,6 +43,35 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
     EXPECT_GT(p.last, 4);
     for (int i = 0; i <= p.last; ++i) EXPECT_FALSE(Mesh::getCell(p.cells[i])->isVertCell());
 
+    // Into the wing east of the end room and on to its far end: through its
+    // doorway, round the pillar and along the strip beside the gap and the
+    // pit, on ground the children may take, never lower than the floor.
+    const Vec3f wing(30, 22.75f, 0);
+    game::nav::Cell* far = Mesh::findNearestCell(wing, 0x21);
+    ASSERT_NE(far, nullptr);
+    game::nav::Path q;
+    ASSERT_EQ(Mesh::buildPath(&q, to, end, far, wing, 0x21, 1), 1);
+    EXPECT_GT(q.last, 8);
+    for (int i = 0; i <= q.last; ++i) {
+        const game::nav::Cell* c = Mesh::getCell(q.cells[i]);
+        EXPECT_TRUE(game::nav::isAllowed(c->getAttribute(), 0x21));
+    }
+
+    // The wing's follow path leads round the pillar: each leg between its
+    // points runs on the mesh, and the straight way past the pillar does not.
+    auto wingPath =
+        std::find_if(level.nodes.nodes.begin(), level.nodes.nodes.end(),
+                     [](const reswrite::NodeDesc& n) { return n.name == "path:navigation_wing"; });
+    ASSERT_NE(wingPath, level.nodes.nodes.end());
+    const Vec3f round[] = {{8, 22.75f, 0}, {10, 25.85f, 0}, {16, 25.85f, 0}, {16, 22.75f, 0}};
+    for (const Vec3f& at : round) {
+        game::nav::Cell* c = Mesh::findNearestCell(at, 0x21);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isInCellColumn(bent::Vec2f(at.x, at.y))) << at.x << "," << at.y;
+    }
+    EXPECT_FALSE(
+        Mesh::findNearestCell(Vec3f(13, 22.75f, 0), 0x21)->isInCellColumn(bent::Vec2f(13, 22.75f)));
+
     // The two paths, the squad's spots in the rooms, the level's script
     // (other nodes follow).
     ASSERT_GE(level.nodes.nodes.size(), 6u);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "elem/resdata/LevelResource.h"
@@ -118,6 +120,99 @@ TEST(LevelImporter, NodesThatBreakTheRulesAreRefused) {
     std::string error;
     EXPECT_FALSE(gltf::importLevel(gltf::GltfScene(), &level, &error));
     EXPECT_NE(error.find("names no cell"), std::string::npos);
+}
+
+// Surfaces are drawn in their cell and collide with their own class: a
+// query for plain ground meets the floor, one for water the pool above it.
+TEST(LevelImporter, SurfacesCollideWithTheirOwnClass) {
+    gltf::GltfScene s = twoRooms();
+    // A pool in the room one unit above its floor (engine z 1).
+    s.meshes.push_back(meshOf({-5, 1, 0, 5, 1, 0, 5, 1, -10, -5, 1, -10}, {0, 1, 2, 0, 2, 3}));
+    const int pool = addNode(s, "surface:room", int(s.meshes.size()) - 1);
+    s.nodes[size_t(pool)].numberExtras = {{"collisionClass", double(gltf::kWaterCollisionClass)}};
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.desc.meshes.size(), 3u);
+    EXPECT_EQ(level.desc.meshes[2].cells, std::vector<uint16_t>{0});
+    EXPECT_EQ(level.collisionTriangles.size(), 12u);
+    ASSERT_EQ(level.surfaceTriangles.count(gltf::kWaterCollisionClass), 1u);
+    EXPECT_EQ(level.surfaceTriangles[gltf::kWaterCollisionClass].size(), 6u);
+
+    AlignedBytes tern(reswrite::makeCollisionSection(gltf::collisionMeshes(level)));
+    // The section's lookups take their lists from the thread's stack memory.
+    static std::vector<char> scratch(0x10000);
+    bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
+    ASSERT_EQ(twig::CollisionSectionResource::findFault(tern.data(), tern.size()), nullptr);
+    const twig::CollisionSectionResource* c = twig::CollisionSectionResource::at(tern.data());
+    struct Case {
+        unsigned mask;
+        float hitZ;
+        uint32_t flags;
+    };
+    const Case cases[] = {{gltf::kLevelCollisionClass, 0.0f, 0x8010}, {0x100, 1.0f, 0x8100}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mask);
+        twig::TwigCollisionResult hit;
+        ASSERT_TRUE(c->collideSegment(Vec3f(1, 3, 3), Vec3f(1, 3, -1), &hit, k.mask));
+        EXPECT_NEAR(3.0f - 4.0f * hit.time, k.hitZ, 1e-4f);
+        EXPECT_EQ(hit.groundType.flags, k.flags);
+    }
+}
+
+TEST(LevelImporter, SurfacesThatBreakTheRulesAreRefused) {
+    struct Case {
+        const char* name;
+        bool mesh;
+        std::vector<std::pair<std::string, double>> numbers;
+        std::vector<std::pair<std::string, std::string>> strings;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"surface:attic", true, {{"collisionClass", 256}}, {}, "surface:attic: no cell \"attic\""},
+        {"surface:room",
+         false,
+         {{"collisionClass", 256}},
+         {},
+         "surface:room: a surface needs a mesh"},
+        {"surface:room", true, {}, {}, "surface:room: a surface needs its collisionClass"},
+        {"surface:room",
+         true,
+         {{"collisionClass", 0}},
+         {},
+         "surface:room: collisionClass is a whole number 1 to 0x7FFF"},
+        {"surface:room",
+         true,
+         {{"collisionClass", 32768}},
+         {},
+         "surface:room: collisionClass is a whole number 1 to 0x7FFF"},
+        {"surface:room",
+         true,
+         {{"collisionClass", 1.5}},
+         {},
+         "surface:room: collisionClass is a whole number 1 to 0x7FFF"},
+        {"surface:room",
+         true,
+         {{"collisionClass", 17}, {"class", 1}},
+         {},
+         "surface:room: a surface has no attribute \"class\""},
+        {"surface:room",
+         true,
+         {{"collisionClass", 17}},
+         {{"ground", "ice"}},
+         "surface:room: a surface has no attribute \"ground\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        gltf::GltfScene s = twoRooms();
+        const int n = addNode(s, c.name, c.mesh ? 0 : -1);
+        s.nodes[size_t(n)].numberExtras = c.numbers;
+        s.nodes[size_t(n)].stringExtras = c.strings;
+        gltf::ImportedLevel level;
+        std::string error;
+        EXPECT_FALSE(gltf::importLevel(s, &level, &error));
+        EXPECT_EQ(error, c.expect);
+    }
 }
 
 // Places a node (glTF axes; its matrix carries the translation).

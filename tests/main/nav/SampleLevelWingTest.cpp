@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "elem/bent/memory/StackMem.h"
+#include "elem/resdata/CollisionSectionResource.h"
+#include "gltf/LevelImporter.h"
+#include "mud/render/TestLevel.h"
+
+namespace {
+
+using bent::Vec3f;
+
+// The wing east of the end room holds its set pieces where the level's
+// collision says: each row probes one spot along a segment and names the
+// height (or the wall's y) it meets and the ground flags found there.
+TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& cells = level.desc.cells;
+    auto wing =
+        std::find_if(cells.begin(), cells.end(), [](const auto& c) { return c.name == "wing"; });
+    ASSERT_NE(wing, cells.end());
+    const uint16_t wingId = uint16_t(wing - cells.begin());
+    EXPECT_TRUE(std::any_of(
+        level.desc.portals.begin(), level.desc.portals.end(),
+        [&](const auto& p) { return p.front == wingId && cells[p.back].name == "end"; }));
+
+    AlignedBytes tern(reswrite::makeCollisionSection(gltf::collisionMeshes(level)));
+    ASSERT_EQ(twig::CollisionSectionResource::findFault(tern.data(), tern.size()), nullptr);
+    static std::vector<char> scratch(0x10000);
+    bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
+    const twig::CollisionSectionResource* c = twig::CollisionSectionResource::at(tern.data());
+
+    struct Case {
+        const char* what;
+        Vec3f from, to;
+        unsigned mask;
+        float meets;  // z for vertical probes, y for the wall
+        uint32_t flags;
+    };
+    const unsigned ground = gltf::kLevelCollisionClass;
+    const Case cases[] = {
+        {"the doorway's floor", {5.5f, 22.75f, 5}, {5.5f, 22.75f, -6}, ground, 0, 0x8010},
+        {"the gap to jump", {18, 22.75f, 5}, {18, 22.75f, -6}, ground, -1.5f, 0x8010},
+        {"the deeper pit", {27, 22.75f, 5}, {27, 22.75f, -6}, ground, -4, 0x8010},
+        {"the ledge to fall from", {19, 15.75f, 5}, {19, 15.75f, -6}, ground, 2, 0x8010},
+        {"halfway up the slope", {13, 15.75f, 5}, {13, 15.75f, -6}, ground, 1, 0x8010},
+        {"halfway down the chute", {26, 15.75f, 5}, {26, 15.75f, -6}, ground, 1, 0x8011},
+        {"the pool, for the stilts", {34, 29.75f, 5}, {34, 29.75f, -6}, 0x100, 0.3f, 0x8100},
+        {"the floor under the pool", {34, 29.75f, 5}, {34, 29.75f, -6}, ground, 0, 0x8010},
+        {"the low ceiling", {8, 30.75f, 1}, {8, 30.75f, 6}, ground, 2.5f, 0x8010},
+        {"the trench below the sidle ledge", {19, 29.25f, 5}, {19, 29.25f, -6}, ground, -2, 0x8010},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        twig::TwigCollisionResult hit;
+        ASSERT_TRUE(c->collideSegment(k.from, k.to, &hit, k.mask));
+        EXPECT_NEAR(k.from.z + (k.to.z - k.from.z) * hit.time, k.meets, 1e-3f);
+        EXPECT_EQ(hit.groundType.flags, k.flags);
+    }
+    // The sidle wall, met from the strip beside it, and its corner: a probe
+    // just past the corner passes.
+    twig::TwigCollisionResult hit;
+    ASSERT_TRUE(c->collideSegment(Vec3f(17, 27.75f, 1), Vec3f(17, 32.75f, 1), &hit, ground));
+    EXPECT_NEAR(27.75f + 5.0f * hit.time, 30.75f, 1e-3f);
+    ASSERT_TRUE(c->collideSegment(Vec3f(23.5f, 27.75f, 1), Vec3f(23.5f, 32.75f, 1), &hit, ground));
+    EXPECT_NEAR(27.75f + 5.0f * hit.time, 32.75f, 1e-3f);
+}
+
+// Walking down the hall turns its path camera on: a volume across the hall
+// feeds a latch, the latch the camera's enable; the camera leaves the
+// player free to walk.
+TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& nodes = level.nodes.nodes;
+    auto named = [&](const char* type, const char* name) {
+        return size_t(std::find_if(nodes.begin(), nodes.end(),
+                                   [&](const reswrite::NodeDesc& n) {
+                                       return n.type == type && n.name == name;
+                                   }) -
+                      nodes.begin());
+    };
+    const size_t volume = named("platform", "hallway"), latch = named("latch", "hallway.latch"),
+                 camera = named("camera", "hallpath");
+    ASSERT_LT(volume, nodes.size());
+    ASSERT_LT(latch, nodes.size());
+    ASSERT_LT(camera, nodes.size());
+    ASSERT_EQ(nodes[volume].connections.size(), 1u);
+    EXPECT_EQ(nodes[volume].connections[0].destNode, latch);
+    ASSERT_EQ(nodes[latch].connections.size(), 1u);
+    EXPECT_EQ(nodes[latch].connections[0].destNode, camera);
+    EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
+    EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr], 0.0f);
+    EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr + 1], 0.0f);  // freezePlayer
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "NodeTestSupport.h"
+#include "elem/mud/camera/EffectCamera.h"
+#include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/world/Features.h"
+#include "elem/mud/world/Message.h"
+#include "elem/mud/world/Platform.h"
+#include "elem/resdata/CollisionSectionResource.h"
+#include "gltf/LevelImporter.h"
+#include "mud/world/TestWorld.h"
+
+namespace {
+
+using bent::Vec3f;
+
+gltf::GltfMesh meshOf(const std::vector<float>& points, const std::vector<uint32_t>& indices) {
+    gltf::GltfPrimitive p;
+    p.positions = points;
+    p.vertexCount = points.size() / 3;
+    p.indices = indices;
+    gltf::GltfMesh m;
+    m.primitives.push_back(p);
+    return m;
+}
+
+gltf::GltfNode& addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
+    gltf::GltfNode n;
+    n.name = name;
+    n.mesh = mesh;
+    s.nodes.push_back(n);
+    s.roots.push_back(int(s.nodes.size()) - 1);
+    return s.nodes.back();
+}
+
+// A room with a switched-off camera and a volume across its doorway
+// (engine x -1..1, y 8..10, z 0..3) that turns the camera on.
+gltf::GltfScene roomWithVolume(const std::string& camera = "hallpath") {
+    gltf::GltfScene s;
+    s.meshes.push_back(meshOf({-5, 0, 0, 5, 0, 0, 5, 0, -10, -5, 0, -10}, {0, 1, 2, 0, 2, 3}));
+    s.meshes.push_back(meshOf({-1, 0, -8, 1, 3, -10}, {}));
+    addNode(s, "cell:room", 0);
+    addNode(s, "camera:hallpath", -1);
+    gltf::GltfNode& volume = addNode(s, "trigger:door", 1);
+    volume.stringExtras = {{"enables", camera}, {"touch", "player"}};
+    return s;
+}
+
+TEST(TriggerVolume, TheFirstTouchTurnsTheCameraOnForGood) {
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(roomWithVolume(), &level, &error)) << error;
+    const auto& nodes = level.nodes.nodes;
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].type, "platform");
+    EXPECT_EQ(nodes[1].name, "door");
+    EXPECT_EQ(nodes[2].type, "latch");
+    reswrite::Blob bytes = reswrite::makeNodeGraph(level.nodes);
+    ASSERT_EQ(mud::NodeResourceCheck::findFault(bytes.bytes.data(), bytes.size()), nullptr);
+
+    worldtest::TestWorld world;
+    mud::featuresInit();
+    nodetest::GraphHarness h;
+    h.make(level.nodes);
+    h.pass();
+    auto* camera = static_cast<mud::CameraNode*>(h.graph->getNode(0));
+    mud::PlatformNode* volume = h.graph->getNode(1)->isPlatformNode();
+    ASSERT_NE(volume, nullptr);
+    mud::Platform* p = volume->getPlatform();
+    ASSERT_NE(p, nullptr);
+    // Not solid, a field that takes touches; nothing to draw.
+    EXPECT_EQ(p->getGroundType().flags & 0x70u, 0x20u);
+    EXPECT_EQ(p->meshCount, 0);
+    EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], 0.0f);
+
+    // Points inside the box are in the field, points outside are not.
+    twig::TwigCollisionResult r;
+    EXPECT_TRUE(p->containsPoint(nullptr, Vec3f(0, 9, 1), 0x20, &r));
+    EXPECT_FALSE(p->containsPoint(nullptr, Vec3f(0, 7, 1), 0x20, &r));
+    EXPECT_FALSE(p->containsPoint(nullptr, Vec3f(0, 9, 4), 0x20, &r));
+
+    // A stranger's touch does nothing; the player's turns the camera on,
+    // and it stays on once the touch pulse has ended.
+    mud::Thing player, stranger;
+    player.setFeatures(mud::featuresFromString("player"));
+    stranger.setFeatures(mud::featuresFromString("camera"));
+    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
+    p->onMessage(mud::TouchMessage(&stranger, Vec3f(0, 9, 1), nullptr));
+    h.pass();
+    EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], 0.0f);
+    p->onMessage(mud::TouchMessage(&player, Vec3f(0, 9, 1), nullptr));
+    h.pass();
+    EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], 1.0f);
+    h.pass();
+    EXPECT_EQ(world.cameras.getActiveCamera(), static_cast<mud::Camera*>(camera->camera));
+    h.scheduler.runTo(8, 1.0f);
+    h.pass();
+    EXPECT_EQ(volume->attributes[mud::PlatformNode::TOUCH], 0.0f);
+    EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], 1.0f);
+    h.graph.reset();
+}
+
+TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
+    struct Case {
+        const char* what;
+        void (*change)(gltf::GltfScene&);
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"no camera of that name", [](gltf::GltfScene& s) { s = roomWithVolume("attic"); },
+         "trigger:door: no camera \"attic\" (a node \"camera:attic\")"},
+        {"no camera named", [](gltf::GltfScene& s) { s.nodes[2].stringExtras = {}; },
+         "trigger:door: a trigger needs the camera it enables"},
+        {"an unknown attribute",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].numberExtras = {{"delay", 2}};
+         },
+         "trigger:door: a trigger has no attribute \"delay\""},
+        {"an unknown string",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras.push_back({"sound", "x"});
+         },
+         "trigger:door: a trigger has no attribute \"sound\""},
+        {"no mesh", [](gltf::GltfScene& s) { s.nodes[2].mesh = -1; },
+         "trigger:door: a trigger needs a mesh"},
+        {"a flat mesh",
+         [](gltf::GltfScene& s) {
+             s.meshes[1] = meshOf({-1, 0, -8, 1, 0, -10}, {});
+         },
+         "trigger:door: a trigger's mesh has no volume"},
+        {"no name", [](gltf::GltfScene& s) { s.nodes[2].name = "trigger:"; },
+         "trigger:: a trigger is trigger:NAME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gltf::GltfScene s = roomWithVolume();
+        c.change(s);
+        gltf::ImportedLevel level;
+        std::string error;
+        EXPECT_FALSE(gltf::importLevel(s, &level, &error));
+        EXPECT_EQ(error, c.expect);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""Adds a room made of boxes and ramps to a glTF level.
+
+    add_room.py LEVEL ROOM.json
+
+The room is a cell with its render mesh (one primitive per material), its
+navigation triangles and a doorway to an existing cell: a portal, the
+opening cut out of the other cell's wall and out of the new room's own.
+Everything is in glTF axes (y up, -z forward). ROOM.json holds:
+
+  "cell": NAME                      the new cell ("cell:NAME")
+  "materials": {NAME: [R,G,B,A]}    added when the level has none so named
+  "shell": {"min", "max", "material"}
+                                    the room's floor, walls and ceiling,
+                                    facing inwards; "noFloor": true leaves
+                                    the floor to the boxes
+  "doors": [{"cell", "min", "max"}] a doorway to that cell: a rectangle
+                                    flat on one axis, in both walls
+  "boxes": [{"min", "max", "material", "nav": KIND, "skip": [FACE]}]
+                                    solid boxes facing outwards; "nav" makes
+                                    their top navigation of that kind; FACE
+                                    is one of -x +x -y +y -z +z
+  "ramps": [{"min", "max", "material", "up": "-z", "nav": KIND,
+             "class": BITS}]        wedges whose top rises from min y to
+                                    max y towards the side "up" names; with
+                                    "class" the top is a surface of that
+                                    collision class (a chute)
+  "surfaces": [{"name", "corners": [4 points], "material", "class": BITS}]
+                                    quads of their own collision class, as
+                                    "surface:CELL" nodes (water, chutes),
+                                    counter-clockwise seen from the side
+                                    that collides
+  "nav": [{"kind": KIND, "corners": [4 points]}]
+                                    navigation quads besides the boxes'
+
+The file keeps its one-line form. A room whose cell the level holds
+already is refused, so run it on a level without the room.
+"""
+import base64
+import json
+import struct
+import sys
+
+FACES = ("-x", "+x", "-y", "+y", "-z", "+z")
+
+
+class Level:
+    def __init__(self, gltf):
+        self.gltf = gltf
+        uri = gltf["buffers"][0]["uri"]
+        self.data = bytearray(base64.b64decode(uri.split(",", 1)[1]))
+
+    def read(self, index):
+        a = self.gltf["accessors"][index]
+        view = self.gltf["bufferViews"][a["bufferView"]]
+        at = view.get("byteOffset", 0) + a.get("byteOffset", 0)
+        if a["componentType"] == 5126:
+            return [list(struct.unpack_from("<3f", self.data, at + 12 * k))
+                    for k in range(a["count"])]
+        return list(struct.unpack_from("<%dH" % a["count"], self.data, at))
+
+    def _view(self, blob):
+        while len(self.data) % 4:
+            self.data.append(0)
+        views = self.gltf["bufferViews"]
+        views.append({"buffer": 0, "byteOffset": len(self.data), "byteLength": len(blob)})
+        self.data += blob
+        return len(views) - 1
+
+    def add_positions(self, points):
+        blob = b"".join(struct.pack("<3f", *p) for p in points)
+        accessors = self.gltf["accessors"]
+        lo = [min(p[i] for p in points) for i in range(3)]
+        hi = [max(p[i] for p in points) for i in range(3)]
+        accessors.append({"bufferView": self._view(blob), "componentType": 5126,
+                          "count": len(points), "type": "VEC3", "min": lo, "max": hi})
+        return len(accessors) - 1
+
+    def add_indices(self, indices):
+        blob = struct.pack("<%dH" % len(indices), *indices)
+        accessors = self.gltf["accessors"]
+        accessors.append({"bufferView": self._view(blob), "componentType": 5123,
+                          "count": len(indices), "type": "SCALAR"})
+        return len(accessors) - 1
+
+    def add_primitive(self, quads, material=None):
+        """A triangle primitive of quads (four corners each, in order) and
+        triangles."""
+        points, indices = [], []
+        for q in quads:
+            base = len(points)
+            points += [list(map(float, c)) for c in q]
+            indices += [base, base + 1, base + 2]
+            if len(q) == 4:
+                indices += [base, base + 2, base + 3]
+        if len(points) > 0xFFFF:
+            raise SystemExit("add_room: a primitive holds at most 65,535 vertices")
+        prim = {"attributes": {"POSITION": self.add_positions(points)},
+                "indices": self.add_indices(indices), "mode": 4}
+        if material is not None:
+            prim["material"] = material
+        return prim
+
+    def add_mesh(self, name, primitives):
+        meshes = self.gltf["meshes"]
+        meshes.append({"name": name, "primitives": primitives})
+        return len(meshes) - 1
+
+    def add_node(self, node):
+        nodes = self.gltf["nodes"]
+        nodes.append(node)
+        scene = self.gltf["scenes"][self.gltf.get("scene", 0)]
+        scene.setdefault("nodes", []).append(len(nodes) - 1)
+        return len(nodes) - 1
+
+    def finish(self):
+        self.gltf["buffers"][0]["byteLength"] = len(self.data)
+        self.gltf["buffers"][0]["uri"] = ("data:application/octet-stream;base64," +
+                                          base64.b64encode(bytes(self.data)).decode())
+
+
+def box_face(lo, hi, face, inward=False):
+    """The quad of one face of a box, wound so that its front faces out
+    (or in)."""
+    x0, y0, z0 = lo
+    x1, y1, z1 = hi
+    quads = {
+        "-x": [(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)],
+        "+x": [(x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1)],
+        "-y": [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)],
+        "+y": [(x0, y1, z0), (x0, y1, z1), (x1, y1, z1), (x1, y1, z0)],
+        "-z": [(x0, y0, z0), (x0, y1, z0), (x1, y1, z0), (x1, y0, z0)],
+        "+z": [(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)],
+    }
+    q = quads[face]
+    return q[::-1] if inward else q
+
+
+def flat_axis(lo, hi):
+    flat = [i for i in range(3) if lo[i] == hi[i]]
+    if len(flat) != 1:
+        raise SystemExit("add_room: a door is a rectangle flat on one axis")
+    return flat[0]
+
+
+def cut_rect(lo, hi, hole_lo, hole_hi, axis):
+    """The rectangle [lo, hi] (flat on axis) without the hole, as up to four
+    rectangles; None when the hole does not lie inside it."""
+    u, v = [i for i in range(3) if i != axis]
+    if any(hole_lo[i] < lo[i] - 1e-6 or hole_hi[i] > hi[i] + 1e-6 for i in (u, v)):
+        return None
+    parts = []
+
+    def rect(u0, u1, v0, v1):
+        if u1 - u0 > 1e-6 and v1 - v0 > 1e-6:
+            a, b = list(lo), list(lo)
+            a[u], a[v], b[u], b[v] = u0, v0, u1, v1
+            b[axis] = a[axis]
+            parts.append((a, b))
+
+    rect(lo[u], hole_lo[u], lo[v], hi[v])
+    rect(hole_hi[u], hi[u], lo[v], hi[v])
+    rect(hole_lo[u], hole_hi[u], lo[v], hole_lo[v])
+    rect(hole_lo[u], hole_hi[u], hole_hi[v], hi[v])
+    return parts
+
+
+def rect_quad(lo, hi, axis, like):
+    """The quad of a flat rectangle wound as the quad like is."""
+    u, v = [i for i in range(3) if i != axis]
+    c = []
+    for du, dv in ((0, 0), (1, 0), (1, 1), (0, 1)):
+        p = list(lo)
+        p[u] = hi[u] if du else lo[u]
+        p[v] = hi[v] if dv else lo[v]
+        c.append(p)
+    if sign(normal(c)[axis]) != sign(normal(like)[axis]):
+        c.reverse()
+    return c
+
+
+def normal(q):
+    a, b, c = q[0], q[1], q[2]
+    e = [b[i] - a[i] for i in range(3)]
+    f = [c[i] - a[i] for i in range(3)]
+    return [e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]]
+
+
+def sign(x):
+    return (x > 0) - (x < 0)
+
+
+def wall_quads_with_door(face_quad, door_lo, door_hi, axis):
+    """The face without the doorway when the door lies in its plane."""
+    lo = [min(p[i] for p in face_quad) for i in range(3)]
+    hi = [max(p[i] for p in face_quad) for i in range(3)]
+    if hi[axis] - lo[axis] > 1e-6 or abs(lo[axis] - door_lo[axis]) > 1e-6:
+        return None
+    parts = cut_rect(lo, hi, door_lo, door_hi, axis)
+    if parts is None:
+        return None
+    return [rect_quad(a, b, axis, face_quad) for a, b in parts]
+
+
+def quad_of(six):
+    """The quad that two triangles sharing an edge make, in the first's
+    winding; None when they share no edge."""
+    first, second = six[:3], six[3:]
+    rest = [i for i in second if i not in first]
+    if len(set(six)) != 4 or len(rest) != 1:
+        return None
+    for k in range(3):
+        if {first[k], first[(k + 1) % 3]} <= set(second):
+            return first[:k + 1] + rest + first[k + 1:]
+    return None
+
+
+def cut_door_in_cell(level, cell_name, door_lo, door_hi, axis):
+    """Cuts the doorway out of the existing cell's wall: the quad of two
+    triangles that holds it is replaced by the pieces around it."""
+    gltf = level.gltf
+    node = next((n for n in gltf["nodes"] if n.get("name") == "cell:" + cell_name), None)
+    if node is None or "mesh" not in node:
+        raise SystemExit("add_room: no cell \"%s\" with a mesh" % cell_name)
+    if any(k in node for k in ("matrix", "translation", "rotation", "scale")):
+        raise SystemExit("add_room: cell \"%s\" is moved; doors need it in place" % cell_name)
+    for prim in gltf["meshes"][node["mesh"]]["primitives"]:
+        points = level.read(prim["attributes"]["POSITION"])
+        indices = level.read(prim["indices"])
+        for t in range(0, len(indices) - 5, 6):
+            tri = indices[t:t + 6]
+            corners = []
+            for i in tri:
+                if points[i] not in corners:
+                    corners.append(points[i])
+            if len(corners) != 4:
+                continue
+            first = [points[i] for i in tri[:3]]
+            pieces = wall_quads_with_door(first, door_lo, door_hi, axis)
+            if pieces is None:
+                continue
+            quads = []
+            for k in range(0, len(indices), 6):
+                if k == t:
+                    quads += pieces
+                    continue
+                quad = quad_of(indices[k:k + 6])
+                if quad is None:
+                    raise SystemExit("add_room: cell \"%s\" is not made of quads" % cell_name)
+                quads.append([points[i] for i in quad])
+            fresh = level.add_primitive(quads, prim.get("material"))
+            prim["attributes"]["POSITION"] = fresh["attributes"]["POSITION"]
+            prim["indices"] = fresh["indices"]
+            return
+    raise SystemExit("add_room: no wall of cell \"%s\" holds the door" % cell_name)
+
+
+def ramp_quads(r):
+    lo, hi = r["min"], r["max"]
+    up = r.get("up", "-z")
+    if up not in FACES or up[1] == "y":
+        raise SystemExit("add_room: a ramp rises towards -x, +x, -z or +z")
+    axis = "xyz".index(up[1])
+    x0, y0, z0 = lo
+    x1, y1, z1 = hi
+
+    def at(px, pz):
+        # The top's height over a floor-plan point.
+        s = (px - x0) / (x1 - x0) if axis == 0 else (pz - z0) / (z1 - z0)
+        if up[0] == "-":
+            s = 1.0 - s
+        return y0 + s * (y1 - y0)
+
+    top = [(x0, at(x0, z0), z0), (x0, at(x0, z1), z1), (x1, at(x1, z1), z1),
+           (x1, at(x1, z0), z0)]
+    quads = [top]
+    high = "+" + up[1] if up[0] == "+" else "-" + up[1]
+    # The high end's face and the two side walls, triangles where the top
+    # meets the bottom.
+    quads.append(box_face(lo, hi, high))
+    for side in (("-z", "+z") if axis == 0 else ("-x", "+x")):
+        q = box_face(lo, hi, side)
+        q = [(p[0], y0 if p[1] == y0 else at(p[0], p[2]), p[2]) for p in q]
+        quads.append([p for i, p in enumerate(q) if p not in q[:i]])
+    return top, quads
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    with open(argv[1]) as f:
+        gltf = json.load(f)
+    with open(argv[2]) as f:
+        room = json.load(f)
+    level = Level(gltf)
+    cell = room["cell"]
+    if any(n.get("name") == "cell:" + cell for n in gltf["nodes"]):
+        raise SystemExit("add_room: the level holds cell \"%s\" already" % cell)
+
+    materials = gltf.setdefault("materials", [])
+    for name, colour in room.get("materials", {}).items():
+        if not any(m.get("name") == name for m in materials):
+            materials.append({"name": name, "doubleSided": True,
+                              "pbrMetallicRoughness": {"baseColorFactor": colour}})
+
+    def material(name):
+        for i, m in enumerate(materials):
+            if m.get("name") == name:
+                return i
+        raise SystemExit("add_room: no material \"%s\"" % name)
+
+    by_material = {}
+    nav = {}
+
+    def add(mat, quads):
+        by_material.setdefault(material(mat), []).extend(quads)
+
+    doors = room.get("doors", [])
+    shell = room.get("shell")
+    if shell:
+        for face in FACES:
+            if face == "-y" and shell.get("noFloor"):
+                continue
+            q = box_face(shell["min"], shell["max"], face, inward=True)
+            pieces = [q]
+            for d in doors:
+                axis = flat_axis(d["min"], d["max"])
+                cut = []
+                for p in pieces:
+                    w = wall_quads_with_door(p, d["min"], d["max"], axis)
+                    cut += w if w is not None else [p]
+                pieces = cut
+            add(shell["material"], pieces)
+    for b in room.get("boxes", []):
+        add(b["material"], [box_face(b["min"], b["max"], f) for f in FACES
+                            if f not in b.get("skip", [])])
+        if "nav" in b:
+            nav.setdefault(b["nav"], []).append(box_face(b["min"], b["max"], "+y"))
+    surfaces = list(room.get("surfaces", []))
+    for r in room.get("ramps", []):
+        top, quads = ramp_quads(r)
+        if "class" in r:
+            surfaces.append({"name": "ramp", "corners": top, "material": r["material"],
+                             "class": r["class"]})
+            quads = quads[1:]
+        add(r["material"], quads)
+        if "nav" in r:
+            nav.setdefault(r["nav"], []).append(top)
+    for n in room.get("nav", []):
+        nav.setdefault(n["kind"], []).append(n["corners"])
+
+    if not by_material:
+        raise SystemExit("add_room: the room has no geometry")
+    prims = [level.add_primitive(q, m) for m, q in sorted(by_material.items())]
+    level.add_node({"name": "cell:" + cell, "mesh": level.add_mesh(cell, prims)})
+
+    for s in surfaces:
+        mesh = level.add_mesh(s["name"], [level.add_primitive([s["corners"]],
+                                                              material(s["material"]))])
+        level.add_node({"name": "surface:" + cell, "mesh": mesh,
+                        "extras": {"collisionClass": s["class"]}})
+
+    for d in doors:
+        axis = flat_axis(d["min"], d["max"])
+        cut_door_in_cell(level, d["cell"], d["min"], d["max"], axis)
+        quad = rect_quad(d["min"], d["max"], axis, box_face([0, 0, 0], [1, 1, 1],
+                                                            "+" + "xyz"[axis]))
+        mesh = level.add_mesh("door", [level.add_primitive([quad], material(shell["material"]))])
+        level.add_node({"name": "portal:%s:%s" % (cell, d["cell"]), "mesh": mesh})
+
+    for kind, quads in sorted(nav.items()):
+        mesh = level.add_mesh("nav_" + cell, [level.add_primitive(quads)])
+        level.add_node({"name": "nav:%d" % kind, "mesh": mesh})
+
+    level.finish()
+    with open(argv[1], "w") as f:
+        json.dump(gltf, f, separators=(",", ":"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
