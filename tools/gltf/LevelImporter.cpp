@@ -284,7 +284,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     // Trigger volumes: their platform's place and the camera they enable.
     struct Trigger {
         size_t platform;
-        std::string camera, node;
+        std::string camera, spot, node;
     };
     std::vector<Trigger> triggers;
 
@@ -357,19 +357,22 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
-            std::string touch = "player", enables;
+            std::string touch = "player", enables, teleports;
             for (const auto& e : n.stringExtras) {
                 if (e.first == "touch")
                     touch = e.second;
                 else if (e.first == "enables")
                     enables = e.second;
+                else if (e.first == "teleports")
+                    teleports = e.second;
                 else
                     return fail(n.name + ": a trigger has no attribute \"" + e.first + "\"");
             }
             if (!n.numberExtras.empty())
                 return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
                             "\"");
-            if (enables.empty()) return fail(n.name + ": a trigger needs the camera it enables");
+            if (enables.empty() == teleports.empty())
+                return fail(n.name + ": a trigger either enables a camera or teleports to a spot");
             bent::BoundingBox box;
             const Mat4 m = scene.worldMatrix(int(k));
             for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
@@ -378,9 +381,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (box.isEmpty() ||
                 !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
                 return fail(n.name + ": a trigger's mesh has no volume");
-            triggers.push_back({out->nodes.nodes.size(), enables, n.name});
+            triggers.push_back({out->nodes.nodes.size(), enables, teleports, n.name});
             out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));
-            out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
+            if (!enables.empty())
+                out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
         } else if (startsWith(n.name, "script:", &rest)) {
             if (rest.empty() || rest.find('/') != std::string::npos)
                 return fail(n.name + ": a script is script:NAME");
@@ -394,21 +398,36 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         }
     }
     // The first touch of a volume sets its latch, which turns the camera on
-    // and keeps it on.
+    // and keeps it on; or each touch teleports the squad to the spot.
+    auto nodeNamed = [&](const char* type, const std::string& name) {
+        return size_t(std::find_if(out->nodes.nodes.begin(), out->nodes.nodes.end(),
+                                   [&](const reswrite::NodeDesc& c) {
+                                       return c.type == type && c.name == name;
+                                   }) -
+                      out->nodes.nodes.begin());
+    };
     for (const Trigger& t : triggers) {
-        auto camera = std::find_if(
-            out->nodes.nodes.begin(), out->nodes.nodes.end(),
-            [&](const reswrite::NodeDesc& c) { return c.type == "camera" && c.name == t.camera; });
-        if (camera == out->nodes.nodes.end())
+        reswrite::ConnectionDesc touched;
+        touched.sourceAttr = 1;  // touch
+        if (!t.spot.empty()) {
+            touched.destNode = unsigned(nodeNamed("playerLocation", t.spot));
+            if (touched.destNode == out->nodes.nodes.size())
+                return fail(t.node + ": no spot \"" + t.spot + "\" (a node \"locator:" + t.spot +
+                            "\")");
+            touched.destAttr = reswrite::kLocationTeleportAttr;
+            out->nodes.nodes[t.platform].connections.push_back(touched);
+            continue;
+        }
+        const size_t camera = nodeNamed("camera", t.camera);
+        if (camera == out->nodes.nodes.size())
             return fail(t.node + ": no camera \"" + t.camera + "\" (a node \"camera:" + t.camera +
                         "\")");
-        reswrite::ConnectionDesc touched, latched;
-        touched.sourceAttr = 1;  // touch
         touched.destNode = unsigned(t.platform + 1);
         touched.destAttr = 1;  // update
         out->nodes.nodes[t.platform].connections.push_back(touched);
+        reswrite::ConnectionDesc latched;
         latched.sourceAttr = 2;  // output
-        latched.destNode = unsigned(camera - out->nodes.nodes.begin());
+        latched.destNode = unsigned(camera);
         latched.destAttr = reswrite::kCameraEnableAttr;
         out->nodes.nodes[t.platform + 1].connections.push_back(latched);
     }

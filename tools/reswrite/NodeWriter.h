@@ -169,6 +169,9 @@ NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
 
 // The camera node's "enable" attribute, which turns its camera on.
 constexpr unsigned kCameraEnableAttr = 4;
+// The player location's "teleport" attribute: turned on, it moves the squad
+// there.
+constexpr unsigned kLocationTeleportAttr = 4;
 
 // A trigger volume: an invisible platform node ("platform") that is not
 // solid, whose collision is the box (world space, faces turned inwards so

@@ -77,8 +77,8 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
 
 // Walking down the hall turns its path camera on: a volume across the hall
 // feeds a latch, the latch the camera's enable; the camera leaves the
-// player free to walk.
-TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
+// player free to walk. Another volume teleports from the wing to the hall.
+TEST(SampleLevelWing, VolumesTurnTheHallsPathCameraOnAndTeleportBack) {
     const std::filesystem::path source =
         std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     gltf::GltfScene scene;
@@ -106,6 +106,14 @@ TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
     EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr], 0.0f);
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr + 1], 0.0f);  // freezePlayer
+
+    // At the wing's far wall a volume teleports the squad back to the hall.
+    const size_t back = named("platform", "wingreturn"), hall = named("playerLocation", "hall");
+    ASSERT_LT(back, nodes.size());
+    ASSERT_LT(hall, nodes.size());
+    ASSERT_EQ(nodes[back].connections.size(), 1u);
+    EXPECT_EQ(nodes[back].connections[0].destNode, hall);
+    EXPECT_EQ(nodes[back].connections[0].destAttr, reswrite::kLocationTeleportAttr);
 }
 
 }  // namespace
