@@ -100,6 +100,47 @@ bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error
     return found;
 }
 
+// A platform's attributes from its extras: "solid" (0 or 1, 1 unless
+// given), "pushX", "pushY", "pushZ" (glTF axes; any of them makes it push),
+// "collide" and "touch" (feature names), and custom attributes whose names
+// begin "tandrel" (numbers or strings). Anything else is refused.
+bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, std::string* error) {
+    auto isCustom = [](const std::string& key) { return key.compare(0, 7, "tandrel") == 0; };
+    float push[3] = {0, 0, 0};
+    for (const auto& e : n.numberExtras) {
+        const float v = static_cast<float>(e.second);
+        if (!std::isfinite(v)) {
+            *error = n.name + ": " + e.first + " is not a finite number";
+            return false;
+        }
+        if (e.first == "solid") {
+            p->solid = v != 0.0f;
+        } else if (e.first == "pushX" || e.first == "pushY" || e.first == "pushZ") {
+            push[e.first[4] - 'X'] = v;
+            p->pushing = true;
+        } else if (isCustom(e.first)) {
+            p->numeric.emplace_back(e.first, v);
+        } else {
+            *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    p->push = Vec3f(push[0], -push[2], push[1]);
+    for (const auto& e : n.stringExtras) {
+        if (e.first == "collide")
+            p->collide = e.second;
+        else if (e.first == "touch")
+            p->touch = e.second;
+        else if (isCustom(e.first))
+            p->strings.push_back(e);
+        else {
+            *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Triangles of a primitive as index triples.
 std::vector<uint32_t> triangles(const GltfPrimitive& p) {
     std::vector<uint32_t> t;
@@ -354,6 +395,24 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "platform:", &rest)) {
+            if (rest.empty() || rest[0] == ' ')
+                return fail(n.name + ": a platform is platform:TYPE");
+            if (n.mesh < 0) return fail(n.name + ": a platform needs a mesh");
+            reswrite::PlatformNodeDesc platform;
+            platform.type = rest;
+            if (!platformFromExtras(n, &platform, error)) return false;
+            // Drawn with the level in the cell that holds its middle.
+            std::vector<Vec3f> corners;
+            bent::BoundingBox box;
+            const size_t first = d.meshes.size();
+            if (!addMeshes(k, 0, &box, &corners)) return false;
+            const std::vector<uint16_t> in = cellsAt((box.min + box.max) * 0.5f);
+            if (corners.empty() || in.empty()) return fail(n.name + ": a platform lies in no cell");
+            for (size_t i = first; i < d.meshes.size(); ++i) d.meshes[i].cells = {in[0]};
+            platform.collision =
+                reswrite::makeCollisionSection(reswrite::splitIntoMeshes(corners, 0x8000));
+            out->nodes.nodes.push_back(reswrite::platformNode(rest, platform));
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");

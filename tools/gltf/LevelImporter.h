@@ -52,6 +52,14 @@
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
 //   custom ones whose names begin "tandrelCam" (numbers or strings).
+// - "platform:TYPE": a platform node (type string and name TYPE, whose
+//   first word picks the game's kind) that does not move: its mesh is drawn
+//   with the level in the cell that holds its middle and is the platform's
+//   collision. The node's extras give "solid" (0 or 1; 1 unless given),
+//   "pushX", "pushY", "pushZ" (glTF axes: a pushing platform, a launch
+//   pad), "collide" and "touch" (feature names; "all" and none unless
+//   given) and the custom attributes whose names begin "tandrel" (numbers or
+//   strings: "tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
 // - "trigger:NAME": a trigger volume, the box that holds its mesh (world
 //   space): an invisible platform node NAME that is not solid. The node's
 //   extras say what it does, one of:

@@ -181,6 +181,22 @@ constexpr unsigned kLocationTeleportAttr = 4;
 NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
                            const bent::Vec3f& boxMax, const std::string& touch);
 
+// A platform node ("platform") drawn by no mesh of its own, with its
+// collision (world space), its type string (its first word picks the game's
+// kind), solid or not, pushing along a vector or not, and custom attributes
+// ("tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
+struct PlatformNodeDesc {
+    std::string type;
+    Blob collision;
+    bool solid = true;
+    bool pushing = false;
+    bent::Vec3f push;
+    std::string collide = "all", touch;
+    std::vector<std::pair<std::string, float>> numeric;
+    std::vector<std::pair<std::string, std::string>> strings;
+};
+NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform);
+
 // A latch node ("latch") bound to no shared value: while its update input
 // (attribute 1) is on, its output (attribute 2) takes its input (attribute
 // 0), and keeps it after.
