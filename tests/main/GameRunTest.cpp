@@ -505,7 +505,7 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
 TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
-    GameRun r = run({"loc/levels/rooms"}, "200 reset down\n204 reset up\n", TANDREL_SAMPLE_DISC,
+    GameRun r = run({"loc/levels/rooms"}, "240 reset down\n244 reset up\n", TANDREL_SAMPLE_DISC,
                     "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
@@ -514,7 +514,7 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(frames)) {
         const std::string name = e.path().string();
-        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 180) names.push_back(name);
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 220) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
@@ -523,13 +523,13 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_TRUE(reswrite::readPng(names.back(), &p, &error)) << error;
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
-    // The eldest in purple in the middle, the wooden floor below her, the
-    // plaster wall above.
-    const Rgb purple{118, 56, 152}, floor{112, 92, 72}, wall{160, 155, 145};
+    // The eldest in purple in the middle with the carried child's orange
+    // pack on her back, the wooden floor below her, the plaster wall above.
+    const Rgb purple{118, 56, 152}, pack{242, 129, 40}, floor{112, 92, 72}, wall{160, 155, 145};
     const struct {
         int x, y;
         Rgb want;
-    } spots[] = {{320, 250, purple}, {60, 440, floor}, {320, 40, wall}};
+    } spots[] = {{282, 250, purple}, {320, 250, pack}, {60, 440, floor}, {320, 40, wall}};
     for (const auto& s : spots) {
         const Rgb got = at(p, s.x, s.y);
         EXPECT_TRUE(near(got, s.want, 40))

@@ -91,6 +91,45 @@ bool fits(const std::vector<float>& v, float limit) {
     return true;
 }
 
+float limitOf(AnimPath path) {
+    return path == AnimPath::Translation ? 32.0f : path == AnimPath::Scale ? 128.0f : 1.0f;
+}
+
+bool fitsAll(const std::vector<std::vector<float>>& samples, AnimPath path) {
+    for (const std::vector<float>& v : samples)
+        if (!fits(v, limitOf(path))) return false;
+    return true;
+}
+
+// A marker's channel in the body's frame, as markers are kept: its local
+// transform with the channel's part animated, under its joint at the bind
+// pose. Returns the first attribute the samples fill.
+unsigned markerSamples(const GltfScene& scene, int node, int joint, const GltfAnimation& a,
+                       const GltfChannel& c, size_t frames, unsigned step,
+                       std::vector<std::vector<float>>* out) {
+    const GltfNode& n = scene.nodes[size_t(node)];
+    const bent::Mat4f parent = toMat(scene.worldMatrix(joint));
+    const GltfSampler& s = a.samplers[size_t(c.sampler)];
+    for (size_t f = 0; f < frames; ++f) {
+        const std::vector<float> v = sample(s, float(f * step) / 60.0f);
+        std::array<float, 3> t = n.translation, sc = n.scale;
+        std::array<float, 4> r = n.rotation;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (c.path == AnimPath::Translation && i < 3) t[i] = v[i];
+            if (c.path == AnimPath::Rotation && i < 4) r[i] = v[i];
+            if (c.path == AnimPath::Scale && i < 3) sc[i] = v[i];
+        }
+        const Trs model = decompose(toMat(composeTrs(t, r, sc)) * parent);
+        if (c.path == AnimPath::Rotation)
+            out->push_back({model.r[0], model.r[1], model.r[2], model.r[3]});
+        else if (c.path == AnimPath::Scale)
+            out->push_back({model.s[0], model.s[1], model.s[2]});
+        else
+            out->push_back({model.t[0], model.t[1], model.t[2]});
+    }
+    return c.path == AnimPath::Rotation ? 0 : c.path == AnimPath::Scale ? 4 : 8;
+}
+
 }  // namespace
 
 bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const GltfScene& scene,
@@ -152,6 +191,7 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
         for (size_t k = 0; k < 16; ++k) bone.inverseBind[k] = skin.inverseBindMatrices[j][k];
         body.bones.push_back(bone);
     }
+    std::map<int, int> markerOf;  // marker node -> its joint
     for (size_t n = 0; n < scene.nodes.size(); ++n) {
         const GltfNode& node = scene.nodes[n];
         if (isJoint[n] || node.mesh >= 0 || node.parent < 0 || !isJoint[size_t(node.parent)])
@@ -162,6 +202,7 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
         for (int i = 0; i < 4; ++i) m.defaults[size_t(i)] = trs.r[i];
         for (int i = 0; i < 3; ++i) m.defaults[size_t(8 + i)] = trs.t[i];
         if (node.name == "motion") body.motionMarker = int(body.markers.size());
+        markerOf[int(n)] = node.parent;
         body.markers.push_back(m);
     }
 
@@ -256,8 +297,23 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
         const unsigned step = 2;
         size_t frames = size_t(std::ceil(d.duration * 60.0f / float(step))) + 1;
         for (const GltfChannel& c : a.channels) {
+            if (c.path == AnimPath::Weights) continue;
+            auto marker = markerOf.find(c.node);
+            if (marker != markerOf.end()) {
+                std::vector<std::vector<float>> samples;
+                const unsigned first =
+                    markerSamples(scene, c.node, marker->second, a, c, frames, step, &samples);
+                if (!fitsAll(samples, c.path)) {
+                    *error = name + ": animation \"" + a.name + "\" moves " +
+                             scene.nodes[size_t(c.node)].name + " past what a curve holds";
+                    return false;
+                }
+                d.markerChannels.push_back(
+                    reswrite::sampledCurve(scene.nodes[size_t(c.node)].name, first, samples, step));
+                continue;
+            }
             auto bone = boneOf.find(c.node);
-            if (bone == boneOf.end() || c.path == AnimPath::Weights) continue;
+            if (bone == boneOf.end()) continue;
             const GltfSampler& s = a.samplers[size_t(c.sampler)];
             unsigned first = c.path == AnimPath::Rotation ? 0 : c.path == AnimPath::Scale ? 4 : 8;
             float limit = c.path == AnimPath::Translation ? 32.0f

@@ -19,7 +19,10 @@ struct DiscSource;
 //   a joint's parent is its nearest joint ancestor, and what lies between
 //   is folded into the bind pose.
 // - Other nodes hanging under joints become markers at their bind place; a
-//   node named "motion" is the motion marker.
+//   node named "motion" is the motion marker. A marker's animation
+//   channels are kept in the body's frame as markers are: its animated
+//   local transform under its joint at the bind pose (so the motion
+//   marker under a joint the clip does not move is the clip's root motion).
 // - Every primitive of a mesh drawn with the skin is one piece (triangles
 //   only). A vertex follows the joint of its largest weight (the skinned
 //   format here has one-bone groups); colours are the material's.

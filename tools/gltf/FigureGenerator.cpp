@@ -44,16 +44,41 @@ const Box kBoxes[] = {
 };
 constexpr int kBoxCount = 7;
 
-void worldOf(int j, float* out, float scale) {
+// A figure's joints with their places already scaled.
+struct Rig {
+    std::vector<std::string> names;
+    std::vector<int> parents;
+    std::vector<std::array<float, 3>> at;
+    int add(const std::string& name, int parent, float x, float y, float z) {
+        names.push_back(name);
+        parents.push_back(parent);
+        at.push_back({x, y, z});
+        return int(names.size()) - 1;
+    }
+};
+
+void worldOf(const Rig& rig, int j, float* out) {
     out[0] = out[1] = out[2] = 0;
-    for (int k = j; k >= 0; k = kJoints[k].parent)
-        for (int i = 0; i < 3; ++i) out[i] += kJoints[k].at[i] * scale;
+    for (int k = j; k >= 0; k = rig.parents[size_t(k)])
+        for (int i = 0; i < 3; ++i) out[i] += rig.at[size_t(k)][size_t(i)];
+}
+
+// The chain from the lower spine up the back to the pack's seat, a child's
+// (spine0 the joint a look-at turns) and the same chain in the pack, whose
+// bones take the carrier's pose.
+constexpr float kSpineStep = 0.25f;
+const float kPackSeat[3] = {0, -0.2f, -0.25f};
+
+void addBackChain(Rig& rig, int spine0, float k) {
+    const int spine1 = rig.add("spine1", spine0, 0, 0, kSpineStep * k);
+    const int end = rig.add("spineEnd", spine1, 0, 0, kSpineStep * k);
+    rig.add("pimmet_backpack_root", end, kPackSeat[0] * k, kPackSeat[1] * k, kPackSeat[2] * k);
 }
 
 // Counter-clockwise faces seen from outside, four vertices each.
-void addBox(GltfPrimitive& p, const Box& b, float scale) {
+void addBox(GltfPrimitive& p, const Rig& rig, const Box& b, float scale) {
     float base[3];
-    worldOf(b.joint, base, scale);
+    worldOf(rig, b.joint, base);
     float lo[3], hi[3];
     for (int i = 0; i < 3; ++i) {
         lo[i] = base[i] + b.lo[i] * scale;
@@ -102,6 +127,18 @@ void rotationChannel(GltfAnimation& a, int joint, const std::vector<float>& time
     a.channels.push_back({int(a.samplers.size()) - 1, joint, AnimPath::Rotation});
 }
 
+// Moves a node along keys: places at times (its root motion when the node
+// is the motion marker).
+void moveChannel(GltfAnimation& a, int node, const std::vector<float>& times,
+                 const std::vector<std::array<float, 3>>& places) {
+    GltfSampler s;
+    s.times = times;
+    for (const auto& p : places) s.values.insert(s.values.end(), p.begin(), p.end());
+    s.components = 3;
+    a.samplers.push_back(s);
+    a.channels.push_back({int(a.samplers.size()) - 1, node, AnimPath::Translation});
+}
+
 }  // namespace
 
 namespace {
@@ -117,9 +154,17 @@ void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& 
 
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
-GltfAnimation makeClip(const std::string& name) {
+GltfAnimation makeClip(const std::string& name, int motion, float k) {
     GltfAnimation a;
     a.name = name;
+    // The motion marker rests at the body's origin, under the hips.
+    const float ground = -1.0f * k;
+    auto carry = [&](const std::vector<float>& times, const std::vector<float>& ahead) {
+        if (motion < 0) return;
+        std::vector<std::array<float, 3>> places;
+        for (float y : ahead) places.push_back({0, y * k, ground});
+        moveChannel(a, motion, times, places);
+    };
     if (name == "idle_1") {
         swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
     } else if (name == "run") {
@@ -149,6 +194,8 @@ GltfAnimation makeClip(const std::string& name) {
     } else if (name == "attack_1") {
         swingClip(a, 4, 0, {0, 0.15f, 0.3f, 0.5f}, {0, 1.6f, -0.6f, 0});
         swingClip(a, 1, 2, {0, 0.15f, 0.3f, 0.5f}, {0, -0.4f, 0.3f, 0});
+        // A short lunge into the swing.
+        carry({0, 0.15f, 0.3f, 0.5f}, {0, 0.05f, 0.2f, 0.2f});
     } else if (name == "wakeup") {
         // From lying face down to standing.
         swingClip(a, 0, 0, {0, 1.0f, 1.5f}, {1.5f, 0.6f, 0});
@@ -217,6 +264,8 @@ GltfAnimation makeClip(const std::string& name) {
         swingClip(a, lead, 0, {0, 0.3f, 0.6f}, {0, 0.5f * way, 0});
         swingClip(a, trail, 0, {0, 0.3f, 0.6f}, {0, -0.3f * way, 0});
         swingClip(a, 1, 1, {0, 0.3f, 0.6f}, {0, left ? 0.1f : -0.1f, 0});
+        // The stride carries her: 0.6 forward, half that backward.
+        carry({0, 0.6f}, {0, way > 0 ? 0.6f : -0.3f});
     } else if (name == "stilt_activate" || name == "stilt_deactivate") {
         const float from = name == "stilt_activate" ? 0.0f : 1.2f;
         swingClip(a, 3, 1, {0, 0.6f}, {-from, -1.2f + from});
@@ -238,6 +287,29 @@ GltfAnimation makeClip(const std::string& name) {
         const bool ledge = name.compare(0, 11, "sidle_ledge") == 0;
         swingClip(a, 2, ledge ? 0 : 2, {0, 0.4f, 0.8f}, {0, ledge ? 0.5f : 0.9f * way, 0});
         swingClip(a, 1, 1, {0, 0.4f, 0.8f}, {0, 0.2f * way, 0});
+    } else if (name == "idle_hidden_begin" || name == "idle_hidden" || name == "idle_hidden_end") {
+        // Ducking into the pack, crouched there, and up again.
+        const float in = name == "idle_hidden_end" ? 1.3f : 0.0f;
+        const float out = name == "idle_hidden" ? 1.3f : 1.3f - in;
+        const float t = name == "idle_hidden" ? 1.0f : 0.3f;
+        swingClip(a, 1, 0, {0, t}, {in, out});
+        swingClip(a, 2, 0, {0, t}, {in * 0.5f, out * 0.5f});
+    } else if (name.compare(0, 13, "fidget_hidden") == 0) {
+        // A peek over the rim.
+        swingClip(a, 1, 0, {0, 0.4f, 0.8f}, {1.3f, 0.6f, 1.3f});
+        swingClip(a, 2, 2, {0, 0.4f, 0.8f}, {0, name == "fidget_hidden_1" ? -0.7f : 0.7f, 0});
+    } else if (name == "grab") {
+        swingClip(a, 4, 0, {0, 0.2f, 0.5f}, {0, 2.2f, 0});
+        swingClip(a, 3, 0, {0, 0.2f, 0.5f}, {0, 2.2f, 0});
+    } else if (name == "conduct_begin" || name == "conduct") {
+        // Both arms up, waving in time.
+        if (name == "conduct_begin") {
+            swingClip(a, 3, 1, {0, 0.3f}, {0, -2.4f});
+            swingClip(a, 4, 1, {0, 0.3f}, {0, 2.4f});
+        } else {
+            swingClip(a, 3, 1, {0, 0.25f, 0.5f}, {-2.4f, -2.0f, -2.4f});
+            swingClip(a, 4, 1, {0, 0.25f, 0.5f}, {2.4f, 2.0f, 2.4f});
+        }
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
     }
@@ -296,7 +368,16 @@ const std::vector<std::string>& figureClipNames() {
                                                    "sidle_ledge_left",
                                                    "sidle_right",
                                                    "sidle_corner_right",
-                                                   "sidle_ledge_right"};
+                                                   "sidle_ledge_right",
+                                                   "idle_hidden_begin",
+                                                   "idle_hidden",
+                                                   "fidget_hidden",
+                                                   "fidget_hidden_1",
+                                                   "fidget_hidden_2",
+                                                   "grab",
+                                                   "conduct_begin",
+                                                   "conduct",
+                                                   "idle_hidden_end"};
     return names;
 }
 
@@ -308,15 +389,50 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     GltfScene s;
     s.generator = "makefigure";
     const float k = style.size;
-    const int joints = character ? kJointCount + 1 : kJointCount;
+    const bool pack = character && style.carrierSize > 0.0f;
+    const float kc = style.carrierSize;
+    const int ownJoints = character ? kJointCount + 1 : kJointCount;
+    Rig rig;
+    for (int j = 0; j < ownJoints; ++j) {
+        // A character's torso is its lower spine; in a pack that name is the
+        // carrier's, and hers is the one the pack's reach turns.
+        std::string name = kJoints[j].name;
+        if (character && j == 1) name = pack ? "pimmet_spine1" : "spine0";
+        rig.add(name, kJoints[j].parent, kJoints[j].at[0] * k, kJoints[j].at[1] * k,
+                kJoints[j].at[2] * k);
+    }
+    int seat = -1;
+    int motionNode = -1;
+    std::array<float, 4> hipsTurn{0, 0, 0, 1};
+    if (pack) {
+        // The pack's root sits one spine step below its origin, so the
+        // carrier's lower spine, copied onto spine0 with its place, lands
+        // on the origin, where the pack is put.
+        const int root = rig.add("pack", -1, 0, 0, -kJoints[1].at[2] * kc);
+        const int spine0 = rig.add("spine0", root, 0, 0, kJoints[1].at[2] * kc);
+        addBackChain(rig, spine0, kc);
+        seat = int(rig.names.size()) - 1;
+        // She sits in the pack, her hips a little under its seat, facing
+        // away from the carrier to watch behind her.
+        rig.parents[0] = seat;
+        rig.at[0] = {0, 0, -0.15f * k};
+        hipsTurn = turn(2, 3.14159265f);
+    } else if (character) {
+        addBackChain(rig, 1, k);
+    }
+    const int tank = style.jetPack && !pack ? rig.add("tank", 1, 0, -0.16f * k, 0.25f * k) : -1;
+    const int joints = int(rig.names.size());
     for (int j = 0; j < joints; ++j) {
         GltfNode n;
-        n.name = kJoints[j].name;
-        n.parent = kJoints[j].parent;
-        n.translation = {kJoints[j].at[0] * k, kJoints[j].at[1] * k, kJoints[j].at[2] * k};
+        n.name = rig.names[size_t(j)];
+        n.parent = rig.parents[size_t(j)];
+        n.translation = rig.at[size_t(j)];
+        if (j == 0) n.rotation = hipsTurn;
         s.nodes.push_back(n);
-        if (n.parent >= 0) s.nodes[size_t(n.parent)].children.push_back(j);
     }
+    for (int j = 0; j < joints; ++j)
+        if (s.nodes[size_t(j)].parent >= 0)
+            s.nodes[size_t(s.nodes[size_t(j)].parent)].children.push_back(j);
     GltfNode grip;
     grip.name = "grip";
     grip.parent = 4;
@@ -331,6 +447,15 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         anchor.translation = {0, 0, -1.0f * k};
         s.nodes.push_back(anchor);
         s.nodes[0].children.push_back(int(s.nodes.size()) - 1);
+        if (!pack) {
+            GltfNode motion;
+            motion.name = "motion";
+            motion.parent = 0;
+            motion.translation = {0, 0, -1.0f * k};
+            s.nodes.push_back(motion);
+            s.nodes[0].children.push_back(int(s.nodes.size()) - 1);
+            motionNode = int(s.nodes.size()) - 1;
+        }
         GltfNode head;
         head.name = "m_head";
         head.parent = 2;
@@ -343,7 +468,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     body.mesh = 0;
     body.skin = 0;
     s.nodes.push_back(body);
-    s.roots = {0, int(s.nodes.size()) - 1};
+    s.roots = {pack ? ownJoints : 0, int(s.nodes.size()) - 1};
     const int boxes = character ? kBoxCount + 1 : kBoxCount;
 
     GltfMesh mesh;
@@ -352,7 +477,12 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         GltfPrimitive p;
         p.material = m;
         for (int i = 0; i < boxes; ++i)
-            if (kBoxes[i].material == m) addBox(p, kBoxes[i], k);
+            if (kBoxes[i].material == m) addBox(p, rig, kBoxes[i], k);
+        if (tank >= 0 && m == 1)
+            addBox(p, rig, Box{tank, {-0.08f, -0.06f, -0.12f}, {0.08f, 0.06f, 0.12f}, 1}, k);
+        // The pack itself, in the cloth's colour, round her legs.
+        if (pack && m == 0)
+            addBox(p, rig, Box{seat, {-0.2f, -0.12f, -0.3f}, {0.2f, 0.1f, 0.05f}, 0}, kc);
         mesh.primitives.push_back(p);
     }
     s.meshes.push_back(mesh);
@@ -370,7 +500,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     for (int j = 0; j < joints; ++j) {
         skin.joints.push_back(j);
         float w[3];
-        worldOf(j, w, k);
+        worldOf(rig, j, w);
         skin.inverseBindMatrices.push_back(
             Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -w[0], -w[1], -w[2], 1});
     }
@@ -402,7 +532,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     for (GltfNode& n : s.nodes) n.matrix = composeTrs(n.translation, n.rotation, n.scale);
     if (character) {
         for (const std::string& c : style.clips)
-            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c));
+            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c, motionNode, k));
     }
     return s;
 }

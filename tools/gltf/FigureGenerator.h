@@ -16,7 +16,11 @@
 // it. makeFigure(style) is a character: the same figure at a size and in
 // colours, with a jaw bone, the markers "m_anchor" (between the feet, the
 // body's origin) and "m_head" (the top of the head), and the clips the
-// style names, by the animation registry's names (figureClipNames()).
+// style names, by the animation registry's names (figureClipNames()). A
+// character's torso joint is "spine0", with the chain "spine1", "spineEnd"
+// and "pimmet_backpack_root" up its back to where a carried pack sits, and
+// its marker "motion" at the origin carries the root motion of the clips
+// that move the body themselves (the stilt strides, the attack's lunge).
 namespace gltf {
 
 struct FigureStyle {
@@ -24,6 +28,14 @@ struct FigureStyle {
     std::array<float, 3> cloth{0.2f, 0.4f, 0.9f};
     std::array<float, 3> skin{0.9f, 0.7f, 0.5f};
     std::vector<std::string> clips;
+    // Above 0, a child riding in a pack on the back of a character of this
+    // size: the pack's bones "spine0", "spine1", "spineEnd" and
+    // "pimmet_backpack_root" take the carrier's pose, the pack drawn on the
+    // last, the child seated in it.
+    float carrierSize = 0.0f;
+    // A jet-pack tank on the back, on its own bone "tank" (which her
+    // control folds away while she has no jumper).
+    bool jetPack = false;
 };
 
 GltfScene makeFigure();

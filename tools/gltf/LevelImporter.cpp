@@ -254,6 +254,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             mesh.boundsMin = meshBox.min;
             mesh.boundsMax = meshBox.max;
             mesh.cells = {cell};
+            mesh.flags = 1;  // the rooms take the shadows cast on them
             reswrite::LevelMeshLodDesc lod;
             lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
             if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
@@ -348,9 +349,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                     navCorners.push_back(toEngine(m, &p.positions[3 * i]));
                     if (navCorners.size() % 3 == 0) navKinds.push_back(uint32_t(kind));
                 }
-        } else if (startsWith(n.name, "path:navigation", &rest) ||
-                   startsWith(n.name, "path:pimmet", &rest) ||
-                   startsWith(n.name, "path:camnavigation", &rest)) {
+        } else if (startsWith(n.name, "path:", &rest)) {
             std::vector<Vec3f> points;
             const float origin[3] = {0, 0, 0};
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));

@@ -40,7 +40,7 @@
 //   path of one of the two navigation networks or a camera path, written
 //   as a critter generator node of the level's node graph; its points are
 //   the world positions of the node's children, in child order (at least
-//   two).
+//   two). Any other "path:NAME" is the AI path NAME, written the same way.
 // - "generator:KIND" or "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY":
 //   a critter generator node (KIND a species, "AICookie/..." markers, ...)
 //   at the world positions of its children, or its own without children,

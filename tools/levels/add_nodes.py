@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Adds named nodes at points to a glTF level, or moves them when present.
 
-    add_nodes.py LEVEL NAME=X,Y,Z [NAME=X,Y,Z ...]
+    add_nodes.py LEVEL NAME=X,Y,Z [NAME=X,Y,Z ...] [NAME=@CHILD,CHILD ...]
 
-Points are in glTF axes (y up). The nodes join the scene's root nodes. The
-file keeps its one-line form, so the script can be run again after a merge.
+Points are in glTF axes (y up). The nodes join the scene's root nodes; a
+NAME=@... node has no point of its own and takes the named nodes (given
+earlier) as its children, in that order. The file keeps its one-line form,
+so the script can be run again after a merge.
 """
 import json
 import sys
@@ -22,6 +24,21 @@ def main(argv):
     roots = scene.setdefault("nodes", [])
     for arg in argv[2:]:
         name, _, point = arg.partition("=")
+        if point.startswith("@"):
+            kids = [[i for i, n in enumerate(nodes) if n.get("name") == c] for c in point[1:].split(",")]
+            if not name or not all(kids):
+                sys.stderr.write("add_nodes: %s names a node that is not there\n" % arg)
+                return 2
+            kids = [k[0] for k in kids]
+            found = [i for i, n in enumerate(nodes) if n.get("name") == name]
+            if not found:
+                nodes.append({"name": name})
+                found = [len(nodes) - 1]
+            nodes[found[0]]["children"] = kids
+            roots[:] = [r for r in roots if r not in kids]
+            if found[0] not in roots:
+                roots.append(found[0])
+            continue
         xyz = [float(v) for v in point.split(",")]
         if not name or len(xyz) != 3:
             sys.stderr.write("add_nodes: %s is not NAME=X,Y,Z\n" % arg)

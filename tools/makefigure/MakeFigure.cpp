@@ -18,29 +18,45 @@ struct Character {
     gltf::FigureStyle style;
 };
 
+// The family of a child's own ability a clip belongs to: the eldest's
+// stilts, the middle child's sidling, the carried child's life in the pack;
+// empty for the clips every child has.
+std::string family(const std::string& c) {
+    if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
+    if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
+    if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0)
+        return "pack";
+    return "";
+}
+
 // Every clip but one, and but the families of the other children's own
-// abilities (the eldest's stilts, the middle child's sidling).
+// abilities.
 std::vector<std::string> allClipsBut(const char* missing, const char* own = nullptr) {
     std::vector<std::string> clips;
     for (const std::string& c : gltf::figureClipNames()) {
         if (missing != nullptr && c == missing) continue;
-        const bool family = c.compare(0, 6, "stilt_") == 0 || c.compare(0, 6, "sidle_") == 0;
-        if (family && (own == nullptr || c.compare(0, 6, own) != 0)) continue;
+        const std::string f = family(c);
+        if (!f.empty() && (own == nullptr || f != own)) continue;
         clips.push_back(c);
     }
     return clips;
 }
 
-// The children, the carried youngest (lacking "ouch" on purpose) and the
-// enemy that sleeps until the player comes near.
+// The children, the carried youngest in her pack (lacking "ouch" on
+// purpose) and the enemy that sleeps until the player comes near.
 std::vector<Character> cast() {
+    // The eldest, who carries the pack.
+    constexpr float kEldest = 1.0f;
+    gltf::FigureStyle pack{
+        0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch", "pack"), kEldest};
     return {
         {"quessa",
-         {1.0f, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
+         {kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
         {"tobrek",
          {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr, "sidle_")}},
-        {"pimmet", {0.6f, {0.9f, 0.8f, 0.2f}, {0.95f, 0.75f, 0.6f}, allClipsBut(nullptr)}},
-        {"pimmetpack", {0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch")}},
+        {"pimmet",
+         {0.6f, {0.9f, 0.8f, 0.2f}, {0.95f, 0.75f, 0.6f}, allClipsBut(nullptr), 0.0f, true}},
+        {"pimmetpack", pack},
         {"grumbler",
          {1.3f,
           {0.75f, 0.15f, 0.15f},

@@ -12,6 +12,7 @@
 #include "gltf/BodyImporter.h"
 #include "gltf/LevelImporter.h"
 #include "reswrite/ArtImporter.h"
+#include "reswrite/EffectImporter.h"
 #include "reswrite/FontImporter.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
@@ -119,6 +120,7 @@ const Importer kImporters[] = {
     {".music", importMusic},
     {".level", gltf::importLevelSource},
     {".levelscript", nullptr},
+    {".effect", importEffect},
 };
 // clang-format on
 
@@ -129,7 +131,8 @@ const Importer* findImporter(const std::string& extension) {
     return nullptr;
 }
 
-bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) {
+bool buildFile(const fs::path& content, const fs::path& folder, const fs::path& out,
+               std::string* error) {
     std::vector<fs::path> sources;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
@@ -155,7 +158,7 @@ bool buildFile(const fs::path& folder, const fs::path& out, std::string* error) 
             return false;
         }
         if (importer->import == nullptr) continue;  // read by another source's importer
-        DiscSource source{name, src, bytes};
+        DiscSource source{name, src, bytes, content};
         if (!importer->import(writer, source, error)) return false;
     }
     std::error_code ec;
@@ -185,7 +188,7 @@ bool buildDisc(const std::string& contentDir, const std::string& discDir, std::s
     std::sort(files.begin(), files.end());
     for (const fs::path& folder : files) {
         fs::path out = fs::path(discDir) / folder.lexically_relative(contentDir);
-        if (!buildFile(folder, out, error)) return false;
+        if (!buildFile(contentDir, folder, out, error)) return false;
     }
     return true;
 }

@@ -10,7 +10,8 @@
 // on the disc, and each file inside it one resource, named by its path
 // within the folder without the extension; the extension gives the type
 // (.lua: a script, packed; .wav: a sound, ADPCM; .tone: a sound made here
-// from "sine HZ SECONDS LEVEL"; .png: a surface, RGBA8, one level). Files whose names begin with
+// from "sine HZ SECONDS LEVEL"; .png: a surface, RGBA8, one level; .effect: an
+// effect graph, see EffectImporter.h). Files whose names begin with
 // '.' are skipped.
 namespace reswrite {
 
@@ -19,6 +20,7 @@ struct DiscSource {
     std::string name;            // the resource name (path in the folder, no extension)
     std::filesystem::path path;  // where the source lies
     const std::vector<uint8_t>& bytes;
+    std::filesystem::path contentDir;  // the content folder the disc is built from
 };
 
 // False, with a message in error, when a source cannot be read, has a type

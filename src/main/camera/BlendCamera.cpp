@@ -39,6 +39,38 @@ void BlendCamera::init(mud::Camera* from, mud::Camera* to, float time) {
     activate();
 }
 
+BlendCamera* BlendCamera::blend(mud::Camera* from, mud::Camera* to, float time) {
+    BlendCamera* running = s_BlendCamera;
+    const bool handOver = from != nullptr && from == running;
+    bent::Vec3f pos;
+    bent::Quat4f q;
+    float angle = 0.0f;
+    mud::Cell* cell = nullptr;
+    if (handOver) {
+        pos = running->getPos();
+        q = running->getOrient();
+        angle = running->getFOV();
+        cell = running->getThingCell();
+        delete running;
+        from = nullptr;
+    }
+    if (to == nullptr) {
+        mud::CameraStack* stack = getStack();
+        to = stack != nullptr ? stack->getActiveCamera() : nullptr;
+    }
+    if (to == nullptr || to == from || (from == nullptr && !handOver)) return nullptr;
+    BlendCamera* b = new BlendCamera();
+    b->init(from, to, time);
+    if (handOver) {
+        b->fromPosition = pos;
+        b->fromOrientation = q;
+        b->fromFOV = angle;
+        b->fov = angle;
+        b->warp(pos, q, cell);
+    }
+    return b;
+}
+
 void BlendCamera::update(float seconds) {
     const float dt = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
     if (mud::Camera* from = fromCamera.get()) {

@@ -20,6 +20,12 @@ public:
     void init(mud::Camera* from, mud::Camera* to, float time);
     static void destroyAll();
     static BlendCamera* existing() { return s_BlendCamera; }
+    // A new blend from one camera to another, made on the current heap.
+    // A from camera that is the running blend hands over the pose it has
+    // reached, and the running blend goes; a null to camera is the stack's
+    // top once the running blend has gone. Nothing is made (null) when
+    // there is no to camera or it is the from camera.
+    static BlendCamera* blend(mud::Camera* from, mud::Camera* to, float time);
 
     void update(float seconds) override;
     bool isDefault() const override { return false; }

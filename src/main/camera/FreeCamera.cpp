@@ -42,8 +42,8 @@ bool newPress(const bent::ControllerState& pad, uint8_t b) {
 
 }  // namespace
 
-FreeCamera::FreeCamera()
-    : savedFOV(fov), freeCamActive(true), guiSuppressed(false), anchored(false) {
+FreeCamera::FreeCamera(const bent::ControllerState* input)
+    : savedFOV(fov), freeCamActive(true), guiSuppressed(false), anchored(false), pad(input) {
     activate();
     if (mud::g_sim != nullptr && mud::g_sim->thingCleaner != nullptr)
         mud::g_sim->thingCleaner->addThing(this);
@@ -63,20 +63,21 @@ void FreeCamera::destroy() {
 
 void FreeCamera::update(float seconds) {
     const float dt = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
-    const bent::ControllerState* pad = getGameController();
-    if (pad == nullptr) return;
-    const bool cheat = held(*pad, BUTTON_CHEAT);
-    if (cheat && newPress(*pad, BUTTON_FREECAM_TOGGLEPAUSE))
+    const bent::ControllerState* input = pad != nullptr ? pad : getGameController();
+    if (input == nullptr) return;
+    const bent::ControllerState& in = *input;
+    const bool cheat = held(in, BUTTON_CHEAT);
+    if (cheat && newPress(in, BUTTON_FREECAM_TOGGLEPAUSE))
         cameraPausesGame().getSharedOption()->set(cameraPausesGame().get() != 0 ? 0 : 1);
-    if (cheat && newPress(*pad, BUTTON_FREECAM_ANCHOR)) anchored = !anchored;
+    if (cheat && newPress(in, BUTTON_FREECAM_ANCHOR)) anchored = !anchored;
     if (mud::g_sim != nullptr && mud::g_sim->signals != nullptr)
         mud::g_sim->signals->pausePlayerInput = anchored ? 0u : 1u;
     if (anchored) return;
 
-    const float speed = kSpeed * (held(*pad, BUTTON_FREECAM_FASTER) ? kFasterFactor : 1.0f) * dt;
-    const float sx = curve(pad->mainStick.x), sy = curve(pad->mainStick.y);
-    float up = curve(pad->dpad.y), forward = sy;
-    if (held(*pad, BUTTON_FREECAM_ELEVATE)) {
+    const float speed = kSpeed * (held(in, BUTTON_FREECAM_FASTER) ? kFasterFactor : 1.0f) * dt;
+    const float sx = curve(in.mainStick.x), sy = curve(in.mainStick.y);
+    float up = curve(in.dpad.y), forward = sy;
+    if (held(in, BUTTON_FREECAM_ELEVATE)) {
         up = sy;
         forward = 0.0f;
     }
@@ -86,7 +87,7 @@ void FreeCamera::update(float seconds) {
     float heading = mud::coords::heading(orientation);
     float pitch = mud::coords::pitch(orientation);
     const float turn = kTurnRate * kDegToRad * dt;
-    const float cx = curve(pad->cStick.x), cy = curve(pad->cStick.y);
+    const float cx = curve(in.cStick.x), cy = curve(in.cStick.y);
     if (cx != 0.0f || cy != 0.0f) {
         heading -= cx * turn;
         pitch += cy * turn;
@@ -94,8 +95,8 @@ void FreeCamera::update(float seconds) {
         orientation = mud::coords::orient(heading, pitch, 0.0f);
     }
     if (cheatButtons().get() == 0 || !cheat) {
-        if (newPress(*pad, BUTTON_FREECAM_TOGGLEUI)) guiSuppressed = !guiSuppressed;
-        if (newPress(*pad, BUTTON_FREECAM_RESETFOV)) {
+        if (newPress(in, BUTTON_FREECAM_TOGGLEUI)) guiSuppressed = !guiSuppressed;
+        if (newPress(in, BUTTON_FREECAM_RESETFOV)) {
             fov = savedFOV;
             orientation = mud::coords::orient(heading, pitch, 0.0f);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/camera/Camera.h"
 
 namespace game {
@@ -15,8 +16,9 @@ public:
     // Degrees a second at full deflection.
     static constexpr float kTurnRate = 120.0f;
 
-    // Goes on the stack and into the level's thing cleaner.
-    FreeCamera();
+    // Goes on the stack and into the level's thing cleaner. It reads the
+    // given controller state, the game controller's when null.
+    explicit FreeCamera(const bent::ControllerState* input = nullptr);
     ~FreeCamera() override;
 
     // Off the stack, not active, and queued for deletion.
@@ -31,6 +33,8 @@ public:
     bool freeCamActive;
     bool guiSuppressed;
     bool anchored;
+    // What it reads; null: the game controller.
+    const bent::ControllerState* pad;
 };
 
 }  // namespace game

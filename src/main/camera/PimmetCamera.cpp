@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/critters/Critter.h"
 #include "main/critters/SmartDamper.h"
@@ -66,6 +68,11 @@ bent::Vec3f pathForward(mud::Thing& child) {
 
 float length(const bent::Vec3f& v) { return std::sqrt(v.lengthSquared()); }
 
+bent::DebugOption& showBlockers() {
+    static bent::DebugOption o("pimmetcamShowBlockers", 0, 0, 2);
+    return o;
+}
+
 }  // namespace
 
 const bent::Vec3f PimmetCamera::s_defaultOffset(7.0f, 0.0f, 2.0f);
@@ -114,6 +121,11 @@ void PimmetCamera::update(float seconds) {
     bent::BoundingBox startField, endField;
     getStartField(startField);
     getEndField(endField);
+    if (showBlockers().get() != 0) {
+        const bent::Color4f blue(0.0f, 0.0f, 1.0f, 1.0f);
+        rancid::queueDebugBox(startField, blue, bent::Mat4f::identity, 1);
+        rancid::queueDebugBox(endField, blue, bent::Mat4f::identity, 1);
+    }
     const bent::Vec3f p = focus->getPos();
     const bent::Quat4f q = focus->getOrient();
 

@@ -11,7 +11,8 @@ namespace game {
 // own, and two blocker boxes the eye does not enter. Its tuning lives in
 // game-state variables that scripts may change while it runs; each read
 // is finite and in range (damper coefficients 0 to 4, where 1 and more is
-// exact), else the default.
+// exact), else the default. The debug option "pimmetcamShowBlockers"
+// queues both boxes as blue debug lines on each update.
 class PimmetCamera : public TandrelCamera {
 public:
     // Used when all three offset variables read 0.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "elem/mud/nodes/EffectNode.h"
+#include "elem/mud/nodes/LightNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/RegisterNodeType.h"
 #include "elem/mud/nodes/TimerNode.h"
@@ -13,6 +14,7 @@
 #include "main/content/TandrelLocatorNode.h"
 #include "main/content/TandrelPSystemNode.h"
 #include "main/content/TandrelPlatformNode.h"
+#include "main/content/TandrelSpotLightNode.h"
 #include "main/content/TandrelTeleportNode.h"
 #include "main/content/TandrelTimerNode.h"
 #include "main/content/TandrelTransformNode.h"
@@ -33,6 +35,12 @@ bool hasCustomNumericAttr(const twig::NodeData* data, const char* name) {
 mud::Node* makeTimerNode(const twig::NodeData* data, bent::VAllocator& allocator) {
     if (hasCustomNumericAttr(data, "tandrTimerX")) return bent::newObj<TandrelTimerNode>(allocator);
     return bent::newObj<mud::TimerNode>(allocator);
+}
+
+mud::Node* makeLightNode(const twig::NodeData* data, bent::VAllocator& allocator) {
+    if (hasCustomNumericAttr(data, "tandrelSpotLightConeAngle"))
+        return bent::newObj<TandrelSpotLightNode>(allocator);
+    return bent::newObj<mud::LightNode>(allocator);
 }
 
 mud::Node* makeEffectNode(const twig::NodeData* data, bent::VAllocator& allocator) {
@@ -62,6 +70,7 @@ void initTandrelNodes() {
     mud::Node::registerNodeFactory("camera", mud::RegisterNodeType<TandrelCameraNode>::make);
     mud::Node::registerNodeFactory("latch", mud::RegisterNodeType<TandrelLatchNode>::make);
     mud::Node::registerNodeFactory("timer", makeTimerNode);
+    mud::Node::registerNodeFactory("light", makeLightNode);
     mud::Node::registerNodeFactory("effect", makeEffectNode);
     mud::Node::registerNodeFactory("locator", makeLocatorNode);
 }

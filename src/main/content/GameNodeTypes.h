@@ -14,6 +14,7 @@ bool hasCustomNumericAttr(const twig::NodeData* data, const char* name);
 // The choosing factories: the game's class when the node data names its
 // custom attribute, else the engine's.
 mud::Node* makeTimerNode(const twig::NodeData* data, bent::VAllocator& allocator);
+mud::Node* makeLightNode(const twig::NodeData* data, bent::VAllocator& allocator);
 mud::Node* makeEffectNode(const twig::NodeData* data, bent::VAllocator& allocator);
 // Avoid, then look-at-me, then safe spot: the first named wins.
 mud::Node* makeLocatorNode(const twig::NodeData* data, bent::VAllocator& allocator);

@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "elem/bent/memory/Allocator.h"
+#include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/mud/render/Renderer.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
+#include "main/camera/BlendCamera.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
 #include "main/camera/PathCamera.h"
@@ -105,6 +108,7 @@ bool TandrelCameraNode::init(const mud::NodeParams* params) {
     alongPathIndex = lookupCustomNumericAttr("tandrelCamOffsetAlongPath");
     readControllerIndex = lookupCustomNumericAttr("tandrelCamReadController");
     stringDistanceIndex = lookupCustomNumericAttr("tandrelCamStringDistance");
+    blendIndex = lookupCustomNumericAttr("tandrelCamBlendTime");
     nodeCamera = makeCamera();
     if (nodeCamera == nullptr) return false;
     nodeCamera->warp(getWorldPosition(), cameraOrientation(), startCell(params));
@@ -124,7 +128,7 @@ void TandrelCameraNode::updateNode(unsigned mask) {
     }
     if ((mask & changedBit(ENABLE)) != 0) {
         bool on = a[ENABLE] != 0.0f;
-        nodeCamera->setActive(on);
+        switchCamera(on);
         if (isFirstPersonKind()) mud::GameStateVar::set(kGoFirstPerson, on ? 1.0f : 0.0f);
     }
     if ((mask & mud::kLocatorMoved) != 0) nodeCamera->move(getWorldPosition(), cameraOrientation());
@@ -134,6 +138,26 @@ void TandrelCameraNode::updateNode(unsigned mask) {
     if (changed(yIndex)) nodeCamera->setYOffset(a[yIndex]);
     if (changed(zIndex)) nodeCamera->setZOffset(a[zIndex]);
     if (changed(alongPathIndex)) nodeCamera->setOffsetAlongPath(a[alongPathIndex]);
+    m_updatedOnce = true;
+}
+
+void TandrelCameraNode::switchCamera(bool on) {
+    float seconds = blendIndex >= 0 ? mud::checkedFloat(attributes[blendIndex], 0.0f) : 0.0f;
+    seconds = seconds < 0.0f ? 0.0f : seconds > kMaxBlendSeconds ? kMaxBlendSeconds : seconds;
+    mud::CameraStack* stack = mud::Camera::getStack();
+    mud::Camera* top = stack != nullptr ? stack->getActiveCamera() : nullptr;
+    const bool blending = seconds > 0.0f && m_updatedOnce && top != nullptr;
+    if (on) {
+        nodeCamera->setActive(true);
+        if (blending && top != nodeCamera) BlendCamera::blend(top, nodeCamera, seconds);
+        return;
+    }
+    // Shown: on top, or the running blend is on its way to it.
+    BlendCamera* running = BlendCamera::existing();
+    const bool shown = top == nodeCamera || (running != nullptr && top == running &&
+                                             running->toCamera.get() == nodeCamera);
+    nodeCamera->setActive(false);
+    if (blending && shown) BlendCamera::blend(top, nullptr, seconds);
 }
 
 void TandrelCameraNode::setDynamicCell(twig::CellID id) {

@@ -5,6 +5,7 @@
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/Sound.h"
@@ -41,6 +42,12 @@ TandrelPlatform::TandrelPlatform(const mud::PlatformInit& init) : mud::Platform(
     mud::Node* node = owner();
     if (node != nullptr && node->lookupCustomNumericAttr("tandrelPushable") >= 0)
         setFeatures(getFeatures() | FEATURE_LOOK_AT_ME);
+    const int shadow = node != nullptr ? node->lookupCustomNumericAttr("tandrelCastsShadow") : -1;
+    if (shadow >= 0 && meshInstances != nullptr) {
+        // NaN is not above 0: no shadow.
+        const int on = node->attributes[shadow] > 0.0f ? 1 : 0;
+        for (int i = 0; i < meshCount; ++i) meshInstances[i].castsShadow = on;
+    }
 }
 
 mud::Node* TandrelPlatform::owner() const {

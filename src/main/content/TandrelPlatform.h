@@ -12,6 +12,8 @@ namespace game {
 
 // The game's platform: the engine's, marked "look_at_me" when its node has
 // "tandrelPushable" (any value), with the walking loudness of its node.
+// "tandrelCastsShadow" present sets every render-mesh instance's
+// casts-shadow flag to (value > 0); absent, the instances keep theirs.
 class TandrelPlatform : public mud::Platform {
 public:
     // The default platform factory; null when the allocator has no room.
@@ -25,6 +27,7 @@ public:
     ~TandrelPlatform() override = default;
 
     TandrelPlatform* isPlatform() override { return this; }
+    TandrelPlatform* isTandrelPlatform() override { return this; }
 
     // The platform node that made it, or null. Platforms are made only by
     // platform nodes, which hand themselves in as the handler.

@@ -97,9 +97,12 @@ void TandrelTeleportNode::triggerTeleport() {
     int switchTo = -1;
     getAffectedPlayersFromNodeName(mask, walk);
     getAffectedPlayersFromCustomAttrs(mask, switchTo, walk);
-    if (!walk)
+    if (walk) {
+        squad->signalWalkToPoint(mask, getWorldPosition(), switchTo);
+    } else {
         squadTeleport.moveMembers(*squad, mask, getWorldPosition(), orientation, getFirstCell());
-    if (switchTo >= 0) squad->switchToPlayer(switchTo, false);
+        if (switchTo >= 0) squad->switchToPlayer(switchTo, false);
+    }
     if (const char* where = getCustomStringAttr("tandrLocatorCameraLocation")) {
         mud::Node* n = mud::g_sim->getShapeNodeByName(where);
         if (mud::LocatorNode* at = n != nullptr ? n->isLocatorNode() : nullptr)

@@ -24,8 +24,8 @@ public:
     // Settled here:
     // - Without a squad controller the engine's request is posted; the
     //   node still reports teleported, fades in and clears its countdown.
-    // - Members asked to walk there stay where they are: the squad's
-    //   walking to a point is not built.
+    // - Members asked to walk there are handed to the squad's walk to a
+    //   point, which also carries out the switch.
     // - A fade-in time that is negative or not finite is 0.
     void triggerTeleport() override;
 

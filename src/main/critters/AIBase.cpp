@@ -8,6 +8,7 @@
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
@@ -213,6 +214,27 @@ float AIBase::calcAnimRate(int id, float speed) const {
     if (!(denom > 0.0f)) return 1.0f;
     float rate = speed / denom;
     return std::isfinite(rate) ? rate : 1.0f;
+}
+
+void AIBase::snapToGround() {
+    Critter* c = getCritter();
+    if (c == nullptr) return;
+    const bent::Vec3f p = c->position;
+    mud::SimCollisionResult hit;
+    if (!c->zProbe(p + bent::Vec3f(0, 0, 2), p - bent::Vec3f(0, 0, 8), 0x2010, &hit)) return;
+    referenceFrame = hit.thing;
+    localPosition = hit.thing != nullptr ? hit.thing->worldToLocal(hit.point) : hit.point;
+    groundNormal = hit.normal;
+    if (hit.normal.z > 0.6f) c->move(0.0f, hit.point, c->orientation);
+}
+
+void AIBase::emitTouchMessage(mud::Thing* thing, const bent::Vec3f& point,
+                              const twig::GroundType& ground) {
+    if (thing == nullptr) return;
+    // The message's ground lives for the call only: a copy will do.
+    twig::GroundType g = ground;
+    mud::TouchMessage touch(getCritter(), point, &g);
+    thing->onMessage(touch);
 }
 
 float AIBase::age() const {

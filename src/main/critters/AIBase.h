@@ -60,6 +60,14 @@ public:
     float calcAnimRate(int id, float speed) const;
     // Seconds since initCritter.
     float age() const;
+    // Nothing in the game calls these two. Puts the critter on what lies
+    // from 2 above to 8 below it when that is flatter than about 53 degrees,
+    // and takes it as the reference frame (the hit point in its frame)
+    // whatever its slope.
+    void snapToGround();
+    // The touch message of a move, sent to thing (null: nothing).
+    void emitTouchMessage(mud::Thing* thing, const bent::Vec3f& point,
+                          const twig::GroundType& ground);
 
     CritterLink critter;
     bent::WeakPtr<mud::Thing> referenceFrame;

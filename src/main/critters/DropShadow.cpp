@@ -1,5 +1,8 @@
 #include "main/critters/DropShadow.h"
 
+#include <cstring>
+
+#include "elem/mud/nodes/ProjectorNode.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -40,7 +43,20 @@ void DropShadow::updateTask() {
             height = (p.z - b) - hit.point.z;
         }
     }
+    spareTarget();
     scheduleNextFrame();
+}
+
+void DropShadow::spareTarget() {
+    mud::EffectGraph* g = effect.getNodeGraph();
+    if (g == nullptr) return;
+    const mud::Renderable* spared = target.get();
+    for (int i = 0; i < g->getNodeCount(); ++i) {
+        mud::Node* n = g->getNode(i);
+        if (n->schema != nullptr && std::strcmp(n->schema->name(), "projector") == 0) {
+            if (mud::Shadow* s = static_cast<mud::ProjectorNode*>(n)->shadow) s->spared = spared;
+        }
+    }
 }
 
 float DropShadow::inputForHeight(float h) {

@@ -10,7 +10,9 @@
 // much, through the shadow's second opacity factor (silhouetteAlpha).
 //
 // Settled here: a new target leaves the old target's projected shadow at
-// full strength, so a child left in mid-jump keeps its own shadow.
+// full strength, so a child left in mid-jump keeps its own shadow. The
+// blob's projections never fall on the target itself, only on what lies
+// under it.
 class DropShadow : public bent::Task, public mud::EffectDriver {
 public:
     static constexpr const char* kEffectName = "fx_instances/drop_shadow/fx_drop_shadow";
@@ -30,6 +32,8 @@ public:
 
     // What the effect is told for a height (-1: no ground).
     static float inputForHeight(float h);
+    // Keeps the effect's projections off the target.
+    void spareTarget();
 
     mud::EffectHandle effect;
     game::CritterLink target;

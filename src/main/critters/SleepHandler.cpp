@@ -6,6 +6,7 @@
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/render/Cell.h"
+#include "elem/mud/render/Renderer.h"
 #include "elem/mud/world/CritterOwner.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
@@ -118,6 +119,19 @@ void SleepHandlerImp::wake(SleepInfo* info) {
     delete info;
 }
 
+bool SleepHandlerImp::visible(const SleepInfo* info) {
+    const mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr) return false;
+    // A cell the latest pass did not reach hides whatever is in it.
+    if (info->cell != nullptr &&
+        (sim->renderer == nullptr || info->cell->lastUpdateFrame != sim->renderer->frame))
+        return false;
+    float r = info->species != nullptr ? info->species->boundRadius : 0.0f;
+    if (!std::isfinite(r) || r < 0.0f) r = 0.0f;
+    const bent::Vec3f h(r, r, r);
+    return sim->clipFrustum.overlaps(bent::BoundingBox(info->position - h, info->position + h));
+}
+
 void SleepHandlerImp::updateTask() {
     for (bent::Circular* n = list.next; n != &list; n = n->next) updatePosition(infoOf(n));
     mud::Sim* sim = mud::g_sim;
@@ -132,7 +146,7 @@ void SleepHandlerImp::updateTask() {
             float d = bent::distanceSquared(eye, info->position);
             float far = info->species->farClip;
             float awake = info->species->awakeDistance;
-            if (d <= far * far && d <= awake * awake) wake(info);
+            if (d <= far * far && (d <= awake * awake || visible(info))) wake(info);
         }
     }
     if (getScheduler() != nullptr && !isScheduled())

@@ -30,8 +30,10 @@ class Species;
 // - A sleeper keeps its mission string, navigation and nav mask, and wakes
 //   with them.
 // - A species whose farClip is not above 0 never sleeps.
-// - Waking is by distance: within awakeDistance of the eye (and within
-//   farClip). Being in view from farther away does not wake a sleeper.
+// - A sleeper wakes within farClip of the eye when it is within
+//   awakeDistance or in view: its cell reached by the renderer's latest
+//   visibility pass (a record without a cell needs no pass) and its box of
+//   the species' boundRadius inside the simulation's view frustum.
 class SleepHandler {
 public:
     static constexpr int kPeriod = 5;
@@ -77,6 +79,7 @@ public:
 
 private:
     void updatePosition(SleepInfo* info);
+    static bool visible(const SleepInfo* info);
     void wake(SleepInfo* info);
 
     bent::Circular list;

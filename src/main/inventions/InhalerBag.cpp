@@ -4,6 +4,8 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/world/Sim.h"
+#include "main/critters/AttachedEffect.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/inventions/CritterInvention.h"
@@ -65,16 +67,13 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
         return;
     }
     if (mud::GameStateVar("* inhaler projectiles").get() > 0.0f) {
-        // The suck plays on the child's gun node and goes by itself.
-        if (Critter* child = getOwner()) {
-            twig::CellSet cells;
-            child->getEffectCells(&cells);
-            bent::Mat4f world;
-            child->getWorldMatrix(&world);
-            mud::EffectHandle suck;
-            suck.init("inventions/inhaler/fx_snake_suck", cells, 0, child, &world, -1);
-            suck.setOriginTransform("m_gun");
-        }
+        // The suck follows the child's gun node and deletes itself when it
+        // ends; without a scheduler nothing would ever delete it.
+        Critter* child = getOwner();
+        mud::Sim* sim = mud::g_sim;
+        if (child != nullptr && sim != nullptr && sim->gameScheduler != nullptr)
+            new AttachedEffect("inventions/inhaler/fx_snake_suck", 1, child, "m_gun",
+                               sim->gameScheduler, true);
     }
     setAnim(kAttackAnim, 4);
     playSound("inventions/inhaler/sounds/get_full_snake", snake->getPos(), false);

@@ -15,6 +15,7 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/ui/InGame_HUD.h"
 
@@ -120,9 +121,13 @@ void Inventory::collectComponent(const char* name, int count) {
     if (c.hudCode == 1) {
         if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD())
             hud->itemcounter_update(c.collected);
-    } else if (c.saveAfterPickup != 0) {
-        gSaveInNextLevel = 1;
+        return;
     }
+    GameLevel* level =
+        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+    if (level != nullptr && !c.pathname.empty())
+        level->activatePickupMenu(c.pathname.c_str(), c.name.c_str());
+    if (c.saveAfterPickup != 0) gSaveInNextLevel = 1;
 }
 
 void Inventory::dropComponent(const char* name, int count) {

@@ -12,8 +12,9 @@ namespace game {
 // the shared values "component_" + name, which the save game stores, and
 // owned items are published as game-state values named after them.
 //
-// The heads-up display's counter and the pick-up popup on collection are
-// not built yet; collecting still asks for a save where the data say so.
+// Collecting a counted component shows its count on the heads-up display;
+// any other with a popup effect opens the pick-up popup on a game level,
+// and asks for a save where the data say so.
 class Inventory {
 public:
     static Inventory* getGlobalInventory();

@@ -36,8 +36,10 @@
 #include "main/camera/LerpCamera.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/content/CritterGeneratorNode.h"
 #include "main/critters/AICookieJar.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Targeter.h"
@@ -63,6 +65,12 @@ int GameLevel::sLastActivePlayer = 2;
 
 namespace {
 
+// The start's fallback teleport when the level has no such locator.
+TandrelTeleportSignal& originSignal() {
+    static TandrelTeleportSignal s;
+    return s;
+}
+
 constexpr float kMinigameDelaySeconds = 1.0f;
 
 const char* const kActiveStates[SquadController::kMembers] = {"PimmetActive", "TobrekActive",
@@ -75,6 +83,17 @@ float stateOr(const char* name, float def) {
 
 bent::DebugOption& cameraSwitches() {
     static bent::DebugOption& o = *new bent::DebugOption("navigation/camera switches", 1, 0, 1);
+    return o;
+}
+
+bent::DebugOption& showNavigationMesh() {
+    static bent::DebugOption& o =
+        *new bent::DebugOption("navigation/show navigation mesh", 0, 0, 1);
+    return o;
+}
+
+bent::DebugOption& showPimmetPaths() {
+    static bent::DebugOption& o = *new bent::DebugOption("navigation/show pimmet paths", 0, 0, 1);
     return o;
 }
 
@@ -142,6 +161,8 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     mud::Sim* sim = mud::g_sim;
     if (sim == nullptr) return;
     initGameStates();
+    // The level's item generators number their items from 1.
+    resetPuzzlePieceCount();
 
     const twig::LevelResource* level = mud::findResource<twig::LevelResource>(m_name);
     const char* file = entryString("levelFile", m_name);
@@ -258,8 +279,17 @@ void GameLevel::start(const char* locator, bool restart) {
         stack->setFallback(m_playerCamera);
     }
     m_playerCamera->resetPosition();
+    InGame_HUD::init_Hud();
 
     mud::Sim* sim = mud::g_sim;
+    if (checkpoint) {
+        teleportToCheckpoint();
+    } else if (sim != nullptr && !sim->triggerNamedTeleport(locator)) {
+        TandrelTeleportSignal& origin = originSignal();
+        origin = TandrelTeleportSignal();
+        origin.cell = twig::CellID{0};
+        sim->signals->playerTeleport = &origin;
+    }
     if (sim != nullptr && sim->levelGraph != nullptr) {
         for (mud::Node** it = sim->levelGraph->nodesBegin; it != sim->levelGraph->nodesEnd; ++it) {
             mud::Node* n = *it;
@@ -271,6 +301,24 @@ void GameLevel::start(const char* locator, bool restart) {
             if (match) s->setInputAttr(mud::GameSaveControlNode::RESTORED, 1.0f);
         }
     }
+}
+
+int GameLevel::checkpointTeleportFlags(uint8_t activeIndex) {
+    switch (activeIndex) {
+        case 1:
+            return FEATURE_TOBREK | FEATURE_PIMMET;
+        case 2:
+            return FEATURE_QUESSA | FEATURE_PIMMET;
+        default:
+            return FEATURE_PIMMET;
+    }
+}
+
+void GameLevel::teleportToCheckpoint() {
+    if (m_squad == nullptr) return;
+    const uint8_t byte = globals.checkPoint.activeIndex;
+    m_squad->signalTeleport(checkpointTeleportFlags(byte), globals.checkPoint.signals[0], -1);
+    if (byte != 0) m_squad->signalTeleportFollower(globals.checkPoint.signals[1]);
 }
 
 // --- the rules ----------------------------------------------------------------
@@ -426,8 +474,17 @@ void GameLevel::updateRumble() {
     }
 }
 
+void GameLevel::updateNavigationDebug() {
+    if (showPimmetPaths().get() != 0) createPimmetNavSystem()->debugRender();
+    if (showNavigationMesh().get() == 0) return;
+    mud::Camera* cam =
+        mud::Camera::getStack() != nullptr ? mud::Camera::getStack()->getActiveCamera() : nullptr;
+    if (cam != nullptr) nav::Mesh::debugDisplay(cam->getEyePos(), m_nearClip, m_farClip);
+}
+
 void GameLevel::updateTask() {
     BaseLevel::updateTask();
+    updateNavigationDebug();
     mud::Sim* sim = mud::g_sim;
 
     // A script or node graph asks for a child by index.

@@ -83,6 +83,9 @@ public:
     static int startChild(int mask, int lastActive);
     // The field of view in degrees as the projection uses it.
     static float clampFieldOfView(float degrees);
+    // The feature mask a restart teleports with, from the checkpoint's
+    // active child (the youngest always comes along).
+    static int checkpointTeleportFlags(uint8_t activeIndex);
     // Acts on a "*triggerPlayerSwitch" value; false when ignored.
     bool handleSwitchTrigger(float value);
 
@@ -117,12 +120,15 @@ protected:
     // none yet.
     void makeSpecialCells(bool withHud);
     // The in-game rules of one frame, in their order.
+    void updateNavigationDebug();
     void updatePendingMinigame();
     void updateSwitchButton();
     void updatePauseButton();
     void updateSaveCountdown();
     void updateRumble();
     void renderHud();
+    // A restart: the squad goes where the checkpoint recorded it.
+    void teleportToCheckpoint();
 };
 
 }  // namespace game

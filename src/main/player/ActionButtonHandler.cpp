@@ -101,6 +101,12 @@ void ActionButtonHandler::joystickMessage(bool active, float x, float y) {
     t->onMessage(m);
 }
 
+void ActionButtonHandler::setJoystickMode(const bent::Vec3f* point) {
+    hasSteeringPoint = point != nullptr && std::isfinite(point->x) && std::isfinite(point->y) &&
+                       std::isfinite(point->z);
+    steeringPoint = hasSteeringPoint ? *point : bent::Vec3f();
+}
+
 void ActionButtonHandler::closeTarget() {
     if (target) {
         if (mode == MODE_BUTTON) buttonMessage(0.0f);

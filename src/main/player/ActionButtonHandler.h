@@ -4,6 +4,7 @@
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/core/Weakable.h"
+#include "elem/bent/math/Vec3f.h"
 #include "main/critters/CritterLink.h"
 
 namespace mud {
@@ -76,11 +77,20 @@ public:
     // The two messages the tick sends to the target.
     void buttonMessage(float value);
     void joystickMessage(bool active, float x, float y);
+    // Publishes the point a steered machine heads for, a copy kept until
+    // the next call; null, or a point that is not finite, withdraws it.
+    void setJoystickMode(const bent::Vec3f* point);
+    // Null when none is published.
+    const bent::Vec3f* getSteeringPoint() const {
+        return hasSteeringPoint ? &steeringPoint : nullptr;
+    }
 
     int32_t mode = MODE_IDLE;
     const mud::Sim* sim;
     float lastButton = 0.0f;
     float lastStick[2] = {0.0f, 0.0f};
+    bent::Vec3f steeringPoint;
+    bool hasSteeringPoint = false;
 
 private:
     // Ends the operation of a live target with its closing message.

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class AIDispatch;
+
 namespace nav {
 struct Cell;
 }
@@ -32,6 +34,16 @@ struct PlayerLandMessage : mud::Message {
     PlayerLandMessage(mud::Thing* from, const bent::Vec3f& where)
         : Message(kType, from), at(where) {}
     bent::Vec3f at;
+};
+
+// A recorded jump or landing with the serial it was given.
+struct RecordedJump : PlayerJumpMessage {
+    RecordedJump(const PlayerJumpMessage& m, unsigned n) : PlayerJumpMessage(m), serial(n) {}
+    unsigned serial;
+};
+struct RecordedLanding : PlayerLandMessage {
+    RecordedLanding(const PlayerLandMessage& m, unsigned n) : PlayerLandMessage(m), serial(n) {}
+    unsigned serial;
 };
 
 // What the arrival step works from.
@@ -65,13 +77,20 @@ struct FOLLOW_CONST {
 //   player's very spot takes its own position as the base goal.
 // - A frame length of 0 or less skips the step; a species whose run speed
 //   is 0 or less never moves.
+// - A companion stands "close enough" only while it can reach the player in
+//   a straight line over the mesh; one behind a wall keeps following.
+// - A path is kept only while its last cell reaches the player in a
+//   straight line (its goal then moves to the player); otherwise a new one
+//   is built, so a player who walks on is followed, not where it was.
 // - Recorded jumps and landings keep the newest kMaxRecorded entries.
+// - A replayed long jump along a path also ends in state 3, as the other
+//   replay moves do, so the companion follows again after it.
 // - Messages 23 and 24 hold and release the companion.
+// - A look-at-me or safe-spot marker sets the goal the later steps (close
+//   enough, navigation, no-pass fields) work from; it does not end them.
 // - The player's dispatch and its push mission hold it weakly: it dies
 //   with its companion's dispatch at any switch.
-class FollowPlayerMission : public GroundControlBase,
-                            public mud::MessageHandler,
-                            public bent::Weakable {
+class FollowPlayerMission : public GroundControlBase, public bent::Weakable {
 public:
     enum State {
         FOLLOW = 0,
@@ -89,6 +108,9 @@ public:
     static constexpr int kAnimIdle1 = 3;
     static constexpr int kAnimWalk = 38;
     static constexpr int kAnimRun = 40;
+    static constexpr int kAnimShoot = 99;
+    static constexpr int kAnimIdleReset = 28;
+    static constexpr float kIdleFidgetTime = 10.0f;
     static constexpr int kHoldMessage = 23;
     static constexpr int kReleaseMessage = 24;
 
@@ -110,15 +132,29 @@ public:
     bent::DispatchResult updateFollowing();
     bent::Vec3f goalPoint();
     bent::Vec3f calcArrivalAccel(const MovementInfo& info) const;
+    // The idle to play now: base idles give way to a fidget after
+    // kIdleFidgetTime seconds of base idling (shared by all companions),
+    // fidgets return to the base idle through "idle_reset".
     int pickIdleAnim() const;
     void handleIdle();
+    // Inside the distance of an enabled avoid marker.
+    bool inBadPlace() const;
+    // Whether the path's last cell still reaches the player in a straight
+    // line; if so its goal becomes the player's position.
+    bool pathStillLeadsTo(const Critter* player) const;
 
     CritterLink target;
     bent::Vec3f offset;
     int followState = FOLLOW;
     bent::Vec3f lookPoint;
-    std::deque<PlayerJumpMessage> recordedJumps;
-    std::deque<PlayerLandMessage> recordedLandings;
+    float lookTimer = 0.0f;
+    float lookPeriod = 10.0f;
+    int32_t lookAtNode = 0;
+    std::deque<RecordedJump> recordedJumps;
+    std::deque<RecordedLanding> recordedLandings;
+    int32_t replaySerial = -1;
+    int32_t jumpSerial = 0;
+    int32_t landingSerial = 0;
     int32_t pathMode = 0;
     int32_t pathFailed = 0;
     int32_t inAvoidZone = 0;
@@ -127,17 +163,35 @@ public:
     nav::Cell* playersLastCell = nullptr;
     nav::Cell* lastCell = nullptr;
 
+    // Seconds of base idling, shared by every companion.
+    static float s_idleTime;
+
 private:
     void tryMoveGravity(const bent::Quat4f& q, const bent::Vec3f& velocity);
-    void playAnim(int id, float rate);
+    // Plays id when it is not the current animation, then sets the rate.
+    void playAnim(int id, unsigned flags, float rate);
+    void playIdle();
+    bent::DispatchResult updateHeldOff();
+    // The jump replay: wait for the player's landing, then go there by a
+    // walk or jump, or along the nearby path of the path network.
+    bent::DispatchResult startReplay();
+    bent::DispatchResult updateReplay();
 
     static bool s_disabled;
 };
 
+// Whether a thing at the point reports it inside a "noPass" surface.
+bool pointInNoPassField(const bent::Vec3f& point);
+
+// The message handler "player_message": a companion whose species' special
+// AI is "player" drops every message sent to its critter.
+void followerMessageCallback(AIDispatch* dispatch, const mud::Message& message);
+
 // Reads the follow distances; non-finite or negative values give 5 and 2.
 void initFollowControlAttributes();
-// Makes the game state and debug option that turn following off, and
-// reads the distances; called once from game initialisation.
+// Makes the game state and debug options of following, registers the
+// "player_message" handler and reads the distances; called once from game
+// initialisation.
 void registerFollowControl();
 
 }  // namespace game

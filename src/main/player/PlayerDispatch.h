@@ -91,6 +91,10 @@ public:
 
     // Onto the running thread inside a pass, else a new thread.
     void push(bent::DispatchFrame* frame);
+    void push(AIMission* mission) {
+        if (mission != nullptr) mission->setDispatch(this);
+        push(static_cast<bent::DispatchFrame*>(mission));
+    }
     void spawn(bent::DispatchFrame* newFrame) { bent::Dispatcher::spawn(newFrame); }
     using AIDispatch::push;
     using AIDispatch::spawn;

@@ -186,6 +186,7 @@ void SquadController::init(GameLevel* owner, int memberMask, int startIndex, con
 void SquadController::uninit() {
     for (CritterLink& m : members) m.reset();
     packCritter.reset();
+    dropShadow.setTarget(nullptr);
     delete actionButtonHandler;
     actionButtonHandler = nullptr;
     level = nullptr;
@@ -258,6 +259,7 @@ void SquadController::switchToPlayer(int index, bool chat) {
     }
     activeIndex = index;
     Critter* player = getActivePlayer();
+    dropShadow.setTarget(player);
     for (int i = 0; i < kMembers; ++i)
         if (Critter* c = getPlayer(i)) releaseControl(c);
     buildPlayerControl(player);

@@ -6,6 +6,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/CritterLink.h"
+#include "main/critters/DropShadow.h"
 #include "main/player/TandrelTeleportSignal.h"
 
 namespace game {
@@ -104,6 +105,8 @@ public:
     const TandrelTeleportSignal& getCameraTeleportRecord() const { return cameraTeleport; }
 
     CritterLink members[kMembers];
+    // Under the player, whoever that is.
+    DropShadow dropShadow;
     CritterLink packCritter;
     ActionButtonHandler* actionButtonHandler = nullptr;
     GameLevel* level = nullptr;

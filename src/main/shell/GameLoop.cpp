@@ -78,6 +78,7 @@ extern "C" {
 #include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/CheatHandler.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
@@ -360,6 +361,7 @@ void gameInit() {
     Species::init();
     registerCritterGameStates();
     registerCritterDebugOptions();
+    registerCheatDebugOptions();
     registerFollowControl();
     registerPlayerDispatchValues();
     registerPimmetMissions();

@@ -26,7 +26,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
          {{"load_game", pageAction(&F::loadGame)}, {"new_game", pageAction(&F::newGame)}},
          0,
          none},
-        {"checking_card", {}, 0, none},
+        {"checking_card", {}, 0, pageAction(&F::updateChecking)},
         {"loading_wait", {}, 0, pageAction(&F::updateLoading)},
         {"choose_load_slot", {}, 0, none},
         {"choose_new_slot", {}, 0, none},
@@ -133,6 +133,15 @@ void FrontEnd::deleteConfirmQuery() { setCurrentPage(PAGE_DELETE_QUERY); }
 
 void FrontEnd::check() {
     setCurrentPage(PAGE_CHECKING);
+    m_checkWait = kCheckWaitFrames;
+}
+
+void FrontEnd::updateChecking() {
+    // The card's first answers keep the game waiting: the checking page is
+    // drawn and shown before (a drawn frame shows on the next swap), so
+    // the player does not look at the last page meanwhile.
+    if (m_checkWait < 0) return;
+    if (m_checkWait-- > 0) return;
     // The file is read into scratch memory; the buffer takes it only when
     // it arrived whole and sound.
     statusPage(checkCardsForLoading());

@@ -72,6 +72,9 @@ public:
     void deleteFile();
 
     // Page updates.
+    // The card is checked once the checking page has been on the screen.
+    static constexpr int kCheckWaitFrames = 2;
+    void updateChecking();
     void updateLoading();
     void updateSaving();
     void updateFormatting();
@@ -87,6 +90,8 @@ private:
     int m_result = RESULT_RUNNING;
     int m_slot = -1;
     int m_pending = -1;
+    // Page updates still to pass before the card is checked; -1 none asked.
+    int m_checkWait = -1;
 };
 
 }  // namespace game

@@ -3,10 +3,13 @@
 #include "elem/bent/data/FString.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/Color4f.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/ui/ScreenSpace.h"
 #include "elem/mud/ui/TextDrawing.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
+#include "main/inventions/Inventory.h"
+#include "main/levels/GameLevel.h"
 #include "main/player/GameController.h"
 
 namespace game {
@@ -25,7 +28,20 @@ MenuPickup::MenuPickup(const char* effectPath, const char* componentName)
     if (getScheduler() != nullptr) scheduleNextFrame();
 }
 
-MenuPickup::~MenuPickup() { unschedule(); }
+MenuPickup::~MenuPickup() {
+    unschedule();
+    // The last component of an invention: its minigame comes next.
+    const Inventory* inventory = Inventory::getGlobalInventory();
+    const char* parent = inventory->getParentItemName(m_componentName);
+    if (parent == nullptr || parent[0] == '\0' || inventory->getItemQuantity(parent) != 1) return;
+    const bent::FString<40> parentName(parent);
+    const char* model = inventory->getItemModelPath(parentName.c_str());
+    GameLevel* level =
+        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+    if (level == nullptr) return;
+    mud::GameStateVar::set("invention_mission_launcher", 0.0f);
+    if (model != nullptr && model[0] != '\0') level->activateInventionMinigame(parentName.c_str());
+}
 
 void MenuPickup::updateTask() {
     if (m_done) return;

@@ -4,9 +4,11 @@
 
 namespace game {
 
-// The pop-up of a collected component. The least the game level relies on
-// so far: a menu named "pickup" that keeps the game paused and shows the
-// component's name until A is pressed. Its effect graph is not played.
+// The pop-up of a collected component: a menu named "pickup" that keeps the
+// game paused and shows the component's name until A is pressed. When it
+// goes and the component completed an invention, that invention's
+// minigame is launched (when the item has a model). Its effect graphs, the
+// heads-up display's checklists and the pause menu over it are not built.
 class MenuPickup : public MenuTask {
 public:
     MenuPickup(const char* effectPath, const char* componentName);

@@ -161,7 +161,20 @@ void clearBand(void* ctx, int band) {
     for (int y = y0; y < y1; ++y) {
         uint32_t* cl = efbColorBuffer() + y * kEfbWidth + c.r.x;
         uint32_t* zl = efbDepthBuffer() + y * kEfbWidth + c.r.x;
-        for (int x = 0; x < c.r.w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // The two buffers could alias as far as the compiler knows, so it
+        // would store a word at a time.
+        const __m128i cv = _mm_set1_epi32(static_cast<int>(c.color));
+        const __m128i zv = _mm_set1_epi32(static_cast<int>(c.z));
+        for (; x + 8 <= c.r.w; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cl + x), cv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cl + x + 4), cv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zl + x), zv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zl + x + 4), zv);
+        }
+#endif
+        for (; x < c.r.w; ++x) {
             cl[x] = c.color;
             zl[x] = c.z;
         }

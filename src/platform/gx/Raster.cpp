@@ -354,6 +354,10 @@ struct alignas(16) Batch {
     TevBatch tev;
     Batch() {
         n = 0;
+        // Lanes past the pixels are read four at a time: positions stay
+        // in the frame.
+        std::memset(x, 0, sizeof(x));
+        std::memset(y, 0, sizeof(y));
         // Channel 2 is the zero channel; nothing writes it.
         std::memset(tev.ras[2], 0, sizeof(tev.ras[2]));
     }
@@ -407,7 +411,73 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         const uint32_t* texels = l.texels;
         int mw = l.width - 1, mh = l.height - 1, width = l.width;
         F4 wf = splatF(static_cast<float>(l.width)), hf = splatF(static_cast<float>(l.height));
-        [[maybe_unused]] const uint32_t m = 0x00FF00FFu;
+#if defined(__SSE2__)
+        // Eight lanes at a time: the corners' addresses and weights in
+        // vectors, the texels gathered, then each channel's weighted sum in
+        // sixteen-bit lanes (below 65536, as the weights sum to 256).
+        int shiftW = __builtin_ctz(static_cast<unsigned>(width));
+        const I4 maskW = {mw, mw, mw, mw}, maskH = {mh, mh, mh, mh};
+        const I4 low8 = {255, 255, 255, 255};
+        for (int i = 0; i < lanes; i += 8) {
+            alignas(16) int32_t at[4][8];  // corner indices: (x0,y0) (x1,y0) (x0,y1) (x1,y1)
+            alignas(16) int32_t wt[4][8];  // their weights, the same order
+            for (int h = 0; h < 8; h += 4) {
+                I4 fx4 = fixed8x4(loadF(cd[0] + i + h) * wf) - 128;
+                I4 fy4 = fixed8x4(loadF(cd[1] + i + h) * hf) - 128;
+                I4 x0 = fx4 >> 8, y0 = fy4 >> 8;
+                I4 xa = x0 & maskW, xb = (x0 + 1) & maskW;
+                I4 r0 = (y0 & maskH) << shiftW, r1 = ((y0 + 1) & maskH) << shiftW;
+                I4 ux = fx4 & low8, uy = fy4 & low8;
+                // ux * uy < 65536: the low halves' product is exact.
+                I4 prod = I4(_mm_mullo_epi16(__m128i(ux), __m128i(uy)));
+                I4 w11 = (prod + 128) >> 8;
+                I4 r[4] = {r0 + xa, r0 + xb, r1 + xa, r1 + xb};
+                I4 w[4] = {256 - ux - uy + w11, ux - w11, uy - w11, w11};
+                for (int c = 0; c < 4; ++c) {
+                    std::memcpy(&at[c][h], &r[c], sizeof(I4));
+                    std::memcpy(&wt[c][h], &w[c], sizeof(I4));
+                }
+            }
+            __m128i rb = _mm_set1_epi16(128), ga = rb;
+            __m128i rbHi = rb, gaHi = rb;
+            const __m128i m = _mm_set1_epi32(0x00FF00FF);
+            for (int c = 0; c < 4; ++c) {
+                // Built in registers: a load of words just stored one at a
+                // time would wait for the stores.
+                const int32_t* ix = at[c];
+                auto t = [&](int k) { return static_cast<int>(texels[ix[k]]); };
+                __m128i lo = _mm_setr_epi32(t(0), t(1), t(2), t(3));
+                __m128i hi = _mm_setr_epi32(t(4), t(5), t(6), t(7));
+                // Each weight in both halves of its word.
+                __m128i wl = _mm_load_si128(reinterpret_cast<const __m128i*>(&wt[c][0]));
+                __m128i wh = _mm_load_si128(reinterpret_cast<const __m128i*>(&wt[c][4]));
+                wl = _mm_or_si128(wl, _mm_slli_epi32(wl, 16));
+                wh = _mm_or_si128(wh, _mm_slli_epi32(wh, 16));
+                rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(lo, m), wl));
+                ga =
+                    _mm_add_epi16(ga, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(lo, 8), m), wl));
+                rbHi = _mm_add_epi16(rbHi, _mm_mullo_epi16(_mm_and_si128(hi, m), wh));
+                gaHi = _mm_add_epi16(gaHi,
+                                     _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(hi, 8), m), wh));
+            }
+            rb = _mm_srli_epi16(rb, 8);
+            ga = _mm_srli_epi16(ga, 8);
+            rbHi = _mm_srli_epi16(rbHi, 8);
+            gaHi = _mm_srli_epi16(gaHi, 8);
+            const __m128i low16 = _mm_set1_epi32(0xFFFF);
+            auto put = [&](int ch, __m128i a, __m128i bb, bool odd) {
+                __m128i x = odd ? _mm_srli_epi32(a, 16) : _mm_and_si128(a, low16);
+                __m128i y = odd ? _mm_srli_epi32(bb, 16) : _mm_and_si128(bb, low16);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(b.tev.tex[ch] + i),
+                                 _mm_packs_epi32(x, y));
+            };
+            put(0, rb, rbHi, false);
+            put(1, ga, gaHi, false);
+            put(2, rb, rbHi, true);
+            put(3, ga, gaHi, true);
+        }
+#else
+        const uint32_t m = 0x00FF00FFu;
         for (int i = 0; i < lanes; i += 4) {
             I4 fx4 = fixed8x4(loadF(cd[0] + i) * wf) - 128;
             I4 fy4 = fixed8x4(loadF(cd[1] + i) * hf) - 128;
@@ -421,38 +491,14 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
                 uint32_t w11 = (ux * uy + 128) >> 8, w10 = ux - w11, w01 = uy - w11;
                 uint32_t w00 = 256 - ux - uy + w11;
                 uint32_t a = r0[xa], bb = r0[xb], c = r1[xa], d = r1[xb];
-#if defined(__SSE2__)
-                // The same sums per channel in 16-bit lanes (each stays
-                // below 65536 as the weights sum to 256).
-                __m128i zero = _mm_setzero_si128();
-                __m128i ab =
-                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
-                                                         _mm_cvtsi32_si128(static_cast<int>(bb))),
-                                      zero);
-                __m128i cd2 =
-                    _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
-                                                         _mm_cvtsi32_si128(static_cast<int>(d))),
-                                      zero);
-                __m128i wab = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)),
-                                                 _mm_set1_epi16(static_cast<short>(w10)));
-                __m128i wcd = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)),
-                                                 _mm_set1_epi16(static_cast<short>(w11)));
-                __m128i sum = _mm_add_epi16(_mm_mullo_epi16(ab, wab), _mm_mullo_epi16(cd2, wcd));
-                sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-                sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
-                b.tev.tex[0][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 0));
-                b.tev.tex[1][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 1));
-                b.tev.tex[2][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 2));
-                b.tev.tex[3][i + k] = static_cast<int16_t>(_mm_extract_epi16(sum, 3));
-#else
                 uint32_t rb =
                     (a & m) * w00 + (bb & m) * w10 + (c & m) * w01 + (d & m) * w11 + 0x00800080u;
                 uint32_t ga = ((a >> 8) & m) * w00 + ((bb >> 8) & m) * w10 + ((c >> 8) & m) * w01 +
                               ((d >> 8) & m) * w11 + 0x00800080u;
                 putTexel(b.tev, i + k, ((rb >> 8) & m) | (ga & ~m));
-#endif
             }
         }
+#endif
         return;
     }
     if (mode != kTexGeneral) {
@@ -737,22 +783,62 @@ int depthTest(Batch& b, bool update, Cmp cmp) {
     for (int i = 0; i < b.n; ++i) {
         uint32_t z = b.z[i];
         int idx = b.idx[i];
-        if (!cmp(z, depth[idx])) continue;
-        if (update) depth[idx] = z;
+        // Without branches: depth passes about as often as it fails. A
+        // triangle's pixels are distinct, so the stores of the kept depth
+        // change nothing.
+        uint32_t d = depth[idx];
+        bool pass = cmp(z, d);
+        if (update) depth[idx] = pass ? z : d;
         b.x[m] = b.x[i];
         b.y[m] = b.y[i];
         b.idx[m] = idx;
         b.z[m] = z;
         b.fx[m] = b.fx[i];
         b.fy[m] = b.fy[i];
-        ++m;
+        m += pass;
     }
     return m;
 }
 
 // Depth, the early depth test and shading of the gathered pixels.
 void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
-    for (int i = 0; i < b.n; ++i) {
+    int first = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time in the same IEEE operations; the clamp to
+    // 0..2^24-1 comes before the conversion, which then truncates as the
+    // scalar one does (and a NaN becomes 0). The last group may run past the
+    // pixels, inside the batch's arrays.
+    {
+        const F4 xr = splatF(t.xr), yr = splatF(t.yr);
+        const __m128d z0 = _mm_set1_pd(t.z0), zdx = _mm_set1_pd(t.zdx), zdy = _mm_set1_pd(t.zdy);
+        const __m128d scale = _mm_set1_pd(16777215.0), half = _mm_set1_pd(0.5);
+        const __m128d zero = _mm_setzero_pd();
+        for (; first < b.n; first += 4) {
+            I4 x4, y4;
+            std::memcpy(&x4, b.x + first, sizeof(I4));
+            std::memcpy(&y4, b.y + first, sizeof(I4));
+            F4 fx = __builtin_convertvector(x4, F4) + splatF(0.5f) - xr;
+            F4 fy = __builtin_convertvector(y4, F4) + splatF(0.5f) - yr;
+            storeF(b.fx + first, fx);
+            storeF(b.fy + first, fy);
+            __m128 fxs = __m128(fx), fys = __m128(fy);
+            __m128i zi[2];
+            for (int h = 0; h < 2; ++h) {
+                __m128d dx = _mm_cvtps_pd(h ? _mm_movehl_ps(fxs, fxs) : fxs);
+                __m128d dy = _mm_cvtps_pd(h ? _mm_movehl_ps(fys, fys) : fys);
+                __m128d z = _mm_add_pd(_mm_add_pd(z0, _mm_mul_pd(zdx, dx)), _mm_mul_pd(zdy, dy));
+                __m128d zs = _mm_add_pd(_mm_mul_pd(z, scale), half);
+                zs = _mm_min_pd(_mm_max_pd(zs, zero), scale);
+                zi[h] = _mm_cvttpd_epi32(zs);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b.z + first),
+                             _mm_unpacklo_epi64(zi[0], zi[1]));
+            I4 idx = y4 * kEfbWidth + x4;
+            std::memcpy(b.idx + first, &idx, sizeof(I4));
+        }
+    }
+#endif
+    for (int i = first; i < b.n; ++i) {
         float fx = static_cast<float>(b.x[i]) + 0.5f - t.xr,
               fy = static_cast<float>(b.y[i]) + 0.5f - t.yr;
         double z = t.z0 + t.zdx * static_cast<double>(fx) + t.zdy * static_cast<double>(fy);

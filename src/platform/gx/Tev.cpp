@@ -126,7 +126,7 @@ struct Inputs {
     Src a[4], b[4], c[4], d[4];
 };
 
-enum : uint8_t { kLerp, kLerpC0, kLerpC255, kCompare };
+enum : uint8_t { kLerp, kLerpC0, kLerpC255, kCompare, kLerpA0 };
 
 // c' = c + (c >> 7); (a * (256 - c') + b * c' + round) >> (8 - s) with
 // round < 2^(8 - s) is a << s for c = 0 and b << s for c = 255.
@@ -184,6 +184,12 @@ void lerpRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, int
             lerp = (read(pa, i) & mask) << shift;
         } else if (Kind == kLerpC255) {
             lerp = (read(pb, i) & mask) << shift;
+        } else if (Kind == kLerpA0) {
+            // a = 0: its product vanishes.
+            TevUVec b = TevUVec(read(pb, i) & mask);
+            TevUVec c = TevUVec(read(pc, i) & mask);
+            c += c >> 7;
+            lerp = TevVec((b * c + round) >> (8 - shift));
         } else {
             TevUVec a = TevUVec(read(pa, i) & mask);
             TevUVec b = TevUVec(read(pb, i) & mask);
@@ -217,6 +223,9 @@ void channelRun(const TevChannelOp& op, const Inputs& in, int ch, int16_t* out, 
         case kLerp:
             lerpRun<kLerp>(op, in, ch, out, lanes);
             break;
+        case kLerpA0:
+            lerpRun<kLerpA0>(op, in, ch, out, lanes);
+            break;
         default:
             compareRun(op, in, ch, out, lanes);
             break;
@@ -234,6 +243,39 @@ bool readLater(const Inputs& in, const TevChannelOp* ops, int ch, const int16_t*
         if (in.c[k].p == out || in.d[k].p == out) return true;
     }
     return false;
+}
+
+Inputs stageInputs(const TevStage& st, TevBatch& b) {
+    Inputs in;
+    for (int ch = 0; ch < 3; ++ch) {
+        in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
+        in.b[ch] = colorSource(st, b, st.colorIn[1], ch);
+        in.c[ch] = colorSource(st, b, st.colorIn[2], ch);
+        in.d[ch] = colorSource(st, b, st.colorIn[3], ch);
+    }
+    in.a[3] = alphaSource(st, b, st.alphaIn[0]);
+    in.b[3] = alphaSource(st, b, st.alphaIn[1]);
+    in.c[3] = alphaSource(st, b, st.alphaIn[2]);
+    in.d[3] = alphaSource(st, b, st.alphaIn[3]);
+    return in;
+}
+
+void outputs(const TevStage& st, TevBatch& b, int16_t* out[4]) {
+    out[0] = b.regs[st.colorOut][0];
+    out[1] = b.regs[st.colorOut][1];
+    out[2] = b.regs[st.colorOut][2];
+    out[3] = b.regs[st.alphaOut][3];
+}
+
+// A stage may read the register it writes on another channel (compares,
+// the colour stage's alpha inputs). Sources are the same arrays of any
+// batch, so one batch's addresses decide it for all.
+void findLate(TevStage& st) {
+    static TevBatch s_layout;
+    Inputs in = stageInputs(st, s_layout);
+    int16_t* out[4];
+    outputs(st, s_layout, out);
+    for (int ch = 0; ch < 4; ++ch) st.late[ch] = readLater(in, st.ops, ch, out[ch]);
 }
 
 }  // namespace
@@ -273,6 +315,8 @@ TevStage compileTevStage(const PixelState& s, int stage) {
         st.ops[ch] = ch < 3
                          ? channelOp(src.colorOp, src.colorBias, src.colorScale, src.colorClamp, c)
                          : channelOp(src.alphaOp, src.alphaBias, src.alphaScale, src.alphaClamp, c);
+        bool aZero = ch < 3 ? src.colorIn[0] == GX_CC_ZERO : src.alphaIn[0] == GX_CA_ZERO;
+        if (st.ops[ch].kind == kLerp && aZero) st.ops[ch].kind = kLerpA0;
     }
     switch (src.channel) {
         case GX_COLOR0:
@@ -294,6 +338,7 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     bool mapOn = src.texMap < GX_MAX_TEXMAP;
     st.texMap = static_cast<int8_t>(mapOn ? src.texMap : -1);
     st.texCoord = static_cast<int8_t>(mapOn && src.texCoord < GX_MAX_TEXCOORD ? src.texCoord : -1);
+    findLate(st);
     return st;
 }
 
@@ -306,29 +351,14 @@ void tevBegin(const PixelState& s, TevBatch& b) {
 }
 
 void tevRunStage(const TevStage& st, TevBatch& b) {
-    Inputs in;
-    for (int ch = 0; ch < 3; ++ch) {
-        in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
-        in.b[ch] = colorSource(st, b, st.colorIn[1], ch);
-        in.c[ch] = colorSource(st, b, st.colorIn[2], ch);
-        in.d[ch] = colorSource(st, b, st.colorIn[3], ch);
-    }
-    in.a[3] = alphaSource(st, b, st.alphaIn[0]);
-    in.b[3] = alphaSource(st, b, st.alphaIn[1]);
-    in.c[3] = alphaSource(st, b, st.alphaIn[2]);
-    in.d[3] = alphaSource(st, b, st.alphaIn[3]);
-    int16_t* out[4] = {b.regs[st.colorOut][0], b.regs[st.colorOut][1], b.regs[st.colorOut][2],
-                       b.regs[st.alphaOut][3]};
-    // A stage may read the register it writes on another channel (compares,
-    // the colour stage's alpha inputs): such results wait in scratch.
+    Inputs in = stageInputs(st, b);
+    int16_t* out[4];
+    outputs(st, b, out);
     alignas(16) int16_t scratch[4][kTevLanes];
-    bool late[4] = {};
-    for (int ch = 0; ch < 4; ++ch) {
-        late[ch] = readLater(in, st.ops, ch, out[ch]);
-        channelRun(st.ops[ch], in, ch, late[ch] ? scratch[ch] : out[ch], b.lanes);
-    }
     for (int ch = 0; ch < 4; ++ch)
-        if (late[ch]) std::memcpy(out[ch], scratch[ch], sizeof(int16_t) * b.lanes);
+        channelRun(st.ops[ch], in, ch, st.late[ch] ? scratch[ch] : out[ch], b.lanes);
+    for (int ch = 0; ch < 4; ++ch)
+        if (st.late[ch]) std::memcpy(out[ch], scratch[ch], sizeof(int16_t) * b.lanes);
 }
 
 }  // namespace gx

@@ -21,7 +21,7 @@ typedef int16_t TevVec __attribute__((vector_size(16)));
 // How one output channel of a stage combines: an add or subtract (reduced
 // to a or b when c is a constant 0 or 255), or a compare.
 struct TevChannelOp {
-    uint8_t kind;  // 0 lerp, 1 lerp with c = 0, 2 with c = 255, 3 compare
+    uint8_t kind;  // 0 lerp, 1 lerp with c = 0, 2 with c = 255, 3 compare, 4 lerp with a = 0
     bool sub, eq;
     uint8_t group;
     int16_t bias, shift, right, round, lo, hi;
@@ -41,6 +41,9 @@ struct TevStage {
     int8_t texCoord;  // -1 for none
     int8_t texMap;    // -1 for none
     TevChannelOp ops[4];
+    // Channels whose result waits in scratch until the stage's later
+    // channels have read their inputs (it depends on the settings only).
+    bool late[4];
 };
 
 TevStage compileTevStage(const PixelState& s, int stage);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "main/camera/BlendCamera.h"
 #include "main/camera/CamNavigationSystem.h"
 #include "main/camera/CameraWorld.h"
@@ -216,6 +218,22 @@ TEST_F(PimmetCam, ItKeepsItsOffsetAndLooksAtHer) {
     for (int i = 0; i < 200; ++i) cam.update(world.kTick);
     EXPECT_NEAR(cam.position.x, 2.0f, 1e-2f);
     EXPECT_TRUE(finite(cam.position));
+}
+
+TEST_F(PimmetCam, TheShowBlockersOptionQueuesBothBoxesInBlue) {
+    placePlayer(Vec3f(-3, 15, 1), 0.0f);
+    game::PimmetCamera cam;
+    cam.warp(Vec3f(0, 15, 2), Quat4f(), world.cell(1));
+    rancid::clearQueuedDebugLines();
+    cam.update(world.kTick);
+    EXPECT_EQ(rancid::getQueuedDebugLineCount(), 0) << "off by default";
+    bent::DebugOption::findShared("pimmetcamShowBlockers")->set(1);
+    cam.update(world.kTick);
+    EXPECT_EQ(rancid::getQueuedDebugLineCount(), 24);
+    bent::DebugOption::findShared("pimmetcamShowBlockers")->set(0);
+    rancid::drawQueuedDebugLines();
+    rancid::clearQueuedDebugLines();
+    EXPECT_EQ(rancid::getQueuedDebugLineCount(), 0);
 }
 
 TEST_F(PimmetCam, ThePushOutOfTheStartFieldEndsWithoutADirection) {

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/EffectNode.h"
+#include "elem/mud/nodes/LightNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/nodes/TimerNode.h"
+#include "elem/rancid/lighting/Light.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/content/GameNodeTypes.h"
 #include "main/content/TandrelLocatorNode.h"
+#include "main/content/TandrelSpotLightNode.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/NodeWriter.h"
 
@@ -204,6 +209,77 @@ TEST_F(ProximityNodes, LODEffectRunsOnlyWhileTheCameraIsNear) {
         EXPECT_EQ(attr(0, mud::EffectNode::LOAD_EFFECT), c.load) << c.x;
     }
     world.cameras.cameras.clear();
+}
+
+// A point light record (mode 2) with colour, intensity and the engine's
+// own cone attributes, which stay unread.
+reswrite::NodeDesc lamp(const std::string& name, std::vector<std::pair<std::string, float>> custom,
+                        uint8_t mode = 2) {
+    reswrite::DataBlock b;
+    b.s32(-1).s32(0).null().u8(mode).u8(0).u8(0).u8(0).u16(3).u16(0);
+    return withCustom("light", name, {1, 0, 0, 0, 1, 1, 1, 10000, 0.2f, 0.1f}, b,
+                      std::move(custom));
+}
+
+TEST_F(ProximityNodes, SpotLightsTakeTheirConeFromTheCustomAngles) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, float>> custom;
+        bool spotNode;
+        float cone, penumbra;  // the renderer light's cosines
+    } cases[] = {
+        {"plain", {}, false, rancid::Light::kNoCone, 1.0f},
+        {"penumbra alone",
+         {{"tandrelSpotLightPenumbraAngle", 0.3f}},
+         false,
+         rancid::Light::kNoCone,
+         1.0f},
+        {"cone", {{"tandrelSpotLightConeAngle", 0.5f}}, true, std::cos(0.5f), std::cos(0.08727f)},
+        {"both",
+         {{"tandrelSpotLightPenumbraAngle", 0.2f}, {"tandrelSpotLightConeAngle", 0.7f}},
+         true,
+         std::cos(0.7f),
+         std::cos(0.2f)},
+        {"bad cone",
+         {{"tandrelSpotLightConeAngle", nan}},
+         true,
+         rancid::Light::kNoCone,
+         std::cos(0.08727f)},
+        {"past a half turn",
+         {{"tandrelSpotLightConeAngle", 4.0f}},
+         true,
+         rancid::Light::kNoCone,
+         std::cos(0.08727f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reswrite::NodeGraphDesc d;
+        d.nodes.push_back(lamp("lamp", c.custom));
+        build(d);
+        graph->updateNodegraph();
+        mud::LightNode* n = graph->getNode(0)->isLightNode();
+        ASSERT_NE(n, nullptr);
+        // Only the game's class reads the custom angles.
+        if (c.spotNode) {
+            EXPECT_GE(static_cast<game::TandrelSpotLightNode*>(n)->coneIndex, 0);
+        }
+        ASSERT_NE(n->light, nullptr);
+        EXPECT_FLOAT_EQ(n->light->cone, c.cone);
+        EXPECT_FLOAT_EQ(n->light->penumbra, c.penumbra);
+    }
+    // Changed in play, the cone follows; the axis is the node's -z.
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(lamp("lamp", {{"tandrelSpotLightConeAngle", 0.5f}}));
+    build(d);
+    graph->updateNodegraph();
+    auto* spot = static_cast<game::TandrelSpotLightNode*>(graph->getNode(0)->isLightNode());
+    EXPECT_TRUE(spot->light->isSpot());
+    EXPECT_EQ(spot->light->spotAxis, Vec3f(0, 0, -1));
+    spot->setInputAttr(spot->coneIndex, 1.0f);
+    graph->updateNodegraph();
+    EXPECT_FLOAT_EQ(spot->light->cone, std::cos(1.0f));
+    rancid::deleteAllLights();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/camera/BlendCamera.h"
 #include "main/camera/CamNavigationSystem.h"
 #include "main/camera/PathCamera.h"
 #include "main/camera/TandrelCamera.h"
@@ -117,6 +118,77 @@ TEST_F(CameraNodes, EnableSwitchesTheCameraAndTheNodeTakesItAlong) {
 
     // A level unloaded under its active camera leaves no camera behind.
     graph.reset();
+    EXPECT_EQ(active(), nullptr);
+}
+
+TEST_F(CameraNodes, ABlendTimeCrossFadesIntoTheCameraAndBackOut) {
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(cameraNode("hall", Vec3f(0, 0, 2), 1.0f));
+    d.nodes.push_back(cameraNode("cellar", Vec3f(0, 8, 2), 1.0f, {{"tandrelCamBlendTime", 2.0f}}));
+    d.nodes.push_back(cameraNode("attic", Vec3f(0, 20, 2), 1.0f, {{"tandrelCamBlendTime", 1.0f}}));
+    // Enabled as the level starts: shown at once, no blend.
+    d.nodes.back().values[CameraNode::ENABLE] = 1;
+    build(d);
+    graph->updateNodegraph();
+    game::TandrelCameraNode* hall = node(0);
+    game::TandrelCameraNode* cellar = node(1);
+    game::TandrelCameraNode* attic = node(2);
+    EXPECT_EQ(active(), attic->nodeCamera);
+    EXPECT_EQ(game::BlendCamera::existing(), nullptr);
+    attic->setInputAttr(CameraNode::ENABLE, 0);
+    hall->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    EXPECT_EQ(active(), hall->nodeCamera) << "nothing was shown to blend from";
+    world.sim.purge();
+
+    // In: from the hall's camera, half way after half the time.
+    cellar->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    game::BlendCamera* in = game::BlendCamera::existing();
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(active(), in);
+    EXPECT_EQ(in->toCamera.get(), cellar->nodeCamera);
+    in->update(1.0f);
+    EXPECT_FLOAT_EQ(in->getPos().y, 4.0f);
+    in->update(1.0f);
+    world.sim.purge();
+    EXPECT_EQ(game::BlendCamera::existing(), nullptr);
+    EXPECT_EQ(active(), cellar->nodeCamera);
+
+    // Out: back to the camera below it on the stack.
+    cellar->setInputAttr(CameraNode::ENABLE, 0);
+    graph->updateNodegraph();
+    game::BlendCamera* out = game::BlendCamera::existing();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->fromCamera.get(), cellar->nodeCamera);
+    EXPECT_EQ(out->toCamera.get(), hall->nodeCamera);
+    out->update(1.0f);
+    EXPECT_FLOAT_EQ(out->getPos().y, 4.0f);
+
+    // Switched on again mid-way: the new blend starts where the old one
+    // stood, and the old one is gone.
+    cellar->setInputAttr(CameraNode::ENABLE, 1);
+    graph->updateNodegraph();
+    game::BlendCamera* back = game::BlendCamera::existing();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(active(), back);
+    EXPECT_EQ(back->fromCamera.get(), nullptr);
+    EXPECT_FLOAT_EQ(back->getPos().y, 4.0f);
+    back->update(1.0f);
+    EXPECT_FLOAT_EQ(back->getPos().y, 6.0f);
+    // Switched off while the blend heads for it: out from the pose reached.
+    cellar->setInputAttr(CameraNode::ENABLE, 0);
+    graph->updateNodegraph();
+    game::BlendCamera* away = game::BlendCamera::existing();
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(away->toCamera.get(), hall->nodeCamera);
+    EXPECT_FLOAT_EQ(away->getPos().y, 6.0f);
+    EXPECT_FALSE(world.cameras.contains(cellar->nodeCamera));
+
+    // A level unloaded mid-blend: the blend outlives no camera it names.
+    graph.reset();
+    game::BlendCamera::destroyAll();
+    world.sim.purge();
     EXPECT_EQ(active(), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
 #include "main/content/CritterGeneratorNode.h"
@@ -184,6 +185,25 @@ TEST_F(GamePlatforms, KindsAndMarkings) {
         EXPECT_EQ(p->getFeatures() & (game::FEATURE_LOOK_AT_ME | game::FEATURE_INHALABLE),
                   c.expected)
             << c.type;
+    }
+}
+
+TEST_F(GamePlatforms, TheShadowSwitchSetsEveryMeshOrLeavesThemOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        bool present;
+        float value;
+        int casts;
+    };
+    const Case cases[] = {{false, 0, 1}, {true, 1, 1},  {true, 0.5f, 1},
+                          {true, 0, 0},  {true, -1, 0}, {true, nan, 0}};
+    for (const Case& c : cases) {
+        PlatformSpec s;
+        if (c.present) s.custom = {{"tandrelCastsShadow", c.value}};
+        mud::Platform* p = build(s)->getPlatform();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->meshCount, 1);
+        EXPECT_EQ(p->meshInstances[0].castsShadow, c.casts) << c.present << " " << c.value;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,56 +38,27 @@ using bent::Vec3f;
 
 constexpr float kSlopeDegrees = 20.0f;
 
-// The drop-shadow effect as the disc has it: a transform 1.4 units wide
-// over a projector of the blob texture (the test hands it the picture).
-reswrite::NodeGraphDesc dropShadowEffect() {
-    reswrite::NodeGraphDesc d;
-    reswrite::NodeDesc root;
-    root.type = "transform";
-    root.name = "root";
-    root.values = {1, 0, 0, 0, 0, 0, 0, 1.4f, 1.4f, 1.4f};
-    root.typeData = reswrite::transformData(-1);
-    d.nodes.push_back(root);
-    reswrite::DataBlock surface;
-    surface.zeros(9).u8(3).zeros(14);
-    reswrite::NodeDesc blob;
-    blob.type = "projector";
-    blob.name = "blob";
-    blob.values = {1, 0, 0.8f};
-    blob.typeData.s32(0).ptr(surface).u32(2).s32(0).null();
-    d.nodes.push_back(blob);
-    return d;
-}
-
-// A dark round blob with a soft edge, clear outside.
-reswrite::Picture blobPicture() {
-    reswrite::Picture p = shadertest::solid(0x00000000u, 16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const float dx = x - 7.5f, dy = y - 7.5f;
-            const float r = std::sqrt(dx * dx + dy * dy) / 6.5f;
-            const float a = r >= 1.0f ? 0.0f : (r < 0.6f ? 1.0f : (1.0f - r) / 0.4f);
-            p.rgba[y * 16 + x] = static_cast<uint32_t>(a * 255.0f) << 24;
-        }
-    return p;
+#ifdef TANDREL_SAMPLE_DISC
+std::vector<uint8_t> discFile(const std::string& name) {
+    std::ifstream in(std::string(TANDREL_SAMPLE_DISC) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 // The eldest child's figure on a slope rising along +x, its drop shadow on
 // the slope below it, seen from in front and a little above.
 class DropShadowGolden : public CritterWorld {
 protected:
-    DropShadowGolden()
-        : ground(groundDesc(), {{shadertest::solid(0xFF5AA05Au)}}),
-          blob(groundDesc(), {{blobPicture()}}) {
+    DropShadowGolden() : ground(groundDesc(), {{shadertest::solid(0xFF5AA05Au)}}) {
         mud::initNodesModule();
         game::initPigNodesModule();
         game::initTandrelNodes();
         tandrel::initResourceManager();
-        reswrite::ResourceFileWriter fx;
-        fx.addResource(DropShadow::kEffectName, reswrite::tag("node"),
-                       reswrite::makeNodeGraph(dropShadowEffect()));
-        disc.write("fx.res", fx.build());
-        tandrel::loadResFile("fx.res", 1, 0);
+        // The drop shadow's effect and texture as the sample disc has them.
+        const std::vector<uint8_t> startup = discFile("startup.res");
+        EXPECT_FALSE(startup.empty());
+        disc.write("startup.res", startup);
+        tandrel::loadResFile("startup.res", 0, 0);
 
         bodytest::initScratch();
         gltf::FigureStyle style;
@@ -128,14 +101,11 @@ protected:
         d.flags = 0x20;
         return d;
     }
-    // The projected blob of the drop shadow's effect, with the test's
-    // picture.
+    // The projected blob of the drop shadow's effect.
     mud::Shadow* blobShadow(DropShadow& drop) {
         mud::EffectGraph* g = drop.effect.getNodeGraph();
-        if (g == nullptr || g->getNodeCount() < 2) return nullptr;
-        auto* p = static_cast<mud::ProjectorNode*>(g->getNode(1));
-        p->surface = blob.surface(0);
-        return p->shadow;
+        mud::Node* n = g != nullptr ? g->getNodeByName("blob") : nullptr;
+        return n != nullptr ? static_cast<mud::ProjectorNode*>(n)->shadow : nullptr;
     }
     void draw(DropShadow& drop, float feetAbove) {
         critter->warp(Vec3f(0, 0, 0.95f + feetAbove), critter->orientation,
@@ -143,6 +113,8 @@ protected:
         mud::Shadow* s = blobShadow(drop);
         ASSERT_NE(s, nullptr);
         for (int i = 0; i < 2; ++i) scheduler.runTo(scheduler.nextFrame + 1, 1.0f);
+        // The blob falls on the slope, never on the child it lies under.
+        EXPECT_EQ(s->spared, critter);
         mud::g_currentFrame += 1;
         s->updateShadow(mud::g_currentFrame);
         rancid::setViewport(0, 0, 640, 480);
@@ -166,7 +138,7 @@ protected:
     }
 
     rancidtest::Backend backend;
-    shadertest::Material ground, blob;
+    shadertest::Material ground;
     std::unique_ptr<rancidtest::VertexMesh> slope;
     DiscFolder disc;
     std::unique_ptr<bodytest::LoadedData> data;
@@ -188,5 +160,6 @@ TEST_F(DropShadowGolden, JumpingOverASlope) {
     EXPECT_NEAR(drop.height, 1.0f, 0.01f);
     EXPECT_TRUE(goldentest::matchesGolden("drop_shadow_slope_jump", 0, 0, 640, 480));
 }
+#endif
 
 }  // namespace

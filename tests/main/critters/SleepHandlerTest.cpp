@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/resdata/LevelResource.h"
 #include "main/critters/AIDispatch.h"
 #include "missions/MissionWorld.h"
+#include "mud/render/TestLevel.h"
 
 namespace {
 
@@ -16,7 +20,15 @@ protected:
     SleepHandlerTest() {
         handler = game::SleepHandler::make();
         sim.sleepHandler = handler;
+        lookAway();
     }
+    // The view holds only what lies beyond x = 1000.
+    void lookAway() {
+        sim.clipFrustum.planes[0] = bent::Plane4f(1, 0, 0, -1000);
+        sim.clipFrustum.numPlanes = 1;
+    }
+    // The view holds what lies beyond x = from.
+    void lookEastFrom(float from) { sim.clipFrustum.planes[0] = bent::Plane4f(1, 0, 0, -from); }
     ~SleepHandlerTest() override {
         sim.sleepHandler = nullptr;
         game::SleepHandler::destroy(handler);
@@ -116,6 +128,46 @@ TEST_F(SleepHandlerTest, ASleeperBeyondItsFarClipNeverWakes) {
     player->position = bent::Vec3f(4, 0, 1);
     passes(1);
     EXPECT_EQ(sleeping(), 0);
+}
+
+TEST_F(SleepHandlerTest, ASleeperInViewWakesWithinItsFarClip) {
+    game::Species* s = sleepy();
+    // Cells of a level and a renderer whose latest pass reached some of them.
+    AlignedBytes bytesOfLevel(makeRowLevel());
+    mud::CellPortalGraph graph;
+    graph.initializeGraph(twig::LevelResource::at(bytesOfLevel.data()), 16);
+    mud::Renderer renderer;
+    renderer.cellPortalGraph = &graph;
+    sim.renderer = &renderer;
+    mud::Cell* cell = graph.getCell(2);
+    ASSERT_NE(cell, nullptr);
+
+    game::newCritter(record(s, {20, 0, 1}), nullptr);
+    game::CritterInit inCell = record(s, {25, 0, 1});
+    inCell.cell = cell;
+    game::newCritter(inCell, nullptr);
+    game::newCritter(record(s, {60, 0, 1}), nullptr);
+    game::Critter* player = spawn({0, 0, 1});
+    sim.playerCritter = player;
+    passes(1);
+    EXPECT_EQ(sleeping(), 3) << "all beyond the awake distance and out of view";
+
+    lookEastFrom(15);
+    passes(1);
+    EXPECT_EQ(sleeping(), 2) << "the one without a cell is in view and wakes";
+    EXPECT_FLOAT_EQ(game::Critter::getCritterList().back()->position.x, 20.0f);
+
+    passes(2);
+    EXPECT_EQ(sleeping(), 2) << "in view, but its cell was not drawn";
+    cell->lastUpdateFrame = renderer.frame;
+    passes(1);
+    EXPECT_EQ(sleeping(), 1) << "its cell drawn: it wakes; the one beyond farClip never does";
+    EXPECT_FLOAT_EQ(game::Critter::getCritterList().back()->position.x, 25.0f);
+
+    for (game::Critter* c : game::Critter::getCritterList())
+        if (std::find(critters.begin(), critters.end(), c) == critters.end())
+            c->setThingCell(nullptr);
+    sim.renderer = nullptr;
 }
 
 }  // namespace

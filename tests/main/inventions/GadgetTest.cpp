@@ -280,9 +280,14 @@ TEST_F(GadgetTest, TheBagSucksInASnakeAndHoldsFireWhileActionIsHeld) {
     game::Critter* snake = make(species("", "snake"), Vec3f(0, 2, 1));
     targeter->attackTarget = snake;
     pad.buttons[game::BUTTON_INHALE] = 1.0f;
+    // With the suck effect (an attached effect on the game scheduler, which
+    // goes by itself: this world has no such graph, so at its first update).
+    mud::GameStateVar::set("* inhaler projectiles", 1.0f);
     bag->onInput(pad);
     EXPECT_EQ(bag->currentAnim, game::Inhaler::kAttackAnim);
     EXPECT_NE(snake->getFeatures() & game::FEATURE_OWNER_COUNTED, 0u) << "removed as a death";
+    scheduler.runTo(scheduler.nextFrame + 1, 1.0f);
+    mud::GameStateVar::set("* inhaler projectiles", 0.0f);
 
     bent::ControllerState* game = game::getGameController();
     ASSERT_NE(game, nullptr);

@@ -124,6 +124,8 @@ TEST_F(ItemTest, APieceOutsideTheLevelsSetIsNotMadeAndTheTokenPanelShowsTheCount
     for (int index : {-1, game::GameLevel::kPuzzlePieceBits, 1 << 30})
         EXPECT_EQ(item("puzzle_01", index), nullptr) << index;
     game::InGame_HUD::make_Hud();
+    // As on a level with a puzzle type, which has a token panel.
+    game::InGame_HUD::getGlobalInGameHUD()->tokenPanel = true;
     for (int& v : game::globals.savedValues) v = 0;
     game::globals.savedValues[2] = 4;
     touch(item("puzzle_03", game::GameLevel::kPuzzlePieceBits - 1), player,

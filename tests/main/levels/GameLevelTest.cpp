@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "LevelTestSupport.h"
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Inventory.h"
 #include "main/levels/GameLevel.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
+#include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuPickup.h"
 
 namespace {
 
@@ -104,6 +110,130 @@ TEST_F(GameLevelTest, TheSquadStandsAtTheStartSpot) {
     EXPECT_EQ(state("TobrekActive"), 0.0f);
     EXPECT_EQ(mud::g_sim->playerCritter, squad->getActivePlayer());
     EXPECT_NE(level()->getPlayerCamera(), nullptr);
+}
+
+// A restart from a checkpoint moves the eldest and her partner to the spots
+// the checkpoint recorded, not to its locator.
+TEST_F(GameLevelTest, ARestartPutsTheSquadWhereTheCheckpointRecordedIt) {
+    enter(nullptr);
+    ASSERT_TRUE(game::globals.checkPoint.set("startspot"));
+    game::TandrelTeleportSignal* rec = game::globals.checkPoint.signals;
+    rec[0].position += bent::Vec3f(0.5f, 1.5f, 0.0f);
+    rec[1].position += bent::Vec3f(-0.25f, 1.0f, 0.0f);
+    // Free of its navigation cell, which would pull it back into its column.
+    rec[1].navCell = -1;
+    const bent::Vec3f eldest = rec[0].position, partner = rec[1].position;
+    game::g_forceCheckpoint = 1;
+    game::postLevelSwitch("loc/levels/rooms", "startspot");
+    tick(2);
+    ASSERT_NE(level(), nullptr);
+    game::SquadController* squad = level()->getSquad();
+    ASSERT_EQ(squad->getActiveIndex(), 2);
+    for (const auto& [slot, at] : {std::pair<int, bent::Vec3f>{2, eldest}, {1, partner}}) {
+        const bent::Vec3f p = squad->getPlayer(slot)->position;
+        // The locator's spots lie a metre or more away.
+        EXPECT_NEAR(p.x, at.x, 0.1f) << slot;
+        EXPECT_NEAR(p.y, at.y, 0.1f) << slot;
+    }
+    game::globals.checkPoint.clear();
+}
+
+TEST(GameLevelRules, TheCheckpointsChildChoosesWhoTeleports) {
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(0), 0x10);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(1), 0x18);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(2), 0x30);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(3), 0x10);
+    EXPECT_EQ(GameLevel::checkpointTeleportFlags(255), 0x10);
+}
+
+// The display is made with the level, takes the active child at the start
+// and pops the token panel in only on a level with a puzzle type.
+TEST_F(GameLevelTest, TheHudTakesTheSquadAtTheStart) {
+    enter(nullptr);
+    game::InGame_HUD* hud = game::InGame_HUD::getGlobalInGameHUD();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getPortrait(), 2);
+    EXPECT_EQ(hud->heartsHealth, game::globals.getGroupHealth());
+    EXPECT_FALSE(hud->tokenPanel) << "the rooms have no puzzle type";
+    hud->setToken(3);
+    EXPECT_FALSE(hud->tokenShown());
+    hud->tokenPanel = true;
+    hud->setToken(4);
+    EXPECT_TRUE(hud->tokenShown());
+    // Two seconds of menu frames later the panel is gone again.
+    const int frames = static_cast<int>(
+        std::ceil(game::InGame_HUD::kTokenPopSeconds * mud::g_sim->menuScheduler->ticksPerSecond));
+    tick(frames - 2);
+    EXPECT_TRUE(hud->tokenShown());
+    tick(4);
+    EXPECT_FALSE(hud->tokenShown());
+    EXPECT_EQ(hud->tokenCount, 4);
+}
+
+// The navigation's debug drawing runs with the level's ticks while its
+// options are on, and leaves the game as it was.
+TEST_F(GameLevelTest, TheNavigationDebugDrawingFollowsItsOptions) {
+    enter(nullptr);
+    const bent::Vec3f before = level()->getSquad()->getActivePlayer()->position;
+    const char* const names[] = {"navigation/show navigation mesh", "navigation/show pimmet paths"};
+    for (const char* name : names) {
+        bent::DebugOptionShared* o = bent::DebugOption::findShared(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->set(1);
+    }
+    tick(3);
+    for (const char* name : names) bent::DebugOption::findShared(name)->set(0);
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->getSquad()->getActivePlayer()->position.y, before.y);
+}
+
+// A component with a popup effect opens the pick-up popup on the level; a
+// counted one does not. Closing the popup of an invention's last component
+// launches that invention's minigame a second later.
+TEST_F(GameLevelTest, ThePickupPopupOpensAndItsCloseLaunchesTheMinigame) {
+    enter(nullptr);
+    lua("discInventory = inventory");
+    lua("inventory = {"
+        " kite = { pathname = 'models/kite',"
+        "  component1 = { name = 'kite_tail', quantity = 1, hud_code = 3,"
+        "                 pathname = 'fx/items/kite_tail/fx_popup' },"
+        "  component2 = { name = 'kite_string', quantity = 1, hud_code = 3,"
+        "                 pathname = 'fx/items/kite_string/fx_popup' } },"
+        " nails = { component1 = { name = 'nail', quantity = 3, hud_code = 1,"
+        "                          pathname = 'fx/items/nail/fx_popup' } } }");
+    game::Inventory* inventory = game::Inventory::getGlobalInventory();
+    inventory->init();
+    auto pickup = [] {
+        game::MenuTask* m = level()->getActiveMenu();
+        return m != nullptr && std::strcmp(m->getName(), "pickup") == 0
+                   ? static_cast<game::MenuPickup*>(m)
+                   : nullptr;
+    };
+    auto close = [&] {
+        bent::ControllerState* pad = game::getGameController();
+        tick(2);
+        pad->buttons[game::BUTTON_JUMP] = 1.0f;
+        pad->acknowledged[game::BUTTON_JUMP] = 0;
+        tick(2);
+        pad->buttons[game::BUTTON_JUMP] = 0.0f;
+        EXPECT_EQ(pickup(), nullptr);
+    };
+
+    inventory->collectComponent("nail", 1);
+    EXPECT_EQ(pickup(), nullptr) << "a counted component";
+    inventory->collectComponent("kite_tail", 1);
+    ASSERT_NE(pickup(), nullptr);
+    EXPECT_STREQ(pickup()->getComponentName(), "kite_tail");
+    close();
+    EXPECT_STREQ(level()->getPendingMinigame(), "") << "the kite is not whole yet";
+    inventory->collectComponent("kite_string", 1);
+    ASSERT_NE(pickup(), nullptr);
+    close();
+    EXPECT_STREQ(level()->getPendingMinigame(), "kite");
+    EXPECT_EQ(state("invention_mission_launcher"), 0.0f);
+
+    lua("inventory = discInventory");
+    inventory->init();
 }
 
 TEST_F(GameLevelTest, ALocatorNamingChildrenKeepsOnlyThose) {

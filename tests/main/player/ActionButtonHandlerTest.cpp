@@ -239,4 +239,25 @@ TEST_F(ActionButtonHandlerTest, WithoutAChildTheTargetIsClosedAndNothingIsRead) 
     EXPECT_EQ(handler->getTarget(), nullptr);
 }
 
+TEST_F(ActionButtonHandlerTest, ASteeringPointIsPublishedUntilWithdrawn) {
+    EXPECT_EQ(handler->getSteeringPoint(), nullptr);
+    bent::Vec3f at(1, 2, 3);
+    handler->setJoystickMode(&at);
+    at = bent::Vec3f(9, 9, 9);
+    ASSERT_NE(handler->getSteeringPoint(), nullptr);
+    EXPECT_EQ(handler->getSteeringPoint()->y, 2.0f) << "a copy, not the caller's point";
+    tick(0);
+    EXPECT_NE(handler->getSteeringPoint(), nullptr) << "the tick leaves it alone";
+    const bent::Vec3f bad[] = {{NAN, 0, 0}, {0, INFINITY, 0}, {0, 0, -INFINITY}};
+    for (const bent::Vec3f& b : bad) {
+        handler->setJoystickMode(&at);
+        handler->setJoystickMode(&b);
+        EXPECT_EQ(handler->getSteeringPoint(), nullptr);
+    }
+    handler->setJoystickMode(&at);
+    handler->setJoystickMode(nullptr);
+    EXPECT_EQ(handler->getSteeringPoint(), nullptr);
+    EXPECT_TRUE(log.empty()) << "publishing sends nothing";
+}
+
 }  // namespace

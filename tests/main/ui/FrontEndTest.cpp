@@ -27,6 +27,15 @@ protected:
         setState("mission_objective", objective);
         ASSERT_EQ(saveAndWait(), CARD_STATUS_COMPLETED);
     }
+    // The card is checked once the checking page has been on the screen.
+    static void checkCard(FrontEnd& fe) {
+        for (int i = 0; i < FrontEnd::kCheckWaitFrames; ++i) {
+            ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHECKING)) << i;
+            EXPECT_EQ(fe.update(), FrontEnd::RESULT_RUNNING);
+        }
+        ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHECKING));
+        fe.update();
+    }
     static std::string label(FrontEnd& fe, int i) {
         return fe.getPage(fe.getCurrentPage())->getControls()[size_t(i)].label;
     }
@@ -42,6 +51,7 @@ TEST_F(FrontEndTest, LoadingPicksAUsedSlotFromTheCard) {
     FrontEnd fe;
     EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
     fe.loadGame();
+    checkCard(fe);
     EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_LOADING));
     // Nothing reaches the buffer before the read is whole.
     EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
@@ -86,6 +96,7 @@ TEST_F(FrontEndTest, ANewGameKeepsTheOtherSlots) {
     deleteSaveFile();
     FrontEnd fe;
     fe.newGame();
+    checkCard(fe);
     ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
     EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
     fe.chooseSlot2();
@@ -156,6 +167,7 @@ TEST_F(FrontEndTest, FormattingAndDeletingLeadBackToTheChoice) {
     event(host::INPUT_CARD_WRONG_REGION);
     FrontEnd fe;
     fe.newGame();
+    checkCard(fe);
     ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_WRONG_REGION));
     fe.formatConfirmQuery();
     fe.format();
@@ -168,6 +180,7 @@ TEST_F(FrontEndTest, FormattingAndDeletingLeadBackToTheChoice) {
     ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_BAD_SAVEGAME), unsigned(FrontEnd::PAGE_BAD_SAVEGAME));
     fe.deleteConfirmQuery();
     fe.deleteFile();
+    checkCard(fe);
     EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_NO_SAVEGAME));
     // A card that got sound meanwhile is not formatted.
     saveSlot(0, 1.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -10,9 +11,11 @@
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/ui/ScreenSpace.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/shell/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
+#include "main/ui/InGame_HUD.h"
 #include "main/ui/PageText.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/Efb.h"
@@ -198,6 +201,53 @@ TEST_F(PageMenuDrawTest, TheScriptsTextsComeFirst) {
     m_menu->setCurrentPage(7);
     draw(*m_menu, "savegame-page-7-script");
     mud::closeLua();
+}
+
+}  // namespace
+
+namespace {
+
+// The heads-up display draws the token count near the top right of the
+// safe area while its panel is popped in, and nothing otherwise.
+TEST_F(PageMenuDrawTest, TheHudShowsTheTokenCountWhilePoppedIn) {
+    game::InGame_HUD::make_Hud();
+    game::InGame_HUD* hud = game::InGame_HUD::getGlobalInGameHUD();
+    const uint32_t background = 0x408040;
+    auto inked = [&](Box* box) {
+        rancid::beginScene();
+        rancid::setViewport(0, 0, kWidth, kHeight);
+        rancid::firstClearViewport(bent::Color4f(0.25f, 0.5f, 0.25f, 1.0f), rancid::CLEAR_ALL);
+        mud::ui::setupTransform();
+        hud->render();
+        rancid::endScene(false);
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t c = gx::efbColor(x, y) & 0xFFFFFFu;
+                if (c == background) continue;
+                ++count;
+                box->minX = std::min(box->minX, x);
+                box->maxX = std::max(box->maxX, x);
+                box->minY = std::min(box->minY, y);
+                box->maxY = std::max(box->maxY, y);
+            }
+        return count;
+    };
+    Box none;
+    EXPECT_EQ(inked(&none), 0) << "no panel, no count";
+    hud->setToken(7);
+    EXPECT_EQ(inked(&none), 0) << "a level without a puzzle type has no token panel";
+    hud->tokenPanel = true;
+    hud->setToken(7);
+    Box box;
+    EXPECT_GT(inked(&box), 20);
+    // Right of the centre, in the top fifth (the safe area's corner).
+    EXPECT_GT(box.minX, kWidth / 2);
+    EXPECT_LT(box.maxY, kHeight / 5);
+    hud->tokenSeconds = 0.0f;
+    Box gone;
+    EXPECT_EQ(inked(&gone), 0) << "flown off again";
+    game::InGame_HUD::delete_Hud();
 }
 
 }  // namespace

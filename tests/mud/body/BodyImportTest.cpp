@@ -81,6 +81,49 @@ TEST_F(BodyImportTest, GeneratedFigureAnimatesAndDraws) {
     EXPECT_NE(head, torso);
 }
 
+// A character's clips: the back chain for a carried pack, and the motion
+// marker's channels as root motion, in the body's frame, only in the clips
+// that move the body themselves.
+TEST_F(BodyImportTest, ACharacterCarriesTheBackChainAndItsStridesRootMotion) {
+    gltf::FigureStyle style;
+    style.clips = {"idle", "stilt_step_left", "stilt_step_back_left"};
+    reswrite::ResourceFileWriter w;
+    std::string error;
+    ASSERT_TRUE(gltf::importBody(w, "quessa", roundTrip(gltf::makeFigure(style)), &error)) << error;
+    bodytest::LoadedData data(w);
+    // Two materials, the mesh, the body, then the clips in the style's order.
+    const twig::BodyResource* res = data.at<twig::BodyResource>(3);
+    mud::Body b(res, &sched);
+    b.syncSkeleton(bent::Mat4f::identity, 0);
+    const char* chain[] = {"spine0", "spine1", "spineEnd", "pimmet_backpack_root"};
+    for (int i = 1; i < 4; ++i) {
+        const mud::Bone* bone = b.getBone(chain[i]);
+        ASSERT_NE(bone, nullptr) << chain[i];
+        EXPECT_EQ(bone->parent, b.getBone(chain[i - 1]));
+    }
+    const bent::Vec3f seat = b.getBone("pimmet_backpack_root")->world.getTranslation();
+    EXPECT_LT(seat.y, -0.1f);
+    EXPECT_GT(seat.z, 1.2f);
+
+    const twig::BoneMarkerData* motion = res->getMotionMarker();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_STREQ(motion->getName(), "motion");
+    const struct {
+        int anim;
+        float ahead;
+    } clips[] = {{4, 0.0f}, {5, 0.6f}, {6, -0.3f}};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.anim);
+        const twig::BodyAnimResource* anim = data.at<twig::BodyAnimResource>(c.anim);
+        float from[3], to[3];
+        twig::calcMarkerAttrs(motion, anim, 0.0f, from, 8, 11);
+        twig::calcMarkerAttrs(motion, anim, anim->getDuration(), to, 8, 11);
+        EXPECT_NEAR(from[2], 0.0f, 1e-3f) << "at the body's origin";
+        EXPECT_NEAR(to[1] - from[1], c.ahead, 1e-3f);
+        EXPECT_NEAR(to[0] - from[0], 0.0f, 1e-4f);
+    }
+}
+
 TEST_F(BodyImportTest, ModelsThatDoNotFitAreRefused) {
     struct Case {
         const char* what;

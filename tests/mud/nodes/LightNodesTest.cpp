@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "mud/nodes/NodeTestSupport.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/NodeWriter.h"
+#include "reswrite/SurfaceWriter.h"
 #include "support/DieTrap.h"
 
 namespace {
@@ -282,9 +284,20 @@ TEST(ShaderNodes, AFreedCopyLeavesTheMap) {
     EXPECT_EQ(a.graph->getShaderResourceMap().find(original), original);
 }
 
-DataBlock projectorData(int32_t count, std::vector<uint16_t> ids) {
-    DataBlock surface;
-    surface.zeros(9).u8(3).zeros(14);
+// A surface of three 4 x 4 frames.
+DataBlock threeFrames() {
+    reswrite::Picture p;
+    p.width = p.height = 4;
+    p.rgba.assign(16, 0xFF808080u);
+    reswrite::SurfaceDesc desc;
+    reswrite::Blob s = reswrite::makeSurface({p, p, p}, desc);
+    DataBlock b;
+    b.bytes(s.bytes.data(), s.size());
+    return b;
+}
+
+DataBlock projectorData(int32_t count, std::vector<uint16_t> ids,
+                        const DataBlock& surface = threeFrames()) {
     DataBlock list;
     for (uint16_t id : ids) list.u16(id);
     DataBlock b;
@@ -356,6 +369,34 @@ TEST(ProjectorNodes, ShadowInItsCells) {
     for (int c : {0, 1, 2}) EXPECT_TRUE(world.graph.getCell(c)->shadows.empty()) << c;
 }
 
+// A projector that names no cells follows the cells its graph is given (an
+// effect moving with its driver); one that names its own keeps them.
+TEST(ProjectorNodes, WithoutCellsOfItsOwnFollowsItsGraph) {
+    worldtest::TestWorld world;
+    NodeGraphDesc d;
+    d.nodes.push_back(node("projector", "free", {1, 0, 0.5f}, {}, projectorData(0, {})));
+    d.nodes.push_back(node("projector", "fixed", {1, 0, 0.5f}, {}, projectorData(1, {2})));
+    Graph g(d);
+    ASSERT_TRUE(g.ok);
+    mud::Shadow* free = static_cast<ProjectorNode*>(g.at(0))->shadow;
+    mud::Shadow* fixed = static_cast<ProjectorNode*>(g.at(1))->shadow;
+    auto holds = [&](int cell, mud::Shadow* s) {
+        const auto& list = world.graph.getCell(cell)->shadows;
+        return std::count(list.begin(), list.end(), s);
+    };
+    EXPECT_EQ(holds(0, free) + holds(1, free) + holds(2, free), 0);
+    for (int cell : {0, 1}) {
+        SCOPED_TRACE(cell);
+        twig::CellSet set;
+        set.add(twig::CellID{static_cast<uint16_t>(cell)});
+        g.graph->setDynamicCells(set);
+        EXPECT_EQ(holds(cell, free), 1);
+        EXPECT_EQ(holds(1 - cell, free), 0);
+        EXPECT_EQ(holds(2, fixed), 1);
+        EXPECT_EQ(holds(cell, fixed), 0);
+    }
+}
+
 // A shader node in the level's graph changes the shared resource: the game
 // shaders shared by the level's meshes are rebuilt from it.
 TEST(ShaderNodes, SharedGameShadersRebuild) {
@@ -376,8 +417,11 @@ TEST(ShaderNodes, SharedGameShadersRebuild) {
     mgr.release(e);
 }
 
-// A projector whose cell list runs out of the resource is refused at load.
+// A projector whose cell list runs out of the resource, or whose texture is
+// not a sound surface, is refused at load.
 TEST(LightNodeRecords, LoadChecks) {
+    DataBlock badTexture;
+    badTexture.zeros(9).u8(3).zeros(14);
     const struct {
         const char* type;
         DataBlock data;
@@ -387,6 +431,7 @@ TEST(LightNodeRecords, LoadChecks) {
         {"shader", shaderData(1, {-1, -1, -1, -1}), true},
         {"projector", projectorData(2, {1, 2}), true},
         {"projector", projectorData(100000, {1, 2}), false},
+        {"projector", projectorData(2, {1, 2}, badTexture), false},
     };
     for (const auto& c : cases) {
         NodeGraphDesc d;

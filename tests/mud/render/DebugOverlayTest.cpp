@@ -87,7 +87,7 @@ TEST(DebugOverlay, LabelsFaceTheCameraAtTheirDistancesScale) {
     }
 }
 
-TEST(DebugOverlay, NoLabelsDrawNothingAndDebugLinesChangeNothing) {
+TEST(DebugOverlay, NoLabelsDrawNothingAndTheUndrawnDebugShapesChangeNothing) {
     ASSERT_NE(font(), nullptr);
     DrawFrame frame;
     rancid::drawing::setupShader(bent::Color4f(1, 1, 1, 1), nullptr, 0.0f, 2);
@@ -104,13 +104,9 @@ TEST(DebugOverlay, NoLabelsDrawNothingAndDebugLinesChangeNothing) {
     const bent::Vec3f tri[3] = {p, p * 2.0f, p * 3.0f};
     int before;
     gx::callLog(&before);
-    rancid::drawDebugLine(p, p * 2.0f, c);
-    rancid::drawDebugBox(box, c, bent::Mat4f::identity);
     rancid::drawDebugSphere(p, 2.0f, c);
     rancid::drawDebugSphere(p, p, c);
     rancid::drawDebugPoint(p, c);
-    rancid::queueDebugLine(p, p, c, 5);
-    rancid::queueDebugBox(box, c, bent::Mat4f::identity, 5);
     rancid::queueDebugSphere(p, 1.0f, c);
     rancid::queueDebugSphere(p, p, c);
     rancid::queueDebugPoint(p, c, 5);
@@ -122,6 +118,16 @@ TEST(DebugOverlay, NoLabelsDrawNothingAndDebugLinesChangeNothing) {
     gx::callLog(&after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(count(litMask()), 0);
+    // Lines and boxes do draw, at once or from the queue.
+    rancid::drawDebugLine(p, p * 2.0f, c);
+    rancid::drawDebugBox(box, c, bent::Mat4f::identity);
+    EXPECT_EQ(gx::countCalls("GXBegin"), 2);
+    rancid::queueDebugLine(p, p * 2.0f, c, 1);
+    rancid::queueDebugBox(box, c, bent::Mat4f::identity, 1);
+    rancid::drawQueuedDebugLines();
+    rancid::clearQueuedDebugLines();
+    EXPECT_EQ(gx::countCalls("GXBegin"), 3);
+    EXPECT_EQ(rancid::getQueuedDebugLineCount(), 0);
 }
 
 }  // namespace

@@ -262,6 +262,20 @@ TEST_F(Meshes, DrawsThroughTheSharedShader) {
     b.renderSelf(mud::RENDER_PASS_OPAQUE, info);
     EXPECT_EQ(gx::efbColor(150, 330), rancidtest::rgb(255, 255, 255));
     mud::g_handleIDMatches = 0;
+
+    // A shadow-casting pass draws only the instances whose flag is on.
+    const int shadowPass = mud::RENDER_PASS_OPAQUE | mud::RENDER_PASS_CASTS_SHADOW;
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
+        a.castsShadow = on;
+        a.renderSelf(shadowPass, info);
+        EXPECT_EQ(gx::efbColor(150, 330), rancidtest::rgb(on * 255, on * 255, on * 255));
+        // Other passes draw it either way.
+        rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
+        a.renderSelf(mud::RENDER_PASS_OPAQUE, info);
+        EXPECT_EQ(gx::efbColor(150, 330), rancidtest::rgb(255, 255, 255));
+    }
 }
 
 }  // namespace

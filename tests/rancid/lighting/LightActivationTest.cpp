@@ -13,6 +13,7 @@
 #include "platform/gx/Efb.h"
 #include "platform/gx/GXCallLog.h"
 #include "rancid/RancidTestSupport.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -309,6 +310,113 @@ TEST_F(LitFrame, PrimaryDirectionAndCaching) {
     m_lights.clear();
     activate();
     EXPECT_EQ(rancid::g_primaryLightDir, bent::Vec3f(0, 0, 1));
+}
+
+// The spot's curve: none at the cone, full at the inner edge of the soft
+// edge and on the axis, never much above full between, nothing outside.
+TEST(SpotCurve, ZeroAtTheConeFullInsideAndBounded) {
+    const float deg = 3.14159265f / 180.0f;
+    const struct {
+        float coneDeg, edgeDeg;
+        float fullDeg;  // where the curve first reaches 1
+    } cases[] = {
+        {60, 30, 30},       // a soft edge wide enough to keep
+        {45, 45, 0},        // soft all the way to the axis
+        {30, 100, 0},       // wider than the cone: the same
+        {30, 1, 21.09f},    // too narrow: widened to half the cosine span
+        {120, 10, 75.52f},  // wider than a half sphere, widened too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coneDeg);
+        const float cone = std::cos(c.coneDeg * deg);
+        float a[3];
+        ASSERT_TRUE(rancid::spotCoefficients(cone, std::cos(c.edgeDeg * deg), a));
+        auto f = [&a](float x) { return a[0] + a[1] * x + a[2] * x * x; };
+        EXPECT_NEAR(f(cone), 0.0f, 1e-4f);
+        EXPECT_NEAR(f(1.0f), 1.0f, 1e-4f);
+        EXPECT_NEAR(f(std::cos(c.fullDeg * deg)), 1.0f, 2e-3f);
+        for (float x = -1.0f; x < cone - 1e-3f; x += 0.01f) EXPECT_LT(f(x), 1e-4f) << x;
+        for (float x = cone; x <= 1.0f; x += 0.001f) EXPECT_LE(f(x), 1.125f + 1e-4f) << x;
+    }
+    float a[3];
+    EXPECT_FALSE(rancid::spotCoefficients(1.0f, 1.0f, a)) << "a cone of no width";
+}
+
+// A spot at (0, 0, -1) shining down -z; the corners around it lie 36.87
+// degrees off its axis (cosine 0.8), all at one distance.
+TEST_F(LitFrame, ASpotLightsOnlyWithinItsCone) {
+    Light* p = make(Light::TYPE_POINT, bent::Color3f(1.0f, 0.5f, 0.25f));
+    p->setPos(bent::Vec3f(0, 0, -1));
+    p->setIntensity(250000);  // strength 1 at the corners
+    // Shines along -z: the orientation's z axis points back at +z.
+    p->setOrient(bent::Quat4f());
+    EXPECT_EQ(p->spotAxis, bent::Vec3f(0, 0, -1));
+    const float deg = 3.14159265f / 180.0f;
+    const struct {
+        float coneDeg, edgeDeg;
+        bool lit;
+    } cases[] = {{60, 30, true}, {90, 5, true}, {30, 5, false}, {36, 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coneDeg);
+        p->setCone(std::cos(c.coneDeg * deg), std::cos(c.edgeDeg * deg));
+        ASSERT_TRUE(p->isSpot());
+        activate();
+        EXPECT_EQ(lightMask(), 1u);
+        drawAroundLight();
+        float a[3];
+        ASSERT_TRUE(rancid::spotCoefficients(p->cone, p->penumbra, a));
+        const float f = std::max(0.0f, a[0] + a[1] * 0.8f + a[2] * 0.64f);
+        EXPECT_EQ(f > 0.0f, c.lit);
+        const uint32_t got = centre();
+        const int r = static_cast<int>(got & 0xff), g = static_cast<int>((got >> 8) & 0xff);
+        EXPECT_NEAR(r, std::min(255.0f, 255.0f * f), 1.5f);
+        EXPECT_NEAR(g, std::min(255.0f, 127.5f * f), 1.5f);
+        // The light object carries the axis in view space, seen from the
+        // surface (towards the light).
+        const GXLightObj& o = rancid::lighting_internals::getLightObj(0);
+        EXPECT_EQ(o.dir[2], 1.0f);
+        EXPECT_FLOAT_EQ(o.a2, a[2]);
+        // Drawables rank the light by what reaches them: the curve times
+        // the strength, 1 at the corners.
+        EXPECT_NEAR(p->calculateIntensity(bent::Vec3f(3, 0, -5)), f, 1e-4f);
+    }
+    // Bad values keep the cone; the cosine of a half turn is a point light.
+    const float cone = p->cone;
+    p->setCone(std::nanf(""), 2.0f);
+    EXPECT_EQ(p->cone, cone);
+    EXPECT_EQ(p->penumbra, 1.0f);
+    p->setCone(Light::kNoCone, 1.0f);
+    EXPECT_FALSE(p->isSpot());
+    activate();
+    EXPECT_EQ(rancid::lighting_internals::getLightObj(0).a0, 1.0f);
+    drawAroundLight();
+    EXPECT_EQ(centre(), rgb(255, 128, 64));
+}
+
+// A spot 4 above a floor of small quads facing it: a lit disc whose rim
+// fades over the soft edge, dark beyond the cone.
+TEST_F(LitFrame, ASpotOnAFloorLightsADiscWithASoftRim) {
+    Light* p = make(Light::TYPE_POINT, bent::Color3f(1.0f, 0.9f, 0.6f));
+    p->setPos(bent::Vec3f(0.5f, 0, -1));
+    p->setIntensity(160000);  // strength 1 on the floor below it
+    p->setOrient(bent::Quat4f());
+    const float deg = 3.14159265f / 180.0f;
+    p->setCone(std::cos(30 * deg), std::cos(12 * deg));
+    activate();
+    const float step = 0.125f;
+    for (float y = -3; y < 3; y += step) {
+        for (float x = -4; x < 4; x += step) {
+            const bent::Vec3f n(0, 0, 1);
+            const Vertex a = {{x, y, -5}, n}, b = {{x + step, y, -5}, n},
+                         c = {{x + step, y + step, -5}, n}, d = {{x, y + step, -5}, n};
+            draw({a, b, c});
+            draw({a, c, d});
+        }
+    }
+    // Under the light it is lit, past the cone (4 tan 30 = 2.3 off) dark.
+    EXPECT_NE(gx::efbColor(320 + 40, 240), rgb(0, 0, 0));
+    EXPECT_EQ(gx::efbColor(320 + 40 + 200, 240), rgb(0, 0, 0));
+    EXPECT_TRUE(goldentest::matchesGolden("spot_light_floor", 0, 0, 640, 480));
 }
 
 }  // namespace

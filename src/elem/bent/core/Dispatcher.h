@@ -95,6 +95,9 @@ public:
     // Suspends every other thread that allows it until the exclusive
     // section pushed next on the current thread is over.
     void suspendAllThreads();
+    // True while updateDispatcher runs a frame's update (its thread is then
+    // currentThread).
+    bool isUpdating() const { return inPass; }
 
     // Makes frames pushed in its scope start a new thread when there is no
     // current thread.

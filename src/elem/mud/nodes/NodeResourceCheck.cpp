@@ -28,6 +28,7 @@
 #include "elem/resdata/NodeInfo.h"
 #include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/ResourceBounds.h"
+#include "elem/resdata/SurfaceResource.h"
 
 namespace mud {
 
@@ -50,6 +51,19 @@ bool isA(const twig::NodeInfo* schema, const char* family) {
     for (; schema != nullptr; schema = schema->getParent())
         if (std::strcmp(schema->name(), family) == 0) return true;
     return false;
+}
+
+// A texture a record carries within the graph (null for none): the
+// renderer trusts a surface once it is loaded, so it is checked here.
+const char* textureFault(const ResourceBounds& b, int64_t field, uint32_t i) {
+    int64_t at;
+    if (!b.target(field, &at)) return nullptr;
+    if (!b.inside(at, 0) || (at & 3) != 0)
+        return resourceFault("the texture of node %u lies outside the resource", i);
+    const size_t room = static_cast<size_t>(b.size() - at);
+    if (const char* why = twig::SurfaceResource::findFault(b.at(at), room))
+        return resourceFault("the texture of node %u: %s", i, why);
+    return nullptr;
 }
 
 // The meshes, section and strings of a platform record.
@@ -197,6 +211,13 @@ const char* typeDataFault(const ResourceBounds& b, int64_t rec, uint32_t i, uint
         if (cells > 0 && b.target(rec + ProjectorNode::kCellListOffset, &list) &&
             !b.read(list, 2 * int64_t{cells}))
             return resourceFault("the %d cells of node %u run outside the resource", cells, i);
+        if (const char* why = textureFault(b, rec + ProjectorNode::kSurfaceOffset, i)) return why;
+    }
+    const bool particleLook =
+        std::strcmp(type, "pRenderer") == 0 || std::strcmp(type, "pRendererB") == 0;
+    if (particleLook && b.inside(rec, 36)) {
+        for (int64_t field : {rec + 28, rec + 32})
+            if (const char* why = textureFault(b, field, i)) return why;
     }
     if (latch && !b.textOrNull(rec + LatchNode::kNameOffset))
         return resourceFault("the value name of node %u lies outside the resource", i);

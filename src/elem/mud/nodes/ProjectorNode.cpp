@@ -28,11 +28,21 @@ CellPortalGraph* levelGraph() {
 
 }  // namespace
 
-ProjectorNode::~ProjectorNode() {
+void ProjectorNode::listShadow(bool add) {
     if (shadow == nullptr) return;
     if (CellPortalGraph* g = levelGraph())
         for (twig::CellID id : cells)
-            if (Cell* c = g->getCell(id)) c->removeShadow(shadow);
+            if (Cell* c = g->getCell(id)) {
+                if (add)
+                    c->shadows.push_back(shadow);
+                else
+                    c->removeShadow(shadow);
+            }
+}
+
+ProjectorNode::~ProjectorNode() {
+    if (shadow == nullptr) return;
+    listShadow(false);
     if (allocator != nullptr) bent::deleteObj(*allocator, shadow);
     shadow = nullptr;
 }
@@ -48,6 +58,7 @@ bool ProjectorNode::init(const NodeParams* params) {
     int32_t n = record->loadS32(kCellCountOffset);
     const uint8_t* ids = static_cast<const uint8_t*>(record->loadRel(kCellListOffset));
     if (ids != nullptr && n > 0) {
+        fixedCells = true;
         for (int32_t i = 0; i < n; ++i) {
             twig::CellID id{bent::loadBE16(ids + 2 * i)};
             if (id != twig::CellID::INVALID) cells.push_back(id);
@@ -60,10 +71,17 @@ bool ProjectorNode::init(const NodeParams* params) {
     shadow = bent::newObj<Shadow>(*allocator);
     if (shadow == nullptr) return false;
     updateSettings();
-    if (CellPortalGraph* g = levelGraph())
-        for (twig::CellID id : cells)
-            if (Cell* c = g->getCell(id)) c->shadows.push_back(shadow);
+    listShadow(true);
     return true;
+}
+
+void ProjectorNode::setDynamicCells(const twig::CellSet& set) {
+    if (fixedCells || shadow == nullptr) return;
+    listShadow(false);
+    cells.clear();
+    for (int i = 0; i < set.size(); ++i)
+        if (set[i] != twig::CellID::INVALID) cells.push_back(set[i]);
+    listShadow(true);
 }
 
 void ProjectorNode::updateNode(unsigned changedMask) {

@@ -26,6 +26,8 @@ class Shadow;
 // the graph's allocator and listed in the shadow lists of the node's cells
 // of the level's cell-portal graph; a blend outside 0..3 projects as 2
 // (alpha blend); a singular parent matrix keeps the last projection.
+// A record that names no cells follows the cells its graph is given, so
+// the projection of an effect (a drop shadow) moves with its driver.
 class ProjectorNode : public DagNode {
 public:
     static constexpr unsigned kSurfaceOffset = 32;
@@ -47,6 +49,7 @@ public:
     ~ProjectorNode() override;
     bool init(const NodeParams* params) override;
     void updateNode(unsigned changedMask) override;
+    void setDynamicCells(const twig::CellSet& cells) override;
 
     // The frame index for a textureFrame value and a surface.
     static int frameIndex(float textureFrame, const twig::SurfaceResource* surface);
@@ -59,6 +62,8 @@ public:
 
 private:
     void updateSettings();
+    void listShadow(bool add);
+    bool fixedCells = false;
     bent::VAllocator* allocator = nullptr;
 };
 

@@ -96,6 +96,7 @@ RenderMeshInstance::RenderMeshInstance()
       currentMesh(nullptr),
       renderParams{rancid::RenderParams::DISPLAY_LIST, nullptr},
       silhouetteSwitch(1),
+      castsShadow(1),
       renderer(nullptr) {}
 
 RenderMeshInstance::~RenderMeshInstance() {
@@ -298,6 +299,7 @@ void RenderMeshInstance::setupRender(const RenderableInfo& info) {
 
 void RenderMeshInstance::draw(int pass, GameShader* shader, bool clip, bool shared) {
     if (currentMesh == nullptr) return;
+    if ((pass & RENDER_PASS_CASTS_SHADOW) != 0 && castsShadow == 0) return;
     rancid::setWorldMatrix(worldMatrix);
     renderParams.primitive = currentMesh->getPrimitive();
     if (pass == RENDER_PASS_SILHOUETTE) {

@@ -87,6 +87,9 @@ private:
 //   mesh.
 // - Cells of a graph that has gone (a level unloaded before its
 //   platforms) are dropped without being touched.
+// - The casts-shadow flag (on at construction) is read by every pass with
+//   the casts-shadow bit: off, the instance draws nothing there. The other
+//   passes draw it whatever the flag.
 class RenderMeshInstance : public Renderable {
 public:
     static constexpr int kMaxCells = 5;
@@ -151,6 +154,7 @@ public:
     const twig::RenderMeshResource* currentMesh;
     rancid::RenderParams renderParams;
     int silhouetteSwitch;
+    int castsShadow;
     // The renderer of the last init (null: none); its graph says whether
     // the cells held are still alive.
     Renderer* renderer;

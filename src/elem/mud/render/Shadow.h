@@ -100,6 +100,9 @@ public:
     twig::SurfaceResource* texture;
     bent::Mat4f projectionMatrix, viewMatrix, textureMatrix;
     Renderable* caster;
+    // A drawable the shadow never falls on (a drop shadow's own critter);
+    // only compared, never followed, so it may outlive what it names.
+    const Renderable* spared = nullptr;
     std::vector<Renderable*> receivers;
     bent::Vec3f lightDirection;
     int textureSize;

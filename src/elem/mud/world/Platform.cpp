@@ -137,6 +137,8 @@ Platform::~Platform() {
 void Platform::onCellChanged(Cell*, Cell*) {}
 Platform* Platform::isPlatform() { return this; }
 
+game::TandrelPlatform* Platform::isTandrelPlatform() { return nullptr; }
+
 bent::Vec3f Platform::worldToLocal(const bent::Vec3f& p) const {
     return inverseXformConst().transformPoint(p);
 }

@@ -11,6 +11,10 @@ namespace bent {
 class VAllocator;
 }
 
+namespace game {
+class TandrelPlatform;
+}
+
 namespace twig {
 class CollisionSectionResource;
 class RenderMeshData;
@@ -51,6 +55,8 @@ public:
 
     void onCellChanged(Cell* old, Cell* now) override;
     Platform* isPlatform() override;
+    // The game's platform, or null for any other kind.
+    virtual game::TandrelPlatform* isTandrelPlatform();
     bent::Vec3f worldToLocal(const bent::Vec3f& p) const override;
     bent::Vec3f localToWorld(const bent::Vec3f& p) const override;
     bent::Quat4f getOrient() const override;

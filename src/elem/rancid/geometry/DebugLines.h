@@ -8,9 +8,17 @@
 #include "elem/bent/math/Vec3f.h"
 
 // Debug lines, boxes, spheres, points, strings and triangles, drawn at
-// once or queued. Game code calls them freely; this build draws none of
-// them, so they accept their arguments and change nothing.
+// once or queued. Game code calls them freely. Lines and boxes draw, in
+// their colour over the scene (no depth test), in world space through the
+// current view; the other shapes are not drawn and change nothing.
+//
+// The queue holds kMaxQueuedDebugLines lines (a box is twelve) and drops
+// what does not fit or is not finite. A queued line is drawn by the next
+// drawQueuedDebugLines calls for its number of frames (at least one);
+// clearQueuedDebugLines forgets the lines whose frames are spent.
 namespace rancid {
+
+constexpr int kMaxQueuedDebugLines = 1024;
 
 void drawDebugLine(const bent::Vec3f& from, const bent::Vec3f& to, const bent::Color4f& colour);
 void drawDebugBox(const bent::BoundingBox& box, const bent::Color4f& colour,
@@ -33,5 +41,6 @@ void queueDebugTriangles(const bent::Vec3f* points, int pointCount, const uint16
                          int indexCount, int triangleCount, const bent::Color4f& colour);
 void drawQueuedDebugLines();
 void clearQueuedDebugLines();
+int getQueuedDebugLineCount();
 
 }  // namespace rancid

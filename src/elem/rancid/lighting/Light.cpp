@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elem/bent/memory/Heap.h"
+#include "elem/rancid/lighting/LightActivation.h"
 
 namespace rancid {
 
@@ -43,7 +44,10 @@ Light::Light()
       range(kNoRange),
       index(0),
       flags(0),
-      type(TYPE_AMBIENT) {}
+      type(TYPE_AMBIENT),
+      cone(kNoCone),
+      penumbra(1.0f),
+      spotAxis(0.0f, 0.0f, -1.0f) {}
 
 void* Light::operator new(size_t bytes) noexcept {
     return allocLight(bytes, -1, __FILE__, __LINE__);
@@ -109,8 +113,26 @@ void Light::setDirection(const bent::Vec3f& d) {
 }
 
 void Light::setOrient(const bent::Quat4f& q) {
+    if (type == TYPE_POINT) {
+        const bent::Vec3f axis = -q.transformZAxis();
+        if (std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z) &&
+            axis.lengthSquared() > 1e-12f)
+            spotAxis = axis.normalized();
+        flags |= FLAG_CHANGED;
+        return;
+    }
     if (type != TYPE_DIRECTIONAL) return;
     direction = q.transformZAxis();
+    flags |= FLAG_CHANGED;
+}
+
+void Light::setCone(float coneValue, float penumbraValue) {
+    auto held = [](float v, float keep) {
+        if (!std::isfinite(v)) return keep;
+        return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
+    };
+    cone = held(coneValue, cone);
+    penumbra = held(penumbraValue, penumbra);
     flags |= FLAG_CHANGED;
 }
 
@@ -124,7 +146,18 @@ void Light::setActive(bool on) {
 float Light::calculateIntensity(float d) const { return 1.0f / (attenuation * d * d); }
 
 float Light::calculateIntensity(const bent::Vec3f& p) const {
-    return 1.0f / (attenuation * bent::distanceSquared(position, p));
+    const float strength = 1.0f / (attenuation * bent::distanceSquared(position, p));
+    if (!isSpot()) return strength;
+    // A spot gives what its curve lets through towards the point.
+    float a[3];
+    if (!spotCoefficients(cone, penumbra, a)) return 0.0f;
+    const bent::Vec3f d = p - position;
+    const float len = std::sqrt(d.lengthSquared());
+    if (!(len > 0.0f)) return strength;
+    float c = (d.x * spotAxis.x + d.y * spotAxis.y + d.z * spotAxis.z) / len;
+    c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
+    const float f = a[0] + a[1] * c + a[2] * c * c;
+    return f > 0.0f ? strength * f : 0.0f;
 }
 
 Light* newLight(int index, bool isStatic, bool detached) {

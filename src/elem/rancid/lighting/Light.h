@@ -18,6 +18,12 @@ namespace rancid {
 // points at the light and the light shines along its -z, as the camera
 // looks down its -z.
 //
+// Spot: a point light with a cone. The cone value is the cosine of the
+// angle from its axis at which the light ends, the penumbra value the
+// cosine of the width of the soft edge inside it; kNoCone (the cosine of a
+// half turn) is a plain point light. The axis is where the light shines,
+// the -z of the orientation given to setOrient.
+//
 // Numbering: lights of the level's graph keep the index their node data
 // gives, by which the cells name them; getLightByIndex finds only those.
 // Static lights have an id space of their own, 1..n in creation order,
@@ -37,6 +43,7 @@ public:
     static constexpr float kNoRange = 1.8446744e19f;
     // The least point-light attenuation: 1 / (k d^2) stays finite.
     static constexpr float kMinAttenuation = 1e-12f;
+    static constexpr float kNoCone = -1.0f;
 
     Light();
 
@@ -59,7 +66,13 @@ public:
     void setDirection(const bent::Vec3f& d);
     void setOrient(const bent::Quat4f& q);
     void setActive(bool on);
+    // Cosines, each held to -1..1; a value that is not finite keeps the
+    // one before.
+    void setCone(float coneValue, float penumbraValue);
+    bool isSpot() const { return type == TYPE_POINT && cone > kNoCone; }
     float calculateIntensity(float d) const;
+    // A spot's strength at the point is scaled by its curve (none outside
+    // the cone), as the lighting hardware scales it.
     float calculateIntensity(const bent::Vec3f& p) const;
 
     bool isOn() const { return (flags & FLAG_ON) != 0; }
@@ -74,6 +87,9 @@ public:
     int index;
     uint8_t flags;
     uint8_t type;
+    float cone;
+    float penumbra;
+    bent::Vec3f spotAxis;
 };
 
 // Null when out of memory. Static lights (not detached) take the next

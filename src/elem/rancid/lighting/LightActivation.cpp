@@ -1,6 +1,7 @@
 #include "elem/rancid/lighting/LightActivation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "elem/rancid/frame/GXShadow.h"
@@ -29,6 +30,23 @@ GXColor lightColor(const Light& l, const bent::Color4fa& diffuse) {
 }
 
 }  // namespace
+
+bool spotCoefficients(float cone, float penumbra, float* a) {
+    const float span = 1.0f - cone;
+    if (!(span > 1e-6f)) return false;
+    const float coneAngle = std::acos(cone);
+    const float edgeAngle = std::acos(penumbra < -1.0f ? -1.0f : penumbra > 1.0f ? 1.0f : penumbra);
+    const float inner = std::cos(std::max(coneAngle - edgeAngle, 0.0f));
+    float share = (inner - cone) / span;
+    share = share < kMinSoftEdge ? kMinSoftEdge : share > 1.0f ? 1.0f : share;
+    const float full = cone + share * span;
+    // Through 0 at the cone and 1 at the inner edge and on the axis.
+    const float k = -1.0f / ((full - cone) * span);
+    a[0] = 1.0f + k * full;
+    a[1] = -k * (full + 1.0f);
+    a[2] = k;
+    return true;
+}
 
 namespace lighting_internals {
 const GXLightObj& getLightObj(int slot) { return s_lights[slot & (kHardwareLights - 1)]; }
@@ -70,11 +88,19 @@ bent::Color4fa activateLights(int count, Light** lights, const bent::Color4fa& d
             GXInitLightPos(&obj, p.x, p.y, p.z);
             GXInitLightAttn(&obj, l->intensity, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
         } else if (l->type == Light::TYPE_POINT) {
+            float a[3] = {1.0f, 0.0f, 0.0f};
+            // A cone too narrow to hold a direction lights nothing.
+            if (l->isSpot() && !spotCoefficients(l->cone, l->penumbra, a)) continue;
             if (point == kMaxPoint) continue;
             ++point;
             view.transformPoint(l->position, &p);
             GXInitLightPos(&obj, p.x, p.y, p.z);
-            GXInitLightAttn(&obj, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+            if (l->isSpot()) {
+                bent::Vec3f axis = view.transformVector(l->spotAxis);
+                axis = axis.lengthSquared() > 0.0f ? axis.normalized() : bent::Vec3f(0, 0, -1);
+                GXInitLightDir(&obj, axis.x, axis.y, axis.z);
+            }
+            GXInitLightAttn(&obj, a[0], a[1], a[2], 0.0f, 0.0f,
                             std::max(l->attenuation, Light::kMinAttenuation));
         } else {
             continue;

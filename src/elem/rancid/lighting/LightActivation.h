@@ -9,7 +9,8 @@ namespace rancid {
 class Light;
 
 // Sends a drawable's lights to colour channel 0 of the GX lighting
-// hardware, in view space: at most three directional and two point lights
+// hardware, in view space: at most three directional and two point (or
+// spot) lights
 // take hardware slots in the order given; ambient lights are summed. Light
 // objects are loaded only when they differ from the state cache's copies.
 //
@@ -20,6 +21,14 @@ class Light;
 bent::Color4fa activateLights(int count, Light** lights, const bent::Color4fa& diffuse,
                               const bent::Color4fa& ambient, const bent::Color4fa& emissive,
                               bool noVertexColor);
+
+// A spot light's angle attenuation a0 + a1 c + a2 c^2 (c the cosine from
+// its axis): 0 at the cone, 1 at the inner edge of the soft edge and on
+// the axis. A soft edge narrower than kMinSoftEdge of the cone's cosine
+// span is widened to it, which keeps the curve within 1.125 of full light
+// between the inner edge and the axis. False for a cone of no width.
+constexpr float kMinSoftEdge = 0.5f;
+bool spotCoefficients(float cone, float penumbra, float* a);
 
 // The main directional light's direction (towards the light), (0, 0, 1)
 // without one; the pixel shader reads it.

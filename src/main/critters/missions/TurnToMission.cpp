@@ -44,6 +44,23 @@ bent::Quat4f calcTurnToDirection(bent::Quat4f q, const bent::Vec3f& dir, float r
     return calcTurnToHeading(q, mud::coords::heading(dir), rate, done);
 }
 
+bent::Quat4f calcTurnToDirection3D(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done) {
+    const float step = rate * mud::g_secondsPerUpdateTick * kDegToRad;
+    const bool atOnce = !(step > 0.0f) || !std::isfinite(step);
+    float angles[2] = {mud::coords::heading(q), mud::coords::pitch(q)};
+    const float targets[2] = {mud::coords::heading(dir), mud::coords::pitch(dir)};
+    done = true;
+    for (int i = 0; i < 2; ++i) {
+        float diff = wrapAngle(targets[i] - angles[i]);
+        if (!atOnce && std::fabs(diff) > step) {
+            diff = diff > 0.0f ? step : -step;
+            done = false;
+        }
+        angles[i] += diff;
+    }
+    return mud::coords::orient(angles[0], angles[1], 0.0f);
+}
+
 float resolveTurnRate(const Critter* c, float rate) {
     if (rate > 0.0f && std::isfinite(rate)) return rate;
     float s = c != nullptr && c->species != nullptr ? c->species->turnSpeed : 0.0f;

@@ -13,6 +13,9 @@ class AIDispatch;
 // turns at once, so a turn always completes.
 bent::Quat4f calcTurnToHeading(bent::Quat4f q, float heading, float rate, bool& done);
 bent::Quat4f calcTurnToDirection(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done);
+// Heading and pitch together, each by one step at most; done when both
+// were within it. The result has no roll.
+bent::Quat4f calcTurnToDirection3D(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done);
 // The rate a mission turns at: a rate not above 0 or not finite means the
 // species' turnSpeed (whose own value not above 0 means at once).
 float resolveTurnRate(const Critter* critter, float rate);

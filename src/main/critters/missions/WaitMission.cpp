@@ -28,6 +28,14 @@ bent::DispatchResult WaitTimeMission::update() {
     return bent::DISPATCH_YIELD;
 }
 
+bent::DispatchResult WaitForDamageMission::update() {
+    Critter* c = getCritter();
+    if (c == nullptr || c->hitPoints < hitPoints || !(secondsLeft > 0.0f))
+        return bent::DISPATCH_POP;
+    secondsLeft -= mud::g_secondsPerUpdateTick;
+    return bent::DISPATCH_YIELD;
+}
+
 bent::DispatchResult WaitForPlayerInRangeMission::update() {
     Critter* c = getCritter();
     if (c == nullptr) return bent::DISPATCH_POP;
@@ -76,6 +84,13 @@ void waitTimeMission(AIDispatch* d, float seconds) {
 
 AIMission* waitTimeThread(float seconds) {
     return new WaitTimeMission(std::isfinite(seconds) ? seconds : 0.0f);
+}
+
+void waitForDamageMission(AIDispatch* d, float seconds) {
+    if (d == nullptr) return;
+    Critter* c = d->getCritter();
+    d->push(new WaitForDamageMission(std::isfinite(seconds) ? seconds : 0.0f,
+                                     c != nullptr ? c->hitPoints : 0));
 }
 
 void waitForPlayerInRangeMission(AIDispatch* d, float range) {

@@ -34,6 +34,17 @@ public:
     float secondsLeft;
 };
 
+// Ends when the critter's hit points fall below what they were when it was
+// made, or when the time is up.
+class WaitForDamageMission : public AIMission {
+public:
+    WaitForDamageMission(float seconds, int points) : secondsLeft(seconds), hitPoints(points) {}
+    bent::DispatchResult update() override;
+
+    float secondsLeft;
+    int hitPoints;
+};
+
 // Ends once the player critter is within range; in between it waits
 // 0.5 s plus 0.1 s per unit beyond the range, at most 5 s, and the full
 // 5 s while there is no player critter.
@@ -76,6 +87,7 @@ public:
 void waitMission(AIDispatch* d, float frames);
 void waitTimeMission(AIDispatch* d, float seconds);
 AIMission* waitTimeThread(float seconds);
+void waitForDamageMission(AIDispatch* d, float seconds);
 void waitForPlayerInRangeMission(AIDispatch* d, float range);
 void recalcNavCellMission(AIDispatch* d, const char* args);
 void warpToPointMission(AIDispatch* d, const bent::Vec3f& p, mud::Cell* cell,

@@ -11,9 +11,8 @@ namespace game {
 
 namespace {
 
-bent::Vec3f localPosition(const mud::Bone* b) {
-    return bent::Vec3f(b->local.m[0][3], b->local.m[1][3], b->local.m[2][3]);
-}
+// A bone's place in its parent's frame: the local matrix's translation row.
+bent::Vec3f localPosition(const mud::Bone* b) { return b->local.getTranslation(); }
 
 bool finite(const bent::Vec3f& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -64,9 +63,7 @@ void StiltSnapTask::updateBones(mud::Bone* upper, mud::Bone* tip) {
     const float depth = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const bent::Vec3f moved = up + axis * (depth / length);
     if (!finite(moved)) return;
-    upper->local.m[0][3] = moved.x;
-    upper->local.m[1][3] = moved.y;
-    upper->local.m[2][3] = moved.z;
+    upper->local.setTranslation(moved);
     upper->localFrozen = 1;
 }
 

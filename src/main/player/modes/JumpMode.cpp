@@ -116,6 +116,7 @@ void JumpMode::updateVelocityAndHeadingFromStick(bent::Vec3f& velocity, float& h
 }
 
 int JumpMode::handleTransitions() {
+    debugDrawStiltAttachPoints();
     Critter* critter = getCritter();
     const bool holding = critter->getInvention() != nullptr;
     if (grounded && static_cast<float>(tickCount) * frameLength() > 0.1f) {
@@ -141,7 +142,8 @@ int JumpMode::handleTransitions() {
         return bent::DISPATCH_POP;
     }
     // A double jump keeps the arc going.
-    probeDoubleJump();
+    if (probeDoubleJump()) return -1;
+    if (probeActivateStilts()) return bent::DISPATCH_POP;
     return -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
@@ -14,14 +15,9 @@
 #include "main/player/SquadController.h"
 #include "main/player/elders/QuessaPlayerControl.h"
 #include "main/player/elders/TobrekPlayerControl.h"
+#include "main/player/youngest/PlayerMissionPush.h"
 
 namespace game {
-
-namespace {
-NastyHackMission::PushFactory s_pushFactory = nullptr;
-}
-
-void NastyHackMission::setPushFactory(PushFactory f) { s_pushFactory = f; }
 
 NastyHackMission::NastyHackMission(PlayerDispatch* owner, const char* name) {
     setDispatch(owner);
@@ -126,11 +122,12 @@ bool NastyHackMission::probeAction() {
             acted = true;
             break;
         case ACTION_PUSHABLE:
-            if (control != nullptr && control->verifyTransition(kPushTransition) &&
-                s_pushFactory != nullptr) {
-                bent::DispatchFrame* push = s_pushFactory(targeter->getActionTargetAsPlatform(),
-                                                          d->getFollower(0), d->getFollower(1));
-                if (push != nullptr) {
+            if (control != nullptr && control->verifyTransition(kPushTransition)) {
+                mud::Platform* p = targeter->getActionTargetAsPlatform();
+                TandrelPlatform* crate = p != nullptr ? p->isTandrelPlatform() : nullptr;
+                if (crate != nullptr) {
+                    bent::DispatchFrame* push =
+                        makePlayerMissionPush(crate, d->getFollower(0), d->getFollower(1));
                     d->suspendAllThreads();
                     d->push(push);
                     acted = true;

@@ -4,11 +4,6 @@
 
 #include "main/critters/AIMission.h"
 
-namespace mud {
-class MessageHandler;
-class Platform;
-}  // namespace mud
-
 namespace game {
 
 class NewPlayerControl;
@@ -25,19 +20,13 @@ class PlayerDispatch;
 // - The just-actioned flag is the mission's own, so one bridge cannot
 //   clear another's.
 // - A rebuild waits while the dispatch's critter is gone.
-// - The push mission comes from the factory its module names with
-//   setPushFactory; without one a pushable is not acted on.
+// - A pushable is pushed only when the action target is one of the game's
+//   platforms (isTandrelPlatform); any other platform is not acted on.
 class NastyHackMission : public TandrelAIBase {
 public:
     static constexpr int kInventionDelay = 5;
     static constexpr int kPushTransition = 33;
     static constexpr int kPauseTicks = 5;
-    // Makes the push mission for a pushable and the two followers.
-    using PushFactory = bent::DispatchFrame* (*)(mud::Platform* platform,
-                                                 mud::MessageHandler* first,
-                                                 mud::MessageHandler* second);
-    static void setPushFactory(PushFactory f);
-
     NastyHackMission(PlayerDispatch* dispatch, const char* name);
     ~NastyHackMission() override;
 

@@ -6,6 +6,7 @@
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/player/GameController.h"
 #include "main/player/squad/PimmetDeployMission.h"
+#include "main/player/squad/PimmetSetupJetPackMission.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ void pimmetWaitForBiteMission(AIDispatch* dispatch, const char*) {
 
 void registerPimmetMissions() {
     AIDispatch::registerMissionFactory("pimmet_deploy", pimmetDeployMission);
+    AIDispatch::registerMissionFactory("setup_pimmet_jetpack", pimmetSetupJetPackMission);
     AIDispatch::registerMissionFactory("waitForBite", pimmetWaitForBiteMission);
 }
 

@@ -5,7 +5,9 @@
 #include "elem/mud/world/Coords.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/DamageMessageMission.h"
+#include "main/critters/missions/ExceptionMission.h"
 #include "main/critters/missions/IdleMission.h"
+#include "main/critters/missions/ShootingFollowMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 #include "main/critters/missions/WaitMission.h"
@@ -48,12 +50,32 @@ TEST_F(MissionsTest, EveryWaitEnds) {
         {"NaN frames", [](game::AIDispatch* d) { game::waitMission(d, NAN); }, 1},
         {"0.1 s", [](game::AIDispatch* d) { game::waitTimeMission(d, 0.1f); }, 4},
         {"NaN s", [](game::AIDispatch* d) { game::waitTimeMission(d, NAN); }, 1},
+        {"0.1 s undamaged", [](game::AIDispatch* d) { game::waitForDamageMission(d, 0.1f); }, 4},
+        {"NaN s undamaged", [](game::AIDispatch* d) { game::waitForDamageMission(d, NAN); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game::Critter* k = spawn({0, 0, 0.5f});
         EXPECT_EQ(ticksToEnd(k, c.push), c.ticks);
     }
+    // Damage ends the wait for it early.
+    game::Critter* k = spawn({0, 0, 0.5f});
+    k->hitPoints = 5;
+    EXPECT_EQ(ticksToEnd(
+                  k,
+                  [k](game::AIDispatch* d) {
+                      game::waitForDamageMission(d, 10.0f);
+                      k->hitPoints = 6;
+                  },
+                  3),
+              4)
+        << "more hit points than at the start are no damage";
+    EXPECT_EQ(ticksToEnd(
+                  k, [](game::AIDispatch* d) { game::waitForDamageMission(d, 10.0f); }, 3),
+              4);
+    k->hitPoints = 3;
+    run(k);
+    EXPECT_EQ(threadCount(dispatchOf(k)), 0) << "hit points below the start end it";
 }
 
 TEST_F(MissionsTest, WaitingForThePlayerChecksSoonerWhenItIsNear) {
@@ -117,6 +139,63 @@ TEST_F(MissionsTest, EveryTurnEndsWhateverItsRate) {
         });
         EXPECT_EQ(ticks, c.ticks);
     }
+}
+
+TEST_F(MissionsTest, ATurnIn3DStepsHeadingAndPitchTogether) {
+    const bent::Vec3f dir = mud::coords::forwardAxis(1.0f, 0.3f);
+    struct Case {
+        float rate;
+        int ticks;
+    } cases[] = {{180.0f, 10}, {0.0f, 1}, {NAN, 1}, {-90.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        bent::Quat4f q = mud::coords::orient(0.0f, 0.0f, 0.0f);
+        bool done = false;
+        int ticks = 0;
+        while (!done && ticks < 100) {
+            q = game::calcTurnToDirection3D(q, dir, c.rate, done);
+            ++ticks;
+            if (ticks == 3 && c.rate > 0) {
+                EXPECT_NEAR(mud::coords::heading(q), 3 * 6 * kPi / 180, 1e-4f);
+                EXPECT_NEAR(mud::coords::pitch(q), 0.3f, 1e-4f) << "the pitch is there already";
+            }
+        }
+        EXPECT_EQ(ticks, c.ticks) << "6 degrees a tick";
+        EXPECT_NEAR(mud::coords::heading(q), 1.0f, 1e-4f);
+        EXPECT_NEAR(mud::coords::pitch(q), 0.3f, 1e-4f);
+    }
+}
+
+TEST_F(MissionsTest, SnappingFindsTheGroundWithinItsReachAndATouchIsSent) {
+    game::Critter* k = spawn({1, 2, 1.5f});
+    game::AIDispatch* d = dispatchOf(k);
+    d->snapToGround();
+    EXPECT_NEAR(k->position.z, 0.0f, 1e-4f) << "onto the floor's hit point";
+    EXPECT_NEAR(k->position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(d->groundNormal.z, 1.0f, 1e-4f);
+    game::Critter* high = spawn({1, 2, 9.0f});
+    dispatchOf(high)->snapToGround();
+    EXPECT_NEAR(high->position.z, 9.0f, 1e-4f) << "nothing within 8 below";
+
+    struct Listener : mud::Thing {
+        void onMessage(const mud::Message& m) override {
+            if (m.type != mud::TouchMessage::kType) return;
+            const auto& t = static_cast<const mud::TouchMessage&>(m);
+            from = t.sender;
+            point = t.point;
+            ground = *t.groundType;
+        }
+        mud::Thing* from = nullptr;
+        bent::Vec3f point;
+        twig::GroundType ground;
+    } listener;
+    twig::GroundType g;
+    g.flags = 0x8007;
+    d->emitTouchMessage(&listener, bent::Vec3f(1, 2, 3), g);
+    EXPECT_EQ(listener.from, k);
+    EXPECT_EQ(listener.point.z, 3.0f);
+    EXPECT_EQ(listener.ground.flags, 0x8007u);
+    d->emitTouchMessage(nullptr, bent::Vec3f(), g);
 }
 
 TEST_F(MissionsTest, ATurnToAPointUnderTheCritterEndsAtOnce) {
@@ -234,6 +313,86 @@ TEST_F(MissionsTest, AnimationMissionsOfABodilessCritterEnd) {
     }
 }
 
+// Handles one condition by name and counts what reaches it.
+struct Catcher : game::AIMission {
+    explicit Catcher(const char* c) : handles(c) {}
+    bent::DispatchResult update() override { return bent::DISPATCH_YIELD; }
+    bool handleException(const char* name) override {
+        heard.push_back(name != nullptr ? name : "(null)");
+        return name != nullptr && handles == name;
+    }
+    std::string handles;
+    std::vector<std::string> heard;
+};
+
+// Raises from its own update, then goes on using its members, as the
+// enemies' attack missions do.
+struct Raiser : game::AIMission {
+    bent::DispatchResult update() override {
+        answer = game::exceptionMission(dispatch, "hurt") ? 1 : 0;
+        ++state;
+        return bent::DISPATCH_RUN;
+    }
+    int answer = -1;
+};
+
+TEST_F(MissionsTest, AConditionRemovesTheFramesAboveItsHandler) {
+    game::Critter* k = spawn({0, 0, 0.5f});
+    game::AIDispatch* d = dispatchOf(k);
+    // Outside a pass it is raised at once and answers whether it was handled.
+    auto* catcher = new Catcher("hurt");
+    bent::WeakPtr<bent::DispatchThread> t;
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->push(catcher);
+        d->push(new game::WaitTimeMission(5));
+        t = d->currentThread;
+        EXPECT_TRUE(game::exceptionMission(d, "hurt"));
+    }
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->topFrame, catcher) << "the wait above the handler went";
+    EXPECT_EQ(catcher->heard, std::vector<std::string>({"hurt"}));
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        EXPECT_FALSE(game::exceptionMission(d, "dead")) << "nothing handles it on a new thread";
+    }
+    EXPECT_EQ(threadCount(d), 1);
+
+    // From a running mission it waits until that update has returned, then
+    // removes the mission that raised it.
+    auto* raiser = new Raiser;
+    bent::WeakPtr<bent::DispatchThread> raised;
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        raised = d->spawn(catcher = new Catcher("hurt"));
+    }
+    raised->push(raiser);
+    raiser->setDispatch(d);
+    run(k);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->topFrame, catcher);
+    EXPECT_EQ(catcher->heard, std::vector<std::string>({"hurt"}));
+
+    // A condition no frame handles empties the thread, which then goes.
+    struct Unhandled : game::AIMission {
+        bent::DispatchResult update() override {
+            game::exceptionMission(dispatch, nullptr);
+            return bent::DISPATCH_YIELD;
+        }
+    };
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->killOtherThreads();
+    }
+    EXPECT_EQ(threadCount(d), 0);
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->spawn(new Unhandled);
+    }
+    run(k, 3);
+    EXPECT_EQ(threadCount(d), 0);
+}
+
 TEST_F(MissionsTest, AIPathNamesAreTheRegistrysOwn) {
     PointPath a({{1, 0, 0}}), b({{2, 0, 0}});
     {
@@ -285,6 +444,60 @@ TEST_F(ScriptedMissionsTest, ARafterRatNeedsItsPath) {
     EXPECT_EQ(threadCount(dispatchOf(k)), 2);
     run(k, 20);
     EXPECT_GT(k->position.x, 0.5f);
+}
+
+TEST_F(ScriptedMissionsTest, AShootingPatrolStopsToFaceAPlayerInRangeThenPatrolsAgain) {
+    PointPath beat({{6, 0, 0}, {-6, 0, 0}});
+    game::Critter* k = spawn({0, 0, 0.5f});
+    game::Critter* player = spawn({0, 40, 0.5f});
+    sim.playerCritter = player;
+    game::AIDispatch* d = dispatchOf(k);
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        game::shootingFollowMission(d, &beat, 0.5f);
+    }
+    run(k, 20);
+    EXPECT_EQ(threadCount(d), 2) << "the patrol walks on a thread of its own";
+    EXPECT_GT(k->position.x, 1.0f);
+
+    // Within 15: the patrol goes, the critter turns toward the player
+    // (the next check comes within 5 s), then waits its second.
+    player->position = bent::Vec3f(k->position.x, k->position.y - 10, 0.5f);
+    int ticks = 0;
+    while (threadCount(d) != 1 && ticks < 200) {
+        run(k);
+        ++ticks;
+    }
+    ASSERT_EQ(threadCount(d), 1);
+    const float xStopped = k->position.x;
+    auto facing = [&] {
+        return std::fabs(std::remainder(mud::coords::heading(k->orientation) - kPi, 2 * kPi)) <
+               1e-3f;
+    };
+    for (int i = 0; i < 31 && !facing(); ++i) run(k);
+    EXPECT_TRUE(facing()) << "it turns toward the player behind it, half a turn at most";
+    EXPECT_EQ(threadCount(d), 1);
+    run(k, 20);
+    EXPECT_EQ(threadCount(d), 1) << "shooting for a second";
+    EXPECT_NEAR(k->position.x, xStopped, 1e-4f) << "standing while it shoots";
+    player->position = bent::Vec3f(0, 40, 0.5f);
+    run(k, 20);
+    EXPECT_EQ(threadCount(d), 2) << "the second over and the player gone: patrolling again";
+
+    // With the path gone and no player, it waits and never busies itself.
+    sim.playerCritter = nullptr;
+    {
+        bent::Dispatcher::ScopedSpawn scope(d);
+        d->killOtherThreads();
+    }
+    {
+        PointPath brief({{1, 0, 0}});
+        bent::Dispatcher::ScopedSpawn scope(d);
+        game::shootingFollowMission(d, &brief, 0.5f);
+    }
+    run(k, 400);
+    EXPECT_EQ(threadCount(d), 1);
+    EXPECT_EQ(frameCount(d), 3) << "the patrol, its wait for the player and that wait's ticks";
 }
 
 TEST_F(ScriptedMissionsTest, TheDamageReactionRestoresOnlyWhatItSet) {

@@ -101,6 +101,24 @@ TEST_F(SampleDiscEldersTest, RaisingTheStiltsWaitsForTheClip) {
     EXPECT_EQ(control->getState(), game::CS_STILTS_IDLE);
     ticks(25);
     EXPECT_EQ(critter->getAnimId(), game::anims::STILT_IDLE) << "after the settling step";
+
+    // The strides carry her: a walk on stilts moves her by the clips' own
+    // root motion, about a stride per step.
+    release(game::BUTTON_STILTS);
+    const bent::Vec3f from = critter->getPos();
+    stick(0.0f, 1.0f);
+    int waited = 0;
+    while (control->getState() != game::CS_STILTS_WALK && waited < 30) {
+        tick();
+        ++waited;
+    }
+    EXPECT_EQ(control->getState(), game::CS_STILTS_WALK) << path() << " " << waited;
+    const int steps = static_cast<int>(std::ceil(1.2f * scheduler.ticksPerSecond));
+    ticks(steps);
+    const bent::Vec3f moved = critter->getPos() - from;
+    EXPECT_GT(std::sqrt(moved.x * moved.x + moved.y * moved.y), 0.6f);
+    EXPECT_LT(std::sqrt(moved.x * moved.x + moved.y * moved.y), 1.4f);
+    stick(0.0f, 0.0f);
     inventory->reset();
 }
 

@@ -152,17 +152,19 @@ TEST_F(StiltsTest, TheSnapTelescopesOntoTheGroundAndNeverGoesNaN) {
     game::StiltSnapTask snap(critter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Places as the body keeps them, in the local matrix's translation
+        // row, the rotation rows left as they are.
         mud::Bone upper{}, tip{};
-        upper.local.m[0][3] = c.upper.x;
-        upper.local.m[1][3] = c.upper.y;
-        upper.local.m[2][3] = c.upper.z;
-        tip.local.m[0][3] = c.tip.x;
-        tip.local.m[1][3] = c.tip.y;
-        tip.local.m[2][3] = c.tip.z;
+        upper.local = bent::Mat4f::identity;
+        tip.local = bent::Mat4f::identity;
+        upper.local.setTranslation(c.upper);
+        tip.local.setTranslation(c.tip);
         snap.updateBones(&upper, &tip);
         EXPECT_EQ(upper.localFrozen, c.driven ? 1 : 0);
-        EXPECT_NEAR(upper.local.m[2][3], c.upperZ, 1e-4f);
-        EXPECT_FALSE(std::isnan(upper.local.m[0][3]));
+        EXPECT_NEAR(upper.local.getTranslation().z, c.upperZ, 1e-4f);
+        EXPECT_FALSE(std::isnan(upper.local.getTranslation().x));
+        EXPECT_EQ(upper.local.m[0][0], 1.0f);
+        EXPECT_EQ(upper.local.m[0][3], 0.0f);
     }
 }
 

@@ -1,16 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../../critters/CritterWorld.h"
+#include "elem/bent/core/DebugOption.h"
+#include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/content/CritterGeneratorNode.h"
+#include "main/content/GameNodeTypes.h"
+#include "main/content/TandrelLocatorNode.h"
+#include "main/critters/AIDispatch.h"
 #include "main/nav/NavTestSupport.h"
+#include "main/nav/NavigationSystem.h"
+#include "main/nav/Path.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
 #include "main/player/modes/GroundControlBase.h"
+#include "reswrite/NodeWriter.h"
 
 namespace {
 
@@ -222,6 +238,81 @@ TEST_F(Companions, ACompanionGoesRoundTheCornerAndStopsAtItsDistance) {
     EXPECT_LT(bent::distance(c->getPos(), at), 0.05f);
 }
 
+// A U of ground: along y 0 .. 1, up x 9 .. 10, back along y 9 .. 10, and a
+// side arm off the bend's middle, right along y 4 .. 5 and up x 13 .. 14.
+class CompanionsOnAU : public Companions {
+protected:
+    CompanionsOnAU() : uMesh(uGround()) {}
+    static navtest::Ground uGround() {
+        navtest::Ground g;
+        g.row(0, 10, 0);
+        for (int y = 1; y < 9; ++y) g.square(9, y);
+        g.row(0, 10, 9);
+        g.row(10, 14, 4);
+        for (int y = 5; y < 8; ++y) g.square(13, y);
+        return g;
+    }
+    navtest::MeshFixture uMesh;
+};
+
+TEST_F(CompanionsOnAU, APathToWhereThePlayerWasIsReplacedWhenThePlayerWalksOn) {
+    // The player walks from the U's bend to the far end of its last arm
+    // while the companion follows its first path; the companion must end
+    // up near where the player is, not where the player was.
+    game::Critter* player = walker(Vec3f(9.5f, 4.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 20; ++i) d.update();
+    ASSERT_TRUE(follow->pathMode);
+    const Vec3f route[] = {Vec3f(9.5f, 9.5f, 0.5f), Vec3f(0.5f, 9.5f, 0.5f)};
+    for (const Vec3f& to : route) {
+        for (int i = 0; i < 60; ++i) {
+            const Vec3f at = player->getPos();
+            const Vec3f step = to - at;
+            const float l = step.length();
+            player->move(1.0f / 30.0f, l > 0.15f ? at + step * (0.15f / l) : to, bent::Quat4f());
+            d.update();
+        }
+    }
+    for (int i = 0; i < 300; ++i) d.update();
+    ASSERT_NE(player->navCell, nullptr);
+    EXPECT_GT(player->getPos().y, 9.0f);
+    const float dist = bent::distance(c->getPos(), player->getPos());
+    EXPECT_LE(dist, game::FOLLOW_CONST::DIST_MAX + 2.0f);
+    EXPECT_GT(c->getPos().y, 8.0f);  // on the last arm, reached round both corners
+}
+
+TEST_F(CompanionsOnAU, APathWhoseEndThePlayerLeftIsBuiltAnew) {
+    // The companion sets off toward the U's far end; the player then goes
+    // round the side arm's corner, out of sight of every point of that
+    // path. The companion turns into the side arm instead of walking the
+    // old path to its end first.
+    game::Critter* player = walker(Vec3f(0.5f, 9.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 20; ++i) d.update();
+    ASSERT_TRUE(follow->pathMode);
+    ASSERT_LT(c->getPos().x, 8.0f);
+    player->warp(Vec3f(13.5f, 7.5f, 0.5f), bent::Quat4f(), nullptr);
+    player->findCurrentNavCell();
+    float highest = c->getPos().y;
+    for (int i = 0; i < 240; ++i) {
+        d.update();
+        highest = std::max(highest, c->getPos().y);
+    }
+    EXPECT_LT(highest, 7.0f);  // the old path went on up to y 9.5
+    EXPECT_GT(c->getPos().x, 12.0f);
+    EXPECT_LE(bent::distance(c->getPos(), player->getPos()), game::FOLLOW_CONST::DIST_MAX + 2.0f);
+}
+
 TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
     game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
     game::PlayerDispatch d;
@@ -249,6 +340,9 @@ TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
 
 TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     game::registerFollowControl();
+    // A companion species whose special AI is "player" drops its messages.
+    EXPECT_EQ(game::AIDispatch::findMessageFactory("player_message"),
+              &game::followerMessageCallback);
     game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
     game::PlayerDispatch d;
     game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
@@ -265,7 +359,12 @@ TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
     mud::GameStateVar::set("disableFollowing", 0.0f);
     EXPECT_FALSE(game::FollowPlayerMission::disabled());
+    // With the debug drawing on, following goes on as before.
+    const char* drawing[] = {"navigation/followcontrol debug",
+                             "navigation/render nearest path points"};
+    for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 1;
     for (int i = 0; i < 30; ++i) d.update();
+    for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 0;
     EXPECT_NE(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
 }
 
@@ -291,6 +390,255 @@ TEST_F(Companions, HoldReleaseAndBoundedJumpRecords) {
     game::initFollowControlAttributes();
     EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MAX, 5.0f);
     EXPECT_FLOAT_EQ(game::FOLLOW_CONST::DIST_MIN, 2.0f);
+}
+
+// A box that reports the points inside it as a "noPass" surface.
+struct NoPassField : mud::Thing {
+    explicit NoPassField(const bent::BoundingBox& b) { setBooBounds(b); }
+    bool containsPoint(mud::Thing*, const Vec3f& p, unsigned mask,
+                       twig::TwigCollisionResult* out) const override {
+        if ((mask & 32) == 0 || !getBooBounds().contains(p)) return false;
+        out->groundType.name = "noPass";
+        return true;
+    }
+};
+
+TEST_F(Companions, AGoalInANoPassFieldHoldsTheCompanionOffUntilThePlayerIsNear) {
+    game::Critter* player = walker(Vec3f(7.7f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    bent::BoundingBox b;
+    b.min = Vec3f(1.5f, -1, -1);
+    b.max = Vec3f(3.5f, 2, 2);
+    NoPassField field(b);
+    EXPECT_TRUE(game::pointInNoPassField(Vec3f(2.5f, 0.5f, 0.5f)));
+    EXPECT_FALSE(game::pointInNoPassField(Vec3f(4.5f, 0.5f, 0.5f)));
+    for (int i = 0; i < 30; ++i) d.update();
+    // Its goal, DIST_MAX from the player, lies in the field: it waits.
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::HELD_OFF);
+    EXPECT_LT(c->getPos().x, 1.0f);
+    player->warp(Vec3f(1.2f, 0.5f, 0.5f), bent::Quat4f(), nullptr);
+    player->findCurrentNavCell();
+    d.update();
+    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+}
+
+TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
+    game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    game::FollowPlayerMission::s_idleTime = 0.0f;
+    // Bodiless critters finish every animation at once. A companion that
+    // stopped walking passes "idle_reset", which starts the wait at a
+    // random 0 .. 3 seconds.
+    int baseIdleTicks = 0, fidget = -1;
+    bool backToIdle = false;
+    for (int i = 0; i < 400 && !backToIdle; ++i) {
+        d.update();
+        const int id = c->getAnimId();
+        if (fidget < 0 && id >= 2 && id <= 11) ++baseIdleTicks;
+        if (fidget < 0 && id >= 12 && id <= 27) fidget = id;
+        backToIdle = fidget >= 0 && id == game::FollowPlayerMission::kAnimIdle;
+    }
+    const float tps = d.ticksPerSecond();
+    EXPECT_GE(fidget, 12);
+    EXPECT_GE(baseIdleTicks, int((game::FollowPlayerMission::kIdleFidgetTime - 3.0f) * tps) - 1);
+    EXPECT_LE(baseIdleTicks, int(game::FollowPlayerMission::kIdleFidgetTime * tps) + 2);
+    EXPECT_TRUE(backToIdle);
+    // The next wait starts at a random 0 .. 6 seconds.
+    EXPECT_GE(game::FollowPlayerMission::s_idleTime, 0.0f);
+    EXPECT_LT(game::FollowPlayerMission::s_idleTime, 6.0f + 0.1f);
+}
+
+TEST_F(Companions, WhileThePlayerIsOnStiltsCompanionsFreezeEvenInTheAir) {
+    game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 3.0f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    player->activateStilts();
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 3.0f));
+    player->deactivateStilts();
+    for (int i = 0; i < 10; ++i) d.update();
+    EXPECT_LT(c->getPos().z, 3.0f);
+    EXPECT_GT(c->getPos().x, 0.5f);
+}
+
+TEST_F(Companions, AReplayedJumpWaitsForTheLandingThenHopsOrTakesTheNearbyPath) {
+    struct Case {
+        const char* what;
+        Vec3f player, landing;
+        bool path;
+        Vec3f passes[2];  // the companion comes within 1 of each in turn
+    } cases[] = {
+        {"a hop walks to the landing",
+         Vec3f(3.5f, 0.5f, 0.5f),
+         Vec3f(6.0f, 0.5f, 0.0f),
+         false,
+         {Vec3f(6.0f, 0.5f, 0.5f), Vec3f(6.0f, 0.5f, 0.5f)}},
+        // From the point nearest the player toward the end nearer the
+        // landing: up to the bend's point, then back along the corridor.
+        {"a long jump near a path walks the path",
+         Vec3f(7.5f, 3.5f, 0.5f),
+         Vec3f(0.5f, 0.5f, 3.0f),
+         true,
+         {Vec3f(7.5f, 2.5f, 0.5f), Vec3f(1.5f, 0.5f, 0.5f)}},
+    };
+    // The behaviour missions step by the engine's tick.
+    const float tick = mud::g_secondsPerUpdateTick;
+    mud::g_secondsPerUpdateTick = 2.0f * 1001.0f / 60000.0f;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        NavigationSystem* network = createNavSystem();
+        if (k.path) {
+            auto* path = new NavigationPath;
+            for (float x : {1.5f, 3.5f, 5.5f, 7.5f}) path->points.push_back(Vec3f(x, 0.5f, 0.5f));
+            path->points.push_back(Vec3f(7.5f, 2.5f, 0.5f));
+            network->addPath(path);
+            network->buildMap();
+        }
+        game::Critter* player = walker(k.player);
+        game::PlayerDispatch d;
+        game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
+        d.critter = c;
+        auto* follow = new game::FollowPlayerMission(&d);
+        follow->setTarget(player, Vec3f());
+        d.spawn(follow);
+        d.update();
+        follow->onMessage(game::PlayerJumpMessage(player, Vec3f(5.0f, 0.5f, 0.0f), Vec3f()));
+        for (int i = 0; i < 10; ++i) d.update();
+        // No landing yet: it waits where it is.
+        EXPECT_EQ(follow->followState, game::FollowPlayerMission::REPLAY_WAIT);
+        EXPECT_LT(c->getPos().x, 0.6f);
+        follow->onMessage(game::PlayerLandMessage(player, k.landing));
+        int passed = 0;
+        for (int i = 0; i < 600; ++i) {
+            d.update();
+            if (passed < 2 && bent::distance(c->getPos(), k.passes[passed]) < 1.0f) ++passed;
+        }
+        EXPECT_EQ(passed, 2);
+        EXPECT_TRUE(follow->recordedJumps.empty() && follow->recordedLandings.empty());
+        EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+        network->reset();
+        delete c;
+        delete player;
+    }
+    mud::g_secondsPerUpdateTick = tick;
+}
+
+// Companions among the level's markers, made by a node graph.
+class CompanionMarkers : public Companions {
+protected:
+    CompanionMarkers() {
+        mud::initNodesModule();
+        game::initPigNodesModule();
+        game::initTandrelNodes();
+    }
+    ~CompanionMarkers() override {
+        graph.reset();
+        if (!bytes.empty()) mud::NodeResourceCheck::noteUnloaded(bytes.data());
+    }
+    static reswrite::NodeDesc marker(const char* kind, Vec3f at, float distance, bool enabled) {
+        reswrite::NodeDesc n;
+        n.type = "locator";
+        n.name = std::string(kind) + "_marker";
+        n.values = {1, at.x, at.y, at.z};
+        n.typeData = reswrite::locatorData(-1, {});
+        n.customNumeric = {std::string("tandrelAI") + kind + "Distance",
+                           std::string("tandrelAI") + kind + "Enabled"};
+        n.values.push_back(distance);
+        n.values.push_back(enabled ? 1.0f : 0.0f);
+        return n;
+    }
+    void build(const std::vector<reswrite::NodeDesc>& nodes) {
+        reswrite::NodeGraphDesc desc;
+        desc.nodes = nodes;
+        bytes = reswrite::makeNodeGraph(desc).bytes;
+        mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
+        graph.reset(new mud::NodeGraph(&scheduler, 4));
+        ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),
+                                nullptr, &allocator));
+        graph->updateNodegraph();
+    }
+    bent::MallocAllocator allocator;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<mud::NodeGraph> graph;
+};
+
+TEST_F(CompanionMarkers, AnAvoidMarkerPushesACompanionOutEvenWhileItHolds) {
+    struct Case {
+        bool enabled;
+        bool pushedOut;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.enabled);
+        build({marker("Avoid", Vec3f(3.0f, 0.5f, 0.5f), 2.0f, k.enabled)});
+        ASSERT_EQ(game::TandrelAIAvoidNode::s_list.size(), 1);
+        game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
+        game::PlayerDispatch d;
+        game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
+        d.critter = c;
+        auto* follow = new game::FollowPlayerMission(&d);
+        follow->setTarget(player, Vec3f());
+        d.spawn(follow);
+        follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+        EXPECT_EQ(follow->inBadPlace(), k.enabled);
+        for (int i = 0; i < 60; ++i) d.update();
+        const float out = bent::distance(c->getPos(), Vec3f(3.0f, 0.5f, 0.5f));
+        if (k.pushedOut) {
+            // Out of the zone, it holds there.
+            EXPECT_GE(out, 2.0f);
+            EXPECT_GT(c->getPos().x, 3.5f);
+            EXPECT_FALSE(follow->inBadPlace());
+            EXPECT_EQ(follow->followState, game::FollowPlayerMission::HOLDING);
+        } else {
+            EXPECT_LT(out, 0.6f);
+        }
+        delete d.critter.get();
+        delete player;
+    }
+}
+
+TEST_F(CompanionMarkers, ALookAtMeMarkerDrawsTheCompanionAndItsGaze) {
+    build({marker("LookAtMe", Vec3f(0.5f, 0.5f, 0.5f), 1.0f, true)});
+    game::Critter* player = walker(Vec3f(6.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 90; ++i) d.update();
+    // Near enough the player, it walks off toward the marker, stands within
+    // 2 of it and looks at it.
+    EXPECT_LT(c->getPos().x, 2.6f);
+    EXPECT_GT(c->getPos().x, 1.0f);
+    EXPECT_EQ(follow->lookPoint, Vec3f(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(CompanionMarkers, WhenPushedACompanionRunsToTheSafeSpot) {
+    build({marker("Avoid", Vec3f(2.0f, 0.5f, 0.5f), 1.5f, true),
+           marker("SafeSpot", Vec3f(6.5f, 0.5f, 0.5f), 0.5f, true)});
+    game::Critter* player = walker(Vec3f(0.5f, 0.5f, 0.5f));
+    game::PlayerDispatch d;
+    game::Critter* c = walker(Vec3f(2.2f, 0.5f, 0.5f));
+    d.critter = c;
+    auto* follow = new game::FollowPlayerMission(&d);
+    follow->setTarget(player, Vec3f());
+    d.spawn(follow);
+    for (int i = 0; i < 120; ++i) d.update();
+    EXPECT_GT(c->getPos().x, 3.5f);  // out of the avoid zone, toward the safe spot
 }
 
 }  // namespace

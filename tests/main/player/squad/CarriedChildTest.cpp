@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "elem/mud/body/Body.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
@@ -72,6 +76,43 @@ TEST_F(CarriedChildTest, ThePackChildRunsItsControlUnderItsBridge) {
     EXPECT_EQ(pack->control, d);
 }
 
+// Where a bone of the critter's body is in the world; not a number when
+// the body lacks it.
+Vec3f boneInWorld(const Critter* c, const char* name) {
+    const mud::Bone* b = c->body != nullptr ? c->body->getBone(name) : nullptr;
+    const float none = std::nanf("");
+    return b != nullptr ? c->localToWorld(b->world.getTranslation()) : Vec3f(none, none, none);
+}
+
+TEST_F(CarriedChildTest, ThePackRidesOnTheEldestsBackWhereverSheGoes) {
+    SquadController* squad = enter(nullptr);
+    ASSERT_NE(squad, nullptr);
+    Critter* pack = squad->getPimmetPackCritter();
+    Critter* eldest = squad->getPlayer(2);
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(eldest, nullptr);
+    for (const Vec3f& to : {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 6.0f, 0.0f)}) {
+        SCOPED_TRACE(to.y);
+        eldest->warp(to + Vec3f(0.0f, 0.0f, eldest->bodyZRadius()), bent::Quat4f(0, 0, 0, 1),
+                     eldest->getThingCell());
+        tick(3);
+        // Both skeletons carry the back chain, and the pack's seat is the
+        // eldest's, behind her shoulders.
+        for (const char* bone : {"spine0", "spine1", "spineEnd", "pimmet_backpack_root"}) {
+            SCOPED_TRACE(bone);
+            const Vec3f mine = boneInWorld(eldest, bone), carried = boneInWorld(pack, bone);
+            EXPECT_NEAR(carried.x, mine.x, 0.05f);
+            EXPECT_NEAR(carried.y, mine.y, 0.05f);
+            EXPECT_NEAR(carried.z, mine.z, 0.05f);
+        }
+        const Vec3f seat = eldest->worldToLocal(boneInWorld(eldest, "pimmet_backpack_root"));
+        EXPECT_LT(seat.y, -0.1f) << "behind her";
+        EXPECT_GT(seat.z, 1.2f) << "at her shoulders";
+        EXPECT_EQ(pack->getThingCell(), eldest->getThingCell());
+        EXPECT_EQ(pack->alpha, eldest->alpha);
+    }
+}
+
 TEST_F(CarriedChildTest, TheYoungestHidesWhileAnOlderChildPlaysAndComesBack) {
     SquadController* squad = enter("start_pimmet");
     ASSERT_NE(squad, nullptr);
@@ -112,6 +153,30 @@ TEST_F(CarriedChildTest, WithoutTheEldestTheYoungestFollowsAndDeploysNothing) {
     dispatchOf(youngest)->spawnMissions("pimmet_deploy");
     tick(2);
     EXPECT_TRUE(shown(youngest));
+}
+
+// "setup_pimmet_jetpack" folds her tank away without the jumper and shows
+// it with one, at once, before her control's next tick.
+TEST_F(CarriedChildTest, TheJetPackScriptShowsHerTankByTheJumper) {
+    SquadController* squad = enter("start_pimmet");
+    ASSERT_NE(squad, nullptr);
+    squad->init(level(), 0, 7);
+    Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    ASSERT_NE(youngest->body, nullptr);
+    mud::Bone* tank = youngest->body->getBone("tank");
+    ASSERT_NE(tank, nullptr);
+    for (float jumper : {0.0f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(jumper);
+        mud::GameStateVar::set("jumper", jumper);
+        dispatchOf(youngest)->spawnMissions("setup_pimmet_jetpack");
+        EXPECT_EQ(tank->localFrozen, jumper == 0.0f ? 1 : 0);
+        if (jumper == 0.0f) {
+            EXPECT_EQ(tank->local.getRow(0), Vec3f(0.0f, 0.0f, 0.0f)) << "folded to nothing";
+        }
+        tick(2);
+        EXPECT_EQ(tank->localFrozen, jumper == 0.0f ? 1 : 0) << "and so it stays";
+    }
 }
 
 TEST_F(CarriedChildTest, ThePackChildSeesStrangersBehindTheCarrierOnly) {

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/camera/PlayerCamera.h"
+#include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/FollowPlayerMission.h"
@@ -305,6 +308,53 @@ TEST_F(SquadTest, ThePlayerDispatchFiltersDamageAndReadsThePadOnlyForThePlayer) 
     eldest->onMessage(game::TandrelDamageMessage(nullptr, eldest->position, 100));
     tick(2);
     EXPECT_LT(game::globals.getGroupHealth(), health);
+}
+
+// Holds the targeter on one pushable every tick, after its own search
+// (bucket 0) and before the children's dispatches (bucket 7).
+struct HoldTarget : bent::Task {
+    HoldTarget(bent::Scheduler* s, mud::Thing* t) : bent::Task(s, 5), target(t) { scheduleSoon(); }
+    void updateTask() override {
+        game::Targeter* targeter = game::Targeter::getGlobalTargeter();
+        targeter->attackTarget = nullptr;
+        targeter->actionTarget = target;
+        targeter->actionCode = game::ACTION_PUSHABLE;
+        scheduleNextFrame();
+    }
+    mud::Thing* target;
+};
+
+TEST_F(SquadTest, TheActionButtonPushesOnlyTheGamesOwnPlatforms) {
+    struct Case {
+        const char* what;
+        bool game;
+    };
+    for (const Case& c : {Case{"a plain platform", false}, Case{"the game's platform", true}}) {
+        SCOPED_TRACE(c.what);
+        SquadController* squad = enter(nullptr);
+        ASSERT_NE(squad, nullptr);
+        tick(40);  // past the fade
+        PlayerDispatch* d = dispatchOf(squad->getPlayer(2));
+        const mud::PlatformInit init;
+        std::unique_ptr<mud::Platform> crate(c.game ? new game::TandrelPlatform(init)
+                                                    : new mud::Platform(init));
+        HoldTarget hold(mud::g_sim->gameScheduler, crate.get());
+        tick();
+        bent::ControllerState& pad = bent::sControllers[port()];
+        ASSERT_NE(d->getDelegate(), nullptr);
+        pad.buttons[game::BUTTON_ACTION] = 1.0f;
+        tick();
+        pad.buttons[game::BUTTON_ACTION] = 0.0f;
+        // Acting acknowledges the button and pauses the controller; the push
+        // runs over the bridge, and with nothing to move this crate it ends
+        // and the bridge makes its control again.
+        EXPECT_EQ(d->controller.acknowledged[game::BUTTON_ACTION] != 0, c.game);
+        EXPECT_EQ(level()->wantControllerPaused(), c.game);
+        EXPECT_EQ(d->getDelegate() == nullptr, c.game);
+        tick(3);
+        EXPECT_NE(d->getDelegate(), nullptr);
+        hold.unschedule();
+    }
 }
 
 }  // namespace

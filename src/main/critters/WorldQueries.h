@@ -1,0 +1,28 @@
+#pragma once
+
+#include "elem/bent/math/Vec3f.h"
+
+namespace mud {
+class Thing;
+}
+
+namespace game {
+
+// The first thing in the tree's order (not the nearest) whose bounds meet
+// the segment's box, that is not ignore, that the segment hits with the
+// collision mask and whose features share a bit with the feature mask;
+// null when none does or the simulation has no tree of things.
+mud::Thing* searchSegmentForFeature(const bent::Vec3f& a, const bent::Vec3f& b,
+                                    unsigned int collisionMask, unsigned int featureMask,
+                                    const mud::Thing* ignore);
+
+// The position of one of the locator nodes "<base>1" ... "<base><count>"
+// of the level's graph lying farther than minDistance from point, chosen at
+// random; a missing node counts as the origin. The origin when none is
+// far enough. Settled here: count is clamped to 0 ... kMaxLocatorNodes,
+// and a minimum distance that is no number is 0.
+constexpr int kMaxLocatorNodes = 20;
+bent::Vec3f getRandomLocatorNodePos(const char* base, int count, float minDistance,
+                                    bent::Vec3f point);
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "main/player/modes/GroundControlBase.h"
+
+namespace game {
+
+class Inhaler;
+
+// The eldest aiming with the inhaler on the ground rules: the attack button
+// turns her to the attack target and fires, the action button draws the
+// action target in or, without one, puts the inhaler away. It marks the
+// targeter every tick so that it looks for things to inhale.
+//
+// Settled here:
+// - The held invention counts as the inhaler by its name "inhaler", which
+//   only the inhaler's factory gives.
+// - The first-person aiming camera is not opened from here.
+class InhalerMode : public GroundControlBase {
+public:
+    static constexpr uint32_t kTargeterMark = 0x200000;
+    static constexpr int kAnimFire = 102;
+    static constexpr int kAnimFireStilts = 110;
+    static constexpr float kFireBlend = 0.5f;
+
+    using GroundControlBase::GroundControlBase;
+    bent::DispatchResult update() override;
+
+    // The held inhaler, or null.
+    Inhaler* heldInhaler() const;
+};
+
+InhalerMode* inhalerMode(PlayerDispatch* dispatch);
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "main/player/modes/GroundControlBase.h"
+
+namespace game {
+
+constexpr int kAnimUpStilts = 131;
+constexpr int kAnimUpStiltsHolding = 132;
+constexpr int kAnimDownStilts = 133;
+constexpr int kAnimDownStiltsHolding = 134;
+
+// The eldest child on stilts as dispatch frames. The extension lifts her by
+// her body half height as its animation plays; the stilt mode walks her at
+// the species' "stiltSpeedMult" times the ground speeds with the stilt walk
+// and idle animations, and a fresh jump press retracts the stilts; once the
+// retraction animation has played out, the stilts come off and she falls.
+//
+// Settled here:
+// - The lift follows the animation's progress; a missing animation counts
+//   as played out, so she stands at the full lift at once (and a missing
+//   down animation takes her straight off the stilts).
+// - The retraction ends with its animation rather than waiting for the
+//   stilts' effect to report them fully in, which a stilt without an effect
+//   never does.
+// - "stiltSpeedMult" is read from the species' table through the checked
+//   reader (0 .. 10, default 1).
+class FallStiltsBase : public GroundControlBase {
+public:
+    using GroundControlBase::GroundControlBase;
+    // Moves with the probe at the feet, the lift added back on top.
+    bent::Vec3f groundControlMoveLocal(bent::Vec3f velocity) override;
+
+    float lift = 0.0f;
+};
+
+// Lifts her onto the stilts, then hands over to the stilt mode.
+class ExtendStiltsMode : public FallStiltsBase {
+public:
+    using FallStiltsBase::FallStiltsBase;
+    bent::DispatchResult update() override;
+};
+
+// Walking on stilts.
+class StiltMode : public FallStiltsBase {
+public:
+    static constexpr int kAnimWalk = 135;
+    static constexpr int kAnimWalkHolding = 136;
+    static constexpr int kAnimIdle = 137;
+    static constexpr int kAnimIdleHolding = 138;
+
+    StiltMode(PlayerDispatch* owner, float lifted);
+    bent::DispatchResult update() override;
+    void readStickState() override;
+    void setWalkAnim(float speed) override;
+
+    float speedMult = 1.0f;
+};
+
+// Lowers her as the retraction animation plays, then takes the stilts off
+// and starts a lethal fall.
+class WaitForStiltAnimDone : public FallStiltsBase {
+public:
+    WaitForStiltAnimDone(PlayerDispatch* owner, float lifted);
+    bent::DispatchResult update() override;
+
+    float startLift;
+};
+
+ExtendStiltsMode* extendStilts(PlayerDispatch* dispatch);
+StiltMode* stiltMode(PlayerDispatch* dispatch, float lift);
+WaitForStiltAnimDone* waitForStiltAnimDone(PlayerDispatch* dispatch, float lift);
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "reswrite/DiscBuilder.h"
+#include "reswrite/NodeWriter.h"
+#include "reswrite/ResourceWriter.h"
+
+// Effect graphs ("node") from a readable description (source type
+// ".effect", JSON): "fx/items/fx_pickup.effect" gives the graph
+// "fx/items/fx_pickup".
+//
+//   { "nodes": [ NODE, ... ], "connections": [ CONNECTION, ... ] }
+//
+// NODE: { "type": a node type the engine knows, "name": unique in the graph,
+//         "parent": the name of a DAG node of the graph (DAG types only),
+//         "attributes": { "NAME": number, ... },  // the rest keep the type's defaults
+//         "custom": { "NAME": number, ... },      // custom numeric attributes
+//         "strings": { "NAME": "text", ... },     // custom string attributes
+//         and what its type takes: }
+//   transform:             "effectInput": true    (a driver input the effect follows)
+//   projector:             "texture": PICTURE, "blend": 0..3 (2, alpha blend)
+//   pSystem:               "renderer": NODE NAME, "components": [NODE NAME, ...],
+//                          "limit": particles (100), "maxDistance": units
+//   pBurstEmitter:         "targets": [NODE NAME, ...]
+//   pRenderer, pRendererB: "texture": PICTURE
+//   the other locator, particle-component, dag and plain types take nothing.
+// PICTURE: a PNG's path inside the content folder ("effects/textures/x.png"),
+//          embedded in the graph as an RGBA8 surface of one level.
+// CONNECTION: { "from": "NODE.ATTRIBUTE", "to": "NODE.ATTRIBUTE",
+//               "scale": s (1), "postScale": p (1),
+//               "curve": [[x, y], ...], "pre": MODE, "post": MODE }
+//   The value sent is curve(source x s) x p; a curve is straight between its
+//   keys (x rising) and MODE ("constant", "linear", "cycle", "cycleOffset",
+//   "oscillate"; "constant" when left out) says what it does outside them.
+//
+// Every fault (malformed JSON, an unknown type, node, attribute or key, a
+// missing or bad picture) is reported with the description's path and the
+// node or connection it lies in.
+namespace reswrite {
+
+// The graph of a description; pictures are read from contentDir.
+bool parseEffect(const std::string& text, const std::filesystem::path& contentDir,
+                 NodeGraphDesc* out, std::string* error);
+
+// The disc builder's importer of ".effect" sources.
+bool importEffect(ResourceFileWriter& writer, const DiscSource& src, std::string* error);
+
+}  // namespace reswrite
