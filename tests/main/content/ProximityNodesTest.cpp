@@ -279,7 +279,9 @@ TEST_F(ProximityNodes, SpotLightsTakeTheirConeFromTheCustomAngles) {
     spot->setInputAttr(spot->coneIndex, 1.0f);
     graph->updateNodegraph();
     EXPECT_FLOAT_EQ(spot->light->cone, std::cos(1.0f));
-    rancid::deleteAllLights();
+    // The graph's nodes delete their lights with it.
+    graph.reset();
+    EXPECT_EQ(rancid::getLightCount(), 0);
 }
 
 }  // namespace
