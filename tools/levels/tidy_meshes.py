@@ -13,7 +13,8 @@ For every "cell:" and "surface:" node's mesh:
 - every triangle gets its face normal (its corners are no longer shared),
   so walls are lit by their own facing.
 Triangles keep their winding and material. The file keeps its one-line
-form; running the tool again changes nothing.
+form; running the tool again changes nothing. Run it after add_room.py,
+which looks for the wall quads it cuts doorways into.
 """
 import base64
 import json
