@@ -7,9 +7,10 @@ For every "cell:" and "surface:" node's mesh:
 - a triangle with a corner of a coplanar triangle lying inside one of its
   edges (a T-junction) is split there, so neighbouring pieces of one wall
   share their edges exactly and no pixel falls between them;
-- each primitive is split by facing into floors, walls and ceilings, so
-  that a shadow cast on a floor does not also fall on the ceiling above it
-  (a projected shadow falls on every mesh whose bounds it reaches);
+- each primitive is split by facing (floors, ceilings, each wall's
+  direction), so that a shadow cast on a floor does not also fall on the
+  ceiling above it or the wall across the room (a projected shadow falls on
+  every mesh whose bounds it reaches, along its whole line);
 - every triangle gets its face normal (its corners are no longer shared),
   so walls are lit by their own facing.
 Triangles keep their winding and material. The file keeps its one-line
@@ -92,11 +93,6 @@ def split_t_junctions(tris):
     return out
 
 
-def facing(t):
-    y = face_normal(t)[1]
-    return 0 if y > 0.7 else (2 if y < -0.7 else 1)
-
-
 class Level:
     def __init__(self, gltf):
         self.gltf = gltf
@@ -153,10 +149,11 @@ def tidy(level, mesh):
         idx = level.read(prim["indices"]) if "indices" in prim else list(range(len(pos)))
         tris = [[pos[idx[k]], pos[idx[k + 1]], pos[idx[k + 2]]] for k in range(0, len(idx), 3)]
         tris = split_t_junctions(tris)
-        for f in range(3):
-            part = [t for t in tris if facing(t) == f]
-            if part:
-                prims.append(level.add_triangles(part, prim.get("material")))
+        groups = {}
+        for t in tris:
+            groups.setdefault(tuple(round(x, 3) for x in face_normal(t)), []).append(t)
+        for part in groups.values():
+            prims.append(level.add_triangles(part, prim.get("material")))
     mesh["primitives"] = prims
 
 
