@@ -76,6 +76,31 @@ bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::
     return true;
 }
 
+// A marker's radius and switch from its extras: "radius" (0 or more) and
+// "enabled" (0 or 1). Anything else is refused.
+bool markerFromExtras(const GltfNode& n, float* radius, bool* enabled, std::string* error) {
+    for (const auto& e : n.numberExtras) {
+        const float v = static_cast<float>(e.second);
+        if (e.first == "radius" && std::isfinite(v) && v >= 0.0f) {
+            *radius = v;
+        } else if (e.first == "enabled" && (v == 0.0f || v == 1.0f)) {
+            *enabled = v != 0.0f;
+        } else if (e.first == "radius" || e.first == "enabled") {
+            *error = n.name + ": " + e.first +
+                     (e.first == "radius" ? " is a number 0 or more" : " is 0 or 1");
+            return false;
+        } else {
+            *error = n.name + ": a marker has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    if (!n.stringExtras.empty()) {
+        *error = n.name + ": a marker has no attribute \"" + n.stringExtras[0].first + "\"";
+        return false;
+    }
+    return true;
+}
+
 // A surface's collision class from its extras: "collisionClass", a whole
 // number 1 to 0x7FFF (the collision bit is the reader's own).
 bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error) {
@@ -387,6 +412,24 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+        } else if (startsWith(n.name, "marker:", &rest)) {
+            static const char* const kinds[][2] = {
+                {"avoid:", "Avoid"}, {"lookatme:", "LookAtMe"}, {"safespot:", "SafeSpot"}};
+            std::string name;
+            const char* kind = nullptr;
+            for (const auto& kk : kinds)
+                if (startsWith(rest, kk[0], &name) && !name.empty()) kind = kk[1];
+            if (kind == nullptr)
+                return fail(n.name +
+                            ": a marker is marker:avoid:NAME, marker:lookatme:NAME or "
+                            "marker:safespot:NAME");
+            float radius = kDefaultMarkerRadius;
+            bool enabled = true;
+            if (!markerFromExtras(n, &radius, &enabled, error)) return false;
+            const float origin[3] = {0, 0, 0};
+            const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
+            out->nodes.nodes.push_back(
+                reswrite::markerNode(name, kind, at, cellsAt(at), radius, enabled));
         } else if (startsWith(n.name, "camera:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a camera is camera:NAME");
             reswrite::CameraNodeDesc camera;

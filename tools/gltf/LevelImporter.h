@@ -48,6 +48,12 @@
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.
+// - "marker:KIND:NAME": a companion marker NAME, KIND "avoid" (a place the
+//   companions keep away from), "lookatme" (one they look at) or "safespot"
+//   (one they wait at): a locator node whose custom attributes choose the
+//   game's kind, at the node's world position, in the cells whose bounds
+//   hold it. The node's extras give "radius" (kDefaultMarkerRadius unless
+//   given) and "enabled" (0 or 1; 1 unless given).
 // - "camera:NAME": a camera node NAME at the node's world position, in the
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
@@ -95,6 +101,9 @@ constexpr uint32_t kLevelCollisionClass = 0x10;
 constexpr uint32_t kSlideCollisionClass = 0x11;
 // Water: not ground (children walk through it); the stilts' tips meet it.
 constexpr uint32_t kWaterCollisionClass = 0x100;
+
+// A companion marker's radius when its node gives none.
+constexpr float kDefaultMarkerRadius = 3.0f;
 
 struct ImportedLevel {
     reswrite::LevelDesc desc;

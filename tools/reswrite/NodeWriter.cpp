@@ -478,4 +478,16 @@ NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
     return n;
 }
 
+NodeDesc markerNode(const std::string& name, const std::string& kind, const bent::Vec3f& at,
+                    const std::vector<uint16_t>& cells, float distance, bool enabled) {
+    NodeDesc n;
+    n.type = "locator";
+    n.name = name;
+    // lodVisibility, the local position, then the custom pair.
+    n.values = {1, at.x, at.y, at.z, distance, enabled ? 1.0f : 0.0f};
+    n.customNumeric = {"tandrelAI" + kind + "Distance", "tandrelAI" + kind + "Enabled"};
+    n.typeData = locatorData(-1, cells);
+    return n;
+}
+
 }  // namespace reswrite

@@ -167,6 +167,13 @@ NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
                             const std::vector<uint16_t>& cells);
 
+// A companion marker: a locator node ("locator") at a world position in the
+// given cells whose two custom attributes choose the game's kind and hold
+// its radius and switch: "tandrelAI<KIND>Distance" and
+// "tandrelAI<KIND>Enabled", KIND "Avoid", "LookAtMe" or "SafeSpot".
+NodeDesc markerNode(const std::string& name, const std::string& kind, const bent::Vec3f& at,
+                    const std::vector<uint16_t>& cells, float distance, bool enabled);
+
 // The camera node's "enable" attribute, which turns its camera on.
 constexpr unsigned kCameraEnableAttr = 4;
 // The player location's "teleport" attribute: turned on, it moves the squad

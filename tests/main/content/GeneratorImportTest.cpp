@@ -5,6 +5,7 @@
 
 #include "gltf/LevelImporter.h"
 #include "main/content/CritterGeneratorNode.h"
+#include "main/critters/AICookieJar.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST(GeneratorImport, GeneratorNodesCarryTheirKindLimitsAndPoints) {
     }
 }
 
-TEST(GeneratorImport, TheSampleLevelHasAnAIMarker) {
+// A marker of each keyword kind (boss, spawn, escape), each in a cell.
+TEST(GeneratorImport, TheSampleLevelHasAnAIMarkerOfEachKind) {
     const std::filesystem::path source =
         std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     gltf::GltfScene scene;
@@ -64,10 +66,21 @@ TEST(GeneratorImport, TheSampleLevelHasAnAIMarker) {
     ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
     ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const std::string prefix = "generator:AICookie/";
+    uint32_t kinds = 0;
     int markers = 0;
-    for (const reswrite::NodeDesc& n : level.nodes.nodes)
-        markers += n.type == "critterGenerator" && n.name.rfind("generator:AICookie/", 0) == 0;
-    EXPECT_EQ(markers, 1);
+    for (const reswrite::NodeDesc& n : level.nodes.nodes) {
+        if (n.type != "critterGenerator" || n.name.rfind(prefix, 0) != 0) continue;
+        ++markers;
+        kinds |= mud::AICookieJar::getCookieBits(n.name.c_str() + prefix.size());
+        // Its cell count (the locator data's second word) is not zero.
+        const auto& b = n.typeData.data.bytes;
+        ASSERT_GE(b.size(), 8u);
+        EXPECT_NE(b[4] | b[5] | b[6] | b[7], 0) << n.name;
+    }
+    EXPECT_EQ(markers, 3);
+    const uint32_t each = mud::AICOOKIE_BOSS | mud::AICOOKIE_SPAWN | mud::AICOOKIE_ESCAPE;
+    EXPECT_EQ(kinds & each, each);
 }
 
 }  // namespace

@@ -131,6 +131,29 @@ TEST_F(ProximityNodes, LocatorFactoryChoosesTheFirstMarkerNamed) {
     EXPECT_TRUE(game::TandrelAISafeSpotNode::s_list.empty());
 }
 
+// The writer's (and so the level importer's) markers become their kinds.
+TEST_F(ProximityNodes, WrittenMarkersAreTheirKindsWithRadiusAndSwitch) {
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(reswrite::markerNode("pit", "Avoid", Vec3f(1, 2, 3), {}, 1.5f, true));
+    d.nodes.push_back(reswrite::markerNode("bell", "LookAtMe", Vec3f(0, 0, 0), {}, 3.0f, false));
+    d.nodes.push_back(reswrite::markerNode("nook", "SafeSpot", Vec3f(5, 5, 0), {}, 2.0f, true));
+    build(d);
+    graph->updateNodegraph();
+    ASSERT_TRUE(listed<game::TandrelAIAvoidNode>(graph->getNode(0)));
+    ASSERT_TRUE(listed<game::TandrelAILookAtMeNode>(graph->getNode(1)));
+    ASSERT_TRUE(listed<game::TandrelAISafeSpotNode>(graph->getNode(2)));
+    const game::TandrelLocatorNode* m[] = {game::TandrelAIAvoidNode::s_list.front(),
+                                           game::TandrelAILookAtMeNode::s_list.front(),
+                                           game::TandrelAISafeSpotNode::s_list.front()};
+    const float radius[] = {1.5f, 3.0f, 2.0f};
+    const int enabled[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m[i]->distance, radius[i]) << i;
+        EXPECT_EQ(m[i]->enabled, enabled[i]) << i;
+    }
+    EXPECT_EQ(m[0]->getWorldPosition().y, 2.0f);
+}
+
 // A repeating timer from 0 to 1 at rate 1, its point at x 100, its cut-off
 // 10; steps of 1/8 s.
 class FarTimer : public ProximityNodes {

@@ -153,4 +153,51 @@ TEST(SampleLevelWing, TheWingHasALaunchPadAndAFootfallPlatform) {
     EXPECT_EQ(level.desc.meshes.back().cells, std::vector<uint16_t>{wing});
 }
 
+// The companions' markers: one of each kind, in the cells that hold them.
+TEST(SampleLevelWing, TheLevelHoldsACompanionMarkerOfEachKind) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& cells = level.desc.cells;
+    // The look-at-me and safe-spot markers draw the companions from
+    // anywhere in the level, so they start off; the avoid one acts only
+    // within its radius.
+    struct Case {
+        const char* key;
+        const char* cell;
+        float enabled;
+    };
+    const Case cases[] = {{"tandrelAIAvoidDistance", "wing", 1},
+                          {"tandrelAILookAtMeDistance", "wing", 0},
+                          {"tandrelAISafeSpotDistance", "end", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        int found = 0;
+        for (const reswrite::NodeDesc& n : level.nodes.nodes) {
+            if (n.type != "locator" || n.customNumeric.empty() || n.customNumeric[0] != c.key)
+                continue;
+            ++found;
+            // Radius and switch follow the position.
+            ASSERT_EQ(n.values.size(), 6u);
+            EXPECT_GT(n.values[4], 0.0f);
+            EXPECT_EQ(n.values[5], c.enabled);
+            // One cell, the one named.
+            const auto& b = n.typeData.data.bytes;
+            ASSERT_EQ(n.typeData.targets.size(), 1u);
+            const auto& id = n.typeData.targets[0].data.bytes;
+            ASSERT_GE(b.size(), 8u);
+            EXPECT_EQ(b[7], 1);
+            ASSERT_EQ(id.size(), 2u);
+            const size_t cell = size_t(id[0]) << 8 | id[1];
+            ASSERT_LT(cell, cells.size());
+            EXPECT_EQ(cells[cell].name, c.cell);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -260,6 +261,78 @@ TEST(LevelImporter, CameraNodesAndCameraPathsGoIntoTheGraph) {
     s.nodes[size_t(cam)].numberExtras.push_back({"tandrelFov", 1});
     EXPECT_FALSE(gltf::importLevel(s, &level, &error));
     EXPECT_NE(error.find("no attribute \"tandrelFov\""), std::string::npos) << error;
+}
+
+TEST(LevelImporter, MarkerNodesAreLocatorsNamingTheirKind) {
+    gltf::GltfScene s = twoRooms();
+    struct Case {
+        const char* node;
+        std::vector<std::pair<std::string, double>> extras;
+        const char* name;
+        const char* distanceKey;
+        float radius, enabled;
+    };
+    const Case cases[] = {
+        {"marker:avoid:pit", {{"radius", 1.5}}, "pit", "tandrelAIAvoidDistance", 1.5f, 1},
+        {"marker:lookatme:bell",
+         {},
+         "bell",
+         "tandrelAILookAtMeDistance",
+         gltf::kDefaultMarkerRadius,
+         1},
+        {"marker:safespot:nook",
+         {{"enabled", 0}, {"radius", 0}},
+         "nook",
+         "tandrelAISafeSpotDistance",
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        const int m = addNode(s, c.node, -1);
+        at(s, m, 1, 0, -12);
+        s.nodes[size_t(m)].numberExtras = c.extras;
+    }
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.nodes.nodes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.node);
+        const reswrite::NodeDesc& n = level.nodes.nodes[i];
+        EXPECT_EQ(n.type, "locator");
+        EXPECT_EQ(n.name, c.name);
+        // lodVisibility, the position in engine axes, radius and switch.
+        EXPECT_EQ(n.values, (std::vector<float>{1, 1, 12, 0, c.radius, c.enabled}));
+        std::string enabledKey = c.distanceKey;
+        enabledKey.replace(enabledKey.size() - 8, 8, "Enabled");
+        EXPECT_EQ(n.customNumeric, (std::vector<std::string>{c.distanceKey, enabledKey}));
+        // In the hall (cell 1) only: its locator data lists that cell.
+        const reswrite::DataBlock hall = reswrite::locatorData(-1, {1});
+        EXPECT_EQ(n.typeData.data.bytes, hall.data.bytes);
+        ASSERT_EQ(n.typeData.targets.size(), 1u);
+        EXPECT_EQ(n.typeData.targets[0].data.bytes, hall.targets[0].data.bytes);
+    }
+
+    const struct {
+        const char* node;
+        std::vector<std::pair<std::string, double>> extras;
+        const char* expect;
+    } bad[] = {
+        {"marker:hide:pit", {}, "a marker is marker:avoid:NAME"},
+        {"marker:avoid:", {}, "a marker is marker:avoid:NAME"},
+        {"marker:avoid", {}, "a marker is marker:avoid:NAME"},
+        {"marker:avoid:pit", {{"radius", -1}}, "radius is a number 0 or more"},
+        {"marker:avoid:pit", {{"radius", std::nan("")}}, "radius is a number 0 or more"},
+        {"marker:avoid:pit", {{"enabled", 2}}, "enabled is 0 or 1"},
+        {"marker:avoid:pit", {{"distance", 2}}, "a marker has no attribute \"distance\""},
+    };
+    for (const auto& b : bad) {
+        gltf::GltfScene t = twoRooms();
+        t.nodes[size_t(addNode(t, b.node, -1))].numberExtras = b.extras;
+        EXPECT_FALSE(gltf::importLevel(t, &level, &error)) << b.node;
+        EXPECT_NE(error.find(b.expect), std::string::npos) << error;
+    }
 }
 
 // Through a written .gltf file and the resource writer: the level points at
