@@ -381,7 +381,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (points.size() < 2) return fail(n.name + ": a path needs two points (children)");
             out->nodes.nodes.push_back(reswrite::generatorNode(n.name, n.name, points));
         } else if (startsWith(n.name, "generator:", &rest)) {
-            // KIND[:MAXGENERATED:MAXALIVE:EMITDELAY]
+            // KIND[:MAXGENERATED:MAXALIVE:EMITDELAY]; KIND may hold colons
+            // ("item:health"), so the numbers are read from the right, and
+            // only when all three are numbers. A kind never ends in a
+            // number or an empty part, so a short or bad list is refused.
             std::vector<std::string> parts;
             for (size_t from = 0;;) {
                 size_t colon = rest.find(':', from);
@@ -389,14 +392,27 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 if (colon == std::string::npos) break;
                 from = colon + 1;
             }
+            auto number = [](const std::string& s, float* v) {
+                char* end = nullptr;
+                *v = std::strtof(s.c_str(), &end);
+                return !s.empty() && *end == '\0';
+            };
             reswrite::GeneratorOptions options;
             float* limits[3] = {&options.maxGenerated, &options.maxAlive, &options.emitDelay};
-            bool good = !parts[0].empty() && (parts.size() == 1 || parts.size() == 4);
-            for (size_t i = 1; good && i < parts.size(); ++i) {
-                char* end = nullptr;
-                *limits[i - 1] = std::strtof(parts[i].c_str(), &end);
-                good = !parts[i].empty() && *end == '\0' && std::isfinite(*limits[i - 1]);
+            size_t kindParts = parts.size();
+            float v = 0.0f;
+            bool good = true;
+            if (parts.size() >= 4 && number(parts[parts.size() - 3], &v) &&
+                number(parts[parts.size() - 2], &v) && number(parts.back(), &v)) {
+                kindParts -= 3;
+                for (size_t i = 0; i < 3; ++i) {
+                    number(parts[kindParts + i], limits[i]);
+                    good = good && std::isfinite(*limits[i]);
+                }
             }
+            std::string kind;
+            for (size_t i = 0; i < kindParts; ++i) kind += (i ? ":" : "") + parts[i];
+            good = good && !parts[kindParts - 1].empty() && !number(parts[kindParts - 1], &v);
             if (!good)
                 return fail(n.name +
                             ": a generator is generator:KIND or "
@@ -404,9 +420,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             std::vector<Vec3f> points;
             for (int c : n.children) points.push_back(toEngine(scene.worldMatrix(c), origin));
-            if (points.empty()) points.push_back(toEngine(scene.worldMatrix(int(k)), origin));
+            options.position = toEngine(scene.worldMatrix(int(k)), origin);
+            if (points.empty()) points.push_back(options.position);
             options.cells = cellsAt(points[0]);
-            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, parts[0], points, options));
+            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, kind, points, options));
         } else if (startsWith(n.name, "locator:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};

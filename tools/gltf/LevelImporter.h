@@ -42,9 +42,12 @@
 //   the world positions of the node's children, in child order (at least
 //   two). Any other "path:NAME" is the AI path NAME, written the same way.
 // - "generator:KIND" or "generator:KIND:MAXGENERATED:MAXALIVE:EMITDELAY":
-//   a critter generator node (KIND a species, "AICookie/..." markers, ...)
-//   at the world positions of its children, or its own without children,
-//   in the cells whose bounds hold its first point.
+//   a critter generator node (KIND a species, "AICookie/..." markers,
+//   "item:TYPE" for one item, ...) at the world positions of its children,
+//   or its own without children, in the cells whose bounds hold its first
+//   point. KIND may hold colons: the last three parts are the numbers only
+//   when all three are numbers, and a KIND ending in a number (a list cut
+//   short) is refused.
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.

@@ -428,8 +428,20 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
     NodeDesc n;
     n.type = "critterGenerator";
     n.name = name;
-    n.values = {
-        1, 0, 0, 0, 0, 1, 0, 0, 0, options.maxGenerated, options.maxAlive, 0, options.emitDelay, 1};
+    n.values = {1,
+                options.position.x,
+                options.position.y,
+                options.position.z,
+                0,
+                1,
+                0,
+                0,
+                0,
+                options.maxGenerated,
+                options.maxAlive,
+                0,
+                options.emitDelay,
+                1};
     DataBlock pts;
     for (const bent::Vec3f& p : points) pts.f32(p.x).f32(p.y).f32(p.z);
     DataBlock more;

@@ -143,6 +143,8 @@ struct GeneratorOptions {
     float emitDelay = 0.0f;
     std::string script;
     std::vector<uint16_t> cells;
+    // The node's own place, where an item generator puts its item.
+    bent::Vec3f position;
 };
 NodeDesc generatorNode(const std::string& name, const std::string& kind,
                        const std::vector<bent::Vec3f>& points, const GeneratorOptions& options);

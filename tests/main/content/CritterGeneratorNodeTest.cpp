@@ -16,6 +16,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterWorld.h"
+#include "main/inventions/Item.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 #include "reswrite/NodeWriter.h"
@@ -293,6 +294,29 @@ TEST_F(Generators, DeathsOfPointsNoLongerThereAreStillCounted) {
     EXPECT_EQ(attr(g, Gen::NUM_DEAD), 2.0f);
     EXPECT_EQ(g->liveCounts[0], 1);
     for (game::Critter* k : made(g)) delete k;
+}
+
+// An item generator lays its one item at the node's own place, as the
+// level importer writes it.
+TEST_F(Generators, ItemGeneratorsLayTheirItemAtTheNodesPlace) {
+    for (const char* type : {"health", "ammo apple", "puzzle_01"}) {
+        SCOPED_TRACE(type);
+        reswrite::GeneratorOptions options;
+        options.position = Vec3f(4, 5, 1);
+        Gen* g = build(reswrite::generatorNode(std::string("generator:item:") + type,
+                                               std::string("item:") + type, {options.position},
+                                               options));
+        frames(2);
+        game::Item* it = g->item.get();
+        ASSERT_NE(it, nullptr);
+        EXPECT_STREQ(it->name.c_str(), type);
+        EXPECT_EQ(it->getPos(), options.position);
+        EXPECT_TRUE(made(g).empty());
+        frames(2);
+        EXPECT_EQ(g->item.get(), it) << "one item only";
+        it->destroyThing();
+        frames(1);
+    }
 }
 
 TEST_F(Generators, OtherKindsMakeNoCritters) {

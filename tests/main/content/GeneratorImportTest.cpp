@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gltf/LevelImporter.h"
 #include "main/content/CritterGeneratorNode.h"
@@ -21,12 +22,15 @@ bool import(const std::string& name, const std::vector<float>& children, gltf::I
     gltf::GltfNode node;
     node.name = name;
     node.translation = {1, 0, -2};
+    node.matrix[12] = 1;
+    node.matrix[14] = -2;
     scene.nodes = {cell, node};
     for (float x : children) {
         gltf::GltfNode child;
         child.name = "point";
         child.parent = 1;
         child.translation = {x, 0, 0};
+        child.matrix[12] = x;
         scene.nodes[1].children.push_back(int(scene.nodes.size()));
         scene.nodes.push_back(child);
     }
@@ -43,12 +47,44 @@ TEST(GeneratorImport, GeneratorNodesCarryTheirKindLimitsAndPoints) {
     EXPECT_EQ(n.values[Gen::MAX_GENERATED], 0.0f);
     EXPECT_EQ(n.values[Gen::MAX_ALIVE], 2.0f);
     EXPECT_EQ(n.values[Gen::EMIT_DELAY], 5.0f);
+    // The node's own place (where an item lies), in engine axes.
+    EXPECT_EQ((std::vector<float>(n.values.begin() + 1, n.values.begin() + 4)),
+              (std::vector<float>{1, 2, 0}));
     // A childless marker set is one point at the node; the defaults apply.
     ASSERT_TRUE(import("generator:AICookie/spawn;path00", {}, &level, &error)) << error;
     EXPECT_EQ(level.nodes.nodes.back().values[Gen::MAX_GENERATED], 1.0f);
 
+    // Kinds with colons: the numbers come from the right, and only when
+    // all three are numbers.
+    const struct {
+        const char* name;
+        const char* kind;
+        float maxGenerated, maxAlive, emitDelay;
+    } kinds[] = {
+        {"generator:item:health", "item:health", 1, 0, 0},
+        {"generator:item:health:1:1:0", "item:health", 1, 1, 0},
+        {"generator:item:ammo apple:2:1:0.5", "item:ammo apple", 2, 1, 0.5f},
+        {"generator:item:puzzle_01", "item:puzzle_01", 1, 0, 0},
+        {"generator:a:b:c:d", "a:b:c:d", 1, 0, 0},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(import(k.name, {}, &level, &error)) << error;
+        const reswrite::NodeDesc& g = level.nodes.nodes.back();
+        EXPECT_EQ(g.name, k.name);
+        // The kind is the type data's first string (this cell has no mesh,
+        // so no cell list comes before it).
+        ASSERT_GE(g.typeData.targets.size(), 1u);
+        const auto& text = g.typeData.targets[0].data.bytes;
+        EXPECT_EQ(std::string(text.begin(), text.end()), std::string(k.kind) + '\0');
+        EXPECT_EQ(g.values[Gen::MAX_GENERATED], k.maxGenerated);
+        EXPECT_EQ(g.values[Gen::MAX_ALIVE], k.maxAlive);
+        EXPECT_EQ(g.values[Gen::EMIT_DELAY], k.emitDelay);
+    }
+
     for (const char* bad :
-         {"generator:", "generator:frog:1:2", "generator:frog:1:x:3", "generator:frog:1:nan:3"}) {
+         {"generator:", "generator:frog:1:2", "generator:frog:1:x:3", "generator:frog:1:nan:3",
+          "generator:item:", "generator:item:health:1:1", "generator::1:1:0"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(import(bad, {}, &level, &error));
         EXPECT_EQ(error, std::string(bad) +
@@ -81,6 +117,41 @@ TEST(GeneratorImport, TheSampleLevelHasAnAIMarkerOfEachKind) {
     EXPECT_EQ(markers, 3);
     const uint32_t each = mud::AICOOKIE_BOSS | mud::AICOOKIE_SPAWN | mud::AICOOKIE_ESCAPE;
     EXPECT_EQ(kinds & each, each);
+}
+
+// The wing's pickups: health, apple ammo and a puzzle piece, each an item
+// generator lying in the wing at its node's place.
+TEST(GeneratorImport, TheSampleLevelHasItsPickups) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& cells = level.desc.cells;
+    for (const char* kind : {"item:health", "item:ammo apple", "item:puzzle_01"}) {
+        SCOPED_TRACE(kind);
+        int found = 0;
+        for (const reswrite::NodeDesc& n : level.nodes.nodes) {
+            if (n.type != "critterGenerator" || n.name != std::string("generator:") + kind)
+                continue;
+            ++found;
+            // Cell list, then the kind.
+            ASSERT_GE(n.typeData.targets.size(), 2u);
+            const auto& ids = n.typeData.targets[0].data.bytes;
+            ASSERT_EQ(ids.size(), 2u);
+            const size_t cell = size_t(ids[0]) << 8 | ids[1];
+            ASSERT_LT(cell, cells.size());
+            EXPECT_EQ(cells[cell].name, "wing");
+            const auto& text = n.typeData.targets[1].data.bytes;
+            EXPECT_EQ(std::string(text.begin(), text.end()), std::string(kind) + '\0');
+            // Above the floor, not at the origin.
+            EXPECT_GT(n.values[1], 5.5f);
+            EXPECT_GT(n.values[3], 0.0f);
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(TeleportWalk, EachLevelsItemGeneratorsCountFromOneAgain) {
     game::CritterGeneratorNode::sNextIndex = 7;
     game::postLevelSwitch("loc/levels/rooms", nullptr);
     tick();
-    // The sample level holds no item generator, so nothing has counted.
-    EXPECT_EQ(game::CritterGeneratorNode::sNextIndex, 0);
+    // The sample level's three item generators counted 1 to 3, not on from 7.
+    EXPECT_EQ(game::CritterGeneratorNode::sNextIndex, 3);
 }
 
 }  // namespace
