@@ -3,12 +3,20 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/shader/PixelShader.h"
+#include "elem/rancid/skinning/SkinJobKernel.h"
 #include "gltf/LevelImporter.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
@@ -17,6 +25,9 @@
 #include "main/player/states/AnimIds.h"
 #include "main/player/states/MoveStates.h"
 #include "main/player/states/PlayerCourse.h"
+#include "platform/gx/Efb.h"
+#include "rancid/DrawSupport.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -55,7 +66,8 @@ protected:
         ASSERT_TRUE(scene.load(source.string(), &error)) << error;
         gltf::ImportedLevel imported;
         ASSERT_TRUE(gltf::importLevel(scene, &imported, &error)) << error;
-        level(gltf::collisionMeshes(imported));
+        meshes = gltf::collisionMeshes(imported);
+        level(meshes);
     }
 
     struct Outcome {
@@ -70,8 +82,12 @@ protected:
         int glideTicks = 0, runAnim = -1, skidAnim = -1;
     };
 
-    // Runs the whole script once from a fresh child.
-    Outcome run() {
+    // Runs the whole script once from a fresh child; `moment` is called at
+    // the moments worth a picture.
+    Outcome run(const std::function<void(const char*)>& moment = nullptr) {
+        auto shot = [&](const char* name) {
+            if (moment) moment(name);
+        };
         visited.clear();
         game::SquadController squad;
         squad.activeIndex = 2;
@@ -115,6 +131,7 @@ protected:
         control->signalTransition(game::TRANSITION_PUSH, game::CS_SKID, &skid);
         step(3);
         out.skidAnim = critter->getAnimId();
+        shot("sample_course_skid");
         step(37);
         out.walkToSkid = since();
 
@@ -127,7 +144,9 @@ protected:
         press(game::BUTTON_JUMP);
         step(1);
         release(game::BUTTON_JUMP);
-        step(30);
+        step(10);
+        shot("sample_course_gap");
+        step(20);
         stick(0, 0);
         step(20);
         out.jumped = critter->getPos().z;
@@ -165,6 +184,7 @@ protected:
         for (int i = 0; i < 60; ++i) {
             step(1);
             if (control->getState() == game::CS_JUMP_GLIDE) ++out.glideTicks;
+            if (i == 40) shot("sample_course_glide");
         }
         out.gliding = critter->getPos().z;
         release(game::BUTTON_JUMP);
@@ -193,6 +213,69 @@ protected:
     void place(const Vec3f& at, float heading) {
         critter->warp(at, mud::coords::orient(heading, 0.0f, 0.0f), nullptr);
     }
+
+    // The wing's collision as flat-shaded triangles: floors lighter the
+    // higher they lie, walls by the way they face.
+    std::unique_ptr<rancidtest::VertexMesh> wingMesh() const {
+        std::vector<reswrite::MeshVertex> vs;
+        std::vector<uint16_t> idx;
+        for (const reswrite::CollisionMeshDesc& m : meshes) {
+            if ((m.classBits & gltf::kLevelCollisionClass) == 0) continue;
+            for (const reswrite::CollisionFaceDesc& f : m.faces) {
+                const Vec3f a = m.vertices[f.corner[0]], b = m.vertices[f.corner[1]],
+                            c = m.vertices[f.corner[2]];
+                if (std::min({a.x, b.x, c.x}) < 4.9f) continue;  // the rooms west of the wing
+                Vec3f n = bent::cross(b - a, c - a);
+                const float len = n.length();
+                if (len <= 0.0f) continue;
+                n = n * (1.0f / len);
+                int r, g, bl;
+                if (n.z > 0.5f) {
+                    const float h = std::min(std::max((a.z + b.z + c.z) / 3.0f + 4.0f, 0.0f), 6.0f);
+                    r = 70 + int(h * 18);
+                    g = 90 + int(h * 18);
+                    bl = 60 + int(h * 10);
+                } else {
+                    const int lit = 90 + int(60 * std::fabs(n.x) + 30 * std::fabs(n.y));
+                    r = lit;
+                    g = lit * 3 / 4;
+                    bl = lit / 2;
+                }
+                for (const Vec3f& v : {a, b, c}) {
+                    idx.push_back(uint16_t(vs.size()));
+                    vs.push_back(
+                        rancidtest::vtx(v.x, v.y, v.z, uint8_t(r), uint8_t(g), uint8_t(bl)));
+                }
+            }
+        }
+        return std::make_unique<rancidtest::VertexMesh>(vs, idx);
+    }
+    // The wing and the child, seen from behind her left and above.
+    void drawFrame(const rancidtest::VertexMesh& wing) {
+        rancid::beginScene();
+        rancid::setViewport(0, 0, 640, 480);
+        rancid::clearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), rancid::CLEAR_ALL);
+        rancid::setPerspProjectionAndFrustum(-0.3f, 0.3f, -0.225f, 0.225f, 0.5f, 100.0f);
+        const Vec3f at = critter->getPos();
+        bent::Mat4f view;
+        // Under the wing's ceiling (8 up).
+        const Vec3f eye(at.x - 3.0f, at.y - 6.0f, std::min(at.z + 3.5f, 7.5f));
+        view.loadLookAt(eye, at + Vec3f(0, 0, -0.3f), Vec3f(0, 0, 1));
+        rancid::setViewMatrixLowLevel(view);
+        rancid::setWorldMatrix(bent::Mat4f::identity);
+        rancid::PixelShader ps;
+        rancidtest::oneStage(ps, rancid::ARG_DIFFUSE, rancid::OP_SELECT_ARG1, rancid::ARG_DIFFUSE);
+        ps.flags = rancid::PixelShader::FLAG_DEPTH_LEQUAL | rancid::PixelShader::FLAG_DEPTH_UPDATE |
+                   rancid::PixelShader::FLAG_NO_CULL;
+        ps.blendMode = rancid::BLEND_OPAQUE;
+        ps.setShader(false);
+        wing.draw();
+        mud::RenderableInfo info{critter, 0, 7.0f, 7.0f};
+        critter->renderSelf(mud::RENDER_PASS_OPAQUE, info);
+        rancid::endScene(false);
+    }
+
+    std::vector<reswrite::CollisionMeshDesc> meshes;
 };
 
 // The states are those the rules give, in their order: the walk runs at
@@ -240,6 +323,23 @@ TEST_F(SampleLevelCourseTest, TheEldestWalksRunsSkidsJumpsFallsAndGlidesInTheWin
     EXPECT_EQ(second.at, first.at);
     EXPECT_EQ(second.hash, first.hash);
 }
+// Pictures of three moments of the course: the skid's first ticks, over the
+// gap, under the umbrella off the ledge.
+TEST_F(SampleLevelCourseTest, GoldenFramesOfTheSkidTheGapAndTheGlide) {
+    rancidtest::Backend backend;
+    rancid::installSkinKernel();
+    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh();
+    int frames = 0;
+    run([&](const char* name) {
+        SCOPED_TRACE(name);
+        ++frames;
+        drawFrame(*wing);
+        EXPECT_NE(gx::efbColor(320, 200), gx::efbColor(5, 5)) << "something is drawn";
+        EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
+    });
+    EXPECT_EQ(frames, 3);
+}
+
 // A binding the disc's table leaves out falls to A, the jump, and the
 // eldest's stilts button then takes every jump press first. Each button a
 // child reads in play is named apart from the jump.
