@@ -405,8 +405,7 @@ void NewPlayerControl::updateSpineJoint() {
         Targeter* t = Targeter::getGlobalTargeter();
         if (target != nullptr && target == t->attackTarget.get()) {
             const bent::Vec3f local = c->worldToLocal(target->getPos());
-            aim =
-                local - bent::Vec3f(bone->local.m[0][3], bone->local.m[1][3], bone->local.m[2][3]);
+            aim = local - bone->local.getTranslation();
             lookAtLostSeconds = 0.0f;
         } else {
             lookAtTarget = t->attackTarget.get();

@@ -30,6 +30,7 @@
 #include "main/player/elders/QuessaPlayerControl.h"
 #include "main/player/elders/TobrekPlayerControl.h"
 #include "main/player/squad/PimmetMission.h"
+#include "main/player/squad/PlayerMissionDeployPimmet.h"
 #include "main/shell/Globals.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/InGame_HUD.h"
@@ -109,6 +110,16 @@ const char* SquadController::memberSpecies(int index) {
 void SquadController::beepActionDenied() {
     const Critter* c = mud::g_sim != nullptr ? mud::g_sim->playerCritter : nullptr;
     playSound("system/general_negative", c != nullptr ? c->position : bent::Vec3f(), false);
+}
+
+void SquadController::deployPimmet(const char* locatorName) {
+    if (secondFollower != 0) return;
+    AIDispatch* d = getFollowerDispatch(1);
+    if (d == nullptr) return;
+    activeIndex = 0;
+    d->killOtherThreads();
+    bent::Dispatcher::ScopedSpawn scope(d);
+    d->push(makePlayerMissionDeployPimmet(locatorName));
 }
 
 // --- init ---------------------------------------------------------------------

@@ -73,6 +73,12 @@ public:
               twig::CellID cell);
     void uninit();
     void switchToPlayer(int index, bool chat);
+    // Lets the carried youngest child down to walk to the level's node of
+    // that name: she becomes the active index without a switch, her
+    // carried state ends and the deploy mission runs on her dispatch.
+    // Settled here: only while she is the carried second companion;
+    // otherwise nothing happens.
+    void deployPimmet(const char* locatorName);
 
     void signalTeleport(int featureMask, const TandrelTeleportSignal& signal, int playerIndex);
     void signalTeleportFollower(const TandrelTeleportSignal& signal);

@@ -956,6 +956,20 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     if (b.n) processBatch(ds, t, b);
 }
 
+// Asks for the frame-buffer lines at the ends of the triangle's first rows
+// (the lines between follow on their own).
+void prefetchTriangle(const TriSetup& t) {
+    const uint32_t* depth = efbDepthBuffer();
+    const uint32_t* color = efbColorBuffer();
+    int y1 = t.y1 < t.y0 + 16 ? t.y1 : t.y0 + 16;
+    for (int y = t.y0; y < y1; ++y) {
+        __builtin_prefetch(depth + y * kEfbWidth + t.x0, 1);
+        __builtin_prefetch(color + y * kEfbWidth + t.x0, 1);
+        __builtin_prefetch(depth + y * kEfbWidth + t.x1 - 1, 1);
+        __builtin_prefetch(color + y * kEfbWidth + t.x1 - 1, 1);
+    }
+}
+
 // The triangles and states of the frame in flight, and the threads. With
 // more than one thread the workers draw while triangles still arrive: a
 // tile is drawn by one thread at a time, its triangles in order, from
@@ -978,6 +992,17 @@ struct Raster {
     int current = -1;
     int sinceSignal = 0;
     Batch batch;  // the calling thread's
+    // One thread draws a triangle when the next one arrives (or at a
+    // finish or a change of state), so the frame-buffer lines it touches
+    // have been asked for while the next was set up.
+    bool pending = false;
+    int pendingSlot = 0;
+
+    void drawPending() {
+        if (!pending) return;
+        pending = false;
+        drawTriangle(states[0], tris[pendingSlot], 0, 0, kEfbWidth, kEfbHeight, batch);
+    }
 
     std::vector<std::thread> workers;
     std::mutex mutex;
@@ -1132,7 +1157,7 @@ struct Raster {
             for (int i = 0; i < n - 1; ++i) workers.emplace_back([this, i] { workerLoop(i); });
         } else {
             states.resize(1);
-            tris.resize(1);
+            tris.resize(2);
             bins.clear();
             bins.shrink_to_fit();
         }
@@ -1141,6 +1166,7 @@ struct Raster {
     }
 
     void flush() {
+        drawPending();
         if (numTris > 0) {
             if (!workers.empty()) {
                 {
@@ -1182,6 +1208,7 @@ struct Raster {
             if (ds.serial == pixelState().serial && sameTextures(ds)) return current;
         }
         if (threads <= 1) {
+            drawPending();
             compileState(states[0]);
             return current = 0;
         }
@@ -1219,9 +1246,13 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     int si = r.stateFor();
     const DrawState& ds = r.states[si];
     if (r.threads <= 1) {
-        TriSetup& t = r.tris[0];
-        if (setupTriangle(a, b, c, numColors, numTexCoords, ds, t))
-            drawTriangle(ds, t, 0, 0, kEfbWidth, kEfbHeight, r.batch);
+        int slot = r.pending ? r.pendingSlot ^ 1 : r.pendingSlot;
+        TriSetup& t = r.tris[slot];
+        if (!setupTriangle(a, b, c, numColors, numTexCoords, ds, t)) return;
+        prefetchTriangle(t);
+        r.drawPending();
+        r.pending = true;
+        r.pendingSlot = slot;
         return;
     }
     if (r.numTris == kMaxTris) {
@@ -1243,7 +1274,10 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
 
 void rasterFinish() {
     Raster& r = raster();
-    if (r.threads > 1) r.flush();
+    if (r.threads > 1)
+        r.flush();
+    else
+        r.drawPending();
 }
 
 }  // namespace gx

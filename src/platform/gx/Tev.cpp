@@ -245,7 +245,7 @@ bool readLater(const Inputs& in, const TevChannelOp* ops, int ch, const int16_t*
     return false;
 }
 
-Inputs stageInputs(const TevStage& st, TevBatch& b) {
+Inputs resolveInputs(const TevStage& st, TevBatch& b) {
     Inputs in;
     for (int ch = 0; ch < 3; ++ch) {
         in.a[ch] = colorSource(st, b, st.colorIn[0], ch);
@@ -270,12 +270,64 @@ void outputs(const TevStage& st, TevBatch& b, int16_t* out[4]) {
 // A stage may read the register it writes on another channel (compares,
 // the colour stage's alpha inputs). Sources are the same arrays of any
 // batch, so one batch's addresses decide it for all.
-void findLate(TevStage& st) {
+// Codes at and above kSrcConst name a constant: zero, one, half, then the
+// stage's konstant lanes of channels 0..3.
+constexpr uint16_t kSrcConst = 0x8000;
+static_assert(sizeof(TevBatch) < kSrcConst, "batch offsets must stay below the constants");
+
+uint16_t encodeSource(const Src& src, const TevBatch& layout, const TevStage& st) {
+    uintptr_t p = reinterpret_cast<uintptr_t>(src.p), base = reinterpret_cast<uintptr_t>(&layout);
+    if (p >= base && p < base + sizeof(TevBatch)) return static_cast<uint16_t>(p - base);
+    if (src.p == s_const.one) return kSrcConst + 1;
+    if (src.p == s_const.half) return kSrcConst + 2;
+    for (int c = 0; c < 4; ++c)
+        if (src.p == st.konstLanes[c]) return static_cast<uint16_t>(kSrcConst + 3 + c);
+    return kSrcConst;
+}
+
+inline Src decodeSource(uint16_t code, const TevStage& st, const TevBatch& b) {
+    if (code < kSrcConst)
+        return {reinterpret_cast<const int16_t*>(reinterpret_cast<const char*>(&b) + code), -1};
+    switch (code - kSrcConst) {
+        case 1:
+            return {s_const.one, 0};
+        case 2:
+            return {s_const.half, 0};
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return {st.konstLanes[code - kSrcConst - 3], 0};
+        default:
+            return {s_const.zero, 0};
+    }
+}
+
+// The stage's sources and the results that must wait in scratch, from one
+// batch's addresses: every batch has the same layout.
+void planStage(TevStage& st) {
     static TevBatch s_layout;
-    Inputs in = stageInputs(st, s_layout);
+    Inputs in = resolveInputs(st, s_layout);
     int16_t* out[4];
     outputs(st, s_layout, out);
-    for (int ch = 0; ch < 4; ++ch) st.late[ch] = readLater(in, st.ops, ch, out[ch]);
+    for (int ch = 0; ch < 4; ++ch) {
+        st.late[ch] = readLater(in, st.ops, ch, out[ch]);
+        st.inputs[ch][0] = encodeSource(in.a[ch], s_layout, st);
+        st.inputs[ch][1] = encodeSource(in.b[ch], s_layout, st);
+        st.inputs[ch][2] = encodeSource(in.c[ch], s_layout, st);
+        st.inputs[ch][3] = encodeSource(in.d[ch], s_layout, st);
+    }
+}
+
+Inputs stageInputs(const TevStage& st, const TevBatch& b) {
+    Inputs in;
+    for (int ch = 0; ch < 4; ++ch) {
+        in.a[ch] = decodeSource(st.inputs[ch][0], st, b);
+        in.b[ch] = decodeSource(st.inputs[ch][1], st, b);
+        in.c[ch] = decodeSource(st.inputs[ch][2], st, b);
+        in.d[ch] = decodeSource(st.inputs[ch][3], st, b);
+    }
+    return in;
 }
 
 }  // namespace
@@ -338,7 +390,7 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     bool mapOn = src.texMap < GX_MAX_TEXMAP;
     st.texMap = static_cast<int8_t>(mapOn ? src.texMap : -1);
     st.texCoord = static_cast<int8_t>(mapOn && src.texCoord < GX_MAX_TEXCOORD ? src.texCoord : -1);
-    findLate(st);
+    planStage(st);
     return st;
 }
 

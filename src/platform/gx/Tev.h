@@ -44,6 +44,9 @@ struct TevStage {
     // Channels whose result waits in scratch until the stage's later
     // channels have read their inputs (it depends on the settings only).
     bool late[4];
+    // Where each channel's inputs a, b, c, d come from, resolved once: a
+    // byte offset into the batch, or a constant.
+    uint16_t inputs[4][4];
 };
 
 TevStage compileTevStage(const PixelState& s, int stage);

@@ -29,7 +29,9 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
+#include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
+#include "main/player/modes/GroundControlBase.h"
 #include "mud/world/TestWorld.h"
 #include "platform/ax/AXOutput.h"
 #include "platform/ax/WavProbe.h"
@@ -245,6 +247,38 @@ TEST_F(FootfallTest, StepsAreHeardWhenTheyAreTaken) {
     // Between two steps the mix is silent.
     const size_t gap = static_cast<size_t>((onsets[0] + 0.15) * w.rate);
     EXPECT_LT(wavprobe::rms(w.left, gap, gap + burst), 0.002);
+}
+
+// The walking code hands a step to the game platform it stands on, and
+// plays the walker's own walk sound on plain ground.
+TEST_F(FootfallTest, AWalkingChildsStepIsPlayedByThePlatformUnderIt) {
+    struct WalkMode : game::GroundControlBase {
+        using GroundControlBase::GroundControlBase;
+        bent::DispatchResult update() override { return bent::DISPATCH_YIELD; }
+    };
+    game::TandrelPlatform* grass = platform("grass");
+    ASSERT_NE(grass, nullptr);
+    game::PlayerDispatch d;
+    d.critter = walker("frog");
+    WalkMode mode(&d);
+    const struct {
+        const char* what;
+        mud::Thing* ground;
+        double hz;
+    } cases[] = {
+        {"on the platform: its set", grass, 500},
+        {"on plain ground: the frog's left step", nullptr, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.setReferenceFrame(c.ground);
+        d.lastAnimProgress = 0.05f;
+        d.animProgress = 0.15f;  // past the left foot's mark
+        mode.playWalkSound(Vec3f());
+        wavprobe::Wav w = listen(8);
+        ASSERT_GT(wavprobe::rms(w.left, 0, w.left.size()), 0.01);
+        EXPECT_NEAR(wavprobe::frequency(w.left, 0, w.left.size(), w.rate), c.hz, 10);
+    }
 }
 
 }  // namespace

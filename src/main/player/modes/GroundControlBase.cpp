@@ -6,7 +6,9 @@
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Message.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
@@ -120,15 +122,24 @@ bool GroundControlBase::phaseCrossed(float prev, float now, float phase) {
 }
 
 void GroundControlBase::playWalkSound(const bent::Vec3f&) {
-    const Critter* critter = getCritter();
+    Critter* critter = getCritter();
     if (critter->species == nullptr) return;
     const float prev = dispatch->lastAnimProgress, now = dispatch->animProgress;
     static const struct {
         float phase;
         const char* side;
     } feet[2] = {{0.1f, "walkl"}, {0.6f, "walkr"}};
-    for (const auto& foot : feet) {
+    mud::Thing* frame = dispatch->getReferenceFrame();
+    mud::Platform* platform = frame != nullptr ? frame->isPlatform() : nullptr;
+    TandrelPlatform* ground = platform != nullptr ? platform->isTandrelPlatform() : nullptr;
+    for (int side = 0; side < 2; ++side) {
+        const auto& foot = feet[side];
         if (!phaseCrossed(prev, now, foot.phase)) continue;
+        // On a game platform the platform plays the step with its own set.
+        if (ground != nullptr) {
+            ground->playFootfall(side, critter, critter->getPos());
+            continue;
+        }
         char name[260];
         std::snprintf(name, sizeof name, "characters/%s/sounds/%s", critter->species->name.c_str(),
                       foot.side);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "main/critters/AIMission.h"
 
 namespace game {
@@ -13,8 +11,6 @@ namespace game {
 class PimmetSetupJetPackMission : public AIMission {
 public:
     bent::DispatchResult update() override;
-
-    int32_t state = 0;
 };
 
 void pimmetSetupJetPackMission(AIDispatch* dispatch, const char* args);

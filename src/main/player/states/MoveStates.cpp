@@ -9,7 +9,9 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/content/TandrelPlatform.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/player/GameController.h"
@@ -74,6 +76,13 @@ void CSWalk::playWalkSound(int foot) {
     ++steps[foot];
     Critter* c = control->getCritter();
     if (c == nullptr || c->species == nullptr) return;
+    // On a game platform the platform plays the step with its own set.
+    mud::Thing* frame = control->getReferenceFrame();
+    mud::Platform* platform = frame != nullptr ? frame->isPlatform() : nullptr;
+    if (TandrelPlatform* ground = platform != nullptr ? platform->isTandrelPlatform() : nullptr) {
+        ground->playFootfall(foot, c, c->getPos());
+        return;
+    }
     char name[260];
     const int n = std::snprintf(name, sizeof name, "characters/%s/sounds/walk%c",
                                 c->species->resourceName.c_str(), foot == 0 ? 'l' : 'r');

@@ -4,7 +4,9 @@
 
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
@@ -153,6 +155,43 @@ TEST_F(CarriedChildTest, WithoutTheEldestTheYoungestFollowsAndDeploysNothing) {
     dispatchOf(youngest)->spawnMissions("pimmet_deploy");
     tick(2);
     EXPECT_TRUE(shown(youngest));
+}
+
+// Letting the carried youngest down: she is shown again and walks to the
+// place; with the youngest not carried nothing happens.
+TEST_F(CarriedChildTest, DeployingTheCarriedChildShowsHerAndSheWalksToThePlace) {
+    SquadController* squad = enter("start_pimmet");
+    ASSERT_NE(squad, nullptr);
+    squad->init(level(), 0, 7);
+    Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    squad->switchToPlayer(2, false);
+    tick(3);
+    ASSERT_TRUE(hidden(youngest));
+    mud::Node* hall = mud::g_sim->getShapeNodeByName("hall");
+    ASSERT_NE(hall, nullptr);
+    ASSERT_NE(hall->isLocatorNode(), nullptr);
+    const Vec3f to = hall->isLocatorNode()->getWorldPosition();
+    const auto flat = [&](const Vec3f& p) {
+        return std::sqrt((p.x - to.x) * (p.x - to.x) + (p.y - to.y) * (p.y - to.y));
+    };
+    // The eldest steps aside, out of her way.
+    Critter* eldest = squad->getPlayer(2);
+    eldest->warp(Vec3f(2.0f, 0.0f, eldest->bodyZRadius()), eldest->getOrient(),
+                 eldest->getThingCell());
+    const float before = flat(youngest->getPos());
+    squad->deployPimmet("hall");
+    EXPECT_EQ(squad->getActiveIndex(), 0) << "without a switch";
+    EXPECT_EQ(mud::g_sim->playerCritter, squad->getPlayer(2));
+    EXPECT_TRUE(shown(youngest)) << "her carried state is over";
+    tick(60);
+    EXPECT_LT(flat(youngest->getPos()), before - 1.0f) << "she walks toward the hall";
+
+    // The eldest starts: the youngest is only the pack, and nothing happens.
+    squad = enter(nullptr);
+    ASSERT_NE(squad, nullptr);
+    squad->deployPimmet("hall");
+    EXPECT_EQ(squad->getActiveIndex(), 2);
 }
 
 // "setup_pimmet_jetpack" folds her tank away without the jumper and shows

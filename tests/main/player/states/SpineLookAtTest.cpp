@@ -106,8 +106,8 @@ TEST_F(SpineLookAtTest, ATargetBehindOrGoneEndsTheAttackAndAZeroAimHolds) {
     control->spineYaw = 0.3f;
     control->spinePitch = 0.1f;
     mud::Bone* bone = critter->body->getBone("spine0");
-    place(target, critter->localToWorld(
-                      Vec3f(bone->local.m[0][3], bone->local.m[1][3], bone->local.m[2][3])));
+    ASSERT_GT(bone->local.getTranslation().z, 0.1f);  // the place sits in row 3
+    place(target, critter->localToWorld(bone->local.getTranslation()));
     game::Targeter::getGlobalTargeter()->attackTarget = &target;
     control->attack();
     control->updateSpineJoint();
