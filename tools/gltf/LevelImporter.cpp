@@ -100,6 +100,47 @@ bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error
     return found;
 }
 
+// A platform's attributes from its extras: "solid" (0 or 1, 1 unless
+// given), "pushX", "pushY", "pushZ" (glTF axes; any of them makes it push),
+// "collide" and "touch" (feature names), and custom attributes whose names
+// begin "tandrel" (numbers or strings). Anything else is refused.
+bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, std::string* error) {
+    auto isCustom = [](const std::string& key) { return key.compare(0, 7, "tandrel") == 0; };
+    float push[3] = {0, 0, 0};
+    for (const auto& e : n.numberExtras) {
+        const float v = static_cast<float>(e.second);
+        if (!std::isfinite(v)) {
+            *error = n.name + ": " + e.first + " is not a finite number";
+            return false;
+        }
+        if (e.first == "solid") {
+            p->solid = v != 0.0f;
+        } else if (e.first == "pushX" || e.first == "pushY" || e.first == "pushZ") {
+            push[e.first[4] - 'X'] = v;
+            p->pushing = true;
+        } else if (isCustom(e.first)) {
+            p->numeric.emplace_back(e.first, v);
+        } else {
+            *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    p->push = Vec3f(push[0], -push[2], push[1]);
+    for (const auto& e : n.stringExtras) {
+        if (e.first == "collide")
+            p->collide = e.second;
+        else if (e.first == "touch")
+            p->touch = e.second;
+        else if (isCustom(e.first))
+            p->strings.push_back(e);
+        else {
+            *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Triangles of a primitive as index triples.
 std::vector<uint32_t> triangles(const GltfPrimitive& p) {
     std::vector<uint32_t> t;
@@ -285,7 +326,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     // Trigger volumes: their platform's place and the camera they enable.
     struct Trigger {
         size_t platform;
-        std::string camera, node;
+        std::string camera, spot, node;
     };
     std::vector<Trigger> triggers;
 
@@ -353,22 +394,43 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+        } else if (startsWith(n.name, "platform:", &rest)) {
+            if (rest.empty() || rest[0] == ' ')
+                return fail(n.name + ": a platform is platform:TYPE");
+            if (n.mesh < 0) return fail(n.name + ": a platform needs a mesh");
+            reswrite::PlatformNodeDesc platform;
+            platform.type = rest;
+            if (!platformFromExtras(n, &platform, error)) return false;
+            // Drawn with the level in the cell that holds its middle.
+            std::vector<Vec3f> corners;
+            bent::BoundingBox box;
+            const size_t first = d.meshes.size();
+            if (!addMeshes(k, 0, &box, &corners)) return false;
+            const std::vector<uint16_t> in = cellsAt((box.min + box.max) * 0.5f);
+            if (corners.empty() || in.empty()) return fail(n.name + ": a platform lies in no cell");
+            for (size_t i = first; i < d.meshes.size(); ++i) d.meshes[i].cells = {in[0]};
+            platform.collision =
+                reswrite::makeCollisionSection(reswrite::splitIntoMeshes(corners, 0x8000));
+            out->nodes.nodes.push_back(reswrite::platformNode(rest, platform));
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
-            std::string touch = "player", enables;
+            std::string touch = "player", enables, teleports;
             for (const auto& e : n.stringExtras) {
                 if (e.first == "touch")
                     touch = e.second;
                 else if (e.first == "enables")
                     enables = e.second;
+                else if (e.first == "teleports")
+                    teleports = e.second;
                 else
                     return fail(n.name + ": a trigger has no attribute \"" + e.first + "\"");
             }
             if (!n.numberExtras.empty())
                 return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
                             "\"");
-            if (enables.empty()) return fail(n.name + ": a trigger needs the camera it enables");
+            if (enables.empty() == teleports.empty())
+                return fail(n.name + ": a trigger either enables a camera or teleports to a spot");
             bent::BoundingBox box;
             const Mat4 m = scene.worldMatrix(int(k));
             for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
@@ -377,9 +439,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (box.isEmpty() ||
                 !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
                 return fail(n.name + ": a trigger's mesh has no volume");
-            triggers.push_back({out->nodes.nodes.size(), enables, n.name});
+            triggers.push_back({out->nodes.nodes.size(), enables, teleports, n.name});
             out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));
-            out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
+            if (!enables.empty())
+                out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
         } else if (startsWith(n.name, "script:", &rest)) {
             if (rest.empty() || rest.find('/') != std::string::npos)
                 return fail(n.name + ": a script is script:NAME");
@@ -393,21 +456,36 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         }
     }
     // The first touch of a volume sets its latch, which turns the camera on
-    // and keeps it on.
+    // and keeps it on; or each touch teleports the squad to the spot.
+    auto nodeNamed = [&](const char* type, const std::string& name) {
+        return size_t(std::find_if(out->nodes.nodes.begin(), out->nodes.nodes.end(),
+                                   [&](const reswrite::NodeDesc& c) {
+                                       return c.type == type && c.name == name;
+                                   }) -
+                      out->nodes.nodes.begin());
+    };
     for (const Trigger& t : triggers) {
-        auto camera = std::find_if(
-            out->nodes.nodes.begin(), out->nodes.nodes.end(),
-            [&](const reswrite::NodeDesc& c) { return c.type == "camera" && c.name == t.camera; });
-        if (camera == out->nodes.nodes.end())
+        reswrite::ConnectionDesc touched;
+        touched.sourceAttr = 1;  // touch
+        if (!t.spot.empty()) {
+            touched.destNode = unsigned(nodeNamed("playerLocation", t.spot));
+            if (touched.destNode == out->nodes.nodes.size())
+                return fail(t.node + ": no spot \"" + t.spot + "\" (a node \"locator:" + t.spot +
+                            "\")");
+            touched.destAttr = reswrite::kLocationTeleportAttr;
+            out->nodes.nodes[t.platform].connections.push_back(touched);
+            continue;
+        }
+        const size_t camera = nodeNamed("camera", t.camera);
+        if (camera == out->nodes.nodes.size())
             return fail(t.node + ": no camera \"" + t.camera + "\" (a node \"camera:" + t.camera +
                         "\")");
-        reswrite::ConnectionDesc touched, latched;
-        touched.sourceAttr = 1;  // touch
         touched.destNode = unsigned(t.platform + 1);
         touched.destAttr = 1;  // update
         out->nodes.nodes[t.platform].connections.push_back(touched);
+        reswrite::ConnectionDesc latched;
         latched.sourceAttr = 2;  // output
-        latched.destNode = unsigned(camera - out->nodes.nodes.begin());
+        latched.destNode = unsigned(camera);
         latched.destAttr = reswrite::kCameraEnableAttr;
         out->nodes.nodes[t.platform + 1].connections.push_back(latched);
     }

@@ -52,13 +52,24 @@
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
 //   custom ones whose names begin "tandrelCam" (numbers or strings).
+// - "platform:TYPE": a platform node (type string and name TYPE, whose
+//   first word picks the game's kind) that does not move: its mesh is drawn
+//   with the level in the cell that holds its middle and is the platform's
+//   collision. The node's extras give "solid" (0 or 1; 1 unless given),
+//   "pushX", "pushY", "pushZ" (glTF axes: a pushing platform, a launch
+//   pad), "collide" and "touch" (feature names; "all" and none unless
+//   given) and the custom attributes whose names begin "tandrel" (numbers or
+//   strings: "tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
 // - "trigger:NAME": a trigger volume, the box that holds its mesh (world
-//   space): an invisible platform node NAME that is not solid and a latch
-//   node "NAME.latch". The node's extras name the camera it turns on,
-//   "enables" (a "camera:CAMERA" node's CAMERA), and the features of the
-//   things that set it off, "touch" ("player" unless given). The first
-//   touch turns the camera on for good: the volume's touch output updates
-//   the latch, whose output (1) feeds the camera's "enable".
+//   space): an invisible platform node NAME that is not solid. The node's
+//   extras say what it does, one of:
+//   "enables": CAMERA, a "camera:CAMERA" node's name: the first touch turns
+//   the camera on for good (the touch output updates a latch node
+//   "NAME.latch", whose output, 1, feeds the camera's "enable");
+//   "teleports": SPOT, a "locator:SPOT" node's name: each touch teleports
+//   the squad there (the touch output feeds the spot's "teleport").
+//   "touch" gives the features of the things that set it off ("player"
+//   unless given).
 // - "script:NAME": a script node ("luaScript" node NAME) that runs once as
 //   the level's graph starts: its chunk is the file NAME.levelscript beside
 //   the level's file (Lua source that the disc builder leaves to this

@@ -220,6 +220,31 @@ NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
     return n;
 }
 
+NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform) {
+    constexpr unsigned kAttrs = 26, kVisible = 9, kSolid = 10, kPushEnable = 20, kPushX = 21;
+    NodeDesc n;
+    n.type = "platform";
+    n.name = name;
+    n.values.assign(kAttrs, 0.0f);
+    n.values[0] = 1.0f;
+    n.values[kVisible] = 1.0f;
+    n.values[kSolid] = platform.solid ? 1.0f : 0.0f;
+    n.values[kPushEnable] = platform.pushing ? 1.0f : 0.0f;
+    for (int k = 0; k < 3; ++k) n.values[kPushX + unsigned(k)] = platform.push[k];
+    for (const auto& c : platform.numeric) {
+        n.customNumeric.push_back(c.first);
+        n.values.push_back(c.second);
+    }
+    n.customStrings = platform.strings;
+    PlatformDesc p;
+    p.collision = platform.collision;
+    p.collide = platform.collide;
+    p.touch = platform.touch;
+    p.type = platform.type;
+    n.typeData = platformData(p);
+    return n;
+}
+
 NodeDesc latchNode(const std::string& name, float input) {
     NodeDesc n;
     n.type = "latch";

@@ -169,6 +169,9 @@ NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
 
 // The camera node's "enable" attribute, which turns its camera on.
 constexpr unsigned kCameraEnableAttr = 4;
+// The player location's "teleport" attribute: turned on, it moves the squad
+// there.
+constexpr unsigned kLocationTeleportAttr = 4;
 
 // A trigger volume: an invisible platform node ("platform") that is not
 // solid, whose collision is the box (world space, faces turned inwards so
@@ -177,6 +180,22 @@ constexpr unsigned kCameraEnableAttr = 4;
 // connects the output.
 NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
                            const bent::Vec3f& boxMax, const std::string& touch);
+
+// A platform node ("platform") drawn by no mesh of its own, with its
+// collision (world space), its type string (its first word picks the game's
+// kind), solid or not, pushing along a vector or not, and custom attributes
+// ("tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
+struct PlatformNodeDesc {
+    std::string type;
+    Blob collision;
+    bool solid = true;
+    bool pushing = false;
+    bent::Vec3f push;
+    std::string collide = "all", touch;
+    std::vector<std::pair<std::string, float>> numeric;
+    std::vector<std::pair<std::string, std::string>> strings;
+};
+NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform);
 
 // A latch node ("latch") bound to no shared value: while its update input
 // (attribute 1) is on, its output (attribute 2) takes its input (attribute

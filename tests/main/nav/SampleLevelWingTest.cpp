@@ -77,8 +77,8 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
 
 // Walking down the hall turns its path camera on: a volume across the hall
 // feeds a latch, the latch the camera's enable; the camera leaves the
-// player free to walk.
-TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
+// player free to walk. Another volume teleports from the wing to the hall.
+TEST(SampleLevelWing, VolumesTurnTheHallsPathCameraOnAndTeleportBack) {
     const std::filesystem::path source =
         std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     gltf::GltfScene scene;
@@ -106,6 +106,51 @@ TEST(SampleLevelWing, AVolumeAcrossTheHallTurnsItsPathCameraOn) {
     EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr], 0.0f);
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr + 1], 0.0f);  // freezePlayer
+
+    // At the wing's far wall a volume teleports the squad back to the hall.
+    const size_t back = named("platform", "wingreturn"), hall = named("playerLocation", "hall");
+    ASSERT_LT(back, nodes.size());
+    ASSERT_LT(hall, nodes.size());
+    ASSERT_EQ(nodes[back].connections.size(), 1u);
+    EXPECT_EQ(nodes[back].connections[0].destNode, hall);
+    EXPECT_EQ(nodes[back].connections[0].destAttr, reswrite::kLocationTeleportAttr);
+}
+
+// The wing's platforms: a launch pad that pushes straight up and a floor of
+// boards with its own footfalls and loudness, both drawn in the wing.
+TEST(SampleLevelWing, TheWingHasALaunchPadAndAFootfallPlatform) {
+    const std::filesystem::path source =
+        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+    gltf::GltfScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    const auto& nodes = level.nodes.nodes;
+    auto platform = [&](const char* name) {
+        auto it = std::find_if(nodes.begin(), nodes.end(), [&](const reswrite::NodeDesc& n) {
+            return n.type == "platform" && n.name == name;
+        });
+        return it != nodes.end() ? &*it : nullptr;
+    };
+    const reswrite::NodeDesc* pad = platform("launchpad");
+    ASSERT_NE(pad, nullptr);
+    constexpr size_t kSolid = 10, kPushEnable = 20, kPushZ = 23;
+    EXPECT_EQ(pad->values[kSolid], 1.0f);
+    EXPECT_EQ(pad->values[kPushEnable], 1.0f);
+    EXPECT_EQ(pad->values[kPushZ], 12.0f);
+    const reswrite::NodeDesc* boards = platform("boards");
+    ASSERT_NE(boards, nullptr);
+    ASSERT_EQ(boards->customStrings.size(), 1u);
+    EXPECT_EQ(boards->customStrings[0],
+              (std::pair<std::string, std::string>{"tandrelFootfall", "wood"}));
+    ASSERT_EQ(boards->customNumeric, std::vector<std::string>{"tandrelLoudness"});
+    EXPECT_EQ(boards->values.back(), 2.0f);
+    const auto& cells = level.desc.cells;
+    const uint16_t wing = uint16_t(
+        std::find_if(cells.begin(), cells.end(), [](const auto& c) { return c.name == "wing"; }) -
+        cells.begin());
+    EXPECT_EQ(level.desc.meshes.back().cells, std::vector<uint16_t>{wing});
 }
 
 }  // namespace

@@ -102,6 +102,35 @@ TEST(TriggerVolume, TheFirstTouchTurnsTheCameraOnForGood) {
     h.graph.reset();
 }
 
+// A volume that teleports pulses the spot's teleport input on each touch.
+TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
+    gltf::GltfScene s = roomWithVolume();
+    s.nodes[2].stringExtras = {{"teleports", "start"}};
+    addNode(s, "locator:start", -1);
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    const auto& nodes = level.nodes.nodes;
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].type, "platform");
+    EXPECT_EQ(nodes[2].type, "playerLocation");
+
+    worldtest::TestWorld world;
+    mud::featuresInit();
+    nodetest::GraphHarness h;
+    h.make(level.nodes);
+    h.pass();
+    mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
+    ASSERT_NE(p, nullptr);
+    mud::Thing player;
+    player.setFeatures(mud::featuresFromString("player"));
+    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
+    p->onMessage(mud::TouchMessage(&player, Vec3f(0, 9, 1), nullptr));
+    h.pass();
+    EXPECT_EQ(h.attr(2, reswrite::kLocationTeleportAttr), 1.0f);
+    h.graph.reset();
+}
+
 TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
     struct Case {
         const char* what;
@@ -112,7 +141,17 @@ TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
         {"no camera of that name", [](gltf::GltfScene& s) { s = roomWithVolume("attic"); },
          "trigger:door: no camera \"attic\" (a node \"camera:attic\")"},
         {"no camera named", [](gltf::GltfScene& s) { s.nodes[2].stringExtras = {}; },
-         "trigger:door: a trigger needs the camera it enables"},
+         "trigger:door: a trigger either enables a camera or teleports to a spot"},
+        {"a camera and a spot",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras.push_back({"teleports", "hall"});
+         },
+         "trigger:door: a trigger either enables a camera or teleports to a spot"},
+        {"no spot of that name",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras = {{"teleports", "attic"}};
+         },
+         "trigger:door: no spot \"attic\" (a node \"locator:attic\")"},
         {"an unknown attribute",
          [](gltf::GltfScene& s) {
              s.nodes[2].numberExtras = {{"delay", 2}};

@@ -444,7 +444,9 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     // From the entry, looking along the rooms and a little down: the hall
     // and the end room through the doorways.
     drawGolden("sample_level", Vec3f(0, 1, 1.6f), bent::Quat4f(0.6755902f, 0, 0, 0.7372773f), 0);
-    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 6u);
+    // Each room's floor, ceiling and walls facing each way are meshes of
+    // their own: those of the three rooms that the view reaches.
+    EXPECT_EQ(renderer.frameLists.lists[mud::LIST_OPAQUE].size(), 10u);
     renderer.uninitializeRenderer();
     file->close();
 }
