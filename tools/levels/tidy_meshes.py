@@ -20,7 +20,8 @@ which looks for the wall quads it cuts doorways into.
 import json
 import sys
 
-from add_room import Level
+sys.dont_write_bytecode = True  # no cache beside the tools
+from add_room import Level  # noqa: E402
 
 EPS = 1e-6
 
