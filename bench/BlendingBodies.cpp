@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "elem/bent/memory/Heap.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
+#include "main/critters/CritterInit.h"
+#include "main/critters/Species.h"
 
 namespace benchbodies {
 
@@ -63,6 +67,25 @@ void blend(mud::Body& b, const ArenaBlob& walk, const ArenaBlob& wave, bent::Sch
     b.crossfadeTime = 1e9f;
     b.setAnimBlendWeight(0.5f, walk.as<twig::BodyAnimResource>());
     b.setAnimBlendWeight(0.5f, wave.as<twig::BodyAnimResource>());
+}
+
+game::Species* walkers(int n, const ArenaBlob& body, const ArenaBlob& walk, const ArenaBlob& wave,
+                       bent::Scheduler& s, std::vector<game::Critter*>* out) {
+    game::critteranim::setupDefaultInfo();
+    game::Species* species = new game::Species("walker");
+    species->baseCollisionRadius = 0.3f;
+    species->collisionAspectRatio = 3.0f;
+    species->damageTouchRadius = 1.0f;
+    species->bodyResource = body.as<twig::BodyResource>();
+    species->anims[2] = walk.as<twig::BodyAnimResource>();
+    for (int i = 0; i < n; ++i) {
+        game::CritterInit init;
+        init.species = species;
+        init.position = bent::Vec3f(float(i % 10) * 3.0f, float(i / 10) * 3.0f, 1.0f);
+        out->push_back(new game::Critter(init));
+        blend(*out->back()->body, walk, wave, s);
+    }
+    return species;
 }
 
 }  // namespace benchbodies

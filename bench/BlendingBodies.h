@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/body/Body.h"
 #include "reswrite/BodyWriter.h"
+
+namespace game {
+class Critter;
+class Species;
+}  // namespace game
 
 namespace benchbodies {
 
@@ -32,5 +38,10 @@ reswrite::AnimDesc swing(int bones, bool head, int axis, float amount);
 // Both clips on the body at half weight each, with a fade that never ends;
 // the clock moves on between them, so each body has its own phase.
 void blend(mud::Body& b, const ArenaBlob& walk, const ArenaBlob& wave, bent::Scheduler& s);
+// The species "walker" on the body with walk in its idle slot, and n
+// critters of it in rows of ten 3 apart, each blending both clips; the
+// caller deletes both.
+game::Species* walkers(int n, const ArenaBlob& body, const ArenaBlob& walk, const ArenaBlob& wave,
+                       bent::Scheduler& s, std::vector<game::Critter*>* out);
 
 }  // namespace benchbodies

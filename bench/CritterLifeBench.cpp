@@ -84,20 +84,8 @@ struct LivingWorld {
         std::memcpy(ground.get(), blob.bytes.data(), blob.size());
         mud::mapCreate(twig::CollisionSectionResource::at(ground.get()));
 
-        game::critteranim::setupDefaultInfo();
-        species = new game::Species("walker");
-        species->baseCollisionRadius = 0.3f;
-        species->collisionAspectRatio = 3.0f;
-        species->damageTouchRadius = 1.0f;
-        species->bodyResource = body.as<twig::BodyResource>();
-        species->anims[2] = walk.as<twig::BodyAnimResource>();
-        for (int i = 0; i < kCritters; ++i) {
-            game::CritterInit init;
-            init.species = species;
-            init.position = bent::Vec3f(float(i % 10) * 3.0f, float(i / 10) * 3.0f, 1.0f);
-            game::Critter* c = new game::Critter(init);
-            critters.push_back(c);
-            benchbodies::blend(*c->body, walk, wave, scheduler);
+        species = benchbodies::walkers(kCritters, body, walk, wave, scheduler, &critters);
+        for (game::Critter* c : critters) {
             effects.emplace_back(new game::AttachedEffect("fx/items/health/fx_health", 1, c, "head",
                                                           &scheduler, false));
             shadows.emplace_back(new DropShadow());

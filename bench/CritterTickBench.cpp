@@ -33,6 +33,7 @@ constexpr int kBones = 60;
 
 using benchbodies::ArenaBlob;
 using benchbodies::blend;
+using benchbodies::walkers;
 
 reswrite::BodyDesc skeleton() { return benchbodies::skeleton(kBones, true); }
 reswrite::AnimDesc swing(int axis, float amount) {
@@ -50,20 +51,7 @@ struct World {
         sim.thingTree = &tree;
         sim.thingCleaner = &cleaner;
         mud::g_sim = &sim;
-        game::critteranim::setupDefaultInfo();
-        species = new game::Species("walker");
-        species->baseCollisionRadius = 0.3f;
-        species->collisionAspectRatio = 3.0f;
-        species->damageTouchRadius = 1.0f;
-        species->bodyResource = body.as<twig::BodyResource>();
-        species->anims[2] = walk.as<twig::BodyAnimResource>();
-        for (int i = 0; i < kCritters; ++i) {
-            game::CritterInit init;
-            init.species = species;
-            init.position = bent::Vec3f(float(i % 10) * 3.0f, float(i / 10) * 3.0f, 1.0f);
-            critters.push_back(new game::Critter(init));
-            blend(*critters.back()->body, walk, wave, scheduler);
-        }
+        species = walkers(kCritters, body, walk, wave, scheduler, &critters);
     }
     ~World() {
         for (game::Critter* c : critters) delete c;

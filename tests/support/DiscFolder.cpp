@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "elem/bent/gamecube/Hardware.h"
 
@@ -35,4 +36,10 @@ void DiscFolder::write(const std::string& name, const std::vector<uint8_t>& byte
 
 void DiscFolder::remove(const std::string& name) const {
     std::filesystem::remove(std::filesystem::path(path_) / name);
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }

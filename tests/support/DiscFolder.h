@@ -21,3 +21,6 @@ public:
 private:
     std::string path_;
 };
+
+// The whole of a file, empty when it cannot be read.
+std::vector<uint8_t> readFileBytes(const std::string& path);

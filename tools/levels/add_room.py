@@ -76,6 +76,13 @@ class Level:
                           "count": len(points), "type": "VEC3", "min": lo, "max": hi})
         return len(accessors) - 1
 
+    def add_vectors(self, vectors):
+        blob = b"".join(struct.pack("<3f", *v) for v in vectors)
+        accessors = self.gltf["accessors"]
+        accessors.append({"bufferView": self._view(blob), "componentType": 5126,
+                          "count": len(vectors), "type": "VEC3"})
+        return len(accessors) - 1
+
     def add_indices(self, indices):
         blob = struct.pack("<%dH" % len(indices), *indices)
         accessors = self.gltf["accessors"]

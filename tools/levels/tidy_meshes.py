@@ -17,10 +17,11 @@ Triangles keep their winding and material. The file keeps its one-line
 form; running the tool again changes nothing. Run it after add_room.py,
 which looks for the wall quads it cuts doorways into.
 """
-import base64
 import json
-import struct
 import sys
+
+sys.dont_write_bytecode = True  # no cache beside the tools
+from add_room import Level  # noqa: E402
 
 EPS = 1e-6
 
@@ -93,53 +94,14 @@ def split_t_junctions(tris):
     return out
 
 
-class Level:
-    def __init__(self, gltf):
-        self.gltf = gltf
-        self.data = bytearray(base64.b64decode(gltf["buffers"][0]["uri"].split(",", 1)[1]))
-
-    def read(self, index):
-        a = self.gltf["accessors"][index]
-        view = self.gltf["bufferViews"][a["bufferView"]]
-        at = view.get("byteOffset", 0) + a.get("byteOffset", 0)
-        if a["componentType"] == 5126:
-            return [list(struct.unpack_from("<3f", self.data, at + 12 * k))
-                    for k in range(a["count"])]
-        fmt = "<%dH" if a["componentType"] == 5123 else "<%dI"
-        return list(struct.unpack_from(fmt % a["count"], self.data, at))
-
-    def add(self, blob, kind, count, typ, component, bounds=None):
-        while len(self.data) % 4:
-            self.data.append(0)
-        views = self.gltf["bufferViews"]
-        views.append({"buffer": 0, "byteOffset": len(self.data), "byteLength": len(blob)})
-        self.data += blob
-        acc = {"bufferView": len(views) - 1, "componentType": component, "count": count,
-               "type": typ}
-        if bounds:
-            acc["min"], acc["max"] = bounds
-        self.gltf["accessors"].append(acc)
-        return len(self.gltf["accessors"]) - 1
-
-    def add_triangles(self, tris, material):
-        pos = [v for t in tris for v in t]
-        nrm = [face_normal(t) for t in tris for _ in range(3)]
-        lo = [min(v[i] for v in pos) for i in range(3)]
-        hi = [max(v[i] for v in pos) for i in range(3)]
-        p = self.add(b"".join(struct.pack("<3f", *v) for v in pos), 0, len(pos), "VEC3", 5126,
-                     (lo, hi))
-        n = self.add(b"".join(struct.pack("<3f", *v) for v in nrm), 0, len(nrm), "VEC3", 5126)
-        i = self.add(struct.pack("<%dH" % len(pos), *range(len(pos))), 0, len(pos), "SCALAR",
-                     5123)
-        prim = {"attributes": {"POSITION": p, "NORMAL": n}, "indices": i, "mode": 4}
-        if material is not None:
-            prim["material"] = material
-        return prim
-
-    def finish(self):
-        self.gltf["buffers"][0]["byteLength"] = len(self.data)
-        self.gltf["buffers"][0]["uri"] = ("data:application/octet-stream;base64," +
-                                          base64.b64encode(bytes(self.data)).decode())
+def add_triangles(level, tris, material):
+    pos = [v for t in tris for v in t]
+    nrm = [face_normal(t) for t in tris for _ in range(3)]
+    prim = {"attributes": {"POSITION": level.add_positions(pos), "NORMAL": level.add_vectors(nrm)},
+            "indices": level.add_indices(list(range(len(pos)))), "mode": 4}
+    if material is not None:
+        prim["material"] = material
+    return prim
 
 
 def tidy(level, mesh):
@@ -153,7 +115,7 @@ def tidy(level, mesh):
         for t in tris:
             groups.setdefault(tuple(round(x, 3) for x in face_normal(t)), []).append(t)
         for part in groups.values():
-            prims.append(level.add_triangles(part, prim.get("material")))
+            prims.append(add_triangles(level, part, prim.get("material")))
     mesh["primitives"] = prims
 
 

@@ -17,6 +17,11 @@ gameController = {
     cheat = buttons.UNMAPPED,
     cheatFly = buttons.UNMAPPED,
     freeCamActivate = buttons.UNMAPPED,
+    -- Unnamed bindings fall to A, the jump: each child's own button is named.
+    stilts = buttons.R,
+    shoot = buttons.R,
+    inhale = buttons.L,
+    bite = buttons.B,
 }
 
 -- How long the stick takes to follow a new camera's heading.

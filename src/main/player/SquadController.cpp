@@ -8,6 +8,7 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/render/GameShader.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
@@ -149,6 +150,12 @@ void SquadController::buildMembers(int memberMask) {
             continue;
         }
         members[i] = c;
+        // The eldest's body never blends for its layers' alpha.
+        if (i == 2 && c->body != nullptr)
+            for (int k = 0; mud::GameShader* m = c->body->getShader(k); ++k) {
+                m->layerAlphaBlends = 0;
+                m->uninitialize();
+            }
     }
 }
 

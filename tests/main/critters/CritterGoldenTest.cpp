@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "CritterWorld.h"
+#include "EldestFigure.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/rancid/frame/Transform.h"
@@ -21,25 +21,10 @@ using bent::Vec3f;
 
 // The eldest child's figure as the disc has it, standing at the origin and
 // seen from in front, a little above its waist.
-class CritterGolden : public CritterWorld {
+class CritterGolden : public EldestFigureWorld {
 protected:
     CritterGolden() {
-        bodytest::initScratch();
-        gltf::FigureStyle style;
-        style.cloth = {0.55f, 0.25f, 0.7f};
-        style.clips = {"idle", "walk"};
-        reswrite::ResourceFileWriter w;
-        std::string error;
-        EXPECT_TRUE(gltf::importBody(w, "quessa", gltf::makeFigure(style), &error)) << error;
-        data.reset(new bodytest::LoadedData(w));
-        game::Species* s = species(
-            "species = { quessa = { baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667,"
-            " anchorZ = -0.95, farClip = 30 } }",
-            "quessa");
-        s->bodyResource = data->at<twig::BodyResource>(3);
-        s->anims[2] = data->at<twig::BodyAnimResource>(4);   // idle
-        s->anims[38] = data->at<twig::BodyAnimResource>(5);  // walk
-        rancid::installSkinKernel();
+        game::Species* s = eldest({{"idle", 2}, {"walk", 38}});
         critter = make(s, Vec3f(0, 0, 0.95f));
         rancid::beginScene();
     }
@@ -61,7 +46,6 @@ protected:
     void expectBackgroundAtTheEdges() { EXPECT_EQ(gx::efbColor(10, 10), gx::efbColor(630, 470)); }
 
     rancidtest::Backend backend;
-    std::unique_ptr<bodytest::LoadedData> data;
     game::Critter* critter = nullptr;
 };
 

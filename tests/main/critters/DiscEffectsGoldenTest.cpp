@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CritterWorld.h"
+#include "EldestFigure.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/effects/EffectGraph.h"
@@ -38,15 +38,13 @@ namespace {
 using bent::Vec3f;
 
 std::vector<uint8_t> discFile(const std::string& name) {
-    std::ifstream in(std::string(TANDREL_SAMPLE_DISC) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return readFileBytes(std::string(TANDREL_SAMPLE_DISC) + "/" + name);
 }
 
 // The effects of the sample disc's startup file (loaded for the whole game)
 // on a world of their own: the eldest child's figure on flat ground, seen
 // from in front and a little above.
-class DiscEffects : public CritterWorld {
+class DiscEffects : public EldestFigureWorld {
 protected:
     DiscEffects() : ground(groundDesc(), {{shadertest::solid(0xFF5AA05Au)}}) {
         mud::initNodesModule();
@@ -56,21 +54,7 @@ protected:
         disc.write("startup.res", discFile("startup.res"));
         tandrel::loadResFile("startup.res", 0, 0);
 
-        bodytest::initScratch();
-        gltf::FigureStyle style;
-        style.cloth = {0.55f, 0.25f, 0.7f};
-        style.clips = {"idle"};
-        reswrite::ResourceFileWriter w;
-        std::string error;
-        EXPECT_TRUE(gltf::importBody(w, "quessa", gltf::makeFigure(style), &error)) << error;
-        data.reset(new bodytest::LoadedData(w));
-        game::Species* s = species(
-            "species = { quessa = { baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667,"
-            " anchorZ = -0.95, farClip = 30 } }",
-            "quessa");
-        s->bodyResource = data->at<twig::BodyResource>(3);
-        s->anims[2] = data->at<twig::BodyAnimResource>(4);
-        rancid::installSkinKernel();
+        game::Species* s = eldest({{"idle", 2}});
         mud::initDarkShader();
         mud::Shadow::initShadows();
         level({quad(Vec3f(-6, -6, 0), Vec3f(6, -6, 0), Vec3f(6, 6, 0), Vec3f(-6, 6, 0))});
@@ -134,7 +118,6 @@ protected:
     shadertest::Material ground;
     std::unique_ptr<rancidtest::VertexMesh> floor;
     DiscFolder disc;
-    std::unique_ptr<bodytest::LoadedData> data;
     game::Critter* critter = nullptr;
     bent::RandomStream random;
     bent::RandomStream* before = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CritterWorld.h"
+#include "EldestFigure.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
@@ -40,14 +40,12 @@ constexpr float kSlopeDegrees = 20.0f;
 
 #ifdef TANDREL_SAMPLE_DISC
 std::vector<uint8_t> discFile(const std::string& name) {
-    std::ifstream in(std::string(TANDREL_SAMPLE_DISC) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return readFileBytes(std::string(TANDREL_SAMPLE_DISC) + "/" + name);
 }
 
 // The eldest child's figure on a slope rising along +x, its drop shadow on
 // the slope below it, seen from in front and a little above.
-class DropShadowGolden : public CritterWorld {
+class DropShadowGolden : public EldestFigureWorld {
 protected:
     DropShadowGolden() : ground(groundDesc(), {{shadertest::solid(0xFF5AA05Au)}}) {
         mud::initNodesModule();
@@ -60,21 +58,7 @@ protected:
         disc.write("startup.res", startup);
         tandrel::loadResFile("startup.res", 0, 0);
 
-        bodytest::initScratch();
-        gltf::FigureStyle style;
-        style.cloth = {0.55f, 0.25f, 0.7f};
-        style.clips = {"idle", "walk"};
-        reswrite::ResourceFileWriter w;
-        std::string error;
-        EXPECT_TRUE(gltf::importBody(w, "quessa", gltf::makeFigure(style), &error)) << error;
-        data.reset(new bodytest::LoadedData(w));
-        game::Species* s = species(
-            "species = { quessa = { baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667,"
-            " anchorZ = -0.95, farClip = 30 } }",
-            "quessa");
-        s->bodyResource = data->at<twig::BodyResource>(3);
-        s->anims[2] = data->at<twig::BodyAnimResource>(4);
-        rancid::installSkinKernel();
+        game::Species* s = eldest({{"idle", 2}, {"walk", -1}});
         mud::initDarkShader();
         mud::Shadow::initShadows();
         const float t = std::tan(kSlopeDegrees * 3.14159265f / 180.0f);
@@ -141,7 +125,6 @@ protected:
     shadertest::Material ground;
     std::unique_ptr<rancidtest::VertexMesh> slope;
     DiscFolder disc;
-    std::unique_ptr<bodytest::LoadedData> data;
     game::Critter* critter = nullptr;
 };
 

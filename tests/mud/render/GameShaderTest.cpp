@@ -162,6 +162,23 @@ TEST(GameShaderFades, BlendAndAlphaTest) {
     }
 }
 
+// With its layer-alpha flag cleared (the eldest child's body), a material
+// whose texture carries alpha stays opaque; its game alpha still fades it.
+TEST(GameShaderFades, AClearedLayerFlagKeepsATexturesAlphaFromBlending) {
+    GameShaderDesc d = kindDesc(0, 1, false, 500);
+    d.slots[0].options = 0x20000000;
+    Material m(d);
+    GameShader g;
+    g.initialize(*m.resource(), nullptr);
+    ASSERT_TRUE(g.hasAlpha());
+    g.layerAlphaBlends = 0;
+    g.uninitialize();
+    EXPECT_FALSE(g.hasAlpha());
+    EXPECT_EQ(g.pixelShader.blendMode, rancid::BLEND_OPAQUE);
+    g.setGameAlpha(0.5f);
+    EXPECT_TRUE(g.hasAlpha());
+}
+
 TEST(GameShaderFades, ChangedAlphaRebuilds) {
     Material m(kindDesc(0, 1, false));
     GameShader g;

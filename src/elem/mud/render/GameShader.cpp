@@ -105,6 +105,7 @@ GameShader::GameShader()
       baseTextureCount(0),
       baseStageCount(0),
       blended(0),
+      layerAlphaBlends(1),
       lodFaded(0),
       slot0Override(nullptr) {
     for (bent::Mat4f& m : textureMatrices) m = bent::Mat4f::identity;
@@ -276,7 +277,7 @@ void GameShader::fades(int checkedSlots) {
     lodFaded = lodAlpha < 1.0f;
     blended = gameAlpha * resource->getOpacity() < 1.0f;
     int n = resource->getTextureCount();
-    for (int i = 0; i < checkedSlots && i < n && !blended; ++i)
+    for (int i = 0; layerAlphaBlends != 0 && i < checkedSlots && i < n && !blended; ++i)
         if ((resource->getTexture(i).getOptions() & twig::GameShaderTexture::OPT_HAS_ALPHA) != 0) {
             blended = 1;
             alphaFromTexture = 1;

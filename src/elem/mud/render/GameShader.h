@@ -112,6 +112,10 @@ public:
     int baseTextureCount, baseStageCount;
     rancid::PixelShader pixelShader;
     int blended;
+    // Set by the constructor: layers that carry alpha make the material
+    // blend. Cleared, such a material stays opaque unless its game alpha
+    // fades it.
+    int layerAlphaBlends;
     int lodFaded;
     // Slot 0 of the video-screen kind, in place of the resource's.
     twig::SurfaceResource* slot0Override;

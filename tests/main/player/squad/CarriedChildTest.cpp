@@ -5,6 +5,7 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/render/GameShader.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
@@ -93,6 +94,12 @@ TEST_F(CarriedChildTest, ThePackRidesOnTheEldestsBackWhereverSheGoes) {
     Critter* eldest = squad->getPlayer(2);
     ASSERT_NE(pack, nullptr);
     ASSERT_NE(eldest, nullptr);
+    // Her body's materials never blend for their layers' alpha; the
+    // others' keep the flag.
+    ASSERT_NE(eldest->body->getShader(0), nullptr);
+    for (int k = 0; mud::GameShader* m = eldest->body->getShader(k); ++k)
+        EXPECT_EQ(m->layerAlphaBlends, 0) << k;
+    EXPECT_EQ(pack->body->getShader(0)->layerAlphaBlends, 1);
     for (const Vec3f& to : {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 6.0f, 0.0f)}) {
         SCOPED_TRACE(to.y);
         eldest->warp(to + Vec3f(0.0f, 0.0f, eldest->bodyZRadius()), bent::Quat4f(0, 0, 0, 1),

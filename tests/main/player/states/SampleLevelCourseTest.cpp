@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elem/bent/gamecube/Hardware.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/render/Renderer.h"
+#include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/shader/PixelShader.h"
+#include "elem/rancid/skinning/SkinJobKernel.h"
+#include "gltf/LevelImporter.h"
+#include "main/levels/LevelTypes.h"
+#include "main/player/GameController.h"
+#include "main/player/SquadController.h"
+#include "main/player/elders/QuessaPlayerControl.h"
+#include "main/player/states/AnimIds.h"
+#include "main/player/states/MoveStates.h"
+#include "main/player/states/PlayerCourse.h"
+#include "platform/gx/Efb.h"
+#include "rancid/DrawSupport.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+#ifdef TANDREL_SAMPLE_DISC
+using bent::Vec3f;
+
+uint64_t fnv(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// The eldest child with her own control on the sample level's collision,
+// in the wing east of the end room. Places there (x east, y north, z up):
+//   the hall       floor 0, y 25..28.75, x 5..37, open along x
+//   the gap        x 17..19 across y 18.75..26.75, its floor at -1.5
+//   the ledge      z 2, x 15..23, y 12.75..18.75, up the slope from x 11;
+//                  north of it the floor at 0 (x 19..23 clear of the gap)
+class SampleLevelCourseTest : public playertest::PlayerCourse {
+protected:
+    void SetUp() override {
+        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+        bent::initHardware(nullptr, nullptr);
+        tandrel::initResourceManager();
+        tandrel::loadResFile("lua_english.res", 3, 0);
+        game::defineLuaButtons();
+        game::defineLuaLevelFactories();
+        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
+        game::readLuaControlConfig();
+        game::Species::init();
+
+        const std::filesystem::path source =
+            std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
+        gltf::GltfScene scene;
+        std::string error;
+        ASSERT_TRUE(scene.load(source.string(), &error)) << error;
+        gltf::ImportedLevel imported;
+        ASSERT_TRUE(gltf::importLevel(scene, &imported, &error)) << error;
+        meshes = gltf::collisionMeshes(imported);
+        level(meshes);
+    }
+
+    struct Outcome {
+        std::string path;
+        Vec3f at;
+        uint64_t hash = 1469598103934665603ull;
+        // Heights of the child's position standing on the hall floor, after
+        // the jump, on the ledge, after the fall and after the glide.
+        float hall = 0, jumped = 0, ledge = 0, fell = 0, gliding = 0, glided = 0;
+        float jumpedX = 0, fellY = 0, glidedY = 0;
+        std::string walkToSkid, gapJump, ledgeFall, glide;
+        int glideTicks = 0, runAnim = -1, skidAnim = -1;
+    };
+
+    // Runs the whole script once from a fresh child; `moment` is called at
+    // the moments worth a picture.
+    Outcome run(const std::function<void(const char*)>& moment = nullptr) {
+        auto shot = [&](const char* name) {
+            if (moment) moment(name);
+        };
+        visited.clear();
+        game::SquadController squad;
+        squad.activeIndex = 2;
+        mud::GameStateVar::set("umbrella", 1.0f);
+        mud::GameStateVar::set("umbrella_allowed", 1.0f);
+        game::Species* s = game::findSpecies("quessa");
+        EXPECT_NE(s, nullptr);
+        makeChildOf(s, new game::QuessaPlayerControl(), Vec3f(8, 25.9f, 0.5f));
+        Outcome out;
+        auto step = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                tick();
+                const int st = control->getState();
+                const Vec3f p = critter->getPos();
+                out.hash = fnv(out.hash, &st, sizeof st);
+                out.hash = fnv(out.hash, &p, sizeof p);
+            }
+        };
+        // The states visited since the last mark.
+        size_t mark = 0;
+        auto since = [&] {
+            std::string part;
+            for (size_t i = mark == 0 ? 0 : mark - 1; i < visited.size(); ++i)
+                part += std::string(part.empty() ? "" : " ") + std::to_string(visited[i]);
+            mark = visited.size();
+            return part;
+        };
+
+        // Walk east along the hall, run, let go with a skid.
+        step(10);
+        out.hall = critter->getPos().z;
+        stick(0.5f, 0);
+        step(20);
+        stick(1, 0);
+        step(12);
+        EXPECT_GT(control->sticks[0].drive, 0.9f);
+        out.runAnim = critter->getAnimId();
+        stick(0, 0);
+        game::CSSkid::ParamBlock skid;
+        skid.startSpeed = control->sticks[0].drive;
+        control->signalTransition(game::TRANSITION_PUSH, game::CS_SKID, &skid);
+        step(3);
+        out.skidAnim = critter->getAnimId();
+        shot("sample_course_skid");
+        step(37);
+        out.walkToSkid = since();
+
+        // Back west, then run east along the hall and jump the gap at its edge.
+        place(Vec3f(8, 25.9f, out.hall), -1.5707964f);
+        step(5);
+        since();
+        stick(1, 0);
+        while (critter->getPos().x < 16.5f && scheduler.nextFrame < 5000) step(1);
+        press(game::BUTTON_JUMP);
+        step(1);
+        release(game::BUTTON_JUMP);
+        step(10);
+        shot("sample_course_gap");
+        step(20);
+        stick(0, 0);
+        step(20);
+        out.jumped = critter->getPos().z;
+        out.jumpedX = critter->getPos().x;
+        out.gapJump = since();
+
+        // Up the slope onto the ledge, north along it and off its edge.
+        place(Vec3f(8, 15.75f, out.hall), -1.5707964f);
+        step(5);
+        since();
+        stick(1, 0);
+        while (critter->getPos().x < 21 && scheduler.nextFrame < 5000) step(1);
+        stick(0, 0);
+        step(20);
+        out.ledge = critter->getPos().z;
+        stick(0, 1);
+        while (critter->getPos().y < 20 && scheduler.nextFrame < 5000) step(1);
+        stick(0, 0);
+        step(30);
+        out.fell = critter->getPos().z;
+        out.fellY = critter->getPos().y;
+        out.ledgeFall = since();
+
+        // Back on the ledge: jump, open the umbrella near the top and glide
+        // north off the ledge with the button held; let go over the floor.
+        place(Vec3f(21, 14, out.ledge), 0.0f);
+        step(10);
+        since();
+        stick(0, 1);
+        press(game::BUTTON_JUMP);
+        step(1);
+        release(game::BUTTON_JUMP);
+        step(10);
+        press(game::BUTTON_JUMP);
+        for (int i = 0; i < 60; ++i) {
+            step(1);
+            if (control->getState() == game::CS_JUMP_GLIDE) ++out.glideTicks;
+            if (i == 40) shot("sample_course_glide");
+        }
+        out.gliding = critter->getPos().z;
+        release(game::BUTTON_JUMP);
+        stick(0, 0);
+        step(60);
+        out.glided = critter->getPos().z;
+        out.glidedY = critter->getPos().y;
+        out.glide = since();
+
+        out.path = path();
+        out.at = critter->getPos();
+        delete critter;
+        critter = nullptr;
+        return out;
+    }
+
+    void makeChildOf(game::Species* s, game::NewPlayerControl* c, const Vec3f& at) {
+        control = c;
+        control->setPad(&pad);
+        game::CritterInit init;
+        init.species = s;
+        init.position = at;
+        init.control = control;
+        critter = new game::Critter(init);
+    }
+    void place(const Vec3f& at, float heading) {
+        critter->warp(at, mud::coords::orient(heading, 0.0f, 0.0f), nullptr);
+    }
+
+    // The wing's collision as flat-shaded triangles: floors lighter the
+    // higher they lie, walls by the way they face.
+    std::unique_ptr<rancidtest::VertexMesh> wingMesh() const {
+        std::vector<reswrite::MeshVertex> vs;
+        std::vector<uint16_t> idx;
+        for (const reswrite::CollisionMeshDesc& m : meshes) {
+            if ((m.classBits & gltf::kLevelCollisionClass) == 0) continue;
+            for (const reswrite::CollisionFaceDesc& f : m.faces) {
+                const Vec3f a = m.vertices[f.corner[0]], b = m.vertices[f.corner[1]],
+                            c = m.vertices[f.corner[2]];
+                if (std::min({a.x, b.x, c.x}) < 4.9f) continue;  // the rooms west of the wing
+                Vec3f n = bent::cross(b - a, c - a);
+                const float len = n.length();
+                if (len <= 0.0f) continue;
+                n = n * (1.0f / len);
+                int r, g, bl;
+                if (n.z > 0.5f) {
+                    const float h = std::min(std::max((a.z + b.z + c.z) / 3.0f + 4.0f, 0.0f), 6.0f);
+                    r = 70 + int(h * 18);
+                    g = 90 + int(h * 18);
+                    bl = 60 + int(h * 10);
+                } else {
+                    const int lit = 90 + int(60 * std::fabs(n.x) + 30 * std::fabs(n.y));
+                    r = lit;
+                    g = lit * 3 / 4;
+                    bl = lit / 2;
+                }
+                for (const Vec3f& v : {a, b, c}) {
+                    idx.push_back(uint16_t(vs.size()));
+                    vs.push_back(
+                        rancidtest::vtx(v.x, v.y, v.z, uint8_t(r), uint8_t(g), uint8_t(bl)));
+                }
+            }
+        }
+        return std::make_unique<rancidtest::VertexMesh>(vs, idx);
+    }
+    // The wing and the child, seen from behind her left and above.
+    void drawFrame(const rancidtest::VertexMesh& wing) {
+        rancid::beginScene();
+        rancid::setViewport(0, 0, 640, 480);
+        rancid::clearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), rancid::CLEAR_ALL);
+        rancid::setPerspProjectionAndFrustum(-0.3f, 0.3f, -0.225f, 0.225f, 0.5f, 100.0f);
+        const Vec3f at = critter->getPos();
+        bent::Mat4f view;
+        // Under the wing's ceiling (8 up).
+        const Vec3f eye(at.x - 3.0f, at.y - 6.0f, std::min(at.z + 3.5f, 7.5f));
+        view.loadLookAt(eye, at + Vec3f(0, 0, -0.3f), Vec3f(0, 0, 1));
+        rancid::setViewMatrixLowLevel(view);
+        rancid::setWorldMatrix(bent::Mat4f::identity);
+        rancid::PixelShader ps;
+        rancidtest::oneStage(ps, rancid::ARG_DIFFUSE, rancid::OP_SELECT_ARG1, rancid::ARG_DIFFUSE);
+        ps.flags = rancid::PixelShader::FLAG_DEPTH_LEQUAL | rancid::PixelShader::FLAG_DEPTH_UPDATE |
+                   rancid::PixelShader::FLAG_NO_CULL;
+        ps.blendMode = rancid::BLEND_OPAQUE;
+        ps.setShader(false);
+        wing.draw();
+        mud::RenderableInfo info{critter, 0, 7.0f, 7.0f};
+        critter->renderSelf(mud::RENDER_PASS_OPAQUE, info);
+        rancid::endScene(false);
+    }
+
+    std::vector<reswrite::CollisionMeshDesc> meshes;
+};
+
+// The states are those the rules give, in their order: the walk runs at
+// full stick and the skid pushed over it pops back to the walk, which stops;
+// the jump at the gap's edge lands on the far side; walking off the ledge
+// falls and lands in the default state; the second press opens the
+// umbrella, which sinks slowly while held and lands once let go. Two runs
+// from a fresh child visit the same states and end in the same place.
+TEST_F(SampleLevelCourseTest, TheEldestWalksRunsSkidsJumpsFallsAndGlidesInTheWing) {
+    using namespace game;
+    const Outcome first = run();
+    SCOPED_TRACE(first.path);
+    const std::string walk = std::to_string(CS_WALK), stop = std::to_string(CS_IDLE_RESET),
+                      idle = std::to_string(CS_IDLE);
+    EXPECT_EQ(first.walkToSkid, stop + " " + walk + " " + std::to_string(CS_SKID) + " " + walk +
+                                    " " + stop + " " + idle);
+    EXPECT_EQ(first.runAnim, anims::RUN);
+    EXPECT_EQ(first.skidAnim, anims::SKID);
+
+    EXPECT_EQ(first.gapJump, idle + " " + walk + " " + std::to_string(CS_JUMP) + " " +
+                                 std::to_string(CS_JUMP_LAND) + " " + stop + " " + walk + " " +
+                                 stop);
+    EXPECT_NEAR(first.jumped, first.hall, 0.01f) << "on the far floor, not in the gap";
+    EXPECT_GT(first.jumpedX, 19.0f);
+
+    EXPECT_NEAR(first.ledge, first.hall + 2, 0.01f) << "up the slope";
+    EXPECT_EQ(first.ledgeFall, stop + " " + walk + " " + stop + " " + walk + " " +
+                                   std::to_string(CS_FALL) + " " + stop + " " + walk + " " + stop +
+                                   " " + idle);
+    EXPECT_NEAR(first.fell, first.hall, 0.01f);
+    EXPECT_GT(first.fellY, 18.75f);
+
+    EXPECT_EQ(first.glide, idle + " " + std::to_string(CS_JUMP) + " " +
+                               std::to_string(CS_JUMP_GLIDE) + " " + std::to_string(CS_JUMP_LAND) +
+                               " " + stop + " " + idle);
+    // Two seconds under the umbrella still leave her above the top of a
+    // plain jump from the ledge (2.25 up).
+    EXPECT_GE(first.glideTicks, 55);
+    EXPECT_GT(first.gliding, first.ledge + 2.25f);
+    EXPECT_NEAR(first.glided, first.hall, 0.01f) << "down on the floor north of the ledge";
+    EXPECT_GT(first.glidedY, 20.5f);
+
+    const Outcome second = run();
+    EXPECT_EQ(second.path, first.path);
+    EXPECT_EQ(second.at, first.at);
+    EXPECT_EQ(second.hash, first.hash);
+}
+// Pictures of three moments of the course: the skid's first ticks, over the
+// gap, under the umbrella off the ledge.
+TEST_F(SampleLevelCourseTest, GoldenFramesOfTheSkidTheGapAndTheGlide) {
+    rancidtest::Backend backend;
+    rancid::installSkinKernel();
+    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh();
+    int frames = 0;
+    run([&](const char* name) {
+        SCOPED_TRACE(name);
+        ++frames;
+        drawFrame(*wing);
+        EXPECT_NE(gx::efbColor(320, 200), gx::efbColor(5, 5)) << "something is drawn";
+        EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
+    });
+    EXPECT_EQ(frames, 3);
+}
+
+// A binding the disc's table leaves out falls to A, the jump, and the
+// eldest's stilts button then takes every jump press first. Each button a
+// child reads in play is named apart from the jump.
+TEST_F(SampleLevelCourseTest, NoChildsOwnButtonSharesTheJump) {
+    struct Case {
+        const char* what;
+        uint8_t button;
+    };
+    const Case cases[] = {{"attack", game::BUTTON_ATTACK},
+                          {"action", game::BUTTON_ACTION},
+                          {"stilts", game::BUTTON_STILTS},
+                          {"shoot", game::BUTTON_SHOOT},
+                          {"inhale", game::BUTTON_INHALE},
+                          {"bite", game::BUTTON_BITE},
+                          {"switchPlayers", game::BUTTON_SWITCH_PLAYERS}};
+    EXPECT_EQ(game::BUTTON_JUMP, bent::BUTTON_A);
+    for (const Case& k : cases) EXPECT_NE(k.button, game::BUTTON_JUMP) << k.what;
+}
+#endif
+
+}  // namespace
