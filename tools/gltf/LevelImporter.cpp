@@ -475,12 +475,14 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
-            std::string touch = "player", enables, teleports;
+            std::string touch = "player", enables, disables, teleports;
             for (const auto& e : n.stringExtras) {
                 if (e.first == "touch")
                     touch = e.second;
                 else if (e.first == "enables")
                     enables = e.second;
+                else if (e.first == "disables")
+                    disables = e.second;
                 else if (e.first == "teleports")
                     teleports = e.second;
                 else
@@ -489,8 +491,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (!n.numberExtras.empty())
                 return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
                             "\"");
-            if (enables.empty() == teleports.empty())
-                return fail(n.name + ": a trigger either enables a camera or teleports to a spot");
+            if (int(!enables.empty()) + int(!disables.empty()) + int(!teleports.empty()) != 1)
+                return fail(n.name +
+                            ": a trigger either enables or disables a camera or teleports to a "
+                            "spot");
             bent::BoundingBox box;
             const Mat4 m = scene.worldMatrix(int(k));
             for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
@@ -499,10 +503,12 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (box.isEmpty() ||
                 !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
                 return fail(n.name + ": a trigger's mesh has no volume");
-            triggers.push_back({out->nodes.nodes.size(), enables, teleports, n.name});
+            const std::string camera = enables.empty() ? disables : enables;
+            triggers.push_back({out->nodes.nodes.size(), camera, teleports, n.name});
             out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));
-            if (!enables.empty())
-                out->nodes.nodes.push_back(reswrite::latchNode(rest + ".latch", 1.0f));
+            if (!camera.empty())
+                out->nodes.nodes.push_back(
+                    reswrite::latchNode(rest + ".latch", enables.empty() ? 0.0f : 1.0f));
         } else if (startsWith(n.name, "script:", &rest)) {
             if (rest.empty() || rest.find('/') != std::string::npos)
                 return fail(n.name + ": a script is script:NAME");
@@ -515,8 +521,9 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             out->nodes.nodes.push_back(script);
         }
     }
-    // The first touch of a volume sets its latch, which turns the camera on
-    // and keeps it on; or each touch teleports the squad to the spot.
+    // Each touch of a volume updates its latch, which turns the camera on
+    // (or off) and keeps it so; or each touch teleports the squad to the
+    // spot.
     auto nodeNamed = [&](const char* type, const std::string& name) {
         return size_t(std::find_if(out->nodes.nodes.begin(), out->nodes.nodes.end(),
                                    [&](const reswrite::NodeDesc& c) {

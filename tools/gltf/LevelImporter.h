@@ -72,9 +72,11 @@
 // - "trigger:NAME": a trigger volume, the box that holds its mesh (world
 //   space): an invisible platform node NAME that is not solid. The node's
 //   extras say what it does, one of:
-//   "enables": CAMERA, a "camera:CAMERA" node's name: the first touch turns
-//   the camera on for good (the touch output updates a latch node
+//   "enables": CAMERA, a "camera:CAMERA" node's name: a touch turns the
+//   camera on and it stays on (the touch output updates a latch node
 //   "NAME.latch", whose output, 1, feeds the camera's "enable");
+//   "disables": CAMERA: the same with 0, so that a touch turns it off (a
+//   volume at each way out of a camera's place gives the view back);
 //   "teleports": SPOT, a "locator:SPOT" node's name: each touch teleports
 //   the squad there (the touch output feeds the spot's "teleport").
 //   "touch" gives the features of the things that set it off ("player"

@@ -94,16 +94,27 @@ TEST(SampleLevelWing, VolumesTurnTheHallsPathCameraOnAndTeleportBack) {
                                    }) -
                       nodes.begin());
     };
-    const size_t volume = named("platform", "hallway"), latch = named("latch", "hallway.latch"),
-                 camera = named("camera", "hallpath");
-    ASSERT_LT(volume, nodes.size());
-    ASSERT_LT(latch, nodes.size());
+    const size_t camera = named("camera", "hallpath");
     ASSERT_LT(camera, nodes.size());
-    ASSERT_EQ(nodes[volume].connections.size(), 1u);
-    EXPECT_EQ(nodes[volume].connections[0].destNode, latch);
-    ASSERT_EQ(nodes[latch].connections.size(), 1u);
-    EXPECT_EQ(nodes[latch].connections[0].destNode, camera);
-    EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
+    // In the hall's far half the camera turns on; at both ways out of the
+    // hall it turns off again.
+    const struct {
+        const char* volume;
+        float enable;
+    } volumes[] = {{"hallway", 1.0f}, {"hallnear", 0.0f}, {"hallfar", 0.0f}};
+    for (const auto& v : volumes) {
+        SCOPED_TRACE(v.volume);
+        const size_t volume = named("platform", v.volume),
+                     latch = named("latch", (std::string(v.volume) + ".latch").c_str());
+        ASSERT_LT(volume, nodes.size());
+        ASSERT_LT(latch, nodes.size());
+        ASSERT_EQ(nodes[volume].connections.size(), 1u);
+        EXPECT_EQ(nodes[volume].connections[0].destNode, latch);
+        EXPECT_EQ(nodes[latch].values[0], v.enable);  // the latch's input
+        ASSERT_EQ(nodes[latch].connections.size(), 1u);
+        EXPECT_EQ(nodes[latch].connections[0].destNode, camera);
+        EXPECT_EQ(nodes[latch].connections[0].destAttr, reswrite::kCameraEnableAttr);
+    }
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr], 0.0f);
     EXPECT_EQ(nodes[camera].values[reswrite::kCameraEnableAttr + 1], 0.0f);  // freezePlayer
 

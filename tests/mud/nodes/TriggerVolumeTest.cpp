@@ -102,6 +102,54 @@ TEST(TriggerVolume, TheFirstTouchTurnsTheCameraOnForGood) {
     h.graph.reset();
 }
 
+// A volume that disables the camera gives the view back on its touch; the
+// first volume turns it on again at its next touch.
+TEST(TriggerVolume, AVolumeOnTheWayOutTurnsTheCameraOffUntilTheNextWayIn) {
+    gltf::GltfScene s = roomWithVolume();
+    s.meshes.push_back(meshOf({-1, 0, -2, 1, 3, -4}, {}));
+    gltf::GltfNode& out = addNode(s, "trigger:exit", 2);
+    out.stringExtras = {{"disables", "hallpath"}};
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.nodes.nodes.size(), 5u);
+
+    worldtest::TestWorld world;
+    mud::featuresInit();
+    nodetest::GraphHarness h;
+    h.make(level.nodes);
+    h.pass();
+    auto* camera = static_cast<mud::CameraNode*>(h.graph->getNode(0));
+    mud::Platform* in = h.graph->getNode(1)->isPlatformNode()->getPlatform();
+    mud::Platform* exit = h.graph->getNode(3)->isPlatformNode()->getPlatform();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(exit, nullptr);
+    mud::Thing player;
+    player.setFeatures(mud::featuresFromString("player"));
+    const struct {
+        mud::Platform* volume;
+        Vec3f at;
+        float enable;
+    } steps[] = {
+        {in, Vec3f(0, 9, 1), 1.0f},
+        {exit, Vec3f(0, 3, 1), 0.0f},
+        {in, Vec3f(0, 9, 1), 1.0f},
+        {exit, Vec3f(0, 3, 1), 0.0f},
+    };
+    int frame = 5;
+    for (const auto& step : steps) {
+        h.scheduler.currentFrame = h.scheduler.nextFrame = frame;
+        step.volume->onMessage(mud::TouchMessage(&player, step.at, nullptr));
+        h.pass();
+        EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], step.enable) << frame;
+        frame += 5;  // the touch pulse ends in between
+        h.scheduler.runTo(frame, 1.0f);
+        h.pass();
+        EXPECT_EQ(camera->attributes[mud::CameraNode::ENABLE], step.enable) << frame;
+    }
+    h.graph.reset();
+}
+
 // A volume that teleports pulses the spot's teleport input on each touch.
 TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
     gltf::GltfScene s = roomWithVolume();
@@ -141,12 +189,12 @@ TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
         {"no camera of that name", [](gltf::GltfScene& s) { s = roomWithVolume("attic"); },
          "trigger:door: no camera \"attic\" (a node \"camera:attic\")"},
         {"no camera named", [](gltf::GltfScene& s) { s.nodes[2].stringExtras = {}; },
-         "trigger:door: a trigger either enables a camera or teleports to a spot"},
+         "trigger:door: a trigger either enables or disables a camera or teleports to a spot"},
         {"a camera and a spot",
          [](gltf::GltfScene& s) {
              s.nodes[2].stringExtras.push_back({"teleports", "hall"});
          },
-         "trigger:door: a trigger either enables a camera or teleports to a spot"},
+         "trigger:door: a trigger either enables or disables a camera or teleports to a spot"},
         {"no spot of that name",
          [](gltf::GltfScene& s) {
              s.nodes[2].stringExtras = {{"teleports", "attic"}};
