@@ -21,7 +21,7 @@ protected:
             ->cameraUpdate(mud::g_secondsPerUpdateTick);
     }
     static game::Critter* grumbler() {
-        return game::Critter::findByGenerator("generator:grumbler", -1);
+        return game::Critter::findByGenerator("generator:grumbler:3:1:10", -1);
     }
 };
 
