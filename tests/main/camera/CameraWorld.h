@@ -28,6 +28,7 @@
 #include "mud/render/TestLevel.h"
 #include "rancid/RancidTestSupport.h"
 #include "reswrite/CollisionWriter.h"
+#include "support/SampleLevelSource.h"
 
 namespace cameratest {
 
@@ -51,13 +52,8 @@ public:
         sim.cameraStack = &stack;
         mud::g_sim = &sim;
         mud::beginUpdate(kTick, 1.0f / kTick);
-        gltf::GltfScene scene;
-        std::string error;
-        const std::string source =
-            std::string(TANDREL_TESTS_DIR) + "/../content/rooms_english.res/rooms.level";
-        EXPECT_TRUE(scene.load(source, &error)) << error;
         gltf::ImportedLevel imported;
-        EXPECT_TRUE(gltf::importLevel(scene, &imported, &error)) << error;
+        EXPECT_TRUE(importSampleLevel(&imported));
         level.reset(new AlignedBytes(reswrite::makeLevel(imported.desc)));
         collision.reset(new AlignedBytes(reswrite::makeCollisionSection(
             reswrite::splitIntoMeshes(imported.collisionTriangles, gltf::kLevelCollisionClass))));

@@ -7,6 +7,7 @@
 #include "gltf/LevelImporter.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/critters/AICookieJar.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -95,13 +96,8 @@ TEST(GeneratorImport, GeneratorNodesCarryTheirKindLimitsAndPoints) {
 
 // A marker of each keyword kind (boss, spawn, escape), each in a cell.
 TEST(GeneratorImport, TheSampleLevelHasAnAIMarkerOfEachKind) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const std::string prefix = "generator:AICookie/";
     uint32_t kinds = 0;
     int markers = 0;
@@ -122,13 +118,8 @@ TEST(GeneratorImport, TheSampleLevelHasAnAIMarkerOfEachKind) {
 // The wing's pickups: health, apple ammo and a puzzle piece, each an item
 // generator lying in the wing at its node's place.
 TEST(GeneratorImport, TheSampleLevelHasItsPickups) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const auto& cells = level.desc.cells;
     for (const char* kind : {"item:health", "item:ammo apple", "item:puzzle_01"}) {
         SCOPED_TRACE(kind);

@@ -8,6 +8,7 @@
 #include "gltf/LevelImporter.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/Path.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -18,13 +19,8 @@ using game::nav::Mesh;
 // the special kinds off the way, and two paths that meet at the hall's
 // centre.
 TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     reswrite::Blob bytes = reswrite::makeLevel(level.desc);
     ASSERT_EQ(twig::LevelResource::findFault(bytes.bytes.data(), bytes.size()), nullptr);
     Mesh::setup(twig::LevelResource::at(bytes.bytes.data())->getNavMeshData());

@@ -8,6 +8,7 @@
 #include "elem/resdata/CollisionSectionResource.h"
 #include "gltf/LevelImporter.h"
 #include "mud/render/TestLevel.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -17,13 +18,8 @@ using bent::Vec3f;
 // collision says: each row probes one spot along a segment and names the
 // height (or the wall's y) it meets and the ground flags found there.
 TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const auto& cells = level.desc.cells;
     auto wing =
         std::find_if(cells.begin(), cells.end(), [](const auto& c) { return c.name == "wing"; });
@@ -79,13 +75,8 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
 // feeds a latch, the latch the camera's enable; the camera leaves the
 // player free to walk. Another volume teleports from the wing to the hall.
 TEST(SampleLevelWing, VolumesTurnTheHallsPathCameraOnAndTeleportBack) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const auto& nodes = level.nodes.nodes;
     auto named = [&](const char* type, const char* name) {
         return size_t(std::find_if(nodes.begin(), nodes.end(),
@@ -130,13 +121,8 @@ TEST(SampleLevelWing, VolumesTurnTheHallsPathCameraOnAndTeleportBack) {
 // The wing's platforms: a launch pad that pushes straight up and a floor of
 // boards with its own footfalls and loudness, both drawn in the wing.
 TEST(SampleLevelWing, TheWingHasALaunchPadAndAFootfallPlatform) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const auto& nodes = level.nodes.nodes;
     auto platform = [&](const char* name) {
         auto it = std::find_if(nodes.begin(), nodes.end(), [&](const reswrite::NodeDesc& n) {
@@ -166,13 +152,8 @@ TEST(SampleLevelWing, TheWingHasALaunchPadAndAFootfallPlatform) {
 
 // The companions' markers: one of each kind, in the cells that hold them.
 TEST(SampleLevelWing, TheLevelHoldsACompanionMarkerOfEachKind) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-    gltf::GltfScene scene;
-    std::string error;
-    ASSERT_TRUE(scene.load(source.string(), &error)) << error;
     gltf::ImportedLevel level;
-    ASSERT_TRUE(gltf::importLevel(scene, &level, &error)) << error;
+    ASSERT_TRUE(importSampleLevel(&level));
     const auto& cells = level.desc.cells;
     // The look-at-me and safe-spot markers draw the companions from
     // anywhere in the level, so they start off; the avoid one acts only

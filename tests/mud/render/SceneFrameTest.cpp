@@ -19,6 +19,7 @@
 #include "rancid/DrawSupport.h"
 #include "reswrite/GameShaderWriter.h"
 #include "support/DiscFolder.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -416,11 +417,9 @@ namespace {
 // loaded through the resource reader (which checks the level and its
 // collision), and drawn from the first room.
 TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
-    const std::filesystem::path source =
-        std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
     reswrite::ResourceFileWriter w;
     std::string error;
-    ASSERT_TRUE(gltf::importLevelFile(w, "rooms", source.string(), &error)) << error;
+    ASSERT_TRUE(gltf::importLevelFile(w, "rooms", sampleLevelSource(), &error)) << error;
     DiscFolder disc;
     disc.write("rooms_english.res", w.build());
     mud::ResourceFile* file = mud::ResourceFile::open("rooms_english.res", 0, true);

@@ -28,6 +28,7 @@
 #include "platform/gx/Efb.h"
 #include "rancid/DrawSupport.h"
 #include "support/GoldenImage.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -59,13 +60,8 @@ protected:
         game::readLuaControlConfig();
         game::Species::init();
 
-        const std::filesystem::path source =
-            std::filesystem::path(TANDREL_TESTS_DIR) / "../content/rooms_english.res/rooms.level";
-        gltf::GltfScene scene;
-        std::string error;
-        ASSERT_TRUE(scene.load(source.string(), &error)) << error;
         gltf::ImportedLevel imported;
-        ASSERT_TRUE(gltf::importLevel(scene, &imported, &error)) << error;
+        ASSERT_TRUE(importSampleLevel(&imported));
         meshes = gltf::collisionMeshes(imported);
         level(meshes);
     }
