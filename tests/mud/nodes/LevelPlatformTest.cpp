@@ -8,29 +8,11 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "gltf/LevelImporter.h"
 #include "mud/world/TestWorld.h"
+#include "support/GltfSceneBuilding.h"
 
 namespace {
 
 using bent::Vec3f;
-
-gltf::GltfMesh meshOf(const std::vector<float>& points, const std::vector<uint32_t>& indices) {
-    gltf::GltfPrimitive p;
-    p.positions = points;
-    p.vertexCount = points.size() / 3;
-    p.indices = indices;
-    gltf::GltfMesh m;
-    m.primitives.push_back(p);
-    return m;
-}
-
-gltf::GltfNode& addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
-    gltf::GltfNode n;
-    n.name = name;
-    n.mesh = mesh;
-    s.nodes.push_back(n);
-    s.roots.push_back(int(s.nodes.size()) - 1);
-    return s.nodes.back();
-}
 
 // A room whose floor holds a pad (engine x -1..1, y 4..6 at height 0.25)
 // that launches upwards and sounds of wood.
@@ -40,7 +22,7 @@ gltf::GltfScene roomWithPad() {
     s.meshes.push_back(
         meshOf({-1, 0.25f, -4, 1, 0.25f, -4, 1, 0.25f, -6, -1, 0.25f, -6}, {0, 1, 2, 0, 2, 3}));
     addNode(s, "cell:room", 0);
-    gltf::GltfNode& pad = addNode(s, "platform:launch pad", 1);
+    gltf::GltfNode& pad = s.nodes[size_t(addNode(s, "platform:launch pad", 1))];
     pad.numberExtras = {{"pushY", 12}, {"tandrelLoudness", 3}};
     pad.stringExtras = {{"tandrelFootfall", "wood"}, {"touch", "player"}};
     return s;

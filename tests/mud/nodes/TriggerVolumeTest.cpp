@@ -11,29 +11,11 @@
 #include "elem/resdata/CollisionSectionResource.h"
 #include "gltf/LevelImporter.h"
 #include "mud/world/TestWorld.h"
+#include "support/GltfSceneBuilding.h"
 
 namespace {
 
 using bent::Vec3f;
-
-gltf::GltfMesh meshOf(const std::vector<float>& points, const std::vector<uint32_t>& indices) {
-    gltf::GltfPrimitive p;
-    p.positions = points;
-    p.vertexCount = points.size() / 3;
-    p.indices = indices;
-    gltf::GltfMesh m;
-    m.primitives.push_back(p);
-    return m;
-}
-
-gltf::GltfNode& addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
-    gltf::GltfNode n;
-    n.name = name;
-    n.mesh = mesh;
-    s.nodes.push_back(n);
-    s.roots.push_back(int(s.nodes.size()) - 1);
-    return s.nodes.back();
-}
 
 // A room with a switched-off camera and a volume across its doorway
 // (engine x -1..1, y 8..10, z 0..3) that turns the camera on.
@@ -43,7 +25,7 @@ gltf::GltfScene roomWithVolume(const std::string& camera = "hallpath") {
     s.meshes.push_back(meshOf({-1, 0, -8, 1, 3, -10}, {}));
     addNode(s, "cell:room", 0);
     addNode(s, "camera:hallpath", -1);
-    gltf::GltfNode& volume = addNode(s, "trigger:door", 1);
+    gltf::GltfNode& volume = s.nodes[size_t(addNode(s, "trigger:door", 1))];
     volume.stringExtras = {{"enables", camera}, {"touch", "player"}};
     return s;
 }
@@ -107,7 +89,7 @@ TEST(TriggerVolume, TheFirstTouchTurnsTheCameraOnForGood) {
 TEST(TriggerVolume, AVolumeOnTheWayOutTurnsTheCameraOffUntilTheNextWayIn) {
     gltf::GltfScene s = roomWithVolume();
     s.meshes.push_back(meshOf({-1, 0, -2, 1, 3, -4}, {}));
-    gltf::GltfNode& out = addNode(s, "trigger:exit", 2);
+    gltf::GltfNode& out = s.nodes[size_t(addNode(s, "trigger:exit", 2))];
     out.stringExtras = {{"disables", "hallpath"}};
     gltf::ImportedLevel level;
     std::string error;

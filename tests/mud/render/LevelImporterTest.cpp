@@ -14,30 +14,11 @@
 #include "gltf/GltfWriter.h"
 #include "mud/render/TestLevel.h"
 #include "reswrite/CollisionWriter.h"
+#include "support/GltfSceneBuilding.h"
 
 namespace {
 
 using bent::Vec3f;
-
-// A mesh of one primitive from glTF-space points and indices.
-gltf::GltfMesh meshOf(const std::vector<float>& points, const std::vector<uint32_t>& indices) {
-    gltf::GltfPrimitive p;
-    p.positions = points;
-    p.vertexCount = points.size() / 3;
-    p.indices = indices;
-    gltf::GltfMesh m;
-    m.primitives.push_back(p);
-    return m;
-}
-
-int addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
-    gltf::GltfNode n;
-    n.name = name;
-    n.mesh = mesh;
-    s.nodes.push_back(n);
-    s.roots.push_back(int(s.nodes.size()) - 1);
-    return int(s.nodes.size()) - 1;
-}
 
 // Two floors along the engine's y (glTF -z): "room" from 0 to 10 and
 // "hall" from 10 to 20, a doorway between them wound the wrong way round,
