@@ -100,6 +100,18 @@ protected:
         mission = game::makePlayerMissionPush(target, &a, &b);
         d.AIDispatch::spawn(mission);
     }
+    // The child at the crate's near side presses the action button.
+    void pushFromTheNearSide(game::TandrelPlatform* target) {
+        child(Vec3f(0.3f, -4, 0.5f));
+        pad->buttons[game::BUTTON_ACTION] = 1;
+        start(target);
+    }
+    // ... and the push runs until she holds the crate (200 ticks at most).
+    void holdFromTheNearSide(game::TandrelPlatform* target) {
+        pushFromTheNearSide(target);
+        for (int ticks = 0; mission->state != PlayerMissionPush::PushHold && ticks < 200; ++ticks)
+            step();
+    }
     // One tick of the mission's dispatcher and the crate's graph.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -120,9 +132,7 @@ protected:
 TEST_F(Push, SheWalksToTheNearFacePushesAStrokeAndLetsGo) {
     game::TandrelPlatform* box = crate();
     ASSERT_NE(box, nullptr);
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
+    pushFromTheNearSide(box);
     step();
     EXPECT_EQ(a.waits, 1);
     EXPECT_EQ(b.waits, 1);
@@ -153,11 +163,7 @@ TEST_F(Push, SheWalksToTheNearFacePushesAStrokeAndLetsGo) {
 
 TEST_F(Push, WhenTheGameIgnoresTheControllerThePushEndsAndTheCompanionsFollow) {
     game::TandrelPlatform* box = crate();
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
-    int ticks = 0;
-    while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
+    holdFromTheNearSide(box);
     pad->mainStick = bent::Vec2f(0, 1);
     step(4);
     ASSERT_EQ(mission->state, PlayerMissionPush::PushStroke);
@@ -171,9 +177,7 @@ TEST_F(Push, WhenTheGameIgnoresTheControllerThePushEndsAndTheCompanionsFollow) {
 
 TEST_F(Push, ACrateWithNothingToMoveItIsRefused) {
     game::TandrelPlatform* box = crate(false);
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
+    pushFromTheNearSide(box);
     step();
     EXPECT_FALSE(running());
     EXPECT_EQ(a.follows, 1);
@@ -182,11 +186,8 @@ TEST_F(Push, ACrateWithNothingToMoveItIsRefused) {
 
 TEST_F(Push, ACrateOverTheLedgeSlidesOffDropsAndTheMissionEnds) {
     game::TandrelPlatform* box = crate();
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
+    holdFromTheNearSide(box);
     int ticks = 0;
-    while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
     pad->mainStick = bent::Vec2f(0, 1);
     ticks = 0;
     while (running() && mission->state != PlayerMissionPush::PushOff && ticks++ < 600) step();
@@ -204,11 +205,7 @@ TEST_F(Push, WithoutSnappingTheCrateStopsAtTheLedgeAndThePushEnds) {
     bent::DebugOptionShared* snap = bent::DebugOption::findShared("snap pushables to ground");
     ASSERT_NE(snap, nullptr);
     game::TandrelPlatform* box = crate();
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
-    int ticks = 0;
-    while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
+    holdFromTheNearSide(box);
     mission->state = PlayerMissionPush::PushOffStart;
     snap->value = 0;
     step(3);
@@ -219,11 +216,8 @@ TEST_F(Push, WithoutSnappingTheCrateStopsAtTheLedgeAndThePushEnds) {
 
 TEST_F(Push, ACrateOverABottomlessDropStaysAndThePushEnds) {
     game::TandrelPlatform* box = crate();
-    child(Vec3f(0.3f, -4, 0.5f));
-    pad->buttons[game::BUTTON_ACTION] = 1;
-    start(box);
+    holdFromTheNearSide(box);
     int ticks = 0;
-    while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
     // Past the lower floor's end: nothing within reach below.
     mission->movePlatform(Vec3f(0, 50, 0));
     crateGraph->updateNodegraph();
