@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gltf/GltfScene.h"
+#include "gltf/LevelImporter.h"
 
 // Scenes built in code for the importer's tests.
 
@@ -28,4 +29,12 @@ inline int addNode(gltf::GltfScene& s, const std::string& name, int mesh) {
     s.nodes.push_back(n);
     s.roots.push_back(int(s.nodes.size()) - 1);
     return int(s.nodes.size()) - 1;
+}
+
+// The importer's reason for refusing the scene, or "imported" when it takes
+// it.
+inline std::string importError(const gltf::GltfScene& s) {
+    gltf::ImportedLevel level;
+    std::string error;
+    return gltf::importLevel(s, &level, &error) ? std::string("imported") : error;
 }

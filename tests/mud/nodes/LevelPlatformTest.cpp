@@ -100,10 +100,7 @@ TEST(LevelPlatform, PlatformsThatBreakTheRulesAreRefused) {
         SCOPED_TRACE(c.what);
         gltf::GltfScene s = roomWithPad();
         c.change(s);
-        gltf::ImportedLevel level;
-        std::string error;
-        EXPECT_FALSE(gltf::importLevel(s, &level, &error));
-        EXPECT_EQ(error, c.expect);
+        EXPECT_EQ(importError(s), c.expect);
     }
 }
 

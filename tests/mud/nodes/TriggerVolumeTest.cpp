@@ -206,10 +206,7 @@ TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
         SCOPED_TRACE(c.what);
         gltf::GltfScene s = roomWithVolume();
         c.change(s);
-        gltf::ImportedLevel level;
-        std::string error;
-        EXPECT_FALSE(gltf::importLevel(s, &level, &error));
-        EXPECT_EQ(error, c.expect);
+        EXPECT_EQ(importError(s), c.expect);
     }
 }
 

@@ -190,10 +190,7 @@ TEST(LevelImporter, SurfacesThatBreakTheRulesAreRefused) {
         const int n = addNode(s, c.name, c.mesh ? 0 : -1);
         s.nodes[size_t(n)].numberExtras = c.numbers;
         s.nodes[size_t(n)].stringExtras = c.strings;
-        gltf::ImportedLevel level;
-        std::string error;
-        EXPECT_FALSE(gltf::importLevel(s, &level, &error));
-        EXPECT_EQ(error, c.expect);
+        EXPECT_EQ(importError(s), c.expect);
     }
 }
 
