@@ -86,18 +86,7 @@ void Inhalable::registerType(const char* typeName, Creator make) {
 void Inhalable::init() {
     lua_State* L = g_LuaState;
     if (L == nullptr) return;
-    std::vector<std::string> names;
-    const int top = lua_gettop(L);
-    lua_getglobal(L, "inhalables");
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-                names.emplace_back(lua_tostring(L, -2));
-            lua_pop(L, 1);
-        }
-    }
-    lua_settop(L, top);
+    const std::vector<std::string> names = mud::scriptRecordNames(L, "inhalables");
     bent::ScopedCurrentHeap system(-2);
     for (const std::string& n : names) {
         const std::string key = keyOf(n.c_str());

@@ -305,4 +305,22 @@ void ConfigTable::setUserdata(const char* key, void* value) const {
     lua_pop(L, 1);
 }
 
+std::vector<std::string> scriptRecordNames(lua_State* L, const char* global, const char* field) {
+    std::vector<std::string> names;
+    if (L == nullptr || global == nullptr) return names;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, global);
+    if (field != nullptr && lua_istable(L, -1)) lua_getfield(L, -1, field);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+                names.emplace_back(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+    return names;
+}
+
 }  // namespace mud

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cfloat>
+#include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -56,5 +58,11 @@ public:
 private:
     void release();
 };
+
+// The names of the records of a global table (its string keys whose values
+// are tables), or of that table's field when one is named; none without the
+// table. The stack is left as it was.
+std::vector<std::string> scriptRecordNames(lua_State* L, const char* global,
+                                           const char* field = nullptr);
 
 }  // namespace mud
