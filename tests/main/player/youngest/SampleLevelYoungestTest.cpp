@@ -11,8 +11,10 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/ProjectileGoo.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTestSupport.h"
@@ -20,6 +22,7 @@
 #include "main/player/SquadController.h"
 #include "main/player/youngest/PimmetKnockBack.h"
 #include "main/player/youngest/PimmetSlideControl.h"
+#include "main/player/youngest/PimmetStuckInGoo.h"
 
 namespace {
 
@@ -83,6 +86,14 @@ protected:
         int n = 0;
         for (const auto* t = d->dispatcher.next; t != &d->dispatcher; t = t->next) ++n;
         return n;
+    }
+    // Spit of the disc's goo kind, ownerless (as an enemy's), flying
+    // straight at her from a point.
+    static game::Projectile_Goo* spitAt(const Critter* c, const Vec3f& from) {
+        auto* goo = new game::Projectile_Goo(from, c->getThingCell(), (c->getPos() - from) * 4.0f,
+                                             Vec3f(), nullptr);
+        goo->initWithEffectHandle(nullptr, game::ProjectileData::find("fx/fx_goo"), 3, 0);
+        return goo;
     }
     static void stick(float x, float y) { bent::sControllers[0].mainStick = bent::Vec2f(x, y); }
     // One tick, her state mixed into the run's hash and her new animations
@@ -242,6 +253,67 @@ TEST_F(SampleLevelYoungestTest, HurtSheIsThrownAndGetsUpAndThrownIntoThePitSheLa
         EXPECT_EQ(runs[1].hash, runs[0].hash);
         EXPECT_EQ(runs[1].end, runs[0].end);
     }
+}
+
+// Goo in this program: spit of the goo kind that reaches her clings to
+// her and hurts her once, a damage message like any other (the knock-back,
+// which frees her of goo). Her struggle is entered only through the goo
+// message, which nothing in the game sends; given it with the goo that
+// clung to her, she is stuck, and the third jump release frees her.
+TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheThirdRelease) {
+    SquadController* squad = enter(0, 1);
+    ASSERT_NE(squad, nullptr);
+    Critter* kid = squad->getPlayer(0);
+    PlayerDispatch* d = dispatchOf(kid);
+    place(kid, Vec3f(10, 26.75f, 0), 0.0f);
+    Run r;
+    step(r, kid, 10);
+    const Vec3f at = kid->getPos();
+    const float health = game::globals.getGroupHealth();
+    // Held weakly: a glob that goes ends the wait.
+    const bent::WeakPtr<game::Projectile> first = spitAt(kid, at + Vec3f(0, -2, 0));
+    auto clung = [](const bent::WeakPtr<game::Projectile>& p) {
+        return p.get() != nullptr && static_cast<game::Projectile_Goo*>(p.get())->onChild != 0;
+    };
+    for (int i = 0; i < 20 && first.get() != nullptr && !clung(first); ++i) step(r, kid);
+    ASSERT_TRUE(clung(first)) << "it reached her";
+    EXPECT_FLOAT_EQ(game::globals.getGroupHealth(), health - 1) << "the kind's damage";
+    EXPECT_EQ(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u) << "not stuck";
+    int ticks = 0;
+    while (threads(d) > 2 && ticks++ < 120) step(r, kid);
+    ASSERT_EQ(threads(d), 2) << "thrown and up again, still in her grace";
+    EXPECT_GT(kid->getPos().y, at.y + 0.2f) << "thrown away from the spit";
+
+    // More spit while the grace lasts clings without hurting; the goo
+    // message comes with it.
+    const bent::WeakPtr<game::Projectile> second = spitAt(kid, kid->getPos() + Vec3f(0, -2, 0));
+    for (int i = 0; i < 20 && second.get() != nullptr && !clung(second); ++i) step(r, kid);
+    ASSERT_TRUE(clung(second));
+    EXPECT_FLOAT_EQ(game::globals.getGroupHealth(), health - 1);
+    kid->onMessage(game::GooMessage(nullptr, static_cast<game::Projectile_Goo*>(second.get())));
+    step(r, kid, 3);
+    EXPECT_NE(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u);
+    EXPECT_EQ(kid->getAnimId(), game::critteranim::find("stuck_idle"));
+    const Vec3f stuck = kid->getPos();
+    stick(1, 0);  // the stick does not move her while she is stuck
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        press(0, game::BUTTON_JUMP);
+        step(r, kid, 2);
+        release(0, game::BUTTON_JUMP);
+        step(r, kid);
+        if (n < 3) {
+            EXPECT_NE(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u);
+            EXPECT_EQ(kid->getPos(), stuck);
+            step(r, kid, 15);
+        }
+    }
+    stick(0, 0);
+    EXPECT_EQ(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u) << "free";
+    EXPECT_GT(d->getVelocity().z, 0.0f) << "the jet pack's squib";
+    for (int i = 0; i < 60 && threads(d) > 1; ++i) step(r, kid);
+    EXPECT_NEAR(floorZ(kid), 0.0f, 0.05f) << "down again on the hall floor";
+    EXPECT_EQ(game::Projectile::liveCount(), 0) << "both globs are gone";
 }
 
 // Carried on the eldest's back while she plays, the youngest is let down
