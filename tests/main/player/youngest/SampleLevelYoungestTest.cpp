@@ -107,7 +107,10 @@ protected:
             const auto* b = reinterpret_cast<const uint8_t*>(&p);
             for (size_t k = 0; k < sizeof p; ++k) r.hash = (r.hash ^ b[k]) * 1099511628211ull;
             r.hash = (r.hash ^ uint32_t(anim)) * 1099511628211ull;
-            if (anim != before) r.anims += " " + std::to_string(anim);
+            if (anim != before) {
+                const char* name = game::critteranim::name(anim);
+                r.anims += std::string(r.anims.empty() ? "" : " ") + (name != nullptr ? name : "?");
+            }
         }
         r.end = c->getPos();
     }
@@ -142,8 +145,8 @@ TEST_F(SampleLevelYoungestTest, AJetPackJumpAndButtBounceOnTheHallFloor) {
         const float hover = kid->getPos().z;
         step(r, kid, 3);
         *hovered = kid->getPos().z == hover;
-        for (int i = 0; i < 90 && topFrame(d) != ground; ++i) step(r, kid);
         release(0, game::BUTTON_ATTACK);
+        for (int i = 0; i < 90 && topFrame(d) != ground; ++i) step(r, kid);
         *back = topFrame(d) == ground;
         step(r, kid, 5);
     };
@@ -155,6 +158,7 @@ TEST_F(SampleLevelYoungestTest, AJetPackJumpAndButtBounceOnTheHallFloor) {
     EXPECT_GT(top, 0.5f) << "the jet pack lifted her";
     EXPECT_TRUE(hovered) << "the bounce holds her in the air first";
     EXPECT_TRUE(back) << "landed, her ground control runs again";
+    EXPECT_EQ(first.anims, "jump attack_2 attack_3 idle") << "the jump, the hover, the slam";
     EXPECT_NEAR(first.end.z - 0.57f, 0.0f, 0.05f) << "on the hall floor";
     EXPECT_GT(first.end.x, 10.2f) << "steered east";
     once(second, &top2, &hovered2, &back2);
@@ -164,9 +168,8 @@ TEST_F(SampleLevelYoungestTest, AJetPackJumpAndButtBounceOnTheHallFloor) {
 }
 
 // Sliding from the ledge's edge down the chute: the wind's loop plays
-// while she is fast, she runs out onto the floor below, slows, and the
-// loop is gone once the slide is over; switching her back to her feet
-// ends the slide control.
+// while she is fast, she runs out onto the floor below, slows to a stop
+// still lying in her slide, and the loop is gone once the slide is over.
 TEST_F(SampleLevelYoungestTest, ASlideDownTheChuteWithItsWindLoop) {
     auto once = [&](Run& r, bool* windWhileFast, bool* windGone, float* topSpeed) {
         SquadController* squad = enter(3, 8);
@@ -188,6 +191,7 @@ TEST_F(SampleLevelYoungestTest, ASlideDownTheChuteWithItsWindLoop) {
                 *windWhileFast = true;
         }
         *windGone = slide->windSound == nullptr;
+        EXPECT_EQ(kid->getAnimId(), game::critteranim::find("slide")) << "still lying in the slide";
         EXPECT_LT(d->getVelocity().length(), 0.5f) << "the slide ran out";
     };
     Run first, second;
@@ -246,6 +250,7 @@ TEST_F(SampleLevelYoungestTest, HurtSheIsThrownAndGetsUpAndThrownIntoThePitSheLa
             EXPECT_GT(r.end.x, c.at.x + 0.2f) << "thrown away from the hit";
             EXPECT_NEAR(floorZ(kid), c.floor, 0.05f) << r.end.x << " " << r.end.y;
             EXPECT_FALSE(game::deathSwitchWaiting());
+            EXPECT_EQ(r.anims, "hit_flight hit_slump hit_getup idle");
             step(r, kid, 100);
             EXPECT_EQ(kid->invulnerable, 0) << "the grace is over";
             EXPECT_EQ(threads(d), 1);
@@ -314,6 +319,9 @@ TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheTh
     for (int i = 0; i < 60 && threads(d) > 1; ++i) step(r, kid);
     EXPECT_NEAR(floorZ(kid), 0.0f, 0.05f) << "down again on the hall floor";
     EXPECT_EQ(game::Projectile::liveCount(), 0) << "both globs are gone";
+    EXPECT_EQ(r.anims,
+              "hit_flight hit_slump hit_getup idle stuck_idle stuck_jump stuck_idle stuck_jump "
+              "stuck_idle jump jump_down jumpland idle");
 }
 
 // Carried on the eldest's back while she plays, the youngest is let down
@@ -329,7 +337,9 @@ TEST_F(SampleLevelYoungestTest, CarriedByTheEldestAndDeployedAtTheWing) {
         ASSERT_NE(youngest, nullptr);
         ASSERT_NE(eldest, nullptr);
         squad->switchToPlayer(2, false);
-        place(eldest, Vec3f(12, 26.75f, 0), 0.0f);
+        // Left hidden in the hall while the eldest carries her pack.
+        place(youngest, Vec3f(13, 25.5f, 0), 0.0f);
+        place(eldest, Vec3f(12, 27.5f, 0), 0.0f);
         step(r, youngest, 5);
         EXPECT_EQ(youngest->alpha, 0.0f) << "carried, she is hidden";
         mud::Node* wing = mud::g_sim->getShapeNodeByName("wing");
@@ -338,11 +348,12 @@ TEST_F(SampleLevelYoungestTest, CarriedByTheEldestAndDeployedAtTheWing) {
         const Vec3f to = wing->isLocatorNode()->getWorldPosition();
         squad->deployPimmet("wing");
         EXPECT_EQ(youngest->alpha, 1.0f) << "shown again";
-        step(r, youngest, 150);
+        step(r, youngest, 300);
         const Vec3f at = youngest->getPos();
-        EXPECT_LT(std::hypot(at.x - to.x, at.y - to.y), 1.0f) << "at the locator";
+        EXPECT_LT(std::hypot(at.x - to.x, at.y - to.y), 0.5f) << "at the locator";
         EXPECT_EQ(mud::g_sim->playerCritter, eldest);
         EXPECT_NEAR(floorZ(youngest), 0.0f, 0.05f);
+        EXPECT_GT(std::hypot(at.x - 13, at.y - 25.5f), 5.0f) << "she walked there";
     }
     EXPECT_EQ(runs[1].hash, runs[0].hash);
     EXPECT_EQ(runs[1].end, runs[0].end);
