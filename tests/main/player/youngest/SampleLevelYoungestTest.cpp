@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -23,6 +25,11 @@
 #include "main/player/youngest/PimmetKnockBack.h"
 #include "main/player/youngest/PimmetSlideControl.h"
 #include "main/player/youngest/PimmetStuckInGoo.h"
+#include "main/shell/GameLoop.h"
+#include "platform/gx/Efb.h"
+#include "platform/vi/FrameOutput.h"
+#include "platform/vi/VI.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -52,6 +59,8 @@ protected:
         game::GameLevel::resetActivePlayer();
         for (int b = 0; b < bent::kControllerButtonCount; ++b) release(0, b);
         bent::sControllers[0].mainStick = bent::Vec2f(0, 0);
+        // Her jet pack (and its tank on her back) only where a test gives it.
+        mud::GameStateVar::set("jumper", 0.0f);
     }
     static game::GameLevel* level() {
         return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
@@ -94,6 +103,20 @@ protected:
                                              Vec3f(), nullptr);
         goo->initWithEffectHandle(nullptr, game::ProjectileData::find("fx/fx_goo"), 3, 0);
         return goo;
+    }
+    // Draws the game's frame and lays the picture it shows (the display
+    // copy) back into the embedded frame buffer, where the golden frames
+    // are read.
+    static void shownFrame() {
+        game::gameRenderFrame(1.0f / 29.97f);
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(rancid_internals::getExternalFrameBuffer(), g, rgb.data());
+        for (int y = 0; y < g.height && y < gx::efbHeight(); ++y)
+            for (int x = 0; x < g.width && x < gx::efbWidth(); ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * size_t(g.width) + size_t(x)) * 3];
+                gx::efbPokeColor(x, y, gx::packColor(p[0], p[1], p[2], 255));
+            }
     }
     static void stick(float x, float y) { bent::sControllers[0].mainStick = bent::Vec2f(x, y); }
     // One tick, her state mixed into the run's hash and her new animations
@@ -322,6 +345,36 @@ TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheTh
     EXPECT_EQ(r.anims,
               "hit_flight hit_slump hit_getup idle stuck_idle stuck_jump stuck_idle stuck_jump "
               "stuck_idle jump jump_down jumpland idle");
+}
+
+// What the player sees: the game's own frame, halfway down the chute and
+// rising on the jet pack, the camera following her.
+TEST_F(SampleLevelYoungestTest, GoldenFramesOfTheSlideAndTheJetPackJump) {
+    Run r;
+    {
+        SquadController* squad = enter(3, 8);
+        ASSERT_NE(squad, nullptr);
+        Critter* kid = squad->getPlayer(3);
+        place(kid, Vec3f(23.3f, 13.75f, 2), -1.5707964f);
+        for (int i = 0; i < 60 && kid->getPos().x < 26.0f; ++i) step(r, kid);
+        shownFrame();
+        EXPECT_TRUE(goldentest::matchesGolden("youngest_chute_slide", 0, 0, 640, 480));
+    }
+    {
+        SquadController* squad = enter(0, 1);
+        ASSERT_NE(squad, nullptr);
+        Critter* kid = squad->getPlayer(0);
+        mud::GameStateVar::set("jumper", 1.0f);
+        place(kid, Vec3f(10, 26.75f, 0), 0.0f);
+        step(r, kid, 10);
+        press(0, game::BUTTON_JUMP);
+        step(r, kid, 2);
+        release(0, game::BUTTON_JUMP);
+        step(r, kid, 5);
+        EXPECT_GT(floorZ(kid), 0.5f);
+        shownFrame();
+        EXPECT_TRUE(goldentest::matchesGolden("youngest_jetpack_rising", 0, 0, 640, 480));
+    }
 }
 
 // Carried on the eldest's back while she plays, the youngest is let down
