@@ -12,6 +12,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "elem/resdata/SoundDataResource.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -214,6 +215,11 @@ TEST_F(SampleLevelYoungestTest, ASlideDownTheChuteWithItsWindLoop) {
                 *windWhileFast = true;
         }
         *windGone = slide->windSound == nullptr;
+        // The disc's wind data loops (a looping tone); the landing's plays once.
+        ASSERT_NE(slide->windSoundData, nullptr);
+        EXPECT_TRUE(slide->windSoundData->hasLoop());
+        ASSERT_NE(slide->landingSoundData, nullptr);
+        EXPECT_FALSE(slide->landingSoundData->hasLoop());
         EXPECT_EQ(kid->getAnimId(), game::critteranim::find("slide")) << "still lying in the slide";
         EXPECT_LT(d->getVelocity().length(), 0.5f) << "the slide ran out";
     };
