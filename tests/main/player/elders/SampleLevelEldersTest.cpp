@@ -14,6 +14,9 @@
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/ThingTree.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/shader/PixelShader.h"
@@ -355,6 +358,112 @@ TEST_F(StiltsCourse, GoldenFramesOfTheStilts) {
         EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
     });
     EXPECT_EQ(frames, 5);
+}
+
+// What one run of the middle child's sidle round the block found.
+struct SidleOutcome {
+    std::string along, corner, side, second;
+    Vec3f atCorner, afterCorner, atSecond;
+    float headingAfter = 0, headingSecond = 0, backAfter = 0;
+    uint64_t hash = 0;
+};
+
+class SidleCourse : public SampleLevelEldersTest {
+protected:
+    // The distance behind him to the wall, along his -Y.
+    float wallBehind() const {
+        const Vec3f p = critter->getPos();
+        mud::SimCollisionResult hit;
+        const Vec3f back = critter->getOrient().transformYAxis() * -4.0f;
+        if (!mud::g_sim->thingTree->collideSegment(critter, p, p + back, 0x10, &hit)) return -1.0f;
+        const Vec3f d = hit.point - p;
+        return std::sqrt(d.x * d.x + d.y * d.y);
+    }
+    SidleOutcome run(const std::function<void(const char*)>& moment = nullptr) {
+        auto shot = [&](const char* name) {
+            if (moment) moment(name);
+        };
+        hash = 1469598103934665603ull;
+        mark = 0;
+        mud::GameStateVar::set("sidle", 1.0f);
+        // His back to the block's north face, east of its middle.
+        makeChildOf("tobrek", new game::TobrekPlayerControl(), Vec3f(13.5f, 25.3f, 0.85f), 0.0f);
+        SidleOutcome out;
+        step(10);
+        since();
+        // East along the north face to its corner.
+        stick(1, 0);
+        until(game::CS_SIDLE_ONESHOT, 150);
+        out.atCorner = critter->getPos();
+        out.along = since();
+        step(6);
+        shot("sidle_corner");
+        until(game::CS_SIDLE_IDLE, 60);
+        out.afterCorner = critter->getPos();
+        out.headingAfter = mud::coords::heading(critter->getOrient());
+        out.corner = since();
+        // Round it his right is south: on along the east face.
+        stick(0, -1);
+        step(20);
+        out.backAfter = wallBehind();
+        shot("sidle_east_face");
+        until(game::CS_SIDLE_ONESHOT, 200);
+        until(game::CS_SIDLE_IDLE, 60);
+        out.atSecond = critter->getPos();
+        out.headingSecond = mud::coords::heading(critter->getOrient());
+        out.side = since();
+        stick(0, 0);
+        step(10);
+        out.second = since();
+        out.hash = hash;
+        return out;
+    }
+};
+
+// Sidling east along the block's north face, round its north-east corner
+// onto the east face (his back to it, facing east), south along it and
+// round the south-east corner. Two runs agree tick for tick.
+TEST_F(SidleCourse, TheMiddleChildSidlesAlongTheBlockAndRoundBothCorners) {
+    using namespace game;
+    const SidleOutcome first = run();
+    EXPECT_EQ(first.along, ids({CS_SIDLE_IDLE, CS_SIDLE_MOVE, CS_SIDLE_ONESHOT}));
+    EXPECT_NEAR(first.atCorner.y, 25.25f, 0.1f) << "held to the north face";
+    EXPECT_GT(first.atCorner.x, 14.4f) << "the corner is met within reach of the edge";
+    EXPECT_EQ(first.corner, ids({CS_SIDLE_ONESHOT, CS_SIDLE_IDLE}));
+    // Round the corner: east of the east face, south of the north one,
+    // facing east with his back to the block.
+    EXPECT_GT(first.afterCorner.x, 15.0f);
+    EXPECT_LT(first.afterCorner.y, 25.0f);
+    EXPECT_NEAR(first.headingAfter, -1.5707964f, 0.05f);
+    EXPECT_GT(first.backAfter, 0.2f);
+    EXPECT_LT(first.backAfter, 0.4f);
+    EXPECT_EQ(first.side, ids({CS_SIDLE_IDLE, CS_SIDLE_MOVE, CS_SIDLE_ONESHOT, CS_SIDLE_IDLE}));
+    EXPECT_LT(first.atSecond.y, 20.5f);
+    EXPECT_GT(first.atSecond.x, 11.0f);
+    EXPECT_LT(first.atSecond.x, 15.0f);
+    EXPECT_NEAR(std::fabs(first.headingSecond), 3.1415927f, 0.05f);
+    EXPECT_EQ(first.second, ids({CS_SIDLE_IDLE, CS_SIDLE_MOVE, CS_SIDLE_IDLE}));
+
+    const SidleOutcome second = run();
+    EXPECT_EQ(second.along + second.corner + second.side + second.second,
+              first.along + first.corner + first.side + first.second);
+    EXPECT_EQ(second.hash, first.hash);
+}
+
+// Pictures of him mid-way round the corner and along the east face, from
+// north-east of him.
+TEST_F(SidleCourse, GoldenFramesOfTheSidle) {
+    rancidtest::Backend backend;
+    rancid::installSkinKernel();
+    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh();
+    int frames = 0;
+    run([&](const char* name) {
+        SCOPED_TRACE(name);
+        ++frames;
+        drawFrame(*wing, Vec3f(3.5f, 4.5f, 3.5f));
+        EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
+    });
+    EXPECT_EQ(frames, 2);
 }
 
 #endif
