@@ -15,8 +15,8 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
-#include "elem/mud/world/ThingTree.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/shader/PixelShader.h"
@@ -464,6 +464,67 @@ TEST_F(SidleCourse, GoldenFramesOfTheSidle) {
         EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
     });
     EXPECT_EQ(frames, 2);
+}
+
+// The middle child's swings in the hall, bopper in hand: a press swings,
+// a press during the swing is not kept for after it, and a press once the
+// swing is over swings again.
+TEST_F(SampleLevelEldersTest, TheMiddleChildsSwingsLastTheirClipAndChainOnlyOnANewPress) {
+    using namespace game;
+    struct Run {
+        std::string path;
+        std::vector<int> swings;
+        int activations = 0;
+        uint64_t hash = 0;
+    };
+    auto once = [&] {
+        hash = 1469598103934665603ull;
+        mud::GameStateVar::set("sidle", 0.0f);
+        game::Invention::registerInventionFactory("bopper", eldertest::CountingInvention::make);
+        eldertest::CountingInvention::activations() = 0;
+        makeChildOf("tobrek", new game::TobrekPlayerControl(), Vec3f(20, 26.9f, 0.85f), 0.0f);
+        critter->activateInvention("bopper");
+        Run r;
+        step(10);
+        auto swing = [&](int pressAgainAt, bool holdThrough) {
+            press(BUTTON_ATTACK);
+            step(1);
+            if (!holdThrough) release(BUTTON_ATTACK);
+            int n = 0;
+            step(1);
+            while (control->getState() == CS_ATTACK && n < 100) {
+                if (n == pressAgainAt) press(BUTTON_ATTACK);
+                if (n == pressAgainAt + 1 && !holdThrough) release(BUTTON_ATTACK);
+                step(1);
+                ++n;
+            }
+            r.swings.push_back(n);
+            release(BUTTON_ATTACK);
+            step(6);
+        };
+        swing(5, false);  // a second press mid-swing
+        swing(-1, true);  // the button held through the swing
+        swing(-1, false);
+        r.path = path();
+        r.activations = eldertest::CountingInvention::activations();
+        r.hash = hash;
+        return r;
+    };
+    const Run first = once();
+    SCOPED_TRACE(first.path);
+    const int clip = static_cast<int>(std::ceil(0.5f * scheduler.ticksPerSecond));
+    ASSERT_EQ(first.swings.size(), 3u);
+    for (int n : first.swings) {
+        EXPECT_GE(n, clip - 2);
+        EXPECT_LE(n, clip + 2);
+    }
+    EXPECT_EQ(first.activations, 3) << "one activation a swing, none for the mid-swing press";
+    size_t attacks = 0;
+    for (int st : visited) attacks += st == CS_ATTACK ? 1 : 0;
+    EXPECT_EQ(attacks, 3u);
+    const Run second = once();
+    EXPECT_EQ(second.path, first.path);
+    EXPECT_EQ(second.hash, first.hash);
 }
 
 #endif
