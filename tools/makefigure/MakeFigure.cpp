@@ -54,9 +54,11 @@ std::vector<Character> cast() {
     constexpr float kEldest = 1.0f;
     gltf::FigureStyle pack{
         0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch", "pack"), kEldest};
+    gltf::FigureStyle quessa{
+        kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
+    quessa.stilts = true;
     return {
-        {"quessa",
-         {kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
+        {"quessa", quessa},
         {"tobrek",
          {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr, "sidle_")}},
         {"pimmet",
