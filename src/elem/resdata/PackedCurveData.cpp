@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace twig {
 
 int PackedCurveData::getValueCount() const {
@@ -102,7 +106,23 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
     unsigned stride = 2 * animated;
     auto sample = [rows](unsigned at) { return static_cast<float>(bent::loadBES16(rows + at)); };
     if (mask == 0xF && animated == 4) {
-        // Rotations: four animated values in order, no constants between.
+        // Rotations: four animated values in order, no constants between;
+        // the segment's 16 samples are 32 bytes in a row.
+#if defined(__SSE2__)
+        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
+        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16));
+        lo = _mm_or_si128(_mm_slli_epi16(lo, 8), _mm_srli_epi16(lo, 8));
+        hi = _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(hi, 8));
+        auto row = [](__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(v, 16)); };
+        __m128 r0 = row(_mm_unpacklo_epi16(lo, lo)), r1 = row(_mm_unpackhi_epi16(lo, lo));
+        __m128 r2 = row(_mm_unpacklo_epi16(hi, hi)), r3 = row(_mm_unpackhi_epi16(hi, hi));
+        __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, _mm_set1_ps(b0)),
+                                                    _mm_mul_ps(r1, _mm_set1_ps(b1))),
+                                         _mm_mul_ps(r2, _mm_set1_ps(b2))),
+                              _mm_mul_ps(r3, _mm_set1_ps(b3)));
+        _mm_storeu_ps(out, _mm_mul_ps(v, _mm_set1_ps(scale)));
+        return;
+#endif
         for (unsigned c = 0; c < 4; ++c) {
             float value = sample(2 * c) * b0 + sample(2 * c + stride) * b1 +
                           sample(2 * c + 2 * stride) * b2 + sample(2 * c + 3 * stride) * b3;

@@ -86,6 +86,21 @@ private:
     bent::Quat4f b_[kMax];
 };
 
+// PSMTX44Concat inline, in the same order of products: world = local x
+// parent, every row of the parent loaded before the first store.
+typedef float Row4 __attribute__((vector_size(16)));
+
+inline void concat(const float (&a)[4][4], const float (&b)[4][4], float (&ab)[4][4]) {
+    Row4 b0, b1, b2, b3;
+    std::memcpy(&b0, b[0], sizeof b0);
+    std::memcpy(&b1, b[1], sizeof b1);
+    std::memcpy(&b2, b[2], sizeof b2);
+    std::memcpy(&b3, b[3], sizeof b3);
+    Row4 r[4];
+    for (int i = 0; i < 4; ++i) r[i] = a[i][0] * b0 + a[i][1] * b1 + a[i][2] * b2 + a[i][3] * b3;
+    std::memcpy(ab, r, sizeof r);
+}
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
@@ -481,7 +496,7 @@ void Body::recalcMatrices() {
                 twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
             }
         }
-        PSMTX44Concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
+        concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
     }
 }
 
