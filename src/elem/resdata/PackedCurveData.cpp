@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace twig {
 
 int PackedCurveData::getValueCount() const {
@@ -109,18 +105,7 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
         // Rotations: four animated values in order, no constants between;
         // the segment's 16 samples are 32 bytes in a row.
 #if defined(__SSE2__)
-        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
-        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16));
-        lo = _mm_or_si128(_mm_slli_epi16(lo, 8), _mm_srli_epi16(lo, 8));
-        hi = _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(hi, 8));
-        auto row = [](__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(v, 16)); };
-        __m128 r0 = row(_mm_unpacklo_epi16(lo, lo)), r1 = row(_mm_unpackhi_epi16(lo, lo));
-        __m128 r2 = row(_mm_unpacklo_epi16(hi, hi)), r3 = row(_mm_unpackhi_epi16(hi, hi));
-        __m128 v = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, _mm_set1_ps(b0)), _mm_mul_ps(r1, _mm_set1_ps(b1))),
-                       _mm_mul_ps(r2, _mm_set1_ps(b2))),
-            _mm_mul_ps(r3, _mm_set1_ps(b3)));
-        _mm_storeu_ps(out, _mm_mul_ps(v, _mm_set1_ps(scale)));
+        evalRows4(rows, b0, b1, b2, b3, scale, out);
         return;
 #endif
         for (unsigned c = 0; c < 4; ++c) {
@@ -132,27 +117,7 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
     }
 #if defined(__SSE2__)
     if (mask == 0x7 && animated == 3 && constantCount == 0) {
-        // Translations: three animated values, the segment's 12 samples 24
-        // bytes in a row (read as 16 and 8, nothing past them).
-        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
-        __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + 16));
-        lo = _mm_or_si128(_mm_slli_epi16(lo, 8), _mm_srli_epi16(lo, 8));
-        hi = _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(hi, 8));
-        auto row = [](__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(v, 16)); };
-        __m128 s0 = row(_mm_unpacklo_epi16(lo, lo)), s4 = row(_mm_unpackhi_epi16(lo, lo));
-        __m128 s8 = row(_mm_unpacklo_epi16(hi, hi));
-        // Rows of three: (s0 s1 s2), (s3 s4 s5), (s6 s7 s8), (s9 s10 s11).
-        __m128 x = _mm_shuffle_ps(s0, s4, _MM_SHUFFLE(1, 0, 3, 3));
-        __m128 r1 = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 2, 0));
-        __m128 r2 = _mm_shuffle_ps(s4, s8, _MM_SHUFFLE(0, 0, 3, 2));
-        __m128 r3 = _mm_shuffle_ps(s8, s8, _MM_SHUFFLE(3, 3, 2, 1));
-        __m128 v = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(s0, _mm_set1_ps(b0)), _mm_mul_ps(r1, _mm_set1_ps(b1))),
-                       _mm_mul_ps(r2, _mm_set1_ps(b2))),
-            _mm_mul_ps(r3, _mm_set1_ps(b3)));
-        v = _mm_mul_ps(v, _mm_set1_ps(scale));
-        _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
-        _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+        evalRows3(rows, b0, b1, b2, b3, scale, out);
         return;
     }
 #endif

@@ -384,8 +384,8 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
         if (e.index < 0 || !inLod[e.index]) continue;
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         unsigned first = curve->getFirstAttribute();
-        curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                    samples + e.index * N + first, &basis);
+        curve->evalShared(t, twig::BodyAnimResource::valueScale[first], &e.hint,
+                          samples + e.index * N + first, &basis);
     }
 }
 
@@ -403,6 +403,13 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         return;
     }
     int nb = resource->getBoneCount();
+    // The bone records are read and rewritten at the end; asking for them
+    // now lets the fetch overlap the sampling and blending.
+    {
+        const char* p = reinterpret_cast<const char*>(bones);
+        const char* end = reinterpret_cast<const char*>(bones + nb);
+        for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
+    }
     // Per bone the sample and the accumulator, then its flags in one byte
     // (bit 0 in the level of detail, bit 1 no blend), so the passes over the
     // slots stay off the bone records.
