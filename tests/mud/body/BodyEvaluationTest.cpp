@@ -219,12 +219,12 @@ void expectSamePose(const mud::Body& b, const PlainPose& p, const char* when) {
     for (int i = 0; i < b.getBoneCount(); ++i) {
         const mud::Bone& bone = b.bones[i];
         for (int k = 0; k < N; ++k) {
-            if (k != 7 && !(std::fabs(bone.attrs[k] - p.attrs[size_t(i * N + k)]) <= 1e-6f)) ++bad;
+            if (k != 7 && bone.attrs[k] != p.attrs[size_t(i * N + k)]) ++bad;
         }
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 4; ++c) {
-                if (!(std::fabs(bone.local.m[r][c] - p.local[size_t(i)].m[r][c]) <= 1e-5f)) ++bad;
-                if (!(std::fabs(bone.world.m[r][c] - p.world[size_t(i)].m[r][c]) <= 1e-4f)) ++bad;
+                if (bone.local.m[r][c] != p.local[size_t(i)].m[r][c]) ++bad;
+                if (bone.world.m[r][c] != p.world[size_t(i)].m[r][c]) ++bad;
             }
         }
         if (bad > 0) {
@@ -236,7 +236,8 @@ void expectSamePose(const mud::Body& b, const PlainPose& p, const char* when) {
 
 // Random skeletons under random animations, snapped, cross-faded between
 // two and three slots, held alone and faded out: every bone's attributes
-// and matrices agree with the plain evaluation at every tick.
+// and matrices equal the plain evaluation's at every tick, to the bit: the
+// fast paths keep every operation of the plain one in its order.
 TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
     bodytest::initScratch();
     for (unsigned seed = 1; seed <= 4; ++seed) {

@@ -1,60 +1,16 @@
 #include "elem/bent/math/QuatBlock.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include "elem/bent/math/Lanes.h"
 
 namespace bent {
 
 namespace {
 
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-
 constexpr float kPi = 3.1415927f;
 constexpr int kNextAxis[3] = {1, 2, 0};
 constexpr int kPrevAxis[3] = {2, 0, 1};
-
-inline F4 splat(float v) { return F4{v, v, v, v}; }
-
-inline F4 sel(I4 m, F4 a, F4 b) {
-    I4 r = (m & reinterpret_cast<I4&>(a)) | (~m & reinterpret_cast<I4&>(b));
-    return reinterpret_cast<F4&>(r);
-}
-
-inline F4 sqrt4(F4 v) {
-#if defined(__SSE__)
-    return _mm_sqrt_ps(v);
-#else
-    F4 r;
-    for (int i = 0; i < 4; ++i) r[i] = std::sqrt(v[i]);
-    return r;
-#endif
-}
-
-inline F4 abs4(F4 v) {
-    I4 r = reinterpret_cast<I4&>(v) & I4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    return reinterpret_cast<F4&>(r);
-}
-
-// copysign(1, v).
-inline F4 signOne(F4 v) {
-    const int32_t s = int32_t(0x80000000u), one = 0x3f800000;
-    I4 r = (reinterpret_cast<I4&>(v) & I4{s, s, s, s}) | I4{one, one, one, one};
-    return reinterpret_cast<F4&>(r);
-}
-
-// fastRecipSqrt in the same order of operations.
-inline F4 recipSqrt4(F4 x) {
-    F4 y0 = splat(1.0f) / sqrt4(x);
-    return splat(0.5f) * y0 * (splat(3.0f) - x * y0 * y0);
-}
-
-inline bool any(I4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
 struct Q4 {
     F4 v[4];  // x, y, z, w lanes
@@ -101,7 +57,7 @@ inline F4 acos4(F4 x) {
                                   v * (splat(-0.055909887f) +
                                        v * (splat(0.021861229f) + v * splat(-0.004054058f)))))));
     F4 atanT = splat(0.7853982f) + u * poly;
-    F4 r = splat(1.5707964f) - signOne(x) * atanT;
+    F4 r = splat(1.5707964f) - signOne4(x) * atanT;
     r = sel(x <= splat(-1.0f), splat(kPi), r);
     return sel(x >= splat(1.0f), splat(0.0f), r);
 }
@@ -115,7 +71,7 @@ inline Q4 power4(const Q4& q, F4 t) {
     I4 high = (angle >= splat(twoPi)) & (angle < splat(twoPi + twoPi));
     F4 wrapped = sel(high, angle - splat(twoPi), angle);
     I4 other = ~(low | high);
-    if (any(other)) {
+    if (anyLane(other)) {
         for (int i = 0; i < 4; ++i) {
             if (other[i]) wrapped[i] = std::fmod(angle[i], twoPi);
         }
@@ -148,7 +104,7 @@ inline Q4 swingTwist4(F4 t, const Q4& a, const Q4& b) {
     normalize4(h);
     F4 g = u.v[0] * h.v[0] + u.v[1] * h.v[1] + u.v[2] * h.v[2];
     I4 opposite = g == splat(0.0f);
-    if (any(opposite)) {
+    if (anyLane(opposite)) {
         for (int i = 0; i < 4; ++i) {
             if (!opposite[i]) continue;
             Vec3f o = orthogonalVector(Vec3f(u.v[0][i], u.v[1][i], u.v[2][i]));
@@ -167,12 +123,12 @@ inline Q4 swingTwist4(F4 t, const Q4& a, const Q4& b) {
     return mulQ(mulQ(power4(tw, t), a), power4(sw, t));
 }
 
+// Up to four quaternions into lanes; missing ones are the identity.
 inline Q4 gather(const Quat4f* q, int m) {
-    Q4 r{{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)}};
-    for (int i = 0; i < m; ++i) {
-        for (int c = 0; c < 4; ++c) r.v[c][i] = q[i][c];
-    }
-    return r;
+    F4 r[4];
+    for (int i = 0; i < 4; ++i) r[i] = i < m ? load4(&q[i].x) : F4{0.0f, 0.0f, 0.0f, 1.0f};
+    transpose4(r[0], r[1], r[2], r[3]);
+    return Q4{{r[0], r[1], r[2], r[3]}};
 }
 
 template <int Axis>
@@ -183,9 +139,8 @@ void block(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out)
         for (int i = 0; i < m; ++i) tl[i] = t[base + i];
         Q4 qa = gather(a + base, m), qb = gather(b + base, m);
         Q4 r = swingTwist4<Axis>(tl, qa, qb);
-        for (int i = 0; i < m; ++i) {
-            out[base + i] = Quat4f(r.v[0][i], r.v[1][i], r.v[2][i], r.v[3][i]);
-        }
+        transpose4(r.v[0], r.v[1], r.v[2], r.v[3]);
+        for (int i = 0; i < m; ++i) store4(&out[base + i].x, r.v[i]);
     }
 }
 
