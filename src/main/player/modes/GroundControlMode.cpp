@@ -9,6 +9,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
@@ -23,15 +24,6 @@ namespace {
 
 bool holdsWeapon(const Critter* c) {
     return c->getInvention() != nullptr && c->getInvention()->isWeapon();
-}
-
-// A thing with the feature on the segment, the critter ignored.
-bool segmentMeetsFeature(const Critter* critter, const bent::Vec3f& a, const bent::Vec3f& b,
-                         unsigned feature) {
-    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
-    mud::SimCollisionResult hit;
-    if (!mud::g_sim->thingTree->collideSegment(critter, a, b, 0x10, &hit)) return false;
-    return hit.thing != nullptr && (hit.thing->getFeatures() & feature) != 0;
 }
 
 }  // namespace
@@ -88,7 +80,8 @@ bool GroundControlMode::probeAction() {
     const bent::Vec3f from = critter->getPos();
     const bent::Vec3f ahead =
         mud::coords::forwardAxis(mud::coords::heading(critter->getOrient()), 0);
-    if (!segmentMeetsFeature(critter, from, from + ahead, kFeatureClimbable)) return false;
+    if (searchSegmentForFeature(from, from + ahead, 0x10, kFeatureClimbable, critter) == nullptr)
+        return false;
     return ladderClimbMode(dispatch);
 }
 
