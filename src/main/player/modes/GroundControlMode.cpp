@@ -14,6 +14,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/CameraMode.h"
 #include "main/player/modes/FallMode.h"
 #include "main/player/modes/LadderClimbMode.h"
 #include "main/player/modes/LaunchMode.h"
@@ -54,9 +55,12 @@ void GroundControlMode::handleSuspend() {
 
 int GroundControlMode::handleTransitions() {
     if (suspended) return bent::DISPATCH_YIELD;
-    if (probeFall() || probeAction() || probeLaunch()) return bent::DISPATCH_RUN;
+    if (probeFall() || probeAction() || probeLaunch() || probeFirstPerson())
+        return bent::DISPATCH_RUN;
     return -1;
 }
+
+bool GroundControlMode::probeFirstPerson() { return offerFirstPerson(dispatch); }
 
 bool GroundControlMode::probeFall() {
     if (dispatch->groundContact != bent::Vec3f(0.0f, 0.0f, -1.0f)) {
