@@ -121,12 +121,12 @@ void StiltMode::handleRipples() {
 
 bent::DispatchResult StiltMode::update() {
     Critter* critter = getCritter();
-    if (offerFirstPerson(dispatch)) return bent::DISPATCH_RUN;
     // The attack press is left for the inhaler's frame, which fires on it.
     if (heldInhaler(critter) != nullptr && buttonFresh(dispatch->controller, BUTTON_ATTACK)) {
         inhalerMode(dispatch, lift);
         return bent::DISPATCH_RUN;
     }
+    if (offerFirstPerson(dispatch)) return bent::DISPATCH_RUN;
     if (buttonPressed(&dispatch->controller, BUTTON_JUMP)) {
         critter->retractStilts();
         critter->setAnim(

@@ -40,9 +40,9 @@ public:
     bent::DispatchResult update() override;
 };
 
-// Walking on stilts. Each tick it offers, in this order, the first-person
-// view (offerFirstPerson), the inhaler (a fresh attack press with the
-// inhaler held hands over to the inhaler's frame, on the stilts) and the
+// Walking on stilts. Each tick it offers, in this order, the inhaler (a
+// fresh attack press with the inhaler held hands over to the inhaler's
+// frame, on the stilts), the first-person view (offerFirstPerson) and the
 // retraction (a fresh jump press). While the stilts stand in water (the
 // segment from her feet down past the stilts' tips meets the water's
 // collision class) it plays "fx_instances/fx_ripple" at her node "root":
