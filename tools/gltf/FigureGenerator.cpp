@@ -396,6 +396,23 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         }
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
+    } else if (name == "climb_mount_1" || name.compare(0, 14, "climb_dismount") == 0) {
+        // Onto a ladder (a reach up and a step onto its rungs), over its top
+        // (_1) or down off its foot (_2); the root motion carries her, ahead
+        // and up.
+        const bool mount = name == "climb_mount_1", top = name == "climb_dismount_1";
+        const float reach = mount ? 2.6f : 0.0f, from = mount ? 0.0f : 2.6f;
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f}, {-from, -(from + reach) * 0.5f - 0.3f, -reach});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f}, {from, (from + reach) * 0.5f + 0.3f, reach});
+        swingClip(a, 5, 0, {0, 0.3f, 0.6f}, {0, 0.8f, 0});
+        if (motion >= 0) {
+            const float ahead = mount ? 0.05f : top ? 0.6f : -0.3f;
+            const float up = mount ? 0.4f : top ? 1.2f : -0.4f;
+            moveChannel(a, motion, {0, 0.3f, 0.6f},
+                        {{0, 0, ground},
+                         {0, 0.3f * ahead * k, ground + 0.6f * up * k},
+                         {0, ahead * k, ground + up * k}});
+        }
     }
     return a;
 }
@@ -518,7 +535,10 @@ const std::vector<std::string>& figureClipNames() {
                                                    "push",
                                                    "push_finish",
                                                    "push_idle",
-                                                   "push_anim_reset"};
+                                                   "push_anim_reset",
+                                                   "climb_mount_1",
+                                                   "climb_dismount_1",
+                                                   "climb_dismount_2"};
     return names;
 }
 
