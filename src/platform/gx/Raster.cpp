@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -930,6 +931,44 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
                 continue;
             }
+#if defined(__SSE2__)
+            // Most blocks' edge values fit 32 bits (the value at the corner
+            // and the steps across the block): a row's eight pixels at once.
+            bool narrow = true;
+            for (int e = 0; e < 3; ++e)
+                narrow &= e0[e] > -(int64_t(1) << 30) && e0[e] < (int64_t(1) << 30) &&
+                          (std::abs(t.ea[e]) + std::abs(t.eb[e])) * 7 * step < (int64_t(1) << 30);
+            if (narrow) {
+                const I4 k4 = {0, 1, 2, 3};
+                I4 lo[3], hi[3], down[3];
+                for (int e = 0; e < 3; ++e) {
+                    int32_t sx32 = static_cast<int32_t>(t.ea[e] * step);
+                    int32_t sy32 = static_cast<int32_t>(t.eb[e] * step);
+                    int32_t row = static_cast<int32_t>(e0[e]) + sy32 * (cy0 - by);
+                    lo[e] = row + k4 * sx32;
+                    hi[e] = lo[e] + 4 * sx32;
+                    down[e] = I4{sy32, sy32, sy32, sy32};
+                }
+                uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);
+                for (int y = cy0; y < cy1; ++y) {
+                    I4 l = lo[0] | lo[1] | lo[2], h = hi[0] | hi[1] | hi[2];
+                    uint32_t out =
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(l)))) |
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(h)))) << 4;
+                    for (int e = 0; e < 3; ++e) {
+                        lo[e] += down[e];
+                        hi[e] += down[e];
+                    }
+                    uint32_t bits = ~out & cols;
+                    while (bits) {
+                        int k = __builtin_ctz(bits);
+                        bits &= bits - 1;
+                        gatherPixel(ds, t, b, bx + k, y);
+                    }
+                }
+                continue;
+            }
+#endif
             // A row's coverage as bits, then its covered pixels in order.
             int64_t s0 = t.ea[0] * step, s1 = t.ea[1] * step, s2 = t.ea[2] * step;
             uint32_t rowMask = (1u << (cx1 - cx0)) - 1;
