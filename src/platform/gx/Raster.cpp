@@ -1052,6 +1052,40 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
     if (b.n == kTevLanes) processBatch(ds, t, b);
 }
 
+#if defined(__SSE2__)
+// The offsets of the set bits of every byte, for a row's pixels at once.
+struct RowLanes {
+    alignas(16) int32_t x[256][8];
+    RowLanes() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m & (1 << k)) x[m][n++] = k;
+            while (n < 8) x[m][n++] = 0;
+        }
+    }
+};
+const RowLanes s_rowLanes;
+
+// The covered pixels of a row of a block (mask bit k: pixel bx + k), in
+// order. A batch is shaded early rather than split: its pixels do not
+// depend on each other.
+inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, int y,
+                      uint32_t mask) {
+    if (mask == 0) return;
+    if (b.n > kTevLanes - 8) processBatch(ds, t, b);
+    const __m128i base = _mm_set1_epi32(bx), row = _mm_set1_epi32(y);
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(s_rowLanes.x[mask]);
+    __m128i* xs = reinterpret_cast<__m128i*>(b.x + b.n);
+    __m128i* ys = reinterpret_cast<__m128i*>(b.y + b.n);
+    _mm_storeu_si128(xs, _mm_add_epi32(_mm_load_si128(lanes), base));
+    _mm_storeu_si128(xs + 1, _mm_add_epi32(_mm_load_si128(lanes + 1), base));
+    _mm_storeu_si128(ys, row);
+    _mm_storeu_si128(ys + 1, row);
+    b.n += __builtin_popcount(mask);
+}
+#endif
+
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
 void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
                   Batch& b) {
@@ -1089,11 +1123,19 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                 __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
                 __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
             }
+#if defined(__SSE2__)
+            const uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);
+            if (full) {
+                for (int y = cy0; y < cy1; ++y) gatherRow(ds, t, b, bx, y, cols);
+                continue;
+            }
+#else
             if (full) {
                 for (int y = cy0; y < cy1; ++y)
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
                 continue;
             }
+#endif
 #if defined(__SSE2__)
             // Most blocks' edge values fit 32 bits (the value at the corner
             // and the steps across the block): a row's eight pixels at once.
@@ -1112,7 +1154,6 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                     hi[e] = lo[e] + 4 * sx32;
                     down[e] = I4{sy32, sy32, sy32, sy32};
                 }
-                uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);
                 for (int y = cy0; y < cy1; ++y) {
                     I4 l = lo[0] | lo[1] | lo[2], h = hi[0] | hi[1] | hi[2];
                     uint32_t out =
@@ -1122,12 +1163,7 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                         lo[e] += down[e];
                         hi[e] += down[e];
                     }
-                    uint32_t bits = ~out & cols;
-                    while (bits) {
-                        int k = __builtin_ctz(bits);
-                        bits &= bits - 1;
-                        gatherPixel(ds, t, b, bx + k, y);
-                    }
+                    gatherRow(ds, t, b, bx, y, ~out & cols);
                 }
                 continue;
             }
