@@ -318,7 +318,19 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             mesh.boundsMin = meshBox.min;
             mesh.boundsMax = meshBox.max;
             mesh.cells = {cell};
-            mesh.flags = 1;  // the rooms take the shadows cast on them
+            // Only ground takes the shadows cast on it: a projection falls
+            // along its whole line, so on a wall or ceiling it would show as
+            // a streak or on the side toward the light.
+            Vec3f facing;
+            for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                const auto corner = [&](size_t c) {
+                    const reswrite::MeshVertex& x = vs[tris[t + c]];
+                    return Vec3f(x.pos[0], x.pos[1], x.pos[2]);
+                };
+                facing = facing + bent::cross(corner(1) - corner(0), corner(2) - corner(0));
+            }
+            const float len = facing.length();
+            mesh.flags = len > 0.0f && facing.z > 0.5f * len ? 1 : 0;
             reswrite::LevelMeshLodDesc lod;
             lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
             std::map<int, int>& known = own != nullptr ? own->materialOf : materials;

@@ -100,6 +100,10 @@
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
 // so a glTF point (x, y, z) becomes (x, -z, y).
 //
+// Shadows: a level mesh takes the shadows cast on it when its triangles
+// face up (their summed normal within 60 degrees of up): floors, slopes
+// and the tops of ledges, never walls or ceilings.
+//
 // Materials: each glTF material used by a cell becomes a material of the
 // level (single texture, lit, double-sided as the material says); its base
 // colour image, when it has one, is named by the image's name (the disc
