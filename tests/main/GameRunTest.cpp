@@ -242,12 +242,14 @@ Screen classify(const reswrite::Picture& p) {
             if (c.r + c.g + c.b > 24) ++lit;
         }
     if (lit == 0) return BLACK;
-    // The loading word alone, a quarter of the screen above the middle.
+    // The loading word, a quarter of the screen above the middle, and (while
+    // a level loads) the loading eye below the middle.
     bool onlyLoadingRow = true;
     for (int y = 0; y < p.height && onlyLoadingRow; y += 2)
         for (int x = 0; x < p.width; x += 2) {
             Rgb c = at(p, x, y);
-            if (c.r + c.g + c.b > 24 && (y < 90 || y > 130)) {
+            const bool eye = x >= 272 && x < 368 && y >= 240 && y < 304;
+            if (c.r + c.g + c.b > 24 && (y < 90 || y > 130) && !eye) {
                 onlyLoadingRow = false;
                 break;
             }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "elem/resdata/NodeInfo.h"
+#include "reswrite/GameShaderWriter.h"
+#include "reswrite/MeshWriter.h"
 #include "reswrite/ParticleNodeWriter.h"
 #include "reswrite/SurfaceWriter.h"
 
@@ -25,6 +27,7 @@ struct Parser {
     const std::filesystem::path& contentDir;
     std::string* error;
     std::map<std::string, unsigned> index;
+    std::vector<EffectSurface>* surfaces;
 
     bool fail(const std::string& where, const std::string& what) {
         *error = where + ": " + what;
@@ -57,7 +60,7 @@ struct Parser {
         return true;
     }
 
-    bool picture(const Json& j, const std::string& where, DataBlock* out) {
+    bool pictureSurface(const Json& j, const std::string& where, Blob* out) {
         if (!j.is_string()) return fail(where, "a texture is a picture's path");
         const std::filesystem::path path = contentDir / j.get<std::string>();
         Picture p;
@@ -67,8 +70,59 @@ struct Parser {
         if (p.width < 1 || p.width > 1024 || p.height < 1 || p.height > 1024)
             return fail(where, "a texture is 1 to 1024 pixels a side");
         SurfaceDesc desc;
-        Blob surface = makeSurface({p}, desc);
+        *out = makeSurface({p}, desc);
+        return true;
+    }
+
+    bool picture(const Json& j, const std::string& where, DataBlock* out) {
+        Blob surface;
+        if (!pictureSurface(j, where, &surface)) return false;
         out->bytes(surface.bytes.data(), surface.size());
+        return true;
+    }
+
+    // A platform's mesh: a quad of the size across x and z, facing -y,
+    // with the picture as its material's texture by name.
+    bool platformMesh(const Json& n, int parent, const std::string& where, DataBlock* out) {
+        if (!n.contains("texture") || !n["texture"].is_string())
+            return fail(where, "a platform needs a texture");
+        const Json& size = n.contains("size") ? n["size"] : Json();
+        float w = 0, h = 0;
+        if (!size.is_array() || size.size() != 2 || !number(size[0], where + " size", &w) ||
+            !number(size[1], where + " size", &h) || !(w > 0) || !(h > 0))
+            return fail(where, "size is [width, height], both above 0");
+        std::string name = n["texture"].get<std::string>();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            name.resize(name.size() - 4);
+        bool known = false;
+        for (const EffectSurface& e : *surfaces) known = known || e.name == name;
+        if (!known) {
+            EffectSurface e;
+            e.name = name;
+            if (!pictureSurface(n["texture"], where + " texture", &e.surface)) return false;
+            surfaces->push_back(std::move(e));
+        }
+        std::vector<MeshVertex> vs;
+        const float corners[4][4] = {{-w / 2, -h / 2, 0, 1},
+                                     {w / 2, -h / 2, 1, 1},
+                                     {w / 2, h / 2, 1, 0},
+                                     {-w / 2, h / 2, 0, 0}};
+        for (const auto& c : corners)
+            vs.push_back({{c[0], 0, c[1]}, {0, -1, 0}, {255, 255, 255, 255}, {c[2], c[3]}, {0, 0}});
+        PlatformMeshDesc mesh;
+        mesh.boxMin = bent::Vec3f(-w / 2, 0, -h / 2);
+        mesh.boxMax = bent::Vec3f(w / 2, 0, h / 2);
+        mesh.lods.push_back({makeRenderMesh(vs, {0, 1, 2, 0, 2, 3}, {}), 0, 0.0f});
+        GameShaderDesc material;
+        material.flags = GameShaderDesc().flags | 0x20;  // double-sided
+        material.textureCount = 1;
+        material.slots[0].surfaceName = name;
+        PlatformDesc p;
+        p.parent = parent;
+        p.meshCount = 1;
+        p.meshes.push_back(std::move(mesh));
+        p.materials.push_back(makeGameShader(material));
+        *out = platformData(p);
         return true;
     }
 
@@ -125,6 +179,8 @@ struct Parser {
             if (blend < 0 || blend > 3 || blend != std::floor(blend))
                 return fail(where, "blend is 0, 1, 2 or 3");
             out->s32(parent).ptr(surface).u32(static_cast<uint32_t>(blend)).s32(0).null();
+        } else if (type == "platform") {
+            if (!platformMesh(n, parent, where, out)) return false;
         } else if (isA(schema, "transform")) {
             if (type != "transform") return fail(where, "type \"" + type + "\" is not supported");
             const bool input = n.contains("effectInput") && n["effectInput"].is_boolean() &&
@@ -151,10 +207,10 @@ struct Parser {
 
     bool node(const Json& n, NodeDesc* out) {
         const std::string where = "node \"" + out->name + "\"";
-        static const char* const kKeys[] = {"type",     "name",       "parent",  "attributes",
-                                            "custom",   "strings",    "texture", "blend",
-                                            "renderer", "components", "limit",   "maxDistance",
-                                            "targets",  "effectInput"};
+        static const char* const kKeys[] = {"type",     "name",        "parent",  "attributes",
+                                            "custom",   "strings",     "texture", "blend",
+                                            "renderer", "components",  "limit",   "maxDistance",
+                                            "targets",  "effectInput", "size"};
         for (auto it = n.begin(); it != n.end(); ++it) {
             bool known = false;
             for (const char* k : kKeys) known = known || it.key() == k;
@@ -338,25 +394,30 @@ struct Parser {
 }  // namespace
 
 bool parseEffect(const std::string& text, const std::filesystem::path& contentDir,
-                 NodeGraphDesc* out, std::string* error) {
+                 NodeGraphDesc* out, std::string* error, std::vector<EffectSurface>* surfaces) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         *error = "not JSON";
         return false;
     }
     *out = NodeGraphDesc();
-    Parser p{contentDir, error, {}};
+    std::vector<EffectSurface> unused;
+    if (surfaces == nullptr) surfaces = &unused;
+    surfaces->clear();
+    Parser p{contentDir, error, {}, surfaces};
     return p.graph(root, out);
 }
 
 bool importEffect(ResourceFileWriter& writer, const DiscSource& src, std::string* error) {
     NodeGraphDesc desc;
     std::string why;
-    if (!parseEffect(std::string(src.bytes.begin(), src.bytes.end()), src.contentDir, &desc,
-                     &why)) {
+    std::vector<EffectSurface> surfaces;
+    if (!parseEffect(std::string(src.bytes.begin(), src.bytes.end()), src.contentDir, &desc, &why,
+                     &surfaces)) {
         *error = src.path.string() + ": " + why;
         return false;
     }
+    for (const EffectSurface& e : surfaces) writer.addResource(e.name, tag("surf"), e.surface);
     writer.addResource(src.name, tag("node"), makeNodeGraph(desc));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/NodeWriter.h"
@@ -25,6 +26,12 @@
 //                          "limit": particles (100), "maxDistance": units
 //   pBurstEmitter:         "targets": [NODE NAME, ...]
 //   pRenderer, pRendererB: "texture": PICTURE
+//   platform:              "texture": PICTURE, "size": [width, height]: one mesh
+//                          of its own, a quad of that size across x and z facing
+//                          -y, whose material names the picture's surface; the
+//                          surface (named by the picture's path less ".png",
+//                          "effects/textures/x") is added to the file beside the
+//                          graph, once. No collision, nothing to touch.
 //   the other locator, particle-component, dag and plain types take nothing.
 // PICTURE: a PNG's path inside the content folder ("effects/textures/x.png"),
 //          embedded in the graph as an RGBA8 surface of one level.
@@ -40,9 +47,17 @@
 // node or connection it lies in.
 namespace reswrite {
 
-// The graph of a description; pictures are read from contentDir.
+// A surface that a graph's materials name, for the file beside the graph.
+struct EffectSurface {
+    std::string name;
+    Blob surface;
+};
+
+// The graph of a description; pictures are read from contentDir. The
+// surfaces its platforms' materials name go to surfaces when given.
 bool parseEffect(const std::string& text, const std::filesystem::path& contentDir,
-                 NodeGraphDesc* out, std::string* error);
+                 NodeGraphDesc* out, std::string* error,
+                 std::vector<EffectSurface>* surfaces = nullptr);
 
 // The disc builder's importer of ".effect" sources.
 bool importEffect(ResourceFileWriter& writer, const DiscSource& src, std::string* error);

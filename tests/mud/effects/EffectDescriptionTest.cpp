@@ -6,8 +6,12 @@
 #include <string>
 
 #include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/ProjectorNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/resdata/GameShaderResource.h"
+#include "elem/resdata/NodeData.h"
+#include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/SurfaceResource.h"
 #include "mud/nodes/NodeTestSupport.h"
 #include "reswrite/EffectImporter.h"
@@ -136,6 +140,16 @@ TEST_F(EffectDescription, RefusesWhatItCannotBuild) {
          "node \"a\" texture: fx/none.png: "},
         {R"({"nodes": [{"type": "projector", "name": "a", "texture": "fx/blob.png", "blend": 4}]})",
          "node \"a\": blend is 0, 1, 2 or 3"},
+        {R"({"nodes": [{"type": "platform", "name": "a", "size": [1, 1]}]})",
+         "node \"a\": a platform needs a texture"},
+        {R"({"nodes": [{"type": "platform", "name": "a", "texture": "fx/blob.png"}]})",
+         "node \"a\": size is [width, height], both above 0"},
+        {R"({"nodes": [{"type": "platform", "name": "a", "texture": "fx/blob.png",
+                         "size": [1, 0]}]})",
+         "node \"a\": size is [width, height], both above 0"},
+        {R"({"nodes": [{"type": "platform", "name": "a", "texture": "fx/none.png",
+                         "size": [1, 1]}]})",
+         "node \"a\" texture: fx/none.png: "},
         {R"({"nodes": [{"type": "pSystem", "name": "a", "limit": 0}]})",
          "node \"a\": limit is a whole number of 1 to 10000 particles"},
         {R"({"nodes": [{"type": "pSystem", "name": "a", "components": ["b"]}]})",
@@ -166,6 +180,46 @@ TEST_F(EffectDescription, RefusesWhatItCannotBuild) {
         EXPECT_FALSE(reswrite::parseEffect(c.text, folder, &d, &error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+// A platform of a graph draws a quad of its own: one mesh record whose
+// material names the picture's surface, which goes beside the graph once.
+TEST_F(EffectDescription, APlatformCarriesAQuadWhoseMaterialNamesItsPicture) {
+    const char* text = R"({
+      "nodes": [
+        {"type": "transform", "name": "lid"},
+        {"type": "platform", "name": "lid_mesh", "parent": "lid", "texture": "fx/blob.png",
+         "size": [2, 0.5], "attributes": {"gameSolid": 0}},
+        {"type": "platform", "name": "again", "texture": "fx/blob.png", "size": [1, 1]}
+      ]
+    })";
+    reswrite::NodeGraphDesc d;
+    std::string error;
+    std::vector<reswrite::EffectSurface> surfaces;
+    ASSERT_TRUE(reswrite::parseEffect(text, folder, &d, &error, &surfaces)) << error;
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(surfaces[0].name, "fx/blob");
+    EXPECT_EQ(twig::SurfaceResource::findFault(surfaces[0].surface.bytes.data(),
+                                               surfaces[0].surface.size()),
+              nullptr);
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(d).bytes;
+    ASSERT_EQ(mud::NodeResourceCheck::findFault(bytes.data(), bytes.size()), nullptr);
+    const twig::NodeGraphResource* res = twig::NodeGraphResource::at(bytes.data());
+    const twig::NodeData* lid = res->getNode(1);
+    EXPECT_EQ(lid->loadS32(mud::DagNode::kParentIndexOffset), 0);
+    ASSERT_EQ(lid->loadS32(mud::PlatformNode::kMeshCountOffset), 1);
+    const auto* mesh =
+        static_cast<const twig::RenderMeshData*>(lid->loadRel(mud::PlatformNode::kMeshesOffset));
+    EXPECT_EQ(mesh->getBox().min, bent::Vec3f(-1, 0, -0.25f));
+    EXPECT_EQ(mesh->getBox().max, bent::Vec3f(1, 0, 0.25f));
+    ASSERT_EQ(mesh->getLodCount(), 1);
+    // Two triangles.
+    EXPECT_EQ(mesh->getLodMesh(0)->getPrimitive()->getVertexCount(), 6u);
+    const twig::GameShaderResource* material = mesh->getLodMaterial(0);
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(material->getTexture(0).isByName());
+    EXPECT_STREQ(static_cast<const char*>(material->getTexture(0).getReference()), "fx/blob");
+    EXPECT_EQ(d.nodes[1].values[mud::PlatformNode::GAME_SOLID], 0.0f);
 }
 
 }  // namespace

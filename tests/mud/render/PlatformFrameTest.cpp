@@ -17,6 +17,7 @@
 #include "mud/render/SceneFrame.h"
 #include "mud/world/TestWorld.h"
 #include "rancid/DrawSupport.h"
+#include "support/SampleLevelSource.h"
 
 namespace {
 
@@ -157,6 +158,68 @@ TEST_F(PlatformFrame, APushableCrateIsDrawnByItsPlatformWhereItIsAndNoLongerWhen
     draw();
     EXPECT_FALSE(isMoss(centre));
     EXPECT_FALSE(isMoss(right));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample level's crate, drawn by its platform on the wing's ledge and,
+// moved down and on by its transform, on the floor below.
+TEST(SampleCrateFrame, TheCrateStandsOnTheWingsLedgeAndIsDrawnWhereItIsMoved) {
+    ScopedRandomStream random;
+    rancidtest::Backend backend;
+    worldtest::TestWorld world;
+    mud::initNodesModule();
+    mud::featuresInit();
+    gltf::ImportedLevel level;
+    ASSERT_TRUE(importSampleLevel(&level));
+    // The crate's transform and platform alone: the rest of the graph is
+    // the game's.
+    reswrite::NodeGraphDesc crate;
+    for (const reswrite::NodeDesc& n : level.nodes.nodes)
+        if (n.name == std::string("crate") + gltf::kPlatformMoverSuffix || n.name == "crate")
+            crate.nodes.push_back(n);
+    ASSERT_EQ(crate.nodes.size(), 2u);
+    ASSERT_EQ(crate.nodes[1].type, "platform");
+    crate.nodes[1].typeData.data.set32(0, 0);
+    AlignedBytes levelBytes(reswrite::makeLevel(level.desc));
+    twig::LevelResource::validate(levelBytes.data(), levelBytes.size());
+    mud::Renderer renderer;
+    renderer.initializeRenderer(twig::LevelResource::at(levelBytes.data()), 64);
+    world.sim.renderer = &renderer;
+    AlignedBytes graphBytes(reswrite::makeNodeGraph(crate));
+    mud::NodeResourceCheck::validate(graphBytes.data(), graphBytes.size());
+    mud::NodeResourceCheck::noteLoaded(graphBytes.data(), graphBytes.size());
+    bent::MallocAllocator allocator;
+    auto graph = std::make_unique<mud::NodeGraph>(&world.scheduler, 4);
+    ASSERT_TRUE(graph->init(twig::NodeGraphResource::at(graphBytes.data()), nullptr,
+                            twig::CellSet(), nullptr, &allocator));
+    graph->updateNodegraph();
+    int wing = -1;
+    for (size_t c = 0; c < level.desc.cells.size(); ++c)
+        if (level.desc.cells[c].name == "wing") wing = int(c);
+    ASSERT_GE(wing, 0);
+    // From the wing's floor in front of the ledge, looking back at it.
+    auto draw = [&](const char* golden) {
+        Frame f(Vec3f(20.5f, 24.0f, 1.5f), scenetest::lookingBack());
+        renderer.setupFrame(renderer.cellPortalGraph->getCell(wing));
+        renderer.renderFrame();
+        if (golden != nullptr) scenetest::expectGolden(golden);
+        return pixel(320, 150);
+    };
+    const uint32_t onLedge = draw("sample_crate_on_ledge");
+    // Pushed off: 2 on and 2 down, onto the floor below the ledge.
+    mud::Node* mover = graph->getNode(0);
+    mover->setInputAttr(mud::TransformNode::TRANSLATE_X + 1, mover->attributes[2] + 2.0f);
+    mover->setInputAttr(mud::TransformNode::TRANSLATE_X + 2, mover->attributes[3] - 2.0f);
+    graph->updateNodegraph();
+    const uint32_t offLedge = draw("sample_crate_below_ledge");
+    EXPECT_NE(onLedge, offLedge);
+    graph.reset();
+    mud::NodeResourceCheck::noteUnloaded(graphBytes.data());
+    renderer.uninitializeRenderer();
+    world.sim.renderer = &world.renderer;
 }
 
 }  // namespace

@@ -126,10 +126,11 @@ bool NastyHackMission::probeAction() {
                 mud::Platform* p = targeter->getActionTargetAsPlatform();
                 TandrelPlatform* crate = p != nullptr ? p->isTandrelPlatform() : nullptr;
                 if (crate != nullptr) {
-                    bent::DispatchFrame* push =
+                    AIMission* push =
                         makePlayerMissionPush(crate, d->getFollower(0), d->getFollower(1));
                     d->suspendAllThreads();
-                    d->push(push);
+                    // As a mission, so that it knows its dispatch and child.
+                    d->AIDispatch::push(push);
                     acted = true;
                 }
             }
