@@ -62,8 +62,13 @@ inline F4 acos4(F4 x) {
     return sel(x >= splat(1.0f), splat(0.0f), r);
 }
 
-// Quat4f::powf of four quaternions, each by its own t.
-inline Q4 power4(const Q4& q, F4 t) {
+// Quat4f::powf of four quaternions, each by its own t, in two halves
+// around the sines and cosines: the half angle h and 1/|v| (0: identity).
+struct Power4 {
+    F4 h, k;
+};
+
+inline Power4 powerPrep4(const Q4& q, F4 t) {
     const float twoPi = kPi - (-kPi);
     F4 angle = splat(2.0f) * acos4(q.v[3]) + splat(kPi);
     // The wrap: one subtraction where exact, fmod elsewhere (NaN).
@@ -81,15 +86,12 @@ inline Q4 power4(const Q4& q, F4 t) {
     F4 a = t * wrapped;
     F4 n2 = q.v[0] * q.v[0] + q.v[1] * q.v[1] + q.v[2] * q.v[2];
     I4 none = abs4(n2 * a) < splat(1.1754944e-38f);
-    F4 h = sel(none, splat(0.0f), a * splat(0.5f));
-    F4 k = sel(none, splat(0.0f), recipSqrt4(n2));
-    F4 s, c;
-    for (int i = 0; i < 4; ++i) {
-        s[i] = std::sin(h[i]);
-        c[i] = std::cos(h[i]);
-    }
-    F4 sk = s * k;
-    I4 id = k == splat(0.0f);
+    return Power4{sel(none, splat(0.0f), a * splat(0.5f)), sel(none, splat(0.0f), recipSqrt4(n2))};
+}
+
+inline Q4 powerFinish4(const Q4& q, const Power4& p, F4 s, F4 c) {
+    F4 sk = s * p.k;
+    I4 id = p.k == splat(0.0f);
     return Q4{{sel(id, splat(0.0f), q.v[0] * sk), sel(id, splat(0.0f), q.v[1] * sk),
                sel(id, splat(0.0f), q.v[2] * sk), sel(id, splat(1.0f), c)}};
 }
@@ -120,7 +122,15 @@ inline Q4 swingTwist4(F4 t, const Q4& a, const Q4& b) {
     F4 p2 = p.v[0] * p.v[0] + p.v[1] * p.v[1] + p.v[2] * p.v[2] + p.v[3] * p.v[3];
     Q4 pInv{{-p.v[0] / p2, -p.v[1] / p2, -p.v[2] / p2, p.v[3] / p2}};
     Q4 tw = mulQ(b, pInv);
-    return mulQ(mulQ(power4(tw, t), a), power4(sw, t));
+    Power4 pt = powerPrep4(tw, t), ps = powerPrep4(sw, t);
+    F4 st, ct, ss, cs;
+    for (int i = 0; i < 4; ++i) {
+        st[i] = std::sin(pt.h[i]);
+        ct[i] = std::cos(pt.h[i]);
+        ss[i] = std::sin(ps.h[i]);
+        cs[i] = std::cos(ps.h[i]);
+    }
+    return mulQ(mulQ(powerFinish4(tw, pt, st, ct), a), powerFinish4(sw, ps, ss, cs));
 }
 
 // Up to four quaternions into lanes; missing ones are the identity.
