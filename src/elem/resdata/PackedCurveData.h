@@ -117,8 +117,9 @@ private:
     const uint8_t* samples() const { return constants() + 2 * getConstantCount(); }
 };
 
-inline void PackedCurveData::evalShared(float t, float scale, unsigned short* hint, float* out,
-                                        SegmentBasis* basis) const {
+[[gnu::always_inline]] inline void PackedCurveData::evalShared(float t, float scale,
+                                                               unsigned short* hint, float* out,
+                                                               SegmentBasis* basis) const {
 #if defined(__SSE2__)
     const uint8_t* b = bytes();
     unsigned k = bent::loadBE16(b + 4), header = bent::loadBE16(b + 6) & 0xFFF;

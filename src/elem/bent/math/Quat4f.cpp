@@ -125,8 +125,8 @@ inline Vec3f axisOf(const Quat4f& q) {
     return std::fmod(x, m);
 }
 
-// powf in two halves around its sine and cosine, so a batch can run many
-// of them side by side: the half angle, and 1/|v| (0 for the identity).
+// powf in two halves around its sine and cosine (QuatBlock runs the same
+// halves on lanes): the half angle, and 1/|v| (0 for the identity).
 struct PowerPrep {
     float h, k;
 };

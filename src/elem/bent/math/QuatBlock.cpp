@@ -62,8 +62,13 @@ inline F4 acos4(F4 x) {
     return sel(x >= splat(1.0f), splat(0.0f), r);
 }
 
-// Quat4f::powf of four quaternions, each by its own t.
-inline Q4 power4(const Q4& q, F4 t) {
+// Quat4f::powf of four quaternions, each by its own t, in two halves
+// around the sines and cosines: the half angle h and 1/|v| (0: identity).
+struct Power4 {
+    F4 h, k;
+};
+
+inline Power4 powerPrep4(const Q4& q, F4 t) {
     const float twoPi = kPi - (-kPi);
     F4 angle = splat(2.0f) * acos4(q.v[3]) + splat(kPi);
     // The wrap: one subtraction where exact, fmod elsewhere (NaN).
@@ -81,21 +86,25 @@ inline Q4 power4(const Q4& q, F4 t) {
     F4 a = t * wrapped;
     F4 n2 = q.v[0] * q.v[0] + q.v[1] * q.v[1] + q.v[2] * q.v[2];
     I4 none = abs4(n2 * a) < splat(1.1754944e-38f);
-    F4 h = sel(none, splat(0.0f), a * splat(0.5f));
-    F4 k = sel(none, splat(0.0f), recipSqrt4(n2));
-    F4 s, c;
-    for (int i = 0; i < 4; ++i) {
-        s[i] = std::sin(h[i]);
-        c[i] = std::cos(h[i]);
-    }
-    F4 sk = s * k;
-    I4 id = k == splat(0.0f);
+    return Power4{sel(none, splat(0.0f), a * splat(0.5f)), sel(none, splat(0.0f), recipSqrt4(n2))};
+}
+
+inline Q4 powerFinish4(const Q4& q, const Power4& p, F4 s, F4 c) {
+    F4 sk = s * p.k;
+    I4 id = p.k == splat(0.0f);
     return Q4{{sel(id, splat(0.0f), q.v[0] * sk), sel(id, splat(0.0f), q.v[1] * sk),
                sel(id, splat(0.0f), q.v[2] * sk), sel(id, splat(1.0f), c)}};
 }
 
+// The swing sw and the twist tw of four blends, and the first halves of
+// their powers by t.
+struct Stage {
+    Q4 a, sw, tw;
+    Power4 ps, pt;
+};
+
 template <int Axis>
-inline Q4 swingTwist4(F4 t, const Q4& a, const Q4& b) {
+inline void swingAndTwist4(F4 t, const Q4& a, const Q4& b, Stage* st) {
     V4 u = axisOf4<Axis>(a);
     V4 v = axisOf4<Axis>(b);
     normalize4(u);
@@ -120,7 +129,11 @@ inline Q4 swingTwist4(F4 t, const Q4& a, const Q4& b) {
     F4 p2 = p.v[0] * p.v[0] + p.v[1] * p.v[1] + p.v[2] * p.v[2] + p.v[3] * p.v[3];
     Q4 pInv{{-p.v[0] / p2, -p.v[1] / p2, -p.v[2] / p2, p.v[3] / p2}};
     Q4 tw = mulQ(b, pInv);
-    return mulQ(mulQ(power4(tw, t), a), power4(sw, t));
+    st->a = a;
+    st->sw = sw;
+    st->tw = tw;
+    st->pt = powerPrep4(tw, t);
+    st->ps = powerPrep4(sw, t);
 }
 
 // Up to four quaternions into lanes; missing ones are the identity.
@@ -131,16 +144,38 @@ inline Q4 gather(const Quat4f* q, int m) {
     return Q4{{r[0], r[1], r[2], r[3]}};
 }
 
+// Up to four groups of four lanes go through each stage together, so that
+// the long chain of one group overlaps the others'.
 template <int Axis>
 void block(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out) {
-    for (int base = 0; base < n; base += 4) {
-        int m = n - base < 4 ? n - base : 4;
-        F4 tl = splat(0.0f);
-        for (int i = 0; i < m; ++i) tl[i] = t[base + i];
-        Q4 qa = gather(a + base, m), qb = gather(b + base, m);
-        Q4 r = swingTwist4<Axis>(tl, qa, qb);
-        transpose4(r.v[0], r.v[1], r.v[2], r.v[3]);
-        for (int i = 0; i < m; ++i) store4(&out[base + i].x, r.v[i]);
+    constexpr int kGroups = 4;
+    Stage st[kGroups];
+    for (int base = 0; base < n; base += 4 * kGroups) {
+        int groups = 0;
+        for (; groups < kGroups && base + 4 * groups < n; ++groups) {
+            int at = base + 4 * groups;
+            int m = n - at < 4 ? n - at : 4;
+            F4 tl = splat(0.0f);
+            for (int i = 0; i < m; ++i) tl[i] = t[at + i];
+            swingAndTwist4<Axis>(tl, gather(a + at, m), gather(b + at, m), &st[groups]);
+        }
+        F4 s[kGroups][2], c[kGroups][2];
+        for (int g = 0; g < groups; ++g) {
+            for (int i = 0; i < 4; ++i) {
+                s[g][0][i] = std::sin(st[g].pt.h[i]);
+                c[g][0][i] = std::cos(st[g].pt.h[i]);
+                s[g][1][i] = std::sin(st[g].ps.h[i]);
+                c[g][1][i] = std::cos(st[g].ps.h[i]);
+            }
+        }
+        for (int g = 0; g < groups; ++g) {
+            Q4 r = mulQ(mulQ(powerFinish4(st[g].tw, st[g].pt, s[g][0], c[g][0]), st[g].a),
+                        powerFinish4(st[g].sw, st[g].ps, s[g][1], c[g][1]));
+            transpose4(r.v[0], r.v[1], r.v[2], r.v[3]);
+            int at = base + 4 * g;
+            int m = n - at < 4 ? n - at : 4;
+            for (int i = 0; i < m; ++i) store4(&out[at + i].x, r.v[i]);
+        }
     }
 }
 

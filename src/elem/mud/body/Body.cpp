@@ -108,17 +108,12 @@ private:
 
 // PSMTX44Concat inline, in the same order of products: world = local x
 // parent, every row of the parent loaded before the first store.
-typedef float Row4 __attribute__((vector_size(16)));
-
 inline void concat(const float (&a)[4][4], const float (&b)[4][4], float (&ab)[4][4]) {
-    Row4 b0, b1, b2, b3;
-    std::memcpy(&b0, b[0], sizeof b0);
-    std::memcpy(&b1, b[1], sizeof b1);
-    std::memcpy(&b2, b[2], sizeof b2);
-    std::memcpy(&b3, b[3], sizeof b3);
-    Row4 r[4];
+    const bent::F4 b0 = bent::load4(b[0]), b1 = bent::load4(b[1]), b2 = bent::load4(b[2]),
+                   b3 = bent::load4(b[3]);
+    bent::F4 r[4];
     for (int i = 0; i < 4; ++i) r[i] = a[i][0] * b0 + a[i][1] * b1 + a[i][2] * b2 + a[i][3] * b3;
-    std::memcpy(ab, r, sizeof r);
+    for (int i = 0; i < 4; ++i) bent::store4(ab[i], r[i]);
 }
 
 template <class T>
@@ -480,6 +475,7 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
             bent::F4 a4 = bent::load4(ac + 4), a8 = bent::load4(ac + 8);
             a4 += (bent::load4(sm + 4) - a4) * tt;
             a8 += (bent::load4(sm + 8) - a8) * tt;
+            // Lane 3 of the first four is the weight: put back after the blend.
             bent::store4(ac + 4, a4);
             bent::store4(ac + 8, a8);
             ac[7] = w7;
