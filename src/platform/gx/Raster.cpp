@@ -425,20 +425,33 @@ TANDREL_AVX2 inline void store16x8(int16_t* out, __m256i v) {
                      _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
 
-// The bilinear repeat of sampleStage, eight lanes at a time with gathers.
-TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, const TexLevel& l,
-                                  TevBatch& tb) {
-    const int* texels = reinterpret_cast<const int*>(l.texels);
-    const __m256 wf = _mm256_set1_ps(static_cast<float>(l.width));
-    const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
-    const __m128i shiftW = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)));
-    const __m256i maskW = _mm256_set1_epi32(l.width - 1), maskH = _mm256_set1_epi32(l.height - 1);
-    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
-    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
-    for (int i = 0; i < lanes; i += 8) {
-        __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf)), n128);
-        __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf)), n128);
+// Sixteen lanes of int32 (0..255), two groups of eight, to sixteen int16
+// in one store (the combiner reads them sixteen at a time).
+TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
+}
+
+// The bilinear repeat of sampleStage on eight lanes with gathers: the red
+// and blue sums, and the green and alpha ones, in sixteen-bit halves.
+struct Bilinear8 {
+    const int* texels;
+    __m256 wf, hf;
+    __m128i shiftW;
+    __m256i maskW, maskH;
+    TANDREL_AVX2 explicit Bilinear8(const TexLevel& l)
+        : texels(reinterpret_cast<const int*>(l.texels)),
+          wf(_mm256_set1_ps(static_cast<float>(l.width))),
+          hf(_mm256_set1_ps(static_cast<float>(l.height))),
+          shiftW(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)))),
+          maskW(_mm256_set1_epi32(l.width - 1)),
+          maskH(_mm256_set1_epi32(l.height - 1)) {}
+    TANDREL_AVX2 void run(const float* cu, const float* cv, __m256i* rbOut, __m256i* gaOut) const {
+        const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+        const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+        const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+        __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu), wf)), n128);
+        __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv), hf)), n128);
         __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
         __m256i xa = _mm256_and_si256(x0, maskW);
         __m256i xb = _mm256_and_si256(_mm256_add_epi32(x0, one), maskW);
@@ -458,8 +471,28 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
             ga = _mm256_add_epi16(
                 ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
         }
-        rb = _mm256_srli_epi16(rb, 8);
-        ga = _mm256_srli_epi16(ga, 8);
+        *rbOut = _mm256_srli_epi16(rb, 8);
+        *gaOut = _mm256_srli_epi16(ga, 8);
+    }
+};
+
+TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, const TexLevel& l,
+                                  TevBatch& tb) {
+    const Bilinear8 f(l);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    int i = 0;
+    for (; i + 16 <= lanes; i += 16) {
+        __m256i rb[2], ga[2];
+        f.run(cu + i, cv + i, &rb[0], &ga[0]);
+        f.run(cu + i + 8, cv + i + 8, &rb[1], &ga[1]);
+        store16x16(tb.tex[0] + i, _mm256_and_si256(rb[0], low16), _mm256_and_si256(rb[1], low16));
+        store16x16(tb.tex[1] + i, _mm256_and_si256(ga[0], low16), _mm256_and_si256(ga[1], low16));
+        store16x16(tb.tex[2] + i, _mm256_srli_epi32(rb[0], 16), _mm256_srli_epi32(rb[1], 16));
+        store16x16(tb.tex[3] + i, _mm256_srli_epi32(ga[0], 16), _mm256_srli_epi32(ga[1], 16));
+    }
+    for (; i < lanes; i += 8) {
+        __m256i rb, ga;
+        f.run(cu + i, cv + i, &rb, &ga);
         store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
         store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
         store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
@@ -776,6 +809,11 @@ void writeFast(const DrawState& ds, Batch& b) {
 // The combiner stages and the write, after the attributes.
 void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
     const PixelState& ps = ds.ps;
+#if TANDREL_RASTER_AVX2
+    b.tev.wide = s_wideLanes;
+#else
+    b.tev.wide = false;
+#endif
     tevBegin(ps, b.tev);
     for (int s = 0; s < ps.numStages; ++s) {
         const TevStage& st = ds.stages[s];
@@ -818,14 +856,17 @@ TANDREL_AVX2 void shadeAttributes8(const DrawState& ds, const TriSetup& t, Batch
                 continue;
             }
             const float* p = t.plane[k++];
-            for (int i = 0; i < lanes; i += 8) {
+            auto lanes8 = [&](int i) TANDREL_AVX2 {
                 __m256 v = _mm256_mul_ps(
                     evalPlane8(p, _mm256_loadu_ps(b.fx + i), _mm256_loadu_ps(b.fy + i)),
                     _mm256_loadu_ps(b.rw + i));
                 v = select8(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
                 v = select8(_mm256_cmp_ps(v, top, _CMP_GT_OQ), top, v);
-                store16x8(out + i, _mm256_cvttps_epi32(_mm256_add_ps(v, half)));
-            }
+                return _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+            };
+            int i = 0;
+            for (; i + 16 <= lanes; i += 16) store16x16(out + i, lanes8(i), lanes8(i + 8));
+            for (; i < lanes; i += 8) store16x8(out + i, lanes8(i));
         }
     }
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -1056,11 +1097,13 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
 // The offsets of the set bits of every byte, for a row's pixels at once.
 struct RowLanes {
     alignas(16) int32_t x[256][8];
+    uint8_t count[256];  // without a population-count instruction in the baseline
     RowLanes() {
         for (int m = 0; m < 256; ++m) {
             int n = 0;
             for (int k = 0; k < 8; ++k)
                 if (m & (1 << k)) x[m][n++] = k;
+            count[m] = static_cast<uint8_t>(n);
             while (n < 8) x[m][n++] = 0;
         }
     }
@@ -1082,7 +1125,7 @@ inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, 
     _mm_storeu_si128(xs + 1, _mm_add_epi32(_mm_load_si128(lanes + 1), base));
     _mm_storeu_si128(ys, row);
     _mm_storeu_si128(ys + 1, row);
-    b.n += __builtin_popcount(mask);
+    b.n += s_rowLanes.count[mask];
 }
 #endif
 
