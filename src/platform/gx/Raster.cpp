@@ -1006,8 +1006,50 @@ int depthTest(Batch& b, bool update, Cmp cmp) {
 }
 
 // Depth, the early depth test and shading of the gathered pixels.
+#if TANDREL_RASTER_AVX2
+// The positions, depth and frame-buffer index of processBatch, eight
+// pixels at a time (depth four at a time in doubles).
+TANDREL_AVX2 void pixelDepth8(const TriSetup& t, Batch& b) {
+    const __m256 xr = _mm256_set1_ps(t.xr), yr = _mm256_set1_ps(t.yr), half = _mm256_set1_ps(0.5f);
+    const __m256d z0 = _mm256_set1_pd(t.z0), zdx = _mm256_set1_pd(t.zdx),
+                  zdy = _mm256_set1_pd(t.zdy);
+    const __m256d scale = _mm256_set1_pd(16777215.0), halfD = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256i width = _mm256_set1_epi32(kEfbWidth);
+    for (int i = 0; i < b.n; i += 8) {
+        __m256i x8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.x + i));
+        __m256i y8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.y + i));
+        __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(x8), half), xr);
+        __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(y8), half), yr);
+        _mm256_storeu_ps(b.fx + i, fx);
+        _mm256_storeu_ps(b.fy + i, fy);
+        __m128i zi[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256d dx =
+                _mm256_cvtps_pd(h ? _mm256_extractf128_ps(fx, 1) : _mm256_castps256_ps128(fx));
+            __m256d dy =
+                _mm256_cvtps_pd(h ? _mm256_extractf128_ps(fy, 1) : _mm256_castps256_ps128(fy));
+            __m256d z =
+                _mm256_add_pd(_mm256_add_pd(z0, _mm256_mul_pd(zdx, dx)), _mm256_mul_pd(zdy, dy));
+            __m256d zs = _mm256_add_pd(_mm256_mul_pd(z, scale), halfD);
+            zs = _mm256_min_pd(_mm256_max_pd(zs, zero), scale);
+            zi[h] = _mm256_cvttpd_epi32(zs);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + i), _mm256_set_m128i(zi[1], zi[0]));
+        __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(y8, width), x8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.idx + i), idx);
+    }
+}
+#endif
+
 void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
     int first = 0;
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes) {
+        pixelDepth8(t, b);
+        first = b.n;
+    }
+#endif
 #if defined(__SSE2__)
     // Four lanes at a time in the same IEEE operations; the clamp to
     // 0..2^24-1 comes before the conversion, which then truncates as the
