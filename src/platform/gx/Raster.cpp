@@ -54,6 +54,7 @@ struct DrawState {
     uint32_t texMask;                // maps the stages read
     uint32_t coordMask;              // coordinates the stages read
     uint32_t lodCoordMask;           // coordinates whose derivatives a LOD needs
+    uint16_t tevRegisters;           // register channels read before written
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
     bool fastWrite, blendAlpha;
     int clip[4];  // x0, y0, x1, y1 (exclusive)
@@ -177,6 +178,7 @@ void compileState(DrawState& ds) {
             std::memset(&ds.tex[m], 0, sizeof(TexUnit));
     }
     ds.texGeneration = texUnitGeneration();
+    ds.tevRegisters = tevRegistersRead(ds.stages, ps.numStages);
     ds.lodCoordMask = 0;
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
     for (int i = 0; i < ps.numStages; ++i) {
@@ -814,7 +816,7 @@ void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
 #else
     b.tev.wide = false;
 #endif
-    tevBegin(ps, b.tev);
+    tevBegin(ps, b.tev, ds.tevRegisters);
     for (int s = 0; s < ps.numStages; ++s) {
         const TevStage& st = ds.stages[s];
         if (st.texMap >= 0) sampleStage(st, ds, t, b);

@@ -1,5 +1,6 @@
 #include "platform/gx/Tev.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -556,9 +557,26 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     return st;
 }
 
-void tevBegin(const PixelState& s, TevBatch& b) {
+uint16_t tevRegistersRead(const TevStage* stages, int numStages) {
+    const size_t regs = offsetof(TevBatch, regs), each = sizeof(int16_t) * kTevLanes;
+    uint32_t read = 0, written = 0;
+    for (int i = 0; i < numStages; ++i) {
+        const TevStage& st = stages[i];
+        for (int ch = 0; ch < 4; ++ch)
+            for (int k = 0; k < 4; ++k) {
+                size_t code = st.inputs[ch][k];
+                if (code >= kSrcConst || code < regs || code >= regs + 16 * each) continue;
+                read |= (1u << ((code - regs) / each)) & ~written;
+            }
+        written |= 7u << (st.colorOut * 4) | 8u << (st.alphaOut * 4);
+    }
+    return static_cast<uint16_t>(read | (0xFu & ~written));
+}
+
+void tevBegin(const PixelState& s, TevBatch& b, uint16_t registers) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
+            if (!(registers & (1u << (r * 4 + c)))) continue;
             TevVec v = splat(s.regs[r][c]);
             for (int i = 0; i < b.lanes; i += 8) store(b.regs[r][c] + i, v);
         }

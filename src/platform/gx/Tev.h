@@ -66,8 +66,12 @@ struct alignas(16) TevBatch {
     bool wide;  // sixteen lanes at a time where the processor has AVX2
 };
 
-// Registers start as the state's register values.
-void tevBegin(const PixelState& s, TevBatch& b);
+// The register channels (bit register * 4 + channel) that the stages, or
+// the write after them (PREV), read before a stage writes them.
+uint16_t tevRegistersRead(const TevStage* stages, int numStages);
+// Those registers start as the state's register values; the others are
+// left as they are.
+void tevBegin(const PixelState& s, TevBatch& b, uint16_t registers);
 void tevRunStage(const TevStage& st, TevBatch& b);
 
 }  // namespace gx
