@@ -783,10 +783,33 @@ void writeFast(const DrawState& ds, Batch& b) {
     const uint32_t m = 0x00FF00FFu;
     uint32_t keep = ps.alphaUpdate ? 0u : 0xFF000000u;
     uint32_t dstAlpha = static_cast<uint32_t>(ps.dstAlpha) << 24;
+#if defined(__SSE2__)
+    // The clamped channels packed eight pixels at a time: the unsigned
+    // saturation is clamp255 of each sixteen-bit channel.
+    alignas(16) uint32_t packed[kTevLanes];
+    for (int i = 0; i < b.n; i += 8) {
+        auto lanes = [&](int ch) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out[ch] + i));
+        };
+        __m128i r = lanes(0), g = lanes(1), bl = lanes(2), a = lanes(3);
+        __m128i rgLo = _mm_unpacklo_epi16(r, g), rgHi = _mm_unpackhi_epi16(r, g);
+        __m128i baLo = _mm_unpacklo_epi16(bl, a), baHi = _mm_unpackhi_epi16(bl, a);
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(packed + i),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgLo, baLo), _mm_unpackhi_epi32(rgLo, baLo)));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(packed + i + 4),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgHi, baHi), _mm_unpackhi_epi32(rgHi, baHi)));
+    }
+#endif
     for (int i = 0; i < b.n; ++i) {
+#if defined(__SSE2__)
+        uint32_t src = packed[i];
+#else
         uint32_t src = packColor(
             static_cast<uint32_t>(clamp255(out[0][i])), static_cast<uint32_t>(clamp255(out[1][i])),
             static_cast<uint32_t>(clamp255(out[2][i])), static_cast<uint32_t>(clamp255(out[3][i])));
+#endif
         if (ds.alphaTest && !alphaPasses(ps, src >> 24)) continue;
         int idx = b.idx[i];
         if (ds.lateZ) {
