@@ -1,4 +1,9 @@
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
@@ -25,6 +30,24 @@ inline float dot3(const float a[3], const float b[3]) {
 inline uint8_t toByte(float v) {
     v += 0.5f;
     return static_cast<uint8_t>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
+}
+
+// toByte on four values side by side (a NaN converts to 0 in both).
+inline void toBytes(const float v[4], uint8_t out[4]) {
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    __m128 x = _mm_add_ps(_mm_loadu_ps(v), _mm_set1_ps(0.5f));
+    x = _mm_andnot_ps(_mm_cmplt_ps(x, zero), x);
+    __m128 high = _mm_cmpgt_ps(x, top);
+    x = _mm_or_ps(_mm_and_ps(high, top), _mm_andnot_ps(high, x));
+    __m128i q = _mm_cvttps_epi32(x);
+    q = _mm_packs_epi32(q, q);
+    q = _mm_packus_epi16(q, q);
+    int bytes = _mm_cvtsi128_si32(q);
+    std::memcpy(out, &bytes, 4);
+#else
+    for (int k = 0; k < 4; ++k) out[k] = toByte(v[k]);
+#endif
 }
 
 // A cosine in 0..1; not-a-number (a direction never set) counts as 0, so
@@ -66,7 +89,9 @@ float lightScale(const HwLight& L, const ChanCtrl& c, const float p[3], const fl
 void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int k0, int k1,
                   const float p[3], const float n[3], uint8_t out[4]) {
     if (!c.enable) {
-        for (int k = k0; k < k1; ++k) out[k] = toByte(mat[k]);
+        uint8_t res[4];
+        toBytes(mat, res);
+        for (int k = k0; k < k1; ++k) out[k] = res[k];
         return;
     }
     const GeometryState& g = geo();
@@ -76,11 +101,13 @@ void lightChannel(const ChanCtrl& c, const float mat[4], const float amb[4], int
         float s = lightScale(L, c, p, n);
         for (int k = 0; k < 4; ++k) acc[k] += L.color[k] * s;
     }
-    uint8_t res[4];
+    float lit[4];
     for (int k = 0; k < 4; ++k) {
         float a = acc[k] < 0.0f ? 0.0f : acc[k] > 255.0f ? 255.0f : acc[k];
-        res[k] = toByte(mat[k] * a * (1.0f / 255.0f));
+        lit[k] = mat[k] * a * (1.0f / 255.0f);
     }
+    uint8_t res[4];
+    toBytes(lit, res);
     for (int k = k0; k < k1; ++k) out[k] = res[k];
 }
 

@@ -54,6 +54,7 @@ struct DrawState {
     uint32_t texMask;                // maps the stages read
     uint32_t coordMask;              // coordinates the stages read
     uint32_t lodCoordMask;           // coordinates whose derivatives a LOD needs
+    uint16_t tevRegisters;           // register channels read before written
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
     bool fastWrite, blendAlpha;
     int clip[4];  // x0, y0, x1, y1 (exclusive)
@@ -177,6 +178,7 @@ void compileState(DrawState& ds) {
             std::memset(&ds.tex[m], 0, sizeof(TexUnit));
     }
     ds.texGeneration = texUnitGeneration();
+    ds.tevRegisters = tevRegistersRead(ds.stages, ps.numStages);
     ds.lodCoordMask = 0;
     for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
     for (int i = 0; i < ps.numStages; ++i) {
@@ -425,20 +427,33 @@ TANDREL_AVX2 inline void store16x8(int16_t* out, __m256i v) {
                      _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
 
-// The bilinear repeat of sampleStage, eight lanes at a time with gathers.
-TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, const TexLevel& l,
-                                  TevBatch& tb) {
-    const int* texels = reinterpret_cast<const int*>(l.texels);
-    const __m256 wf = _mm256_set1_ps(static_cast<float>(l.width));
-    const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
-    const __m128i shiftW = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)));
-    const __m256i maskW = _mm256_set1_epi32(l.width - 1), maskH = _mm256_set1_epi32(l.height - 1);
-    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
-    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
-    for (int i = 0; i < lanes; i += 8) {
-        __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf)), n128);
-        __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf)), n128);
+// Sixteen lanes of int32 (0..255), two groups of eight, to sixteen int16
+// in one store (the combiner reads them sixteen at a time).
+TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
+}
+
+// The bilinear repeat of sampleStage on eight lanes with gathers: the red
+// and blue sums, and the green and alpha ones, in sixteen-bit halves.
+struct Bilinear8 {
+    const int* texels;
+    __m256 wf, hf;
+    __m128i shiftW;
+    __m256i maskW, maskH;
+    TANDREL_AVX2 explicit Bilinear8(const TexLevel& l)
+        : texels(reinterpret_cast<const int*>(l.texels)),
+          wf(_mm256_set1_ps(static_cast<float>(l.width))),
+          hf(_mm256_set1_ps(static_cast<float>(l.height))),
+          shiftW(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)))),
+          maskW(_mm256_set1_epi32(l.width - 1)),
+          maskH(_mm256_set1_epi32(l.height - 1)) {}
+    TANDREL_AVX2 void run(const float* cu, const float* cv, __m256i* rbOut, __m256i* gaOut) const {
+        const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+        const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+        const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+        __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu), wf)), n128);
+        __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv), hf)), n128);
         __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
         __m256i xa = _mm256_and_si256(x0, maskW);
         __m256i xb = _mm256_and_si256(_mm256_add_epi32(x0, one), maskW);
@@ -458,8 +473,28 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
             ga = _mm256_add_epi16(
                 ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
         }
-        rb = _mm256_srli_epi16(rb, 8);
-        ga = _mm256_srli_epi16(ga, 8);
+        *rbOut = _mm256_srli_epi16(rb, 8);
+        *gaOut = _mm256_srli_epi16(ga, 8);
+    }
+};
+
+TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, const TexLevel& l,
+                                  TevBatch& tb) {
+    const Bilinear8 f(l);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    int i = 0;
+    for (; i + 16 <= lanes; i += 16) {
+        __m256i rb[2], ga[2];
+        f.run(cu + i, cv + i, &rb[0], &ga[0]);
+        f.run(cu + i + 8, cv + i + 8, &rb[1], &ga[1]);
+        store16x16(tb.tex[0] + i, _mm256_and_si256(rb[0], low16), _mm256_and_si256(rb[1], low16));
+        store16x16(tb.tex[1] + i, _mm256_and_si256(ga[0], low16), _mm256_and_si256(ga[1], low16));
+        store16x16(tb.tex[2] + i, _mm256_srli_epi32(rb[0], 16), _mm256_srli_epi32(rb[1], 16));
+        store16x16(tb.tex[3] + i, _mm256_srli_epi32(ga[0], 16), _mm256_srli_epi32(ga[1], 16));
+    }
+    for (; i < lanes; i += 8) {
+        __m256i rb, ga;
+        f.run(cu + i, cv + i, &rb, &ga);
         store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
         store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
         store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
@@ -748,10 +783,33 @@ void writeFast(const DrawState& ds, Batch& b) {
     const uint32_t m = 0x00FF00FFu;
     uint32_t keep = ps.alphaUpdate ? 0u : 0xFF000000u;
     uint32_t dstAlpha = static_cast<uint32_t>(ps.dstAlpha) << 24;
+#if defined(__SSE2__)
+    // The clamped channels packed eight pixels at a time: the unsigned
+    // saturation is clamp255 of each sixteen-bit channel.
+    alignas(16) uint32_t packed[kTevLanes];
+    for (int i = 0; i < b.n; i += 8) {
+        auto lanes = [&](int ch) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out[ch] + i));
+        };
+        __m128i r = lanes(0), g = lanes(1), bl = lanes(2), a = lanes(3);
+        __m128i rgLo = _mm_unpacklo_epi16(r, g), rgHi = _mm_unpackhi_epi16(r, g);
+        __m128i baLo = _mm_unpacklo_epi16(bl, a), baHi = _mm_unpackhi_epi16(bl, a);
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(packed + i),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgLo, baLo), _mm_unpackhi_epi32(rgLo, baLo)));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(packed + i + 4),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgHi, baHi), _mm_unpackhi_epi32(rgHi, baHi)));
+    }
+#endif
     for (int i = 0; i < b.n; ++i) {
+#if defined(__SSE2__)
+        uint32_t src = packed[i];
+#else
         uint32_t src = packColor(
             static_cast<uint32_t>(clamp255(out[0][i])), static_cast<uint32_t>(clamp255(out[1][i])),
             static_cast<uint32_t>(clamp255(out[2][i])), static_cast<uint32_t>(clamp255(out[3][i])));
+#endif
         if (ds.alphaTest && !alphaPasses(ps, src >> 24)) continue;
         int idx = b.idx[i];
         if (ds.lateZ) {
@@ -776,7 +834,12 @@ void writeFast(const DrawState& ds, Batch& b) {
 // The combiner stages and the write, after the attributes.
 void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
     const PixelState& ps = ds.ps;
-    tevBegin(ps, b.tev);
+#if TANDREL_RASTER_AVX2
+    b.tev.wide = s_wideLanes;
+#else
+    b.tev.wide = false;
+#endif
+    tevBegin(ps, b.tev, ds.tevRegisters);
     for (int s = 0; s < ps.numStages; ++s) {
         const TevStage& st = ds.stages[s];
         if (st.texMap >= 0) sampleStage(st, ds, t, b);
@@ -818,14 +881,17 @@ TANDREL_AVX2 void shadeAttributes8(const DrawState& ds, const TriSetup& t, Batch
                 continue;
             }
             const float* p = t.plane[k++];
-            for (int i = 0; i < lanes; i += 8) {
+            auto lanes8 = [&](int i) TANDREL_AVX2 {
                 __m256 v = _mm256_mul_ps(
                     evalPlane8(p, _mm256_loadu_ps(b.fx + i), _mm256_loadu_ps(b.fy + i)),
                     _mm256_loadu_ps(b.rw + i));
                 v = select8(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
                 v = select8(_mm256_cmp_ps(v, top, _CMP_GT_OQ), top, v);
-                store16x8(out + i, _mm256_cvttps_epi32(_mm256_add_ps(v, half)));
-            }
+                return _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+            };
+            int i = 0;
+            for (; i + 16 <= lanes; i += 16) store16x16(out + i, lanes8(i), lanes8(i + 8));
+            for (; i < lanes; i += 8) store16x8(out + i, lanes8(i));
         }
     }
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -965,8 +1031,50 @@ int depthTest(Batch& b, bool update, Cmp cmp) {
 }
 
 // Depth, the early depth test and shading of the gathered pixels.
+#if TANDREL_RASTER_AVX2
+// The positions, depth and frame-buffer index of processBatch, eight
+// pixels at a time (depth four at a time in doubles).
+TANDREL_AVX2 void pixelDepth8(const TriSetup& t, Batch& b) {
+    const __m256 xr = _mm256_set1_ps(t.xr), yr = _mm256_set1_ps(t.yr), half = _mm256_set1_ps(0.5f);
+    const __m256d z0 = _mm256_set1_pd(t.z0), zdx = _mm256_set1_pd(t.zdx),
+                  zdy = _mm256_set1_pd(t.zdy);
+    const __m256d scale = _mm256_set1_pd(16777215.0), halfD = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256i width = _mm256_set1_epi32(kEfbWidth);
+    for (int i = 0; i < b.n; i += 8) {
+        __m256i x8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.x + i));
+        __m256i y8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.y + i));
+        __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(x8), half), xr);
+        __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(y8), half), yr);
+        _mm256_storeu_ps(b.fx + i, fx);
+        _mm256_storeu_ps(b.fy + i, fy);
+        __m128i zi[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256d dx =
+                _mm256_cvtps_pd(h ? _mm256_extractf128_ps(fx, 1) : _mm256_castps256_ps128(fx));
+            __m256d dy =
+                _mm256_cvtps_pd(h ? _mm256_extractf128_ps(fy, 1) : _mm256_castps256_ps128(fy));
+            __m256d z =
+                _mm256_add_pd(_mm256_add_pd(z0, _mm256_mul_pd(zdx, dx)), _mm256_mul_pd(zdy, dy));
+            __m256d zs = _mm256_add_pd(_mm256_mul_pd(z, scale), halfD);
+            zs = _mm256_min_pd(_mm256_max_pd(zs, zero), scale);
+            zi[h] = _mm256_cvttpd_epi32(zs);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + i), _mm256_set_m128i(zi[1], zi[0]));
+        __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(y8, width), x8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.idx + i), idx);
+    }
+}
+#endif
+
 void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
     int first = 0;
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes) {
+        pixelDepth8(t, b);
+        first = b.n;
+    }
+#endif
 #if defined(__SSE2__)
     // Four lanes at a time in the same IEEE operations; the clamp to
     // 0..2^24-1 comes before the conversion, which then truncates as the
@@ -1056,11 +1164,13 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
 // The offsets of the set bits of every byte, for a row's pixels at once.
 struct RowLanes {
     alignas(16) int32_t x[256][8];
+    uint8_t count[256];  // without a population-count instruction in the baseline
     RowLanes() {
         for (int m = 0; m < 256; ++m) {
             int n = 0;
             for (int k = 0; k < 8; ++k)
                 if (m & (1 << k)) x[m][n++] = k;
+            count[m] = static_cast<uint8_t>(n);
             while (n < 8) x[m][n++] = 0;
         }
     }
@@ -1082,7 +1192,7 @@ inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, 
     _mm_storeu_si128(xs + 1, _mm_add_epi32(_mm_load_si128(lanes + 1), base));
     _mm_storeu_si128(ys, row);
     _mm_storeu_si128(ys + 1, row);
-    b.n += __builtin_popcount(mask);
+    b.n += s_rowLanes.count[mask];
 }
 #endif
 

@@ -1,9 +1,14 @@
 #include "platform/gx/Tev.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TANDREL_TEV_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace gx {
@@ -330,6 +335,161 @@ Inputs stageInputs(const TevStage& st, const TevBatch& b) {
     return in;
 }
 
+#if defined(TANDREL_TEV_AVX2)
+typedef int16_t TevVec16 __attribute__((vector_size(32)));
+typedef uint16_t TevUVec16 __attribute__((vector_size(32)));
+
+TANDREL_TEV_AVX2 inline TevVec16 read16(Src s, int i) {
+    TevVec16 v;
+    std::memcpy(&v, s.p + (i & s.mask), sizeof(v));
+    return v;
+}
+
+// lerpLanes on sixteen lanes: the same integer arithmetic.
+template <int Kind>
+TANDREL_TEV_AVX2 inline TevVec16 lerpLanes16(const TevChannelOp& op, Src pa, Src pb, Src pc, Src pd,
+                                             int i) {
+    const TevVec16 mask = TevVec16{} + 255;
+    const int shift = op.shift;
+    const TevUVec16 round = TevUVec16{} + static_cast<uint16_t>(op.round);
+    TevVec16 lerp;
+    if (Kind == kLerpC0) {
+        lerp = (read16(pa, i) & mask) << shift;
+    } else if (Kind == kLerpC255) {
+        lerp = (read16(pb, i) & mask) << shift;
+    } else if (Kind == kLerpA0) {
+        TevUVec16 b = TevUVec16(read16(pb, i) & mask);
+        TevUVec16 c = TevUVec16(read16(pc, i) & mask);
+        c += c >> 7;
+        lerp = TevVec16((b * c + round) >> (8 - shift));
+    } else {
+        TevUVec16 a = TevUVec16(read16(pa, i) & mask);
+        TevUVec16 b = TevUVec16(read16(pb, i) & mask);
+        TevUVec16 c = TevUVec16(read16(pc, i) & mask);
+        c += c >> 7;
+        TevUVec16 t = a * ((TevUVec16{} + 256) - c) + b * c;
+        lerp = TevVec16((t + round) >> (8 - shift));
+    }
+    if (op.sub) lerp = -lerp;
+    TevVec16 r = ((read16(pd, i) + op.bias) << shift) + lerp;
+    r = r >> op.right;
+    __m256i v = _mm256_min_epi16(_mm256_max_epi16(__m256i(r), _mm256_set1_epi16(op.lo)),
+                                 _mm256_set1_epi16(op.hi));
+    return TevVec16(v);
+}
+
+template <int KindC, int KindA>
+TANDREL_TEV_AVX2 void fusedRun16(const Inputs& in, int16_t* const out[4], const TevStage& st,
+                                 int lanes) {
+    const TevChannelOp oc = st.ops[0], oa = st.ops[3];
+    for (int i = 0; i < lanes; i += 16) {
+        TevVec16 r[4];
+        for (int ch = 0; ch < 3; ++ch)
+            r[ch] = lerpLanes16<KindC>(oc, in.a[ch], in.b[ch], in.c[ch], in.d[ch], i);
+        r[3] = lerpLanes16<KindA>(oa, in.a[3], in.b[3], in.c[3], in.d[3], i);
+        for (int ch = 0; ch < 4; ++ch) std::memcpy(out[ch] + i, &r[ch], sizeof(TevVec16));
+    }
+}
+#endif
+
+// One add or subtract channel's settings as vectors, for the fused pass.
+struct LerpParams {
+    TevVec bias, lo, hi;
+    TevUVec round;
+    int shift, right;
+    bool sub;
+    explicit LerpParams(const TevChannelOp& op)
+        : bias(splat(op.bias)),
+          lo(splat(op.lo)),
+          hi(splat(op.hi)),
+          round(TevUVec(splat(op.round))),
+          shift(op.shift),
+          right(op.right),
+          sub(op.sub) {}
+};
+
+// Lanes i..i+7 of one channel, as lerpRun computes them.
+template <int Kind>
+inline TevVec lerpLanes(const LerpParams& p, Src pa, Src pb, Src pc, Src pd, int i) {
+    const TevVec mask = splat(255);
+    TevVec lerp;
+    if (Kind == kLerpC0) {
+        lerp = (read(pa, i) & mask) << p.shift;
+    } else if (Kind == kLerpC255) {
+        lerp = (read(pb, i) & mask) << p.shift;
+    } else if (Kind == kLerpA0) {
+        TevUVec b = TevUVec(read(pb, i) & mask);
+        TevUVec c = TevUVec(read(pc, i) & mask);
+        c += c >> 7;
+        lerp = TevVec((b * c + p.round) >> (8 - p.shift));
+    } else {
+        TevUVec a = TevUVec(read(pa, i) & mask);
+        TevUVec b = TevUVec(read(pb, i) & mask);
+        TevUVec c = TevUVec(read(pc, i) & mask);
+        c += c >> 7;
+        TevUVec t = a * (TevUVec(splat(256)) - c) + b * c;
+        lerp = TevVec((t + p.round) >> (8 - p.shift));
+    }
+    if (p.sub) lerp = -lerp;
+    TevVec r = ((read(pd, i) + p.bias) << p.shift) + lerp;
+    return clampLanes(r >> p.right, p.lo, p.hi);
+}
+
+// The four channels lane group by lane group. With no late channel no
+// channel reads what another writes, so the order of lanes does not matter.
+template <int KindC, int KindA>
+void fusedRun(const TevStage& st, TevBatch& b) {
+    Inputs in = stageInputs(st, b);
+    int16_t* out[4];
+    outputs(st, b, out);
+    int first = 0;
+#if defined(TANDREL_TEV_AVX2)
+    if (b.wide) {
+        first = b.lanes & ~15;
+        fusedRun16<KindC, KindA>(in, out, st, first);
+    }
+#endif
+    const LerpParams pc(st.ops[0]), pa(st.ops[3]);
+    for (int i = first; i < b.lanes; i += 8) {
+        TevVec r[4];
+        for (int ch = 0; ch < 3; ++ch)
+            r[ch] = lerpLanes<KindC>(pc, in.a[ch], in.b[ch], in.c[ch], in.d[ch], i);
+        r[3] = lerpLanes<KindA>(pa, in.a[3], in.b[3], in.c[3], in.d[3], i);
+        for (int ch = 0; ch < 4; ++ch) store(out[ch] + i, r[ch]);
+    }
+}
+
+template <int KindC>
+void (*fusedFor(int kindA))(const TevStage&, TevBatch&) {
+    switch (kindA) {
+        case kLerpC0:
+            return fusedRun<KindC, kLerpC0>;
+        case kLerpC255:
+            return fusedRun<KindC, kLerpC255>;
+        case kLerpA0:
+            return fusedRun<KindC, kLerpA0>;
+        case kLerp:
+            return fusedRun<KindC, kLerp>;
+        default:
+            return nullptr;
+    }
+}
+
+void (*fusedFor(int kindC, int kindA))(const TevStage&, TevBatch&) {
+    switch (kindC) {
+        case kLerpC0:
+            return fusedFor<kLerpC0>(kindA);
+        case kLerpC255:
+            return fusedFor<kLerpC255>(kindA);
+        case kLerpA0:
+            return fusedFor<kLerpA0>(kindA);
+        case kLerp:
+            return fusedFor<kLerp>(kindA);
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 TevStage compileTevStage(const PixelState& s, int stage) {
@@ -350,7 +510,7 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     for (int c = 0; c < 3; ++c) st.konst[c] = konstValue(s, src.kColorSel, c);
     st.konst[3] = konstValue(s, src.kAlphaSel, 3);
     for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 8; ++i) st.konstLanes[c][i] = st.konst[c];
+        for (int i = 0; i < 16; ++i) st.konstLanes[c][i] = st.konst[c];
     // The constant c inputs, for the reduced lerps.
     for (int ch = 0; ch < 4; ++ch) {
         int arg = ch < 3 ? src.colorIn[2] : src.alphaIn[2];
@@ -391,18 +551,42 @@ TevStage compileTevStage(const PixelState& s, int stage) {
     st.texMap = static_cast<int8_t>(mapOn ? src.texMap : -1);
     st.texCoord = static_cast<int8_t>(mapOn && src.texCoord < GX_MAX_TEXCOORD ? src.texCoord : -1);
     planStage(st);
+    bool alike = st.ops[0].kind == st.ops[1].kind && st.ops[0].kind == st.ops[2].kind;
+    bool late = st.late[0] || st.late[1] || st.late[2] || st.late[3];
+    st.fused = alike && !late ? fusedFor(st.ops[0].kind, st.ops[3].kind) : nullptr;
     return st;
 }
 
-void tevBegin(const PixelState& s, TevBatch& b) {
+uint16_t tevRegistersRead(const TevStage* stages, int numStages) {
+    const size_t regs = offsetof(TevBatch, regs), each = sizeof(int16_t) * kTevLanes;
+    uint32_t read = 0, written = 0;
+    for (int i = 0; i < numStages; ++i) {
+        const TevStage& st = stages[i];
+        for (int ch = 0; ch < 4; ++ch)
+            for (int k = 0; k < 4; ++k) {
+                size_t code = st.inputs[ch][k];
+                if (code >= kSrcConst || code < regs || code >= regs + 16 * each) continue;
+                read |= (1u << ((code - regs) / each)) & ~written;
+            }
+        written |= 7u << (st.colorOut * 4) | 8u << (st.alphaOut * 4);
+    }
+    return static_cast<uint16_t>(read | (0xFu & ~written));
+}
+
+void tevBegin(const PixelState& s, TevBatch& b, uint16_t registers) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
+            if (!(registers & (1u << (r * 4 + c)))) continue;
             TevVec v = splat(s.regs[r][c]);
             for (int i = 0; i < b.lanes; i += 8) store(b.regs[r][c] + i, v);
         }
 }
 
 void tevRunStage(const TevStage& st, TevBatch& b) {
+    if (st.fused) {
+        st.fused(st, b);
+        return;
+    }
     Inputs in = stageInputs(st, b);
     int16_t* out[4];
     outputs(st, b, out);

@@ -27,6 +27,8 @@ struct TevChannelOp {
     int16_t bias, shift, right, round, lo, hi;
 };
 
+struct TevBatch;
+
 // One stage as the combiner runs it: the stage's settings with its konstant
 // values, rasterised channel and swaps resolved.
 struct TevStage {
@@ -34,9 +36,9 @@ struct TevStage {
     uint8_t colorOp, colorBias, colorScale, colorClamp, colorOut;
     uint8_t alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
     int16_t konst[4];  // r, g, b from the colour selection, a from the alpha one
-    alignas(16) int16_t konstLanes[4][8];  // the same for eight lanes
-    uint8_t rasChannel;                    // 0 or 1, 2 for zero
-    uint8_t rasSwap[4];                    // source channel of each output channel
+    alignas(16) int16_t konstLanes[4][16];  // the same for sixteen lanes
+    uint8_t rasChannel;                     // 0 or 1, 2 for zero
+    uint8_t rasSwap[4];                     // source channel of each output channel
     uint8_t texSwap[4];
     int8_t texCoord;  // -1 for none
     int8_t texMap;    // -1 for none
@@ -47,6 +49,9 @@ struct TevStage {
     // Where each channel's inputs a, b, c, d come from, resolved once: a
     // byte offset into the batch, or a constant.
     uint16_t inputs[4][4];
+    // The whole stage in one pass over the lanes, where no channel's result
+    // has to wait and the colour channels combine alike; null otherwise.
+    void (*fused)(const TevStage& st, TevBatch& b);
 };
 
 TevStage compileTevStage(const PixelState& s, int stage);
@@ -58,10 +63,15 @@ struct alignas(16) TevBatch {
     int16_t tex[4][kTevLanes];     // the stage's texel
     int16_t regs[4][4][kTevLanes];
     int lanes;
+    bool wide;  // sixteen lanes at a time where the processor has AVX2
 };
 
-// Registers start as the state's register values.
-void tevBegin(const PixelState& s, TevBatch& b);
+// The register channels (bit register * 4 + channel) that the stages, or
+// the write after them (PREV), read before a stage writes them.
+uint16_t tevRegistersRead(const TevStage* stages, int numStages);
+// Those registers start as the state's register values; the others are
+// left as they are.
+void tevBegin(const PixelState& s, TevBatch& b, uint16_t registers);
 void tevRunStage(const TevStage& st, TevBatch& b);
 
 }  // namespace gx

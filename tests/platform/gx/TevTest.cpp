@@ -284,4 +284,47 @@ TEST(Tev, SixteenStagesChain) {
     EXPECT_EQ(got, gx::efbQuantize(packColor(160, 16, 0, 48), true));
 }
 
+// Which register channels a batch must start with: those a stage reads
+// before an earlier one writes them, and PREV when no stage writes it.
+TEST(Tev, RegistersReadBeforeTheyAreWritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int stages;
+        uint16_t expected;  // bit register * 4 + channel
+    };
+    const Case cases[] = {
+        {"rasterised colour into PREV", [] { GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR); }, 1, 0x0000},
+        {"REG0's colour and PREV's alpha",
+         [] {
+             colorStage(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+             alphaStage(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+         },
+         1, 0x0078},
+        {"only REG1 written: the write reads PREV",
+         [] {
+             colorStage(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_TEV_ADD,
+                        GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVREG1);
+             alphaStage(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_TEV_ADD,
+                        GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVREG1);
+         },
+         1, 0x000F},
+        {"the second stage reads what the first wrote, and REG2's alpha",
+         [] {
+             GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+             colorStage(GX_TEVSTAGE1, GX_CC_CPREV, GX_CC_ZERO, GX_CC_A2, GX_CC_ZERO);
+             alphaStage(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+         },
+         2, 0x8000},
+    };
+    for (const Case& c : cases) {
+        gxtest::resetPass();
+        c.setup();
+        GXSetNumTevStages(static_cast<uint8_t>(c.stages));
+        gx::TevStage st[2];
+        for (int i = 0; i < c.stages; ++i) st[i] = gx::compileTevStage(gx::pixelState(), i);
+        EXPECT_EQ(gx::tevRegistersRead(st, c.stages), c.expected) << c.name;
+    }
+}
+
 }  // namespace
