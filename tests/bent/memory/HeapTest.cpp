@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -278,31 +280,79 @@ TEST(VirtualMemoryHeap, HeapOverTheVirtualRange) {
     vm.free(p);
 }
 
+namespace {
+
+// Random blocks from heap 1 and the system allocator, each filled and
+// checked before it is freed.
+void heapTraffic(int seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::pair<unsigned char*, unsigned>> mine;
+    for (int i = 0; i < 20000; ++i) {
+        if (mine.size() < 50 && rng() % 2 == 0) {
+            unsigned n = 1 + rng() % 300;
+            auto* p = static_cast<unsigned char*>(bent_malloc(n, rng() % 2 ? 1 : -2, "", 0));
+            ASSERT_NE(p, nullptr);
+            std::memset(p, seed, n);
+            mine.push_back({p, n});
+        } else if (!mine.empty()) {
+            auto [p, n] = mine.back();
+            mine.pop_back();
+            for (unsigned k = 0; k < n; ++k) ASSERT_EQ(p[k], static_cast<unsigned char>(seed));
+            bent_free(p);
+        }
+    }
+    for (auto& b : mine) bent_free(b.first);
+}
+
+}  // namespace
+
 TEST(HeapThreads, ConcurrentTrafficStaysConsistent) {
     auto heapBuffer = std::make_unique<unsigned char[]>(1 << 20);
     MallocHeap shared(1 << 20, heapBuffer.get());
     bent::registerHeap(1, &shared);
-    auto worker = [&](int seed) {
-        std::mt19937 rng(seed);
-        std::vector<std::pair<unsigned char*, unsigned>> mine;
-        for (int i = 0; i < 20000; ++i) {
-            if (mine.size() < 50 && rng() % 2 == 0) {
-                unsigned n = 1 + rng() % 300;
-                auto* p = static_cast<unsigned char*>(bent_malloc(n, rng() % 2 ? 1 : -2, "", 0));
-                ASSERT_NE(p, nullptr);
-                std::memset(p, seed, n);
-                mine.push_back({p, n});
-            } else if (!mine.empty()) {
-                auto [p, n] = mine.back();
-                mine.pop_back();
-                for (unsigned k = 0; k < n; ++k) ASSERT_EQ(p[k], static_cast<unsigned char>(seed));
-                bent_free(p);
-            }
-        }
-        for (auto& b : mine) bent_free(b.first);
-    };
     std::vector<std::thread> threads;
-    for (int t = 1; t <= 4; ++t) threads.emplace_back(worker, t);
+    for (int t = 1; t <= 4; ++t) threads.emplace_back(heapTraffic, t);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(shared.bytesInUse, 0u);
+    bent::unregisterHeap(1);
+}
+
+// A count bumped under the heaps' lock by the main thread and three others
+// at once loses no step, and the main thread's allocations keep the heaps
+// whole beside theirs.
+TEST(HeapThreads, TheMainThreadAndOthersNeverHoldTheLockTogether) {
+    constexpr int kMainSteps = 200000;
+    constexpr int kOtherSteps = 20000;
+    constexpr int kOthers = 3;
+    bent::HeapLock lock;
+    long count = 0;
+    std::atomic<int> ready{0};
+    auto bump = [&](int steps) {
+        ready.fetch_add(1);
+        while (ready.load() < kOthers + 1) {
+        }
+        for (int i = 0; i < steps; ++i) {
+            std::lock_guard<bent::HeapLock> hold(lock);
+            long seen = count;
+            // A step the other side could interleave with shows as a loss.
+            asm volatile("" : : "r"(&seen) : "memory");
+            count = seen + 1;
+        }
+    };
+    std::vector<std::thread> others;
+    for (int t = 0; t < kOthers; ++t) others.emplace_back(bump, kOtherSteps);
+    bump(kMainSteps);
+    for (auto& t : others) t.join();
+    EXPECT_EQ(count, long{kMainSteps} + long{kOthers} * kOtherSteps);
+}
+
+TEST(HeapThreads, MainThreadTrafficBesideOtherThreadsStaysConsistent) {
+    auto heapBuffer = std::make_unique<unsigned char[]>(1 << 20);
+    MallocHeap shared(1 << 20, heapBuffer.get());
+    bent::registerHeap(1, &shared);
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 2; ++t) threads.emplace_back(heapTraffic, t);
+    heapTraffic(3);
     for (auto& t : threads) t.join();
     EXPECT_EQ(shared.bytesInUse, 0u);
     bent::unregisterHeap(1);

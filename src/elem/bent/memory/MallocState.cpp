@@ -17,17 +17,6 @@
 
 namespace bent {
 
-// Chunk layout: the size of the chunk before (valid only while that one is
-// free), this chunk's size with the "previous in use" bit, then the user's
-// bytes. Free chunks keep their bin links where the user's bytes were; the
-// last word of an in-use chunk's neighbour header belongs to the user.
-struct MallocState::Chunk {
-    size_t prevSize;
-    size_t head;
-    Chunk* fd;
-    Chunk* bk;
-};
-
 namespace {
 
 using Chunk = MallocState::Chunk;
@@ -37,6 +26,8 @@ constexpr size_t kHeader = 16;
 constexpr size_t kOverhead = 8;
 constexpr size_t kMinChunk = 32;
 constexpr size_t kFastMax = kMinChunk + kAlign * (MallocState::kFastBins - 1);
+static_assert(kHeader == 16 && kOverhead == 8 && kMinChunk == 32 && kAlign == 16,
+              "the fast paths in the header count on this layout");
 constexpr size_t kLargeMin = 1024;
 constexpr size_t kPinuse = 1;
 constexpr size_t kSizeMask = ~(kAlign - 1);
@@ -278,7 +269,7 @@ BENT_NO_ASAN void MallocState::consolidate() {
     fastBytes = 0;
 }
 
-BENT_NO_ASAN void* MallocState::malloc(size_t size) {
+BENT_NO_ASAN void* MallocState::mallocSlow(size_t size) {
     size_t nb = requestToSize(size);
     if (nb == 0) return nullptr;
     Chunk* c = allocChunk(nb);
@@ -327,7 +318,7 @@ BENT_NO_ASAN void* MallocState::memalign(size_t alignment, size_t size) {
     return memOf(c);
 }
 
-BENT_NO_ASAN void MallocState::free(void* mem) {
+BENT_NO_ASAN void MallocState::freeSlow(void* mem) {
     if (mem == nullptr) return;
     Chunk* c = chunkOf(mem);
     size_t s = sizeOf(c);

@@ -22,12 +22,29 @@ public:
     static constexpr unsigned kFastBinLimit = 32;
     static constexpr int kBins = 152;
 
-    struct Chunk;
+    // The size of the chunk before (valid only while that one is free),
+    // this chunk's size with the "previous in use" bit, then the user's
+    // bytes. Free chunks keep their bin links where the user's bytes were;
+    // the last word of an in-use chunk's neighbour header belongs to the
+    // user.
+    struct Chunk {
+        size_t prevSize;
+        size_t head;
+        Chunk* fd;
+        Chunk* bk;
+    };
 
-    void* malloc(size_t size);
+    // Small blocks that a fast bin can give or take are handled here,
+    // without a call: they are most of a program's traffic.
+    void* malloc(size_t size) {
+        if (void* p = mallocFromFastBin(size)) return p;
+        return mallocSlow(size);
+    }
     // alignment is raised to a power of two.
     void* memalign(size_t alignment, size_t size);
-    void free(void* mem);
+    void free(void* mem) {
+        if (!freeToFastBin(mem)) freeSlow(mem);
+    }
     void* realloc(void* mem, size_t size);
     // Bytes the caller may use in a block, 0 when it is not in use.
     size_t usableSize(const void* mem) const;
@@ -60,6 +77,52 @@ public:
     void* owner;
 
 private:
+    static constexpr size_t kFastMaxChunk = 32 + 16 * (kFastBins - 1);
+
+    // The first chunk of a fast bin when the request's chunk size has one;
+    // null otherwise. In sanitizer builds every block takes the slow path,
+    // which poisons and unpoisons it.
+    void* mallocFromFastBin(size_t size) {
+#if !(defined(TANDREL_SANITIZE) && TANDREL_SANITIZE)
+        if (size > kFastMaxChunk - 8) return nullptr;
+        size_t nb = (size + 8 + 15) & ~size_t(15);
+        if (nb < 32) nb = 32;
+        const int f = static_cast<int>(nb >> 4) - 2;
+        Chunk* c = fastBins[f];
+        if (c == nullptr) return nullptr;
+        fastBins[f] = c->fd;
+        --fastCount[f];
+        fastBytes -= nb;
+        inUse += nb;
+        return reinterpret_cast<char*>(c) + 16;
+#else
+        (void)size;
+        return nullptr;
+#endif
+    }
+    // False, doing nothing, when the block's fast bin is full or it has
+    // none.
+    bool freeToFastBin(void* mem) {
+#if !(defined(TANDREL_SANITIZE) && TANDREL_SANITIZE)
+        if (mem == nullptr) return false;
+        Chunk* c = reinterpret_cast<Chunk*>(static_cast<char*>(mem) - 16);
+        const size_t s = c->head & ~size_t(15);
+        if (s > kFastMaxChunk) return false;
+        const int f = static_cast<int>(s >> 4) - 2;
+        if (fastCount[f] >= kFastBinLimit) return false;
+        inUse -= s;
+        c->fd = fastBins[f];
+        fastBins[f] = c;
+        ++fastCount[f];
+        fastBytes += s;
+        return true;
+#else
+        (void)mem;
+        return false;
+#endif
+    }
+    void* mallocSlow(size_t size);
+    void freeSlow(void* mem);
     Chunk* allocChunk(size_t nb);
     Chunk* takeFromBins(size_t nb);
     Chunk* splitOff(Chunk* c, size_t nb);
