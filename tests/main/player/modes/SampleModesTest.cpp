@@ -16,12 +16,12 @@ namespace {
 
 using bent::Vec3f;
 
-// The ladder of the sample level's wing stands against the north face of
-// the brick block, x 12.5..13.5, its front at y = 25.15 toward the hall;
-// the floor below is at 0. The eldest is put under the dispatch's ground
-// mode (on the disc her own control is the critter-state one, which only
-// works the ladder's item), so her pad goes through the control modes.
-class SampleLadder : public LevelTest {
+// The eldest on the sample level under the dispatch's ground mode (on the
+// disc her own control is the critter-state one, which only works the
+// ladder's item), so her pad goes through the control modes. The wing's
+// ladder stands against the north face of the brick block, x 12.5..13.5,
+// its front at y = 25.15 toward the hall; the floor below is at 0.
+class SampleModes : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
@@ -91,7 +91,7 @@ protected:
 // She walks up to the ladder, the action button mounts it (the mount clip
 // lifts her onto its rungs, where she hangs whatever the stick does), and
 // jump drops her off into a fall that lands her on the floor again.
-TEST_F(SampleLadder, TheEldestWalksToTheLadderMountsItAndJumpsOff) {
+TEST_F(SampleModes, TheEldestWalksToTheLadderMountsItAndJumpsOff) {
     game::Critter* eldest = enterWithGroundMode();
     ASSERT_NE(eldest, nullptr);
     const float kSouth = mud::coords::heading(Vec3f(0, -1, 0));
@@ -143,7 +143,7 @@ namespace {
 // starts nothing; down at the foot she steps off onto the floor, and past
 // the top she climbs over onto the block, each dismount carried by its
 // clip, and the ground mode has her again.
-TEST_F(SampleLadder, TheDismountsStepOffAtTheFootAndClimbOverTheTop) {
+TEST_F(SampleModes, TheDismountsStepOffAtTheFootAndClimbOverTheTop) {
     game::Critter* eldest = enterWithGroundMode();
     ASSERT_NE(eldest, nullptr);
     const float standing = eldest->getPos().z;
