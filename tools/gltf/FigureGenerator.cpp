@@ -339,8 +339,81 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
             swingClip(a, 3, 1, {0, 0.25f, 0.5f}, {-2.4f, -2.0f, -2.4f});
             swingClip(a, 4, 1, {0, 0.25f, 0.5f}, {2.4f, 2.0f, 2.4f});
         }
+    } else if (name == "hop" || name == "stuck_jump") {
+        swingClip(a, 5, 0, {0, 0.15f, 0.3f}, {0, -0.7f, 0});
+        swingClip(a, 6, 0, {0, 0.15f, 0.3f}, {0, -0.7f, 0});
+    } else if (name.compare(0, 7, "fidget_") == 0) {
+        // A look about, a different way each.
+        const float way = (name == "fidget_1" || name == "fidget_3") ? 1.0f : -1.0f;
+        swingClip(a, 2, name < "fidget_3" ? 2 : 0, {0, 0.5f, 1.0f}, {0, 0.6f * way, 0});
+    } else if (name == "fall" || name == "jump_down" || name == "slide_jump_down") {
+        // Arms out for balance.
+        swingClip(a, 3, 1, {0, 0.4f}, {-1.1f, -1.1f});
+        swingClip(a, 4, 1, {0, 0.4f}, {1.1f, 1.1f});
+    } else if (name == "attack") {
+        // The bite: head forward and back.
+        swingClip(a, 2, 0, {0, 0.1f, 0.3f}, {0, 0.6f, 0});
+    } else if (name == "attack_2" || name == "attack_3") {
+        // The bounce: knees tucked in the air, then the slam.
+        const float from = name == "attack_2" ? 0.0f : -1.2f;
+        swingClip(a, 5, 0, {0, 0.25f}, {from, name == "attack_2" ? -1.2f : 0.0f});
+        swingClip(a, 6, 0, {0, 0.25f}, {from, name == "attack_2" ? -1.2f : 0.0f});
+    } else if (name == "use") {
+        swingClip(a, 4, 0, {0, 0.3f, 0.6f}, {0, 1.5f, 0});
+    } else if (name == "stuck_idle") {
+        // Wriggling in the goo.
+        swingClip(a, 1, 2, {0, 0.25f, 0.5f}, {-0.25f, 0.25f, -0.25f});
+    } else if (name == "hit_flight" || name == "hit_slump" || name == "hit_getup") {
+        // Thrown back, lying, and up again.
+        const float lean = -1.2f;
+        const float from = name == "hit_getup" ? lean : name == "hit_slump" ? lean * 0.7f : 0.0f;
+        const float to = name == "hit_getup" ? 0.0f : lean * (name == "hit_slump" ? 1.0f : 0.7f);
+        swingClip(a, 1, 0, {0, 0.4f}, {from, to});
+        swingClip(a, 3, 1, {0, 0.4f}, {0, name == "hit_getup" ? 0.0f : -1.4f});
+        swingClip(a, 4, 1, {0, 0.4f}, {0, name == "hit_getup" ? 0.0f : 1.4f});
+    } else if (name.compare(0, 5, "slide") == 0) {
+        // On her back, feet first; the arms tell faster, slower, up and a landing.
+        const float arms = name == "slide_speedup"    ? -1.0f
+                           : name == "slide_slowdown" ? 1.0f
+                           : name == "slide_jump"     ? -2.4f
+                                                      : 0.3f;
+        swingClip(a, 1, 0, {0, 0.5f}, {-1.1f, -1.1f});
+        swingClip(a, 5, 0, {0, 0.5f}, {1.1f, 1.1f});
+        swingClip(a, 6, 0, {0, 0.5f}, {1.1f, 1.1f});
+        swingClip(a, 3, 0, {0, 0.5f}, {arms, arms});
+        swingClip(a, 4, 0, {0, 0.5f}, {arms, arms});
+        if (name == "slide_spin") swingClip(a, 0, 2, {0, 0.25f, 0.5f}, {0, 3.1415927f, 6.2831853f});
+        if (name == "slide_tumble")
+            swingClip(a, 0, 1, {0, 0.3f, 0.6f}, {0, 3.1415927f, 6.2831853f});
+        if (name == "slide_jumpland") swingClip(a, 2, 0, {0, 0.15f, 0.3f}, {0, 0.5f, 0});
+    } else if (name.compare(0, 4, "push") == 0) {
+        // Hands on the crate; a stroke walks the legs.
+        const float reach = name == "push_finish" || name == "push_anim_reset" ? 0.0f : 1.4f;
+        swingClip(a, 3, 0, {0, 0.3f}, {name == "push_start" ? 0.0f : 1.4f, reach});
+        swingClip(a, 4, 0, {0, 0.3f}, {name == "push_start" ? 0.0f : 1.4f, reach});
+        if (name == "push") {
+            swingClip(a, 5, 0, {0, 0.3f, 0.6f}, {0.5f, -0.5f, 0.5f});
+            swingClip(a, 6, 0, {0, 0.3f, 0.6f}, {-0.5f, 0.5f, -0.5f});
+        }
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
+    } else if (name == "climb_mount_1" || name.compare(0, 14, "climb_dismount") == 0) {
+        // Onto a ladder (a reach up and a step onto its rungs), over its top
+        // (_1) or down off its foot (_2); the root motion carries her, ahead
+        // and up.
+        const bool mount = name == "climb_mount_1", top = name == "climb_dismount_1";
+        const float reach = mount ? 2.6f : 0.0f, from = mount ? 0.0f : 2.6f;
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f}, {-from, -(from + reach) * 0.5f - 0.3f, -reach});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f}, {from, (from + reach) * 0.5f + 0.3f, reach});
+        swingClip(a, 5, 0, {0, 0.3f, 0.6f}, {0, 0.8f, 0});
+        if (motion >= 0) {
+            const float ahead = mount ? 0.05f : top ? 0.6f : -0.3f;
+            const float up = mount ? 0.4f : top ? 1.2f : -0.4f;
+            moveChannel(a, motion, {0, 0.3f, 0.6f},
+                        {{0, 0, ground},
+                         {0, 0.3f * ahead * k, ground + 0.6f * up * k},
+                         {0, ahead * k, ground + up * k}});
+        }
     }
     return a;
 }
@@ -434,7 +507,39 @@ const std::vector<std::string>& figureClipNames() {
                                                    "grab",
                                                    "conduct_begin",
                                                    "conduct",
-                                                   "idle_hidden_end"};
+                                                   "idle_hidden_end",
+                                                   "hop",
+                                                   "fidget_1",
+                                                   "fidget_2",
+                                                   "fidget_3",
+                                                   "fidget_4",
+                                                   "fall",
+                                                   "attack",
+                                                   "attack_2",
+                                                   "attack_3",
+                                                   "jump_down",
+                                                   "use",
+                                                   "stuck_idle",
+                                                   "stuck_jump",
+                                                   "hit_flight",
+                                                   "hit_slump",
+                                                   "hit_getup",
+                                                   "slide",
+                                                   "slide_speedup",
+                                                   "slide_slowdown",
+                                                   "slide_jump",
+                                                   "slide_jump_down",
+                                                   "slide_jumpland",
+                                                   "slide_spin",
+                                                   "slide_tumble",
+                                                   "push_start",
+                                                   "push",
+                                                   "push_finish",
+                                                   "push_idle",
+                                                   "push_anim_reset",
+                                                   "climb_mount_1",
+                                                   "climb_dismount_1",
+                                                   "climb_dismount_2"};
     return names;
 }
 
