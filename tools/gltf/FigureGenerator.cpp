@@ -297,14 +297,15 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         if (motion >= 0) {
             // Sideways is -X for the left clips. Round the corner: along the
             // wall past its edge, then a quarter turn onto its side face, his
-            // back to it. At the ledge: a lean out over the drop and a step
-            // back, so he stands clear of the edge.
+            // back to it. At the ledge he leans out from the hips only and
+            // steps back: the clip may be cut short at its middle, so its
+            // motion only ever takes him away from the drop.
             const float side = -way;
             const std::vector<float> times = {0, 0.4f, 0.8f};
             std::vector<std::array<float, 3>> places;
             std::vector<std::array<float, 4>> turns;
             if (ledge) {
-                places = {{0, 0, ground}, {0.1f * side, 0, ground}, {-0.15f * side, 0, ground}};
+                places = {{0, 0, ground}, {-0.05f * side, 0, ground}, {-0.15f * side, 0, ground}};
                 turns = {turn(2, 0), turn(2, 0), turn(2, 0)};
             } else {
                 places = {{0, 0, ground},

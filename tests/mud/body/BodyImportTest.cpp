@@ -5,6 +5,8 @@
 
 #include "elem/mud/body/Body.h"
 #include "elem/rancid/skinning/SkinJobKernel.h"
+#include "elem/resdata/BodyMeshResource.h"
+#include "elem/resdata/SkHeader.h"
 #include "gltf/BodyImporter.h"
 #include "gltf/FigureGenerator.h"
 #include "gltf/GltfWriter.h"
@@ -121,6 +123,37 @@ TEST_F(BodyImportTest, ACharacterCarriesTheBackChainAndItsStridesRootMotion) {
         EXPECT_NEAR(from[2], 0.0f, 1e-3f) << "at the body's origin";
         EXPECT_NEAR(to[1] - from[1], c.ahead, 1e-3f);
         EXPECT_NEAR(to[0] - from[0], 0.0f, 1e-4f);
+    }
+}
+
+// Skinned places are written in the rest pose's fixed point: a figure whose
+// poses reach past its rest extent (the eldest lifted onto her stilts) says
+// so with its "reach", and every piece keeps room for it.
+TEST_F(BodyImportTest, APieceKeepsRoomForTheFiguresReach) {
+    struct Case {
+        const char* what;
+        bool stilts;
+        float headroom;  // the farthest place a piece must hold
+    } cases[] = {
+        {"at rest no place passes 2", false, 1.95f},
+        {"on stilts the head rises 0.88 higher", true, 2.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gltf::FigureStyle style;
+        style.stilts = c.stilts;
+        reswrite::ResourceFileWriter w;
+        std::string error;
+        ASSERT_TRUE(gltf::importBody(w, "quessa", roundTrip(gltf::makeFigure(style)), &error))
+            << error;
+        bodytest::LoadedData data(w);
+        const twig::BodyMeshResource* mesh =
+            data.at<twig::BodyResource>(c.stilts ? 4 : 3)->getMesh(0);
+        ASSERT_EQ(mesh->getPieceCount(), c.stilts ? 3 : 2);
+        for (int i = 0; i < mesh->getPieceCount(); ++i) {
+            const unsigned frac = mesh->getPiece(i)->getSkin()->getFractionBits();
+            EXPECT_GE(32767.0f / float(1u << frac), c.headroom) << "piece " << i;
+        }
     }
 }
 

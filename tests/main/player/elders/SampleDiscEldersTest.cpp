@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/body/Body.h"
+#include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterInit.h"
@@ -15,6 +17,7 @@
 #include "main/player/elders/ElderAnimIds.h"
 #include "main/player/elders/ElderCourse.h"
 #include "main/player/elders/QuessaPlayerControl.h"
+#include "main/player/elders/SidleStates.h"
 #include "main/player/elders/TobrekPlayerControl.h"
 #include "main/player/states/PlayerCourse.h"
 
@@ -160,6 +163,60 @@ TEST_F(SampleDiscEldersTest, TheSwingLastsItsClipAndLeavesATrail) {
     EXPECT_TRUE(saw(game::CS_IDLE_RESET) || saw(game::CS_WALK)) << path();
     EXPECT_EQ(eldertest::CountingInvention::activations(), 1);
     game::Invention::clearRegistry();
+}
+// At the ledge the disc's clip leans the middle child out from the hips and
+// steps him back; held toward the drop, each clip cut short at its middle
+// still only takes him away from it, so he never creeps over the edge.
+TEST_F(SampleDiscEldersTest, AtTheLedgeTheClipOnlyEverStepsTheMiddleChildBack) {
+    // A floor ending at x = -4, a wall behind him (y = -1, facing +Y).
+    level({quad({-4, -5, 0}, {10, -5, 0}, {10, 5, 0}, {-4, 5, 0}),
+           quad({3, -1, 0}, {-6, -1, 0}, {-6, -1, 4}, {3, -1, 4})});
+    mud::GameStateVar::set("sidle", 1.0f);
+    control = new game::TobrekPlayerControl();
+    control->setPad(&pad);
+    game::CritterInit init;
+    init.species = game::findSpecies("tobrek");
+    init.position = bent::Vec3f(-2, -0.6f, 0.85f);
+    init.control = control;
+    critter = new game::Critter(init);
+    ASSERT_NE(critter->body, nullptr);
+    ticks(5);
+    ASSERT_EQ(control->getState(), game::CS_SIDLE_IDLE) << path();
+    stick(-1, 0);
+    int waited = 0;
+    while (control->getState() != game::CS_SIDLE_ONESHOT && waited < 100) {
+        tick();
+        ++waited;
+    }
+    ASSERT_EQ(control->getState(), game::CS_SIDLE_ONESHOT) << path();
+    tick();
+    EXPECT_EQ(critter->getAnimId(), game::anims::SIDLE_LEDGE_LEFT);
+    const float z = critter->getPos().z;
+    float entry = critter->getPos().x, least = 0.0f, nearest = entry;
+    int oneshots = 1, prev = control->getState();
+    for (int i = 0; i < 150; ++i) {
+        tick();
+        const int now = control->getState();
+        const float x = critter->getPos().x;
+        if (now == game::CS_SIDLE_ONESHOT && prev != now) {
+            ++oneshots;
+            entry = x;
+        } else if (now == game::CS_SIDLE_ONESHOT) {
+            least = std::min(least, x - entry);
+        }
+        nearest = std::min(nearest, x);
+        prev = now;
+    }
+    EXPECT_GE(oneshots, 2) << "cut short and met again while the stick is held";
+    EXPECT_GE(least, -1e-3f) << "a clip never takes him nearer the drop";
+    EXPECT_GT(nearest, -4.0f + critter->getCollisionRadius()) << "never over the edge";
+    EXPECT_GT(critter->getPos().x, -4.0f);
+    EXPECT_NEAR(critter->getPos().z, z, 0.05f) << "still on the floor";
+    EXPECT_FALSE(saw(game::CS_FALL)) << path();
+    // Let go: the clip plays out and he stands at the wall again.
+    stick(0, 0);
+    ticks(40);
+    EXPECT_EQ(control->getState(), game::CS_SIDLE_IDLE) << path();
 }
 #endif
 

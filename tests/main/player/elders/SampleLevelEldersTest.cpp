@@ -197,7 +197,8 @@ protected:
 struct StiltsOutcome {
     std::string raise, walk, lower, pool;
     int raiseTicks = 0, walkAnim = -1, refused = 0, ripples = 0;
-    float walked = 0, raisedTip = 0, restTip = 0, poolTipZ = 0;
+    float walked = 0, raisedTip = 0, restTip = 0, poolTipZ = 0, sectionBottom = 0;
+    int held = 0;
     uint64_t hash = 0;
 };
 
@@ -246,6 +247,13 @@ protected:
         out.raiseTicks = until(game::CS_STILTS_IDLE);
         step(20);
         out.raisedTip = tipZ();
+        // The snap holds the tip's section (0.1 below and above its joint)
+        // with its lower end on the floor.
+        if (const mud::Bone* section = critter->body->getBone("L_stilt_5")) {
+            out.held = section->localFrozen;
+            out.sectionBottom =
+                critter->localToWorld(section->world.getTranslation()).z - 0.1f * critter->scale;
+        }
         shot("stilts_raised");
         out.raise = since();
 
@@ -320,6 +328,8 @@ TEST_F(StiltsCourse, TheEldestWalksOnStiltsIsRefusedUnderTheCeilingAndRipplesThe
     EXPECT_GT(first.raisedTip, -0.05f) << "the tips stand on the floor";
     EXPECT_LT(first.raisedTip, 0.05f);
     EXPECT_GT(first.restTip, 0.8f) << "at rest the stilts are drawn up in her legs";
+    EXPECT_EQ(first.held, 1);
+    EXPECT_NEAR(first.sectionBottom, 0.0f, 0.01f) << "telescoped onto the floor";
 
     EXPECT_EQ(first.walk, ids({CS_STILTS_IDLE, CS_STILTS_WALK, CS_STILTS_IDLE}));
     EXPECT_TRUE(first.walkAnim == anims::STILT_STEP_LEFT ||
