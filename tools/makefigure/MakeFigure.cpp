@@ -21,12 +21,13 @@ struct Character {
 
 // The family of a child's own ability a clip belongs to: the eldest's
 // stilts, the middle child's sidling, the carried child's life in the pack,
-// the youngest's own moves (from "hop" on in the clip list); empty for the
-// clips every child has.
+// the youngest's own moves ("hop" to "push_anim_reset" in the clip list);
+// empty for the clips every child has.
 std::string family(const std::string& c) {
     const std::vector<std::string>& all = gltf::figureClipNames();
-    if (std::find(std::find(all.begin(), all.end(), "hop"), all.end(), c) != all.end())
-        return "youngest";
+    const auto first = std::find(all.begin(), all.end(), "hop");
+    const auto last = std::find(first, all.end(), "push_anim_reset");
+    if (last != all.end() && std::find(first, last + 1, c) != last + 1) return "youngest";
     if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
     if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
     if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0)
@@ -54,9 +55,11 @@ std::vector<Character> cast() {
     constexpr float kEldest = 1.0f;
     gltf::FigureStyle pack{
         0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch", "pack"), kEldest};
+    gltf::FigureStyle quessa{
+        kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
+    quessa.stilts = true;
     return {
-        {"quessa",
-         {kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
+        {"quessa", quessa},
         {"tobrek",
          {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr, "sidle_")}},
         {"pimmet",

@@ -127,7 +127,13 @@ bool BonedInvention::animFinished() const {
 }
 
 float BonedInvention::animProgress() const {
-    return body != nullptr ? body->getAnimProgress() : 0.0f;
+    if (body != nullptr) return body->getAnimProgress();
+    // Without a body of its own it moves with the child's animation.
+    const Critter* child = getOwner();
+    if (child == nullptr || child->body == nullptr || child->getAnimId() != currentAnim)
+        return 0.0f;
+    const float p = child->body->getAnimProgress();
+    return std::isfinite(p) ? p : 0.0f;
 }
 
 void BonedInvention::setAnimProgress(float f) {

@@ -48,6 +48,8 @@ public:
     using Invention::getEffectInput;
 
     bool animFinished() const;
+    // Without a body of its own: the child's progress while the child plays
+    // the same animation, else 0.
     float animProgress() const;
     void setAnimProgress(float f);
     static bool animCyclesMatch(int a, int b);

@@ -62,18 +62,36 @@ void Bopper::deactivate() {
 }
 
 bent::Vec3f Bopper::getBonePos(const char* node) {
+    bent::Vec3f at;
+    if (findBonePos(node, &at)) return at;
     bent::Mat4f origin;
     getEffectOrigin(&origin);
+    return origin.getTranslation();
+}
+
+bool Bopper::findBonePos(const char* node, bent::Vec3f* out) {
     const int input = findEffectInput(node);
     mud::GenericTransform t;
     if (input != 0) getEffectInput(input, &t);
-    if (input == 0 || (t.hasMatrix == 0 && t.hasComponents == 0)) return origin.getTranslation();
+    if (input == 0 || (t.hasMatrix == 0 && t.hasComponents == 0)) return false;
+    bent::Mat4f origin;
+    getEffectOrigin(&origin);
     bent::Mat4f m = t.matrix;
     if (t.hasMatrix == 0) {
         t.rotation.toMatrix4(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]), &m);
         m.localScale(t.scale);
     }
-    return (m * origin).getTranslation();
+    *out = (m * origin).getTranslation();
+    return true;
+}
+
+bent::Vec3f Bopper::gloveReach(float radius) {
+    bent::Vec3f glove;
+    if (findBonePos("glove_2", &glove)) return glove;
+    Critter* child = getOwner();
+    if (child == nullptr) return getBonePos("glove_2");
+    const bent::Vec3f ahead = child->getOrient().transformYAxis();
+    return child->getPos() + ahead * (child->getCollisionRadius() + radius);
 }
 
 bent::Vec3f Bopper::nudge(const bent::Vec3f& current, const bent::Vec3f& from,
@@ -97,8 +115,8 @@ bool Bopper::swing(bool swinging, float progress) {
     if (child == nullptr || mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
     if (swinging && progress > kWindowStart && progress < kWindowEnd) {
         swingSeen = true;
-        const bent::Vec3f glove = getBonePos("glove_2");
         const float r = InventionData::getInventionData()->bopperRadius;
+        const bent::Vec3f glove = gloveReach(r);
         bent::BoundingBox reach(glove - bent::Vec3f(r, r, r), glove + bent::Vec3f(r, r, r));
         reach.setUnion(reach, child->getBooBounds());
         bent::StackArray<mud::Thing*> found;

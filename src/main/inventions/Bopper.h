@@ -18,7 +18,9 @@ namespace game {
 //   back only while its claim is in force.
 // - The hit list holds weak links, so a thing freed during a swing and
 //   another made at its address is still hit.
-// - Without a "glove_2" node the reach is around the effect origin.
+// - Without a "glove_2" node the reach is at arm's length: around the
+//   point the child's collision radius and the bopper radius in front of
+//   its middle.
 // - A nudge is held at the species' "nudgeMaxSpeed" by its length.
 // - With no active camera the hit effect plays at the hit point; a camera
 //   standing at the point gives it no turn.
@@ -48,7 +50,10 @@ public:
     // One tick of a swing at that progress; false once it has passed.
     bool swing(bool swinging, float progress);
 
+    // The node's world position; the effect origin's without the node.
     bent::Vec3f getBonePos(const char* node);
+    // The middle of the swing's reach (see above).
+    bent::Vec3f gloveReach(float radius);
     void playHitEffect(mud::Thing* thing, const bent::Vec3f& point, const bent::Vec3f& normal);
     void recoil(const bent::Vec3f& from, float progress);
     // The nudge a hit from `from` gives a critter with the species' cap.
@@ -58,6 +63,9 @@ public:
     std::vector<bent::WeakPtr<mud::Thing>> hitList;
     int targeterClaim = 0;
     bool swingSeen = false;
+
+private:
+    bool findBonePos(const char* node, bent::Vec3f* out);
 };
 
 }  // namespace game

@@ -452,13 +452,15 @@ bool NewPlayerControl::attackFinished() {
     Invention* held = c != nullptr ? c->getInvention() : nullptr;
     const bool boned = held != nullptr && held->isBonedInvention();
     if (lookAtMode == LOOKAT_FACING) {
-        if (boned) c->setAnim(anims::ATTACK_OVERLAY, 13, 0);
+        if (boned) {
+            c->setAnim(anims::ATTACK_OVERLAY, 13, 0);
+            held->activate();
+        }
         lookAtMode = LOOKAT_FIRED;
         return false;
     }
     if (lookAtMode == LOOKAT_FIRED) {
-        // The held invention's firing runs within the tick here, so it is
-        // over by the next call.
+        if (boned && held->isActive()) return false;
         if (mud::Bone* bone = spineBone(c)) bone->localFrozen = 0;
         lookAtTarget.reset();
         return true;
