@@ -365,7 +365,7 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         swingClip(a, 1, 2, {0, 0.25f, 0.5f}, {-0.25f, 0.25f, -0.25f});
     } else if (name == "hit_flight" || name == "hit_slump" || name == "hit_getup") {
         // Thrown back, lying, and up again.
-        const float lean = -1.2f;
+        const float lean = 1.2f;
         const float from = name == "hit_getup" ? lean : name == "hit_slump" ? lean * 0.7f : 0.0f;
         const float to = name == "hit_getup" ? 0.0f : lean * (name == "hit_slump" ? 1.0f : 0.7f);
         swingClip(a, 1, 0, {0, 0.4f}, {from, to});
@@ -377,7 +377,7 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
                            : name == "slide_slowdown" ? 1.0f
                            : name == "slide_jump"     ? -2.4f
                                                       : 0.3f;
-        swingClip(a, 1, 0, {0, 0.5f}, {-1.1f, -1.1f});
+        swingClip(a, 1, 0, {0, 0.5f}, {1.1f, 1.1f});
         swingClip(a, 5, 0, {0, 0.5f}, {1.1f, 1.1f});
         swingClip(a, 6, 0, {0, 0.5f}, {1.1f, 1.1f});
         swingClip(a, 3, 0, {0, 0.5f}, {arms, arms});

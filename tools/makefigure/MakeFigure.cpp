@@ -21,12 +21,13 @@ struct Character {
 
 // The family of a child's own ability a clip belongs to: the eldest's
 // stilts, the middle child's sidling, the carried child's life in the pack,
-// the youngest's own moves (from "hop" on in the clip list); empty for the
-// clips every child has.
+// the youngest's own moves ("hop" to "push_anim_reset" in the clip list);
+// empty for the clips every child has.
 std::string family(const std::string& c) {
     const std::vector<std::string>& all = gltf::figureClipNames();
-    if (std::find(std::find(all.begin(), all.end(), "hop"), all.end(), c) != all.end())
-        return "youngest";
+    const auto first = std::find(all.begin(), all.end(), "hop");
+    const auto last = std::find(first, all.end(), "push_anim_reset");
+    if (last != all.end() && std::find(first, last + 1, c) != last + 1) return "youngest";
     if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
     if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
     if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0)

@@ -289,6 +289,32 @@ TEST_F(SampleLevelYoungestTest, HurtSheIsThrownAndGetsUpAndThrownIntoThePitSheLa
     }
 }
 
+// Hit while sliding down the chute: the squad's health drops, the slide
+// brakes and she tumbles, then slides on; her slide control stays on top.
+TEST_F(SampleLevelYoungestTest, HitOnTheChuteSheTumblesAndSlidesOn) {
+    SquadController* squad = enter(3, 8);
+    ASSERT_NE(squad, nullptr);
+    Critter* kid = squad->getPlayer(3);
+    PlayerDispatch* d = dispatchOf(kid);
+    place(kid, Vec3f(23.3f, 13.75f, 2), -1.5707964f);
+    Run r;
+    for (int i = 0; i < 60 && d->getVelocity().length() < 5.5f; ++i) step(r, kid);
+    bent::DispatchFrame* slide = topFrame(d);
+    const float speed = d->getVelocity().length();
+    ASSERT_GE(speed, 5.5f);
+    const float health = game::globals.getGroupHealth();
+    kid->onMessage(game::TandrelDamageMessage(nullptr, kid->getPos(), 10, -1, 0, Vec3f()));
+    EXPECT_FLOAT_EQ(game::globals.getGroupHealth(), health - 10);
+    EXPECT_NEAR(d->getVelocity().length(), speed - 5.0f, 0.01f) << "the brake impulse (5)";
+    step(r, kid);
+    EXPECT_EQ(kid->getAnimId(), game::critteranim::find("slide_tumble"));
+    for (int i = 0; i < 60 && kid->getAnimId() == game::critteranim::find("slide_tumble"); ++i)
+        step(r, kid);
+    EXPECT_EQ(kid->getAnimId(), game::critteranim::find("slide")) << "sliding on";
+    EXPECT_EQ(topFrame(d), slide);
+    EXPECT_GT(kid->getPos().x, 27.0f);
+}
+
 // Goo in this program: spit of the goo kind that reaches her clings to
 // her and hurts her once, a damage message like any other (the knock-back,
 // which frees her of goo). Her struggle is entered only through the goo
