@@ -174,9 +174,7 @@ void Inhaler::shoot(const char* kindName, const bent::Vec3f& launch, const bent:
     mud::coords::orient(at - child->getPos(), 0.0f).toMatrix4(at, &m);
     twig::CellSet cells;
     child->getEffectCells(&cells);
-    mud::EffectHandle splash;
-    if (!kind->wallHit.empty())
-        splash.init(kind->wallHit.c_str(), cells, mud::EFFECT_STOP_ON_RELEASE, nullptr, &m, -1);
+    playLooseEffect(kind->wallHit.c_str(), m, cells);
     if (result.thing != nullptr)
         result.thing->onMessage(
             TandrelDamageMessage(child, at, kind->damage, -1, 1, bent::Vec3f(0, 0, 0)));
