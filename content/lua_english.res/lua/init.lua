@@ -217,9 +217,11 @@ projectiles = {
                       wallhit = "fx/fx_goo_floor", critterhit = "fx/fx_goo_child" },
 }
 
--- What the children can inhale and what it gives.
+-- What the children can inhale and what it gives: a level's platform names
+-- its kind with "tandrelInhalable". Apples are shots for the inhaler.
 inhalables = {
-    apple = { ammoCount = 5, collectQuantity = 1 },
+    apple = { type = "ammoInhalable", ammoCount = 5, projectile = "inventions/inhaler/fx_apple",
+              inhaleEffect = "inventions/inhaler/fx_inhaler_vortex" },
 }
 
 -- The collectables and the items they make.

@@ -228,15 +228,20 @@ void Inhaler::setInhalable(Inhalable* held) {
 }
 
 void Inhaler::inhale(mud::Thing* thing) {
-    if (thing == nullptr || !thing->isMovablePlatform() ||
-        (thing->getFeatures() & FEATURE_INHALABLE) == 0 || thing->isPlatform() == nullptr)
+    mud::Platform* platform = thing != nullptr ? thing->isPlatform() : nullptr;
+    TandrelPlatform* own = platform != nullptr ? platform->isTandrelPlatform() : nullptr;
+    if (own == nullptr || !thing->isMovablePlatform() ||
+        (thing->getFeatures() & FEATURE_INHALABLE) == 0)
         return;
-    mud::Node* node = static_cast<TandrelPlatform*>(thing->isPlatform())->owner();
+    mud::Node* node = own->owner();
     const char* kindName =
         node != nullptr ? node->getCustomStringAttr("tandrelInhalable") : nullptr;
     if (kindName == nullptr || kindName[0] == '\0') return;
     Inhalable* drawn = Inhalable::newInhalable(kindName);
     if (drawn == nullptr) return;
+    // Drawn in once: the targeter no longer offers it.
+    thing->setFeatures(thing->getFeatures() & ~uint32_t(FEATURE_INHALABLE));
+    drawn->platform = thing;
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
     playLooseEffect("inventions/inhaler/fx_inhaler_muzzleflash", muzzle, getOwner());

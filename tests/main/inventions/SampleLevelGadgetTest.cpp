@@ -2,24 +2,33 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "elem/bent/memory/Allocator.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/DamageMessageMission.h"
 #include "main/inventions/Bopper.h"
 #include "main/inventions/BouncingBarrel.h"
+#include "main/inventions/Inhalable.h"
+#include "main/inventions/Inhaler.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
@@ -30,6 +39,8 @@
 #include "main/shell/Globals.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
+#include "reswrite/CollisionWriter.h"
+#include "reswrite/NodeWriter.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -38,6 +49,7 @@ namespace {
 using bent::Vec3f;
 
 constexpr float kNorth = 0.0f;
+constexpr float kEast = -1.5707964f;
 
 // A camera that stays where it is put, looking at a point.
 class Watcher : public mud::Camera {
@@ -83,6 +95,8 @@ protected:
         game::AIDispatch::registerMessageMissionFactory("message", noteDamage);
     }
     void TearDown() override {
+        graphs.clear();
+        for (auto& b : bytes) mud::NodeResourceCheck::noteUnloaded(b.data());
         game::AIDispatch::registerMessageMissionFactory("message", nullptr);
         mud::GameStateVar::set("goFirstPerson", 0.0f);
         LevelTest::TearDown();
@@ -179,7 +193,51 @@ protected:
         return i != nullptr && std::strcmp(i->getName(), name) == 0;
     }
 
+    // A 1-unit box platform standing at `at`, inhalable as `kind` (or not
+    // marked), in a graph of its own.
+    mud::PlatformNode* inhalable(const Vec3f& at, const char* kind) {
+        reswrite::NodeGraphDesc d;
+        reswrite::NodeDesc mover;
+        mover.type = "transform";
+        mover.name = "mover";
+        mover.values = {1, at.x, at.y, at.z, 0, 0, 0, 1, 1, 1};
+        mover.typeData = reswrite::transformData(-1);
+        d.nodes.push_back(mover);
+        reswrite::PlatformDesc p;
+        p.parent = 0;
+        p.meshCount = 1;
+        p.meshBoxes = {{Vec3f(-0.5f, -0.5f, 0), Vec3f(0.5f, 0.5f, 1)}};
+        reswrite::CollisionMeshDesc top;
+        top.classBits = 0x10;
+        top.vertices = {Vec3f(-0.5f, -0.5f, 1), Vec3f(0.5f, -0.5f, 1), Vec3f(0.5f, 0.5f, 1),
+                        Vec3f(-0.5f, 0.5f, 1)};
+        top.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
+        p.collision = reswrite::makeCollisionSection({top});
+        p.collide = "all";
+        p.type = "tandrel_inhalable crate";
+        reswrite::NodeDesc n;
+        n.type = "platform";
+        n.name = "crate";
+        n.values.assign(26, 0.0f);
+        n.values[0] = 1;
+        n.values[mud::PlatformNode::GAME_VISIBLE] = 1;
+        n.values[mud::PlatformNode::GAME_SOLID] = 1;
+        if (kind != nullptr) n.customStrings.push_back({"tandrelInhalable", kind});
+        n.typeData = reswrite::platformData(p);
+        d.nodes.push_back(n);
+        bytes.push_back(reswrite::makeNodeGraph(d).bytes);
+        mud::NodeResourceCheck::noteLoaded(bytes.back().data(), bytes.back().size());
+        graphs.emplace_back(new mud::NodeGraph(mud::g_sim->gameScheduler, 4));
+        EXPECT_TRUE(graphs.back()->init(twig::NodeGraphResource::at(bytes.back().data()), nullptr,
+                                        twig::CellSet(), nullptr, &allocator));
+        graphs.back()->updateTask();
+        return graphs.back()->getNode(1)->isPlatformNode();
+    }
+
     game::SquadController* squad = nullptr;
+    bent::MallocAllocator allocator;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<std::unique_ptr<mud::NodeGraph>> graphs;
 };
 
 // The eldest takes out the inhaler once it is equipped; the attack button
@@ -386,6 +444,56 @@ TEST_F(SampleLevelGadgets, ABarrelBouncesToRestOnTheWingsFloor) {
     }
     EXPECT_EQ(game::Projectile::liveCount(), before + 1) << "broken on a wall, the other rests";
     EXPECT_LT(ticks, 60);
+}
+
+// A platform built in code in the wing, marked inhalable with the disc's
+// "apple" kind: the eldest's inhaler draws it in (as the inhaler's action
+// does), the targeter no longer offers it, it vanishes once drawn in, and
+// the apples it held are fired by the next exhales, one each. A platform
+// without the mark, or naming no kind, gives nothing.
+TEST_F(SampleLevelGadgets, TheInhalerDrawsInAnInhalablePlatformWhichVanishes) {
+    game::postLevelSwitch("loc/levels/rooms", "wing");
+    tick();
+    ASSERT_NE(level(), nullptr);
+    squad = level()->getSquad();
+    mud::GameStateVar::set("inhaler_equipped", 1.0f);
+    mud::GameStateVar::set("inhaler_allowed", 1.0f);
+    play(2);
+    stand(Vec3f(8, 26.5f, 0.5f), kEast);
+    for (int i = 0; i < 30 && !named(held(), "inhaler"); ++i) tick();
+    ASSERT_TRUE(named(held(), "inhaler"));
+    auto* inhaler = static_cast<game::Inhaler*>(held());
+
+    struct Case {
+        const char* kind;
+        bool drawn;
+    };
+    const Case cases[] = {{nullptr, false}, {"no_such_kind", false}, {"apple", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind != nullptr ? c.kind : "unmarked");
+        mud::PlatformNode* node = inhalable(Vec3f(10, 26.5f, 0), c.kind);
+        mud::Platform* slab = node->getPlatform();
+        ASSERT_NE(slab, nullptr);
+        EXPECT_EQ((slab->getFeatures() & game::FEATURE_INHALABLE) != 0, c.kind != nullptr);
+        inhaler->inhale(slab);
+        for (int i = 0; i < 90 && inhaler->inhalable == nullptr; ++i) tick();
+        EXPECT_EQ(inhaler->inhalable != nullptr, c.drawn);
+        float* a = node->getAttrs(nullptr);
+        EXPECT_EQ(a[mud::PlatformNode::GAME_VISIBLE], c.drawn ? 0.0f : 1.0f);
+        EXPECT_EQ(a[mud::PlatformNode::GAME_SOLID], c.drawn ? 0.0f : 1.0f);
+        if (c.drawn) {
+            EXPECT_EQ(slab->getFeatures() & game::FEATURE_INHALABLE, 0u) << "drawn in once";
+        }
+    }
+    game::AmmoInhalable* apples = inhaler->inhalable->isAmmoInhalable();
+    ASSERT_NE(apples, nullptr);
+    EXPECT_EQ(apples->ammoCount, 5) << "the disc's apple kind";
+    tick(40);
+    const int before = game::Projectile::liveCount();
+    inhaler->activate();
+    tick();
+    EXPECT_EQ(apples->ammoCount, 4);
+    EXPECT_EQ(game::Projectile::liveCount(), before + 1) << "an apple from the supply";
 }
 #endif
 
