@@ -495,6 +495,54 @@ TEST_F(SampleLevelGadgets, TheInhalerDrawsInAnInhalablePlatformWhichVanishes) {
     EXPECT_EQ(apples->ammoCount, 4);
     EXPECT_EQ(game::Projectile::liveCount(), before + 1) << "an apple from the supply";
 }
+
+// The wing's crate of apples: the eldest walks up to it, the targeter
+// offers it to be inhaled, the inhaler draws it in and the crate vanishes:
+// hidden, no longer solid, never offered again.
+TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
+    game::postLevelSwitch("loc/levels/rooms", "wing");
+    tick();
+    ASSERT_NE(level(), nullptr);
+    squad = level()->getSquad();
+    mud::GameStateVar::set("inhaler_equipped", 1.0f);
+    mud::GameStateVar::set("inhaler_allowed", 1.0f);
+    play(2);
+    ASSERT_NE(mud::g_sim->levelGraph, nullptr);
+    mud::Node* found = mud::g_sim->levelGraph->getNodeByName("tandrel_inhalable apples");
+    ASSERT_NE(found, nullptr);
+    mud::PlatformNode* crate = found->isPlatformNode();
+    ASSERT_NE(crate, nullptr);
+    mud::Platform* slab = crate->getPlatform();
+    ASSERT_NE(slab, nullptr);
+    EXPECT_NE(slab->getFeatures() & game::FEATURE_INHALABLE, 0u);
+
+    // From the hall, walking east with the stick towards the crate at x 32.
+    stand(Vec3f(29.5f, 27.5f, 0.5f), kEast);
+    for (int i = 0; i < 30 && !named(held(), "inhaler"); ++i) tick();
+    ASSERT_TRUE(named(held(), "inhaler"));
+    game::Targeter* targeter = game::Targeter::getGlobalTargeter();
+    bent::sControllers[port()].mainStick = bent::Vec2f(1.0f, 0.0f);
+    int offered = -1;
+    for (int i = 0; i < 60 && offered < 0; ++i) {
+        tick();
+        if (targeter->getActionTarget() == slab) offered = i;
+    }
+    bent::sControllers[port()].mainStick = bent::Vec2f(0.0f, 0.0f);
+    ASSERT_GE(offered, 0) << "the crate is offered";
+    EXPECT_EQ(targeter->actionCode, game::ACTION_INHALABLE);
+
+    auto* inhaler = static_cast<game::Inhaler*>(held());
+    inhaler->inhale(targeter->getActionTarget());
+    for (int i = 0; i < 90 && inhaler->inhalable == nullptr; ++i) tick();
+    ASSERT_NE(inhaler->inhalable, nullptr);
+    ASSERT_NE(inhaler->inhalable->isAmmoInhalable(), nullptr);
+    EXPECT_EQ(inhaler->inhalable->isAmmoInhalable()->ammoCount, 5);
+    float* a = crate->getAttrs(nullptr);
+    EXPECT_EQ(a[mud::PlatformNode::GAME_VISIBLE], 0.0f);
+    EXPECT_EQ(a[mud::PlatformNode::GAME_SOLID], 0.0f);
+    tick(5);
+    EXPECT_NE(targeter->getActionTarget(), slab) << "never offered again";
+}
 #endif
 
 }  // namespace
