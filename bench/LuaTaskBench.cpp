@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <vector>
 
 extern "C" {
@@ -13,13 +16,35 @@ extern "C" {
 #include "elem/mud/script/LuaTask.h"
 
 // One frame of 1,000 script tasks that each yield one frame, against a
-// bare loop of lua_resume over the same kind of coroutines (reading the
-// yielded number, as a scheduler must). Script memory is on heap 1.
+// bare loop of lua_resume over the same coroutines in the order the
+// scheduler runs them (reading the yielded number, as a scheduler must).
+// The tasks are spread over the 32 buckets, so the scheduler visits their
+// coroutines out of the order they were made in: a peer that walks them in
+// the order they were made gets the hardware prefetcher's help the game
+// never has, and its ratio moves with the machine's cache pressure. Script
+// memory is on heap 1, as in the game.
 
 namespace {
 
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock, duration>;
+    static time_point now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
+    }
+};
+
 constexpr int kTasks = 1000;
-const char kBody[] = "return function() while true do coroutine.yield(1) end end";
+// On its first run each coroutine puts itself in the global order table, so
+// the table lists the coroutines as the scheduler runs them.
+const char kBody[] =
+    "order = {}\n"
+    "return function()\n"
+    "  order[#order + 1] = coroutine.running()\n"
+    "  while true do coroutine.yield(1) end\n"
+    "end";
 
 struct ScriptHeap {
     ScriptHeap() : block(5u << 20), heap(static_cast<unsigned>(block.size()), block.data()) {
@@ -34,48 +59,86 @@ struct ScriptHeap {
     MallocHeap heap;
 };
 
-int functionRef(lua_State* L) {
-    luaL_loadstring(L, kBody);
-    lua_call(L, 0, 1);
-    return luaL_ref(L, LUA_REGISTRYINDEX);
-}
+// The tasks on a scheduler, every one started, and their coroutines in the
+// order the scheduler resumes them.
+struct TaskFrame {
+    TaskFrame() {
+        lua_State* L = g_LuaState;
+        luaL_loadstring(L, kBody);
+        lua_call(L, 0, 1);
+        int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        for (int i = 0; i < kTasks; ++i) mud::LuaTask::startRef(&s, i % 32, ref);
+        s.runTo(s.nextFrame + 2, 1.0f);  // every task has started
+        lua_getglobal(L, "order");
+        for (int i = 1; i <= kTasks; ++i) {
+            lua_rawgeti(L, -1, i);
+            threads.push_back(lua_tothread(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    bool ok() const {
+        return mud::LuaTask::getTaskCount() == kTasks && threads.size() == kTasks &&
+               threads.back() != nullptr;
+    }
+    void runTasks() { s.runTo(s.nextFrame + 1, 1.0f); }
+    // False when a coroutine did not yield.
+    bool runBare() {
+        bool yielded = true;
+        for (lua_State* t : threads) {
+            yielded &= lua_resume(t, 0) == LUA_YIELD;
+            sum += lua_tonumber(t, 1);
+        }
+        benchmark::DoNotOptimize(sum);
+        return yielded;
+    }
+
+    ScriptHeap scripts;
+    bent::Scheduler s;
+    std::vector<lua_State*> threads;
+    double sum = 0;
+};
 
 void BM_LuaTaskFrame(benchmark::State& state) {
-    ScriptHeap scripts;
-    lua_State* L = g_LuaState;
-    bent::Scheduler s;
-    int ref = functionRef(L);
-    for (int i = 0; i < kTasks; ++i) mud::LuaTask::startRef(&s, i % 32, ref);
-    s.runTo(s.nextFrame + 2, 1.0f);  // every task has started
-    for (auto _ : state) s.runTo(s.nextFrame + 1, 1.0f);
-    if (mud::LuaTask::getTaskCount() != kTasks) state.SkipWithError("tasks ended");
+    TaskFrame f;
+    for (auto _ : state) f.runTasks();
+    if (!f.ok()) state.SkipWithError("tasks ended");
     state.SetItemsProcessed(state.iterations() * kTasks);
-    state.counters["script_heap_bytes"] = static_cast<double>(scripts.heap.bytesInUse);
+    state.counters["script_heap_bytes"] = static_cast<double>(f.scripts.heap.bytesInUse);
 }
 BENCHMARK(BM_LuaTaskFrame);
 
 void BM_BareLuaResumeFrame(benchmark::State& state) {
-    ScriptHeap scripts;
-    lua_State* L = g_LuaState;
-    int ref = functionRef(L);
-    std::vector<lua_State*> threads;
-    for (int i = 0; i < kTasks; ++i) {
-        lua_State* t = lua_newthread(L);
-        luaL_ref(L, LUA_REGISTRYINDEX);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_xmove(L, t, 1);
-        threads.push_back(t);
-    }
-    double sum = 0;
-    for (auto _ : state) {
-        for (lua_State* t : threads) {
-            if (lua_resume(t, 0) != LUA_YIELD) state.SkipWithError("coroutine ended");
-            sum += lua_tonumber(t, 1);
-        }
-    }
-    benchmark::DoNotOptimize(sum);
+    TaskFrame f;
+    for (auto _ : state)
+        if (!f.runBare()) state.SkipWithError("coroutine ended");
     state.SetItemsProcessed(state.iterations() * kTasks);
 }
 BENCHMARK(BM_BareLuaResumeFrame);
+
+// The two take turns frame by frame over the same coroutines, so the
+// machine's load and the caches fall on both alike; the thread's processor
+// time is counted, so time spent preempted falls on neither.
+void BM_LuaTasksAgainstBareResume(benchmark::State& state) {
+    TaskFrame f;
+    ThreadClock::duration taskTime{}, bareTime{};
+    for (auto _ : state) {
+        ThreadClock::time_point t0 = ThreadClock::now();
+        f.runTasks();
+        ThreadClock::time_point t1 = ThreadClock::now();
+        if (!f.runBare()) state.SkipWithError("coroutine ended");
+        ThreadClock::time_point t2 = ThreadClock::now();
+        taskTime += t1 - t0;
+        bareTime += t2 - t1;
+    }
+    if (!f.ok()) state.SkipWithError("tasks ended");
+    auto ns = [&](ThreadClock::duration d) {
+        return std::chrono::duration<double, std::nano>(d).count() / double(state.iterations());
+    };
+    state.counters["tasks_ns"] = ns(taskTime);
+    state.counters["bare_ns"] = ns(bareTime);
+    state.counters["tasks_vs_bare"] = ns(taskTime) / ns(bareTime);
+}
+BENCHMARK(BM_LuaTasksAgainstBareResume);
 
 }  // namespace

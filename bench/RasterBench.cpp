@@ -860,10 +860,12 @@ Setup& setup() {
 struct Check {
     Comparison cmp;
     bool threadsIdentical = false;
+    bool lanesIdentical = false;
     // At least 99% within 2 levels, nearly all the rest on edges (sub-pixel
-    // snapping differs), and every pixel as one thread draws it.
+    // snapping differs), and every pixel as one thread and as four lanes draw it.
     bool passed() const {
-        return cmp.withinTwo >= 99.0 && cmp.offOnEdges >= 90.0 && threadsIdentical;
+        return cmp.withinTwo >= 99.0 && cmp.offOnEdges >= 90.0 && threadsIdentical &&
+               lanesIdentical;
     }
 };
 
@@ -878,11 +880,19 @@ Check runCheck(Setup& s) {
     c.cmp = compare(gxImage, glImage, ids);
     withFourThreads([&] { s.gx.drawAndRead(&gx4Image); });
     c.threadsIdentical = gx4Image.rgb == gxImage.rgb;
+    // Four shading lanes where the default is eight.
+    Image narrowImage;
+    bool wide = gx::setRasterWideLanes(true);
+    gx::setRasterWideLanes(false);
+    s.gx.drawAndRead(&narrowImage);
+    gx::setRasterWideLanes(true);
+    c.lanesIdentical = narrowImage.rgb == gxImage.rgb;
     std::printf(
         "raster vs %s: %.2f%% of pixels within 2 levels (max %d); %.1f%% of the rest on "
-        "triangle edges, %d inside; 4 threads %s\n",
+        "triangle edges, %d inside; 4 threads %s; %s lanes %s\n",
         s.gl.renderer.c_str(), c.cmp.withinTwo, c.cmp.maxDiff, c.cmp.offOnEdges, c.cmp.interiorOff,
-        c.threadsIdentical ? "identical" : "DIFFER");
+        c.threadsIdentical ? "identical" : "DIFFER", wide ? "4 and 8" : "4 only",
+        c.lanesIdentical ? "identical" : "DIFFER");
     return c;
 }
 

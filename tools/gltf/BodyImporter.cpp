@@ -213,6 +213,10 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
     std::map<int, int> materialOf;
     for (const GltfNode& node : scene.nodes) {
         if (node.mesh < 0 || node.skin != 0) continue;
+        float reach = 0.0f;
+        for (const auto& e : node.numberExtras)
+            if (e.first == "reach" && std::isfinite(e.second) && e.second > 0.0 && e.second < 1e4)
+                reach = float(e.second);
         for (const GltfPrimitive& p : scene.meshes[size_t(node.mesh)].primitives) {
             if (p.mode != PrimitiveMode::Triangles) {
                 *error = name + ": a skinned primitive is not a triangle list";
@@ -225,7 +229,7 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
             reswrite::BodyPieceDesc piece;
             piece.palette = palette;
             std::vector<uint16_t> entryOf(p.vertexCount);
-            float extent = 1e-6f;
+            float extent = std::max(reach, 1e-6f);
             for (size_t v = 0; v < p.vertexCount; ++v) {
                 size_t best = 0;
                 for (size_t k = 1; k < 4; ++k) {

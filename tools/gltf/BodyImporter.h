@@ -28,6 +28,9 @@ struct DiscSource;
 //   format here has one-bone groups); colours are the material's.
 // - Curves are sampled at every second frame (30 a second); cubic-spline
 //   samplers are followed through their key values.
+// - Skinned places are kept in 16-bit fixed point, posed as at rest, so
+//   the fraction is chosen for the farther of the mesh's rest extent and
+//   the figure node's "reach" extra (how far a pose may take a vertex).
 // - Values outside what the packed curves hold (translations beyond 32
 //   units, scales beyond 128) are refused with a message.
 namespace gltf {

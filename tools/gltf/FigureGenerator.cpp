@@ -1,5 +1,6 @@
 #include "gltf/FigureGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gltf {
@@ -152,6 +153,11 @@ void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& 
     rotationChannel(a, joint, times, keys);
 }
 
+// Where the corner clips leave him, in the frame he started in: past the
+// edge and along the side face by the same amount.
+constexpr float kCornerReach = 0.55f;
+constexpr float kCornerSide = 0.75f;
+
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
 GltfAnimation makeClip(const std::string& name, int motion, float k) {
@@ -261,8 +267,9 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         const bool left = name.find("left") != std::string::npos;
         const float way = name.find("back") != std::string::npos ? -1.0f : 1.0f;
         const int lead = left ? 5 : 6, trail = left ? 6 : 5;
-        swingClip(a, lead, 0, {0, 0.3f, 0.6f}, {0, 0.5f * way, 0});
-        swingClip(a, trail, 0, {0, 0.3f, 0.6f}, {0, -0.3f * way, 0});
+        // Small angles: on stilts a leg reaches nearly twice as far.
+        swingClip(a, lead, 0, {0, 0.3f, 0.6f}, {0, 0.35f * way, 0});
+        swingClip(a, trail, 0, {0, 0.3f, 0.6f}, {0, -0.25f * way, 0});
         swingClip(a, 1, 1, {0, 0.3f, 0.6f}, {0, left ? 0.1f : -0.1f, 0});
         // The stride carries her: 0.6 forward, half that backward.
         carry({0, 0.6f}, {0, way > 0 ? 0.6f : -0.3f});
@@ -287,6 +294,27 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         const bool ledge = name.compare(0, 11, "sidle_ledge") == 0;
         swingClip(a, 2, ledge ? 0 : 2, {0, 0.4f, 0.8f}, {0, ledge ? 0.5f : 0.9f * way, 0});
         swingClip(a, 1, 1, {0, 0.4f, 0.8f}, {0, 0.2f * way, 0});
+        if (motion >= 0) {
+            // Sideways is -X for the left clips. Round the corner: along the
+            // wall past its edge, then a quarter turn onto its side face, his
+            // back to it. At the ledge: a lean out over the drop and a step
+            // back, so he stands clear of the edge.
+            const float side = -way;
+            const std::vector<float> times = {0, 0.4f, 0.8f};
+            std::vector<std::array<float, 3>> places;
+            std::vector<std::array<float, 4>> turns;
+            if (ledge) {
+                places = {{0, 0, ground}, {0.1f * side, 0, ground}, {-0.15f * side, 0, ground}};
+                turns = {turn(2, 0), turn(2, 0), turn(2, 0)};
+            } else {
+                places = {{0, 0, ground},
+                          {kCornerReach * side, -0.05f, ground},
+                          {kCornerSide * side, -kCornerSide, ground}};
+                turns = {turn(2, 0), turn(2, 0), turn(2, way * 1.5707964f)};
+            }
+            moveChannel(a, motion, times, places);
+            rotationChannel(a, motion, times, turns);
+        }
     } else if (name == "idle_hidden_begin" || name == "idle_hidden" || name == "idle_hidden_end") {
         // Ducking into the pack, crouched there, and up again.
         const float in = name == "idle_hidden_end" ? 1.3f : 0.0f;
@@ -310,13 +338,114 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
             swingClip(a, 3, 1, {0, 0.25f, 0.5f}, {-2.4f, -2.0f, -2.4f});
             swingClip(a, 4, 1, {0, 0.25f, 0.5f}, {2.4f, 2.0f, 2.4f});
         }
+    } else if (name == "hop" || name == "stuck_jump") {
+        swingClip(a, 5, 0, {0, 0.15f, 0.3f}, {0, -0.7f, 0});
+        swingClip(a, 6, 0, {0, 0.15f, 0.3f}, {0, -0.7f, 0});
+    } else if (name.compare(0, 7, "fidget_") == 0) {
+        // A look about, a different way each.
+        const float way = (name == "fidget_1" || name == "fidget_3") ? 1.0f : -1.0f;
+        swingClip(a, 2, name < "fidget_3" ? 2 : 0, {0, 0.5f, 1.0f}, {0, 0.6f * way, 0});
+    } else if (name == "fall" || name == "jump_down" || name == "slide_jump_down") {
+        // Arms out for balance.
+        swingClip(a, 3, 1, {0, 0.4f}, {-1.1f, -1.1f});
+        swingClip(a, 4, 1, {0, 0.4f}, {1.1f, 1.1f});
+    } else if (name == "attack") {
+        // The bite: head forward and back.
+        swingClip(a, 2, 0, {0, 0.1f, 0.3f}, {0, 0.6f, 0});
+    } else if (name == "attack_2" || name == "attack_3") {
+        // The bounce: knees tucked in the air, then the slam.
+        const float from = name == "attack_2" ? 0.0f : -1.2f;
+        swingClip(a, 5, 0, {0, 0.25f}, {from, name == "attack_2" ? -1.2f : 0.0f});
+        swingClip(a, 6, 0, {0, 0.25f}, {from, name == "attack_2" ? -1.2f : 0.0f});
+    } else if (name == "use") {
+        swingClip(a, 4, 0, {0, 0.3f, 0.6f}, {0, 1.5f, 0});
+    } else if (name == "stuck_idle") {
+        // Wriggling in the goo.
+        swingClip(a, 1, 2, {0, 0.25f, 0.5f}, {-0.25f, 0.25f, -0.25f});
+    } else if (name == "hit_flight" || name == "hit_slump" || name == "hit_getup") {
+        // Thrown back, lying, and up again.
+        const float lean = -1.2f;
+        const float from = name == "hit_getup" ? lean : name == "hit_slump" ? lean * 0.7f : 0.0f;
+        const float to = name == "hit_getup" ? 0.0f : lean * (name == "hit_slump" ? 1.0f : 0.7f);
+        swingClip(a, 1, 0, {0, 0.4f}, {from, to});
+        swingClip(a, 3, 1, {0, 0.4f}, {0, name == "hit_getup" ? 0.0f : -1.4f});
+        swingClip(a, 4, 1, {0, 0.4f}, {0, name == "hit_getup" ? 0.0f : 1.4f});
+    } else if (name.compare(0, 5, "slide") == 0) {
+        // On her back, feet first; the arms tell faster, slower, up and a landing.
+        const float arms = name == "slide_speedup"    ? -1.0f
+                           : name == "slide_slowdown" ? 1.0f
+                           : name == "slide_jump"     ? -2.4f
+                                                      : 0.3f;
+        swingClip(a, 1, 0, {0, 0.5f}, {-1.1f, -1.1f});
+        swingClip(a, 5, 0, {0, 0.5f}, {1.1f, 1.1f});
+        swingClip(a, 6, 0, {0, 0.5f}, {1.1f, 1.1f});
+        swingClip(a, 3, 0, {0, 0.5f}, {arms, arms});
+        swingClip(a, 4, 0, {0, 0.5f}, {arms, arms});
+        if (name == "slide_spin") swingClip(a, 0, 2, {0, 0.25f, 0.5f}, {0, 3.1415927f, 6.2831853f});
+        if (name == "slide_tumble")
+            swingClip(a, 0, 1, {0, 0.3f, 0.6f}, {0, 3.1415927f, 6.2831853f});
+        if (name == "slide_jumpland") swingClip(a, 2, 0, {0, 0.15f, 0.3f}, {0, 0.5f, 0});
+    } else if (name.compare(0, 4, "push") == 0) {
+        // Hands on the crate; a stroke walks the legs.
+        const float reach = name == "push_finish" || name == "push_anim_reset" ? 0.0f : 1.4f;
+        swingClip(a, 3, 0, {0, 0.3f}, {name == "push_start" ? 0.0f : 1.4f, reach});
+        swingClip(a, 4, 0, {0, 0.3f}, {name == "push_start" ? 0.0f : 1.4f, reach});
+        if (name == "push") {
+            swingClip(a, 5, 0, {0, 0.3f, 0.6f}, {0.5f, -0.5f, 0.5f});
+            swingClip(a, 6, 0, {0, 0.3f, 0.6f}, {-0.5f, 0.5f, -0.5f});
+        }
     } else if (name == "talk") {
         swingClip(a, 7, 0, {0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.4f, 0, 0.4f, 0});
+    } else if (name == "climb_mount_1" || name.compare(0, 14, "climb_dismount") == 0) {
+        // Onto a ladder (a reach up and a step onto its rungs), over its top
+        // (_1) or down off its foot (_2); the root motion carries her, ahead
+        // and up.
+        const bool mount = name == "climb_mount_1", top = name == "climb_dismount_1";
+        const float reach = mount ? 2.6f : 0.0f, from = mount ? 0.0f : 2.6f;
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f}, {-from, -(from + reach) * 0.5f - 0.3f, -reach});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f}, {from, (from + reach) * 0.5f + 0.3f, reach});
+        swingClip(a, 5, 0, {0, 0.3f, 0.6f}, {0, 0.8f, 0});
+        if (motion >= 0) {
+            const float ahead = mount ? 0.05f : top ? 0.6f : -0.3f;
+            const float up = mount ? 0.4f : top ? 1.2f : -0.4f;
+            moveChannel(a, motion, {0, 0.3f, 0.6f},
+                        {{0, 0, ground},
+                         {0, 0.3f * ahead * k, ground + 0.6f * up * k},
+                         {0, ahead * k, ground + up * k}});
+        }
     }
     return a;
 }
 
 GltfScene buildFigure(const FigureStyle& style, bool character);
+
+// The stilts, in the legs' frames: drawn up inside the leg at rest, out
+// below the foot on stilts, with the hips lifted so the tips stand a
+// little into the ground (where the snap holds them on it).
+constexpr float kStiltIn = -0.03f;
+constexpr float kStiltOut = -0.95f;
+constexpr float kStiltLength = 0.9f;
+constexpr float kStiltSection = 0.8f;
+constexpr float kStiltHips = 1.88f;
+
+// The stilt clips hold the stilts out and the hips up; raising and lowering
+// move between that and the rest.
+void addStiltChannels(GltfAnimation& a, const int stilt[2], float k) {
+    if (a.name.compare(0, 6, "stilt_") != 0 || stilt[0] < 0) return;
+    const float end = std::max(a.duration(), 0.1f);
+    std::array<float, 3> hipsDown{0, 0, k}, hipsUp{0, 0, kStiltHips * k};
+    std::array<float, 3> in{0, 0, kStiltIn * k}, out{0, 0, kStiltOut * k};
+    std::array<float, 3> hips0 = hipsUp, hips1 = hipsUp, stilt0 = out, stilt1 = out;
+    if (a.name == "stilt_activate") {
+        hips0 = hipsDown;
+        stilt0 = in;
+    } else if (a.name == "stilt_deactivate") {
+        hips1 = hipsDown;
+        stilt1 = in;
+    }
+    moveChannel(a, 0, {0, end}, {hips0, hips1});
+    for (int side = 0; side < 2; ++side) moveChannel(a, stilt[side], {0, end}, {stilt0, stilt1});
+}
 
 }  // namespace
 
@@ -377,7 +506,39 @@ const std::vector<std::string>& figureClipNames() {
                                                    "grab",
                                                    "conduct_begin",
                                                    "conduct",
-                                                   "idle_hidden_end"};
+                                                   "idle_hidden_end",
+                                                   "hop",
+                                                   "fidget_1",
+                                                   "fidget_2",
+                                                   "fidget_3",
+                                                   "fidget_4",
+                                                   "fall",
+                                                   "attack",
+                                                   "attack_2",
+                                                   "attack_3",
+                                                   "jump_down",
+                                                   "use",
+                                                   "stuck_idle",
+                                                   "stuck_jump",
+                                                   "hit_flight",
+                                                   "hit_slump",
+                                                   "hit_getup",
+                                                   "slide",
+                                                   "slide_speedup",
+                                                   "slide_slowdown",
+                                                   "slide_jump",
+                                                   "slide_jump_down",
+                                                   "slide_jumpland",
+                                                   "slide_spin",
+                                                   "slide_tumble",
+                                                   "push_start",
+                                                   "push",
+                                                   "push_finish",
+                                                   "push_idle",
+                                                   "push_anim_reset",
+                                                   "climb_mount_1",
+                                                   "climb_dismount_1",
+                                                   "climb_dismount_2"};
     return names;
 }
 
@@ -421,6 +582,15 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         addBackChain(rig, 1, k);
     }
     const int tank = style.jetPack && !pack ? rig.add("tank", 1, 0, -0.16f * k, 0.25f * k) : -1;
+    int stilt[2] = {-1, -1}, stiltSection[2] = {-1, -1};
+    if (style.stilts && character && !pack) {
+        for (int side = 0; side < 2; ++side) {
+            const std::string n = side == 0 ? "L_stilt_" : "R_stilt_";
+            stilt[side] = rig.add(n + "1", side == 0 ? 5 : 6, 0, 0, kStiltIn * k);
+            stiltSection[side] = rig.add(n + "5", stilt[side], 0, 0, -kStiltSection * k);
+            rig.add(n + "6", stilt[side], 0, 0, -kStiltLength * k);
+        }
+    }
     const int joints = int(rig.names.size());
     for (int j = 0; j < joints; ++j) {
         GltfNode n;
@@ -467,17 +637,31 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     body.name = "figure";
     body.mesh = 0;
     body.skin = 0;
+    // On stilts the hips rise: a pose reaches that much above the head.
+    if (style.stilts && character && !pack)
+        body.numberExtras.emplace_back("reach", double((1.9f + kStiltHips - 1.0f) * k));
     s.nodes.push_back(body);
     s.roots = {pack ? ownJoints : 0, int(s.nodes.size()) - 1};
     const int boxes = character ? kBoxCount + 1 : kBoxCount;
 
     GltfMesh mesh;
     mesh.name = "figure";
-    for (int m = 0; m < 2; ++m) {
+    const int materials = stilt[0] >= 0 ? 3 : 2;
+    for (int m = 0; m < materials; ++m) {
         GltfPrimitive p;
         p.material = m;
         for (int i = 0; i < boxes; ++i)
             if (kBoxes[i].material == m) addBox(p, rig, kBoxes[i], k);
+        // Each stilt a pole down from its top, and the tip's section, which
+        // slides up into the pole as the snap telescopes it.
+        for (int side = 0; side < 2 && m == 2; ++side) {
+            const float bottom = kStiltSection - kStiltLength;
+            addBox(p, rig, Box{stilt[side], {-0.03f, -0.03f, -kStiltSection}, {0.03f, 0.03f, 0}, 2},
+                   k);
+            addBox(p, rig,
+                   Box{stiltSection[side], {-0.022f, -0.022f, bottom}, {0.022f, 0.022f, 0.1f}, 2},
+                   k);
+        }
         if (tank >= 0 && m == 1)
             addBox(p, rig, Box{tank, {-0.08f, -0.06f, -0.12f}, {0.08f, 0.06f, 0.12f}, 1}, k);
         // The pack itself, in the cloth's colour, round her legs.
@@ -493,6 +677,12 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     skinColour.name = "skin";
     skinColour.baseColourFactor = {style.skin[0], style.skin[1], style.skin[2], 1};
     s.materials = {cloth, skinColour};
+    if (materials > 2) {
+        GltfMaterial wood;
+        wood.name = "stilt";
+        wood.baseColourFactor = {0.45f, 0.3f, 0.15f, 1};
+        s.materials.push_back(wood);
+    }
 
     GltfSkin skin;
     skin.name = "figure";
@@ -532,7 +722,10 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     for (GltfNode& n : s.nodes) n.matrix = composeTrs(n.translation, n.rotation, n.scale);
     if (character) {
         for (const std::string& c : style.clips)
-            if (c != "idle" && c != "walk") s.animations.push_back(makeClip(c, motionNode, k));
+            if (c != "idle" && c != "walk") {
+                s.animations.push_back(makeClip(c, motionNode, k));
+                addStiltChannels(s.animations.back(), stilt, k);
+            }
     }
     return s;
 }

@@ -36,6 +36,12 @@ struct FigureStyle {
     // A jet-pack tank on the back, on its own bone "tank" (which her
     // control folds away while she has no jumper).
     bool jetPack = false;
+    // Stilts in both legs: "L_stilt_1"/"R_stilt_1" under the legs at the
+    // top of each stilt, with "*_stilt_5" (above the tip, the section the
+    // snap telescopes) and "*_stilt_6" (the tip) under it. At the bind pose
+    // they are drawn up inside the legs; the "stilt_" clips push them out
+    // below the feet and lift the hips onto them.
+    bool stilts = false;
 };
 
 GltfScene makeFigure();

@@ -185,6 +185,13 @@ std::string gltfText(const GltfScene& s) {
              ",\"scale\":" + list(n.scale);
         if (n.mesh >= 0) o += ",\"mesh\":" + std::to_string(n.mesh);
         if (n.skin >= 0) o += ",\"skin\":" + std::to_string(n.skin);
+        if (!n.numberExtras.empty()) {
+            o += ",\"extras\":{";
+            for (size_t e = 0; e < n.numberExtras.size(); ++e)
+                o += (e ? "," : "") + quoted(n.numberExtras[e].first) + ":" +
+                     num(static_cast<float>(n.numberExtras[e].second));
+            o += "}";
+        }
         return o + "}";
     });
     j << ",\"meshes\":" << array(s.meshes.size(), [&](size_t i) {

@@ -127,9 +127,15 @@ bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error
 
 // A platform's attributes from its extras: "solid" (0 or 1, 1 unless
 // given), "pushX", "pushY", "pushZ" (glTF axes; any of them makes it push),
-// "collide" and "touch" (feature names), and custom attributes whose names
-// begin "tandrel" (numbers or strings). Anything else is refused.
-bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, std::string* error) {
+// "collide" and "touch" (feature names), "moves" (0 or 1), and custom
+// attributes whose names begin "tandrel" (numbers or strings). Anything
+// else is refused. movable: "moves" is 1, or "tandrelPushable" or
+// "tandrelInhalable" is given.
+bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, bool* movable,
+                        std::string* error) {
+    auto isMoving = [](const std::string& key) {
+        return key == "tandrelPushable" || key == "tandrelInhalable";
+    };
     auto isCustom = [](const std::string& key) { return key.compare(0, 7, "tandrel") == 0; };
     float push[3] = {0, 0, 0};
     for (const auto& e : n.numberExtras) {
@@ -140,11 +146,18 @@ bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, std::s
         }
         if (e.first == "solid") {
             p->solid = v != 0.0f;
+        } else if (e.first == "moves") {
+            if (v != 0.0f && v != 1.0f) {
+                *error = n.name + ": moves is 0 or 1";
+                return false;
+            }
+            *movable = *movable || v == 1.0f;
         } else if (e.first == "pushX" || e.first == "pushY" || e.first == "pushZ") {
             push[e.first[4] - 'X'] = v;
             p->pushing = true;
         } else if (isCustom(e.first)) {
             p->numeric.emplace_back(e.first, v);
+            *movable = *movable || isMoving(e.first);
         } else {
             *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
             return false;
@@ -156,9 +169,10 @@ bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, std::s
             p->collide = e.second;
         else if (e.first == "touch")
             p->touch = e.second;
-        else if (isCustom(e.first))
+        else if (isCustom(e.first)) {
             p->strings.push_back(e);
-        else {
+            *movable = *movable || isMoving(e.first);
+        } else {
             *error = n.name + ": a platform has no attribute \"" + e.first + "\"";
             return false;
         }
@@ -217,6 +231,28 @@ bool polygonOf(const GltfScene& scene, int node, size_t most, std::vector<Vec3f>
     return true;
 }
 
+// A level material from a glTF one: single texture, lit, double-sided as
+// it says, its base colour image by name and the factor's alpha as opacity.
+reswrite::Blob materialOf(const GltfMaterial& g) {
+    reswrite::GameShaderDesc s;
+    s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
+    s.opacity = g.baseColourFactor[3];
+    if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
+        s.textureCount = 1;
+        s.slots[0].surfaceName = g.baseColourImageName;
+        s.slots[0].options = 0;
+    }
+    return reswrite::makeGameShader(s);
+}
+
+// The meshes a platform draws itself, in the frame of its pivot.
+struct OwnMeshes {
+    Vec3f pivot;
+    std::vector<reswrite::PlatformMeshDesc> meshes;
+    std::vector<reswrite::Blob> materials;
+    std::map<int, int> materialOf;
+};
+
 Vec3f normalOf(const std::vector<Vec3f>& poly) {
     return bent::cross(poly[1] - poly[0], poly[2] - poly[0]);
 }
@@ -233,12 +269,15 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     std::map<int, int> materials;  // glTF material -> level material
 
     // The node's triangles (scene space) as level meshes registered in the
-    // cell, their corners added to the collision list and the box.
+    // cell, their corners added to the collision list and the box. With
+    // own, they become the meshes a platform draws itself instead, less
+    // its pivot, with materials of their own.
     auto addMeshes = [&](size_t k, uint16_t cell, bent::BoundingBox* box,
-                         std::vector<Vec3f>* collision) {
+                         std::vector<Vec3f>* collision, OwnMeshes* own = nullptr) {
         const GltfNode& n = scene.nodes[k];
         if (n.mesh < 0) return true;
         const Mat4 m = scene.worldMatrix(int(k));
+        const Vec3f shift = own != nullptr ? own->pivot : Vec3f(0, 0, 0);
         for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives) {
             std::vector<uint32_t> tris = triangles(p);
             if (tris.empty()) continue;
@@ -253,7 +292,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 base = scene.materials[size_t(p.material)].baseColourFactor;
             for (size_t v = 0; v < p.vertexCount; ++v) {
                 reswrite::MeshVertex& x = vs[v];
-                Vec3f at = toEngine(m, &p.positions[3 * v]);
+                Vec3f at = toEngine(m, &p.positions[3 * v]) - shift;
                 x.pos[0] = at.x, x.pos[1] = at.y, x.pos[2] = at.z;
                 Vec3f nrm =
                     p.normals.empty() ? Vec3f(0, 0, 1) : directionToEngine(m, &p.normals[3 * v]);
@@ -279,25 +318,39 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             mesh.boundsMin = meshBox.min;
             mesh.boundsMax = meshBox.max;
             mesh.cells = {cell};
-            mesh.flags = 1;  // the rooms take the shadows cast on them
+            // Only ground takes the shadows cast on it: a projection falls
+            // along its whole line, so on a wall or ceiling it would show as
+            // a streak or on the side toward the light.
+            Vec3f facing;
+            for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                const auto corner = [&](size_t c) {
+                    const reswrite::MeshVertex& x = vs[tris[t + c]];
+                    return Vec3f(x.pos[0], x.pos[1], x.pos[2]);
+                };
+                facing = facing + bent::cross(corner(1) - corner(0), corner(2) - corner(0));
+            }
+            const float len = facing.length();
+            mesh.flags = len > 0.0f && facing.z > 0.5f * len ? 1 : 0;
             reswrite::LevelMeshLodDesc lod;
             lod.mesh = reswrite::makeRenderMesh(vs, idx, {});
+            std::map<int, int>& known = own != nullptr ? own->materialOf : materials;
+            std::vector<reswrite::Blob>& made = own != nullptr ? own->materials : d.materials;
             if (p.material >= 0 && size_t(p.material) < scene.materials.size()) {
-                auto found = materials.find(p.material);
-                if (found == materials.end()) {
-                    const GltfMaterial& g = scene.materials[size_t(p.material)];
-                    reswrite::GameShaderDesc s;
-                    s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
-                    s.opacity = g.baseColourFactor[3];
-                    if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
-                        s.textureCount = 1;
-                        s.slots[0].surfaceName = g.baseColourImageName;
-                        s.slots[0].options = 0;
-                    }
-                    found = materials.emplace(p.material, int(d.materials.size())).first;
-                    d.materials.push_back(reswrite::makeGameShader(s));
+                auto found = known.find(p.material);
+                if (found == known.end()) {
+                    found = known.emplace(p.material, int(made.size())).first;
+                    made.push_back(materialOf(scene.materials[size_t(p.material)]));
                 }
                 lod.material = found->second;
+            }
+            if (own != nullptr) {
+                reswrite::PlatformMeshDesc pm;
+                pm.flags = mesh.flags;
+                pm.boxMin = mesh.boundsMin;
+                pm.boxMax = mesh.boundsMax;
+                pm.lods.push_back({std::move(lod.mesh), lod.material, 0.0f});
+                own->meshes.push_back(std::move(pm));
+                continue;
             }
             mesh.lods.push_back(std::move(lod));
             d.meshes.push_back(std::move(mesh));
@@ -460,15 +513,47 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (n.mesh < 0) return fail(n.name + ": a platform needs a mesh");
             reswrite::PlatformNodeDesc platform;
             platform.type = rest;
-            if (!platformFromExtras(n, &platform, error)) return false;
-            // Drawn with the level in the cell that holds its middle.
+            bool movable = false;
+            if (!platformFromExtras(n, &platform, &movable, error)) return false;
             std::vector<Vec3f> corners;
             bent::BoundingBox box;
-            const size_t first = d.meshes.size();
-            if (!addMeshes(k, 0, &box, &corners)) return false;
-            const std::vector<uint16_t> in = cellsAt((box.min + box.max) * 0.5f);
-            if (corners.empty() || in.empty()) return fail(n.name + ": a platform lies in no cell");
-            for (size_t i = first; i < d.meshes.size(); ++i) d.meshes[i].cells = {in[0]};
+            const Mat4 m = scene.worldMatrix(int(k));
+            for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+                for (size_t v = 0; v < p.vertexCount; ++v)
+                    box.addPoint(toEngine(m, &p.positions[3 * v]));
+            const std::vector<uint16_t> in =
+                box.isEmpty() ? std::vector<uint16_t>() : cellsAt((box.min + box.max) * 0.5f);
+            if (!movable) {
+                // Drawn with the level in the cell that holds its middle.
+                const size_t first = d.meshes.size();
+                if (!addMeshes(k, 0, nullptr, &corners)) return false;
+                if (corners.empty() || in.empty())
+                    return fail(n.name + ": a platform lies in no cell");
+                for (size_t i = first; i < d.meshes.size(); ++i) d.meshes[i].cells = {in[0]};
+            } else {
+                // Drawn by itself under a transform at its middle, which
+                // moves it, in the cells its bounds meet.
+                OwnMeshes own;
+                own.pivot = (box.min + box.max) * 0.5f;
+                if (!addMeshes(k, 0, nullptr, &corners, &own)) return false;
+                if (corners.empty() || in.empty())
+                    return fail(n.name + ": a platform lies in no cell");
+                std::vector<uint16_t> cells = {in[0]};
+                for (size_t c = 0; c < cellBoxes.size() && cells.size() < size_t(kMaxPlatformCells);
+                     ++c)
+                    if (c != in[0] && !cellBoxes[c].isEmpty() && cellBoxes[c].overlaps(box))
+                        cells.push_back(uint16_t(c));
+                for (reswrite::PlatformMeshDesc& pm : own.meshes) pm.cells = cells;
+                platform.meshes = std::move(own.meshes);
+                platform.materials = std::move(own.materials);
+                platform.parent = int(out->nodes.nodes.size());
+                reswrite::NodeDesc mover;
+                mover.type = "transform";
+                mover.name = rest + kPlatformMoverSuffix;
+                mover.values = {1, own.pivot.x, own.pivot.y, own.pivot.z, 0, 0, 0, 1, 1, 1};
+                mover.typeData = reswrite::transformData(-1);
+                out->nodes.nodes.push_back(std::move(mover));
+            }
             platform.collision =
                 reswrite::makeCollisionSection(reswrite::splitIntoMeshes(corners, 0x8000));
             out->nodes.nodes.push_back(reswrite::platformNode(rest, platform));

@@ -62,13 +62,23 @@
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
 //   custom ones whose names begin "tandrelCam" (numbers or strings).
 // - "platform:TYPE": a platform node (type string and name TYPE, whose
-//   first word picks the game's kind) that does not move: its mesh is drawn
-//   with the level in the cell that holds its middle and is the platform's
-//   collision. The node's extras give "solid" (0 or 1; 1 unless given),
-//   "pushX", "pushY", "pushZ" (glTF axes: a pushing platform, a launch
-//   pad), "collide" and "touch" (feature names; "all" and none unless
-//   given) and the custom attributes whose names begin "tandrel" (numbers or
+//   first word picks the game's kind) whose mesh is its collision. The
+//   node's extras give "solid" (0 or 1; 1 unless given), "pushX", "pushY",
+//   "pushZ" (glTF axes: a pushing platform, a launch pad), "collide" and
+//   "touch" (feature names; "all" and none unless given), "moves" (0 or 1)
+//   and the custom attributes whose names begin "tandrel" (numbers or
 //   strings: "tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
+//   One rule says who draws the mesh. A platform that can move (its extras
+//   say "moves": 1, or hold "tandrelPushable" or "tandrelInhalable", by
+//   which the game moves or takes it) draws it itself: a transform node
+//   "TYPE.mover" (kPlatformMoverSuffix) at the middle of its mesh's box
+//   comes first and is the platform's parent, the mesh and collision lie
+//   in the mover's frame, and the mesh records (each with its render mesh
+//   and a material of the platform's own, made as the level's are) are
+//   registered in the cell that holds the middle and the other cells whose
+//   bounds the box meets (kMaxPlatformCells in all). The cells stay those
+//   of its first place when it moves. Any other platform does not move:
+//   its mesh is drawn with the level in the cell that holds its middle.
 // - "trigger:NAME": a trigger volume, the box that holds its mesh (world
 //   space): an invisible platform node NAME that is not solid. The node's
 //   extras say what it does, one of:
@@ -90,6 +100,10 @@
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
 // so a glTF point (x, y, z) becomes (x, -z, y).
 //
+// Shadows: a level mesh takes the shadows cast on it when its triangles
+// face up (their summed normal within 60 degrees of up): floors, slopes
+// and the tops of ledges, never walls or ceilings.
+//
 // Materials: each glTF material used by a cell becomes a material of the
 // level (single texture, lit, double-sided as the material says); its base
 // colour image, when it has one, is named by the image's name (the disc
@@ -106,6 +120,11 @@ constexpr uint32_t kLevelCollisionClass = 0x10;
 constexpr uint32_t kSlideCollisionClass = 0x11;
 // Water: not ground (children walk through it); the stilts' tips meet it.
 constexpr uint32_t kWaterCollisionClass = 0x100;
+
+// The name of a moving platform's transform node is its own with this.
+constexpr const char* kPlatformMoverSuffix = ".mover";
+// The cells a platform's mesh is drawn in, at most (a mesh instance's).
+constexpr int kMaxPlatformCells = 5;
 
 // A companion marker's radius when its node gives none.
 constexpr float kDefaultMarkerRadius = 3.0f;

@@ -3,6 +3,7 @@
 //   makefigure --cast DIR    the characters under DIR/characters: for each,
 //                            NAME.res/characters/NAME.body (the body) and
 //                            NAME_anims.res/characters/NAME.body (its clips)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,9 +20,13 @@ struct Character {
 };
 
 // The family of a child's own ability a clip belongs to: the eldest's
-// stilts, the middle child's sidling, the carried child's life in the pack;
-// empty for the clips every child has.
+// stilts, the middle child's sidling, the carried child's life in the pack,
+// the youngest's own moves (from "hop" on in the clip list); empty for the
+// clips every child has.
 std::string family(const std::string& c) {
+    const std::vector<std::string>& all = gltf::figureClipNames();
+    if (std::find(std::find(all.begin(), all.end(), "hop"), all.end(), c) != all.end())
+        return "youngest";
     if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
     if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
     if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0)
@@ -49,13 +54,20 @@ std::vector<Character> cast() {
     constexpr float kEldest = 1.0f;
     gltf::FigureStyle pack{
         0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch", "pack"), kEldest};
+    gltf::FigureStyle quessa{
+        kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
+    quessa.stilts = true;
     return {
-        {"quessa",
-         {kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")}},
+        {"quessa", quessa},
         {"tobrek",
          {0.85f, {0.2f, 0.6f, 0.3f}, {0.85f, 0.65f, 0.45f}, allClipsBut(nullptr, "sidle_")}},
         {"pimmet",
-         {0.6f, {0.9f, 0.8f, 0.2f}, {0.95f, 0.75f, 0.6f}, allClipsBut(nullptr), 0.0f, true}},
+         {0.6f,
+          {0.9f, 0.8f, 0.2f},
+          {0.95f, 0.75f, 0.6f},
+          allClipsBut(nullptr, "youngest"),
+          0.0f,
+          true}},
         {"pimmetpack", pack},
         {"grumbler",
          {1.3f,

@@ -44,10 +44,17 @@ bool toneSource(const std::vector<uint8_t>& text, SoundSource* out) {
         return false;
     }
     *out = makeSine(32000, hz, seconds, level);
+    // "loop": the whole tone repeats (a looping sound's data).
     // "lipsync <interval>": a dialog line's jaw movement, here a pulse that
     // opens and closes the jaw four times a second.
     std::string word;
-    if (in >> word) {
+    if (in >> word && word == "loop") {
+        out->loop = true;
+        out->loopStart = 0;
+        out->loopEnd = uint32_t(out->channels[0].size() - 1);
+        return !(in >> word);
+    }
+    if (!word.empty()) {
         double interval = 0;
         if (word != "lipsync" || !(in >> interval) || interval <= 0 || interval > 1) return false;
         std::vector<int16_t>& pcm = out->channels[0];

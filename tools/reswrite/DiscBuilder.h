@@ -10,8 +10,8 @@
 // on the disc, and each file inside it one resource, named by its path
 // within the folder without the extension; the extension gives the type
 // (.lua: a script, packed; .wav: a sound, ADPCM; .tone: a sound made here
-// from "sine HZ SECONDS LEVEL"; .png: a surface, RGBA8, one level; .effect: an
-// effect graph, see EffectImporter.h). Files whose names begin with
+// from "sine HZ SECONDS LEVEL", then "loop" for a looping one; .png: a surface, RGBA8, one level;
+// .effect: an effect graph, see EffectImporter.h). Files whose names begin with
 // '.' are skipped.
 namespace reswrite {
 

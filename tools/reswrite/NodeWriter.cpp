@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "elem/bent/core/Die.h"
+#include "reswrite/RenderMeshWriter.h"
 
 namespace reswrite {
 
@@ -59,7 +60,7 @@ namespace {
 void placeTargets(Blob& out, size_t base, const DataBlock& block) {
     for (size_t i = 0; i < block.targets.size(); ++i) {
         const DataBlock& t = block.targets[i];
-        size_t at = out.align(4);
+        size_t at = out.align(t.alignment);
         out.putBytes(t.data.bytes.data(), t.data.size());
         out.selfRel(base + block.fields[i], at);
         placeTargets(out, at, t);
@@ -67,7 +68,7 @@ void placeTargets(Blob& out, size_t base, const DataBlock& block) {
 }
 
 size_t place(Blob& out, const DataBlock& block) {
-    size_t at = out.align(4);
+    size_t at = out.align(block.alignment);
     out.putBytes(block.data.bytes.data(), block.data.size());
     placeTargets(out, at, block);
     return at;
@@ -160,10 +161,45 @@ DataBlock locatorData(int parent, const std::vector<uint16_t>& cells, const Data
     return b;
 }
 
+Blob makePlatformMeshes(const std::vector<PlatformMeshDesc>& meshes,
+                        const std::vector<Blob>& materials) {
+    Blob b;
+    b.putZeros(44 * meshes.size());
+    std::vector<size_t> materialAt;
+    for (const Blob& m : materials) materialAt.push_back(putAligned(b, m, 32));
+    std::vector<RenderMeshRecordDesc> records(meshes.size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const PlatformMeshDesc& m = meshes[i];
+        RenderMeshRecordDesc& r = records[i];
+        r.flags = m.flags;
+        for (int k = 0; k < 3; ++k) {
+            r.boxMin[k] = m.boxMin[k];
+            r.boxMax[k] = m.boxMax[k];
+        }
+        r.cells = m.cells;
+        for (const PlatformLodDesc& l : m.lods) {
+            if (l.material >= int(materials.size()) || l.material < -1)
+                bent::die("Node graph: mesh %u names material %d of %u.", unsigned(i), l.material,
+                          unsigned(materials.size()));
+            size_t material = l.material < 0 ? kNoMaterial : materialAt[size_t(l.material)];
+            r.lods.push_back({putRenderMesh(b, l.mesh, material), l.distance});
+        }
+    }
+    for (size_t i = 0; i < meshes.size(); ++i) setRenderMeshRecord(b, 44 * i, records[i]);
+    b.align(4);
+    return b;
+}
+
 DataBlock platformData(const PlatformDesc& p) {
     DataBlock b;
     b.s32(p.parent).s32(p.meshCount);
-    if (p.meshBoxes.empty()) {
+    if (!p.meshes.empty()) {
+        if (!p.meshBoxes.empty()) bent::die("Node graph: a platform has meshes and bare boxes.");
+        DataBlock meshes;
+        meshes.data = makePlatformMeshes(p.meshes, p.materials);
+        meshes.alignment = 32;
+        b.ptr(meshes);
+    } else if (p.meshBoxes.empty()) {
         b.null();
     } else {
         DataBlock meshes;
@@ -237,6 +273,10 @@ NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform)
     }
     n.customStrings = platform.strings;
     PlatformDesc p;
+    p.parent = platform.parent;
+    p.meshCount = static_cast<int32_t>(platform.meshes.size());
+    p.meshes = platform.meshes;
+    p.materials = platform.materials;
     p.collision = platform.collision;
     p.collide = platform.collide;
     p.touch = platform.touch;

@@ -35,6 +35,9 @@ public:
     size_t size() const { return data.size(); }
 
     Blob data;
+    // Where the block starts when it is a pointer's target (render meshes
+    // keep their arrays aligned on 32).
+    size_t alignment = 4;
     std::vector<size_t> fields;
     std::vector<DataBlock> targets;
 };
@@ -116,13 +119,44 @@ DataBlock transformData(const TransformDesc& t);
 // A locator's data followed by the given type data from offset 40.
 DataBlock locatorData(int parent, const std::vector<uint16_t>& cells, const DataBlock& more);
 
+// A level of detail of a mesh a platform draws itself: a render mesh made
+// by makeRenderMesh (in the platform's own frame), the index of its
+// material in the platform's list (-1: none, so never drawn) and its
+// switch distance, nearest first.
+struct PlatformLodDesc {
+    Blob mesh;
+    int material = -1;
+    float distance = 0.0f;
+};
+
+// A mesh record of a platform: flags (RenderMeshData's), bounds in the
+// platform's frame, the level's cells it is drawn in (a level graph's
+// platform registers there; an effect's takes its graph's cells) and its
+// levels of detail.
+struct PlatformMeshDesc {
+    uint32_t flags = 0;
+    bent::Vec3f boxMin, boxMax;
+    std::vector<uint16_t> cells;
+    std::vector<PlatformLodDesc> lods;
+};
+
+// The records in a row, then the materials ("gshd", made by makeGameShader,
+// textures by name), then the render meshes ("rdms") and the records'
+// lists, all in one block: every self-relative reference stays inside the
+// node resource.
+Blob makePlatformMeshes(const std::vector<PlatformMeshDesc>& meshes,
+                        const std::vector<Blob>& materials);
+
 // Type data of a platform node from offset 28: the mesh count as given,
-// a mesh record (no cells, no shaders) per box, the collision section
-// (empty for none) and the three strings.
+// the mesh records (a bare record, no cells and no levels of detail, per
+// box; or the meshes with their render meshes and materials), the
+// collision section (empty for none) and the three strings.
 struct PlatformDesc {
     int parent = -1;
     int32_t meshCount = 0;
     std::vector<std::pair<bent::Vec3f, bent::Vec3f>> meshBoxes;
+    std::vector<PlatformMeshDesc> meshes;
+    std::vector<Blob> materials;
     Blob collision;
     std::string collide, touch, type;
 };
@@ -190,12 +224,17 @@ constexpr unsigned kLocationTeleportAttr = 4;
 NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
                            const bent::Vec3f& boxMax, const std::string& touch);
 
-// A platform node ("platform") drawn by no mesh of its own, with its
-// collision (world space), its type string (its first word picks the game's
-// kind), solid or not, pushing along a vector or not, and custom attributes
-// ("tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
+// A platform node ("platform") with its collision (in its parent's frame;
+// the world without a parent), its type string (its first word picks the
+// game's kind), solid or not, pushing along a vector or not, custom
+// attributes ("tandrelPushable", "tandrelFootfall", "tandrelLoudness",
+// ...), and the meshes it draws itself (none: it is drawn by nothing of
+// its own). parent is the node index of its transform (-1: none).
 struct PlatformNodeDesc {
     std::string type;
+    int parent = -1;
+    std::vector<PlatformMeshDesc> meshes;
+    std::vector<Blob> materials;
     Blob collision;
     bool solid = true;
     bool pushing = false;

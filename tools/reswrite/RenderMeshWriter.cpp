@@ -20,6 +20,11 @@ size_t putRenderMesh(Blob& b, const Blob& mesh, size_t materialAt) {
 size_t putRenderMeshRecord(Blob& b, const RenderMeshRecordDesc& d) {
     size_t at = b.align(4);
     b.putZeros(44);
+    setRenderMeshRecord(b, at, d);
+    return at;
+}
+
+void setRenderMeshRecord(Blob& b, size_t at, const RenderMeshRecordDesc& d) {
     b.set32(at, d.flags);
     for (int i = 0; i < 3; ++i) {
         b.setF32(at + 4 + 4 * i, d.boxMin[i]);
@@ -43,7 +48,6 @@ size_t putRenderMeshRecord(Blob& b, const RenderMeshRecordDesc& d) {
             b.putF32(l.distance);
         }
     }
-    return at;
 }
 
 }  // namespace reswrite

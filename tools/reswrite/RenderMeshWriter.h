@@ -36,5 +36,9 @@ size_t putAligned(Blob& b, const Blob& part, size_t alignment);
 // Appends the record (then its cell IDs and level-of-detail entries);
 // returns its offset.
 size_t putRenderMeshRecord(Blob& b, const RenderMeshRecordDesc& desc);
+// Fills the 44 bytes at `at` (already in the blob) from the record and
+// appends its cell IDs and level-of-detail entries, so that records can
+// stand in a row ahead of their lists.
+void setRenderMeshRecord(Blob& b, size_t at, const RenderMeshRecordDesc& desc);
 
 }  // namespace reswrite

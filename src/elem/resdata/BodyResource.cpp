@@ -111,19 +111,4 @@ const char* BodyResource::findFault(const void* data, size_t size,
     return nullptr;
 }
 
-void calcBoneMatrix(const BoneData* bone, const float* attrs, const bent::Vec3f& parentScale,
-                    bent::Mat4f* out) {
-    bent::Quat4f rot(attrs[0], attrs[1], attrs[2], attrs[3]);
-    bent::Quat4f q = (bone->getOrientation() * rot) * bone->getAxisRotation();
-    q.toMatrix4(bent::Vec3f(attrs[8], attrs[9], attrs[10]), out);
-    if (bone->getScaleCompensate()) {
-        // A parent scaled to 0 on an axis leaves that axis as it is.
-        bent::Vec3f inv(parentScale.x != 0.0f ? 1.0f / parentScale.x : 1.0f,
-                        parentScale.y != 0.0f ? 1.0f / parentScale.y : 1.0f,
-                        parentScale.z != 0.0f ? 1.0f / parentScale.z : 1.0f);
-        out->worldScale3x3(inv);
-    }
-    out->localScale(bent::Vec3f(attrs[4], attrs[5], attrs[6]));
-}
-
 }  // namespace twig

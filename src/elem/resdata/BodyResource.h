@@ -127,7 +127,38 @@ bool nameInside(const void* p, const void* base, size_t size);
 // axis rotation, the animated rotation and the orientation, the parent's
 // scale divided out when the bone compensates (zero components skipped),
 // then the translation.
-void calcBoneMatrix(const BoneData* bone, const float* attrs, const bent::Vec3f& parentScale,
-                    bent::Mat4f* out);
+// Inline: bodies build one per bone and tick.
+inline void calcBoneMatrix(const BoneData* bone, const float* attrs, const bent::Vec3f& parentScale,
+                           bent::Mat4f* out) {
+    // Quat4f::toMatrix4, worldScale3x3 and localScale written out in one
+    // place, each product in the same order, so the matrix is built in
+    // registers and stored once.
+    bent::Quat4f rot(attrs[0], attrs[1], attrs[2], attrs[3]);
+    bent::Quat4f q = (bone->getOrientation() * rot) * bone->getAxisRotation();
+    float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+    float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    float r[3][4] = {{1.0f - (yy + zz), xy + wz, xz - wy, 0.0f},
+                     {xy - wz, 1.0f - (xx + zz), yz + wx, 0.0f},
+                     {xz + wy, yz - wx, 1.0f - (xx + yy), 0.0f}};
+    if (bone->getScaleCompensate()) {
+        // A parent scaled to 0 on an axis leaves that axis as it is.
+        const float inv[3] = {parentScale.x != 0.0f ? 1.0f / parentScale.x : 1.0f,
+                              parentScale.y != 0.0f ? 1.0f / parentScale.y : 1.0f,
+                              parentScale.z != 0.0f ? 1.0f / parentScale.z : 1.0f};
+        for (auto& row : r) {
+            for (int c = 0; c < 3; ++c) row[c] *= inv[c];
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float s = attrs[4 + i];
+        for (int c = 0; c < 4; ++c) out->m[i][c] = r[i][c] * s;
+    }
+    out->m[3][0] = attrs[8];
+    out->m[3][1] = attrs[9];
+    out->m[3][2] = attrs[10];
+    out->m[3][3] = 1.0f;
+}
 
 }  // namespace twig

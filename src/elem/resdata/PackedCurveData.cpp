@@ -102,7 +102,12 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
     unsigned stride = 2 * animated;
     auto sample = [rows](unsigned at) { return static_cast<float>(bent::loadBES16(rows + at)); };
     if (mask == 0xF && animated == 4) {
-        // Rotations: four animated values in order, no constants between.
+        // Rotations: four animated values in order, no constants between;
+        // the segment's 16 samples are 32 bytes in a row.
+#if defined(__SSE2__)
+        evalRows4(rows, b0, b1, b2, b3, scale, out);
+        return;
+#endif
         for (unsigned c = 0; c < 4; ++c) {
             float value = sample(2 * c) * b0 + sample(2 * c + stride) * b1 +
                           sample(2 * c + 2 * stride) * b2 + sample(2 * c + 3 * stride) * b3;
@@ -110,6 +115,12 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
         }
         return;
     }
+#if defined(__SSE2__)
+    if (mask == 0x7 && animated == 3 && constantCount == 0) {
+        evalRows3(rows, b0, b1, b2, b3, scale, out);
+        return;
+    }
+#endif
     unsigned a = 0;
     unsigned cc = 0;
     for (int c = 0; c < values; ++c) {

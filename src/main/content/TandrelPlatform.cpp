@@ -31,11 +31,18 @@ mud::Platform* TandrelPlatform::newTargetable(const mud::PlatformInit& init) {
     return p;
 }
 
+mud::Platform* TandrelPlatform::newClimbable(const mud::PlatformInit& init) {
+    mud::Platform* p = factory(init);
+    if (p != nullptr) p->setFeatures(p->getFeatures() | FEATURE_LOOK_AT_ME | FEATURE_CLIMBABLE);
+    return p;
+}
+
 void TandrelPlatform::registerKinds() {
     mud::registerPlatformFactory(nullptr, factory);
     for (const char* kind :
          {"pushable", "deploy", "whackable", "boppable", "shootable", "tandrel_inhalable", "open"})
         mud::registerPlatformFactory(kind, newTargetable);
+    mud::registerPlatformFactory("ladder", newClimbable);
 }
 
 TandrelPlatform::TandrelPlatform(const mud::PlatformInit& init) : mud::Platform(init) {

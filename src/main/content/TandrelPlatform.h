@@ -20,6 +20,10 @@ public:
     static mud::Platform* factory(const mud::PlatformInit& init);
     // The targetable kinds: a plain platform marked "look_at_me".
     static mud::Platform* newTargetable(const mud::PlatformInit& init);
+    // A ladder ("ladder"): a targetable platform ("look_at_me") that is
+    // also "climbable", the feature the ground control looks for ahead of
+    // a child.
+    static mud::Platform* newClimbable(const mud::PlatformInit& init);
     // Names the targetable kinds and makes this the default factory.
     static void registerKinds();
 

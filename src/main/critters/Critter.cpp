@@ -584,8 +584,12 @@ void Critter::calcNamedJointInfo(const char* name, float out[4]) const {
     getEffectInput(findEffectInput(name), &t);
     bent::Mat4f world;
     getEffectOrigin(&world);
-    const bent::Vec3f p =
-        world.transformPoint(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]));
+    // A bone's components are its place under its parent; its matrix is its
+    // place in the body.
+    const bent::Vec3f local =
+        t.hasMatrix ? t.matrix.getTranslation()
+                    : bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]);
+    const bent::Vec3f p = world.transformPoint(local);
     out[0] = p.x;
     out[1] = p.y;
     out[2] = p.z;

@@ -22,6 +22,7 @@ DropShadow::~DropShadow() {
     effect.stop(true);
     effect.uninit();
     setTarget(nullptr);
+    rider.reset();
 }
 
 void DropShadow::setTarget(game::Critter* c) {
@@ -51,10 +52,14 @@ void DropShadow::spareTarget() {
     mud::EffectGraph* g = effect.getNodeGraph();
     if (g == nullptr) return;
     const mud::Renderable* spared = target.get();
+    const mud::Renderable* riding = rider.get();
     for (int i = 0; i < g->getNodeCount(); ++i) {
         mud::Node* n = g->getNode(i);
         if (n->schema != nullptr && std::strcmp(n->schema->name(), "projector") == 0) {
-            if (mud::Shadow* s = static_cast<mud::ProjectorNode*>(n)->shadow) s->spared = spared;
+            if (mud::Shadow* s = static_cast<mud::ProjectorNode*>(n)->shadow) {
+                s->spared[0] = spared;
+                s->spared[1] = riding;
+            }
         }
     }
 }

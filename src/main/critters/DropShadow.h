@@ -11,8 +11,8 @@
 //
 // Settled here: a new target leaves the old target's projected shadow at
 // full strength, so a child left in mid-jump keeps its own shadow. The
-// blob's projections never fall on the target itself, only on what lies
-// under it.
+// blob's projections never fall on the target itself, nor on the child
+// riding in a pack (on whichever back), only on what lies under them.
 class DropShadow : public bent::Task, public mud::EffectDriver {
 public:
     static constexpr const char* kEffectName = "fx_instances/drop_shadow/fx_drop_shadow";
@@ -24,6 +24,8 @@ public:
 
     void setTarget(game::Critter* c);
     game::Critter* getTarget() const { return target.get(); }
+    // The child carried in a pack (null: none).
+    void setRider(game::Critter* c) { rider = c; }
 
     void updateTask() override;
     void getEffectOrigin(bent::Mat4f* out) const override;
@@ -32,11 +34,12 @@ public:
 
     // What the effect is told for a height (-1: no ground).
     static float inputForHeight(float h);
-    // Keeps the effect's projections off the target.
+    // Keeps the effect's projections off the target and the rider.
     void spareTarget();
 
     mud::EffectHandle effect;
     game::CritterLink target;
+    game::CritterLink rider;
     float height = -1.0f;
     bent::Vec3f groundPoint;
     bent::Vec3f groundNormal{0.0f, 0.0f, 1.0f};

@@ -211,7 +211,7 @@ void PlayerDispatch::onMessage(const mud::Message& message) {
         case GooMessage::kType: {
             ScopedSpawn scope(this);
             suspendAllThreads();
-            stuckInGoo(this, nullptr);
+            stuckInGoo(this, message.as<GooMessage>().goo);
             return;
         }
         case LightFieldAlarmMessage::kTouch:

@@ -20,6 +20,7 @@ namespace game {
 
 class FollowPlayerMission;
 class GameLevel;
+class Projectile_Goo;
 class PlayerDispatch;
 
 // Type 15: the orientation a teleport gave the player.
@@ -51,8 +52,8 @@ struct LightFieldAlarmMessage : mud::Message {
 // Type 30: stuck in goo; the goo projectile may be absent.
 struct GooMessage : mud::Message {
     static constexpr mud::MessageType kType = 30;
-    GooMessage(mud::Thing* from, mud::Thing* g) : Message(kType, from), goo(g) {}
-    mud::Thing* goo;
+    GooMessage(mud::Thing* from, Projectile_Goo* g) : Message(kType, from), goo(g) {}
+    Projectile_Goo* goo;
 };
 
 // The control of the child the player steers, and of the companions'
@@ -72,8 +73,8 @@ struct GooMessage : mud::Message {
 // - Without an active camera the previous camera heading stays.
 // - The light-field alarm goes to a snapshot of the critter list, held
 //   weakly, so receivers may make or destroy critters.
-// - A goo message's projectile is not taken on trust: with no goo
-//   projectile kind to check it against, the goo mode gets none.
+// - A goo message carries the goo projectile as a typed field (projectiles
+//   are not things); the goo mode holds it weakly from there.
 class PlayerDispatch : public AIDispatch {
 public:
     explicit PlayerDispatch(GameLevel* level = nullptr);

@@ -181,6 +181,7 @@ void SquadController::init(GameLevel* owner, int startIndex, int memberMask) {
         PlayerDispatch* pack = makePimmetPackDispatchControl(owner);
         packCritter = pack != nullptr ? pack->getCritter() : nullptr;
     }
+    dropShadow.setRider(packCritter.get());
     for (int i = 0; i < kMembers; ++i) {
         Critter* c = getPlayer(i);
         if (c == nullptr) continue;
@@ -205,6 +206,7 @@ void SquadController::uninit() {
     for (CritterLink& m : members) m.reset();
     packCritter.reset();
     dropShadow.setTarget(nullptr);
+    dropShadow.setRider(nullptr);
     delete actionButtonHandler;
     actionButtonHandler = nullptr;
     level = nullptr;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ar/AR.h"
 #include "platform/ar/ARInternal.h"
 
@@ -81,15 +85,11 @@ inline int32_t nextSample(AXVPB* v, const uint8_t* mem) {
 }
 
 // Resamples one voice by linear interpolation and adds it to the frame,
-// ramping the gains from the last frame's to the new ones.
+// ramping the gains from the last frame's to the new ones, reading each
+// source sample as it is reached. For ratios past what the voice's source
+// buffer holds.
 template <int Format>
-void mixVoice(AXVPB* v, int32_t* acc, const uint8_t* mem) {
-    if (!v->primed) {
-        v->s0 = nextSample<Format>(v, mem);
-        v->s1 = nextSample<Format>(v, mem);
-        v->src.currentAddressFrac = 0;
-        v->primed = true;
-    }
+void mixVoiceSampleBySample(AXVPB* v, int32_t* acc, const uint8_t* mem) {
     const float step = 1.0f / AX_FRAME_SAMPLES;
     const float dl = (v->targetLeft - v->gainLeft) * step;
     const float dr = (v->targetRight - v->gainRight) * step;
@@ -116,6 +116,188 @@ void mixVoice(AXVPB* v, int32_t* acc, const uint8_t* mem) {
     v->src.currentAddressFrac = static_cast<uint16_t>(frac);
     v->s0 = s0;
     v->s1 = s1;
+}
+
+// Decodes count samples into out exactly as count calls of nextSample
+// would, with the voice's decoding state held in locals: stores to the
+// voice inside the loop would otherwise be reloaded at every sample.
+template <int Format>
+void decodeSamples(AXVPB* v, const uint8_t* mem, int32_t* out, int count) {
+    uint32_t a = v->addr.currentAddress;
+    uint32_t state = v->state;
+    uint32_t ps = v->adpcm.predScale;
+    int32_t yn1 = v->adpcm.yn1;
+    int32_t yn2 = v->adpcm.yn2;
+    const uint32_t end = v->addr.endAddress;
+    int k = 0;
+    while (k < count && state == AX_PB_STATE_RUN) {
+        // The samples up to the end of this ADPCM frame (one sample of the
+        // other formats), the voice's end address or the request, at once.
+        uint32_t n = 1;
+        if (Format == AX_PB_FORMAT_ADPCM) {
+            if ((a & 15u) < 2u) {
+                ps = mem[((a & ~15u) >> 1) & kArMask];
+                a = (a & ~15u) + 2u;
+            }
+            n = std::min(16u - (a & 15u), static_cast<uint32_t>(count - k));
+        }
+        const bool reachesEnd = end - a < n;
+        if (reachesEnd) n = end - a + 1;
+        if (Format == AX_PB_FORMAT_ADPCM) {
+            // 64 bits: data from a file may carry any coefficient and scale.
+            const int16_t* c = v->adpcm.a[(ps >> 4) & 7];
+            const int64_t c0 = c[0];
+            const int64_t c1 = c[1];
+            const int64_t scale = (int64_t{1} << (ps & 0xF)) * 2048;
+            int32_t* to = out + k;
+            auto decode = [&](int32_t nib) {
+                nib = (nib ^ 8) - 8;
+                int64_t val = nib * scale + 1024 + c0 * yn1 + c1 * yn2;
+                val >>= 11;
+                const int32_t sample =
+                    val < -32768 ? -32768 : (val > 32767 ? 32767 : static_cast<int32_t>(val));
+                yn2 = yn1;
+                yn1 = sample;
+                *to++ = sample;
+            };
+            // Two samples a byte, high nibble first.
+            uint32_t at = a;
+            const uint32_t stop = a + n;
+            if (at & 1u) decode(mem[(at++ >> 1) & kArMask] & 0xF);
+            for (; stop - at >= 2; at += 2) {
+                const uint8_t byte = mem[(at >> 1) & kArMask];
+                decode(byte >> 4);
+                decode(byte & 0xF);
+            }
+            if (at != stop) decode(mem[(at >> 1) & kArMask] >> 4);
+        } else if (Format == AX_PB_FORMAT_PCM16) {
+            uint32_t b = (a << 1) & kArMask;
+            out[k] = static_cast<int16_t>((mem[b] << 8) | mem[(b + 1) & kArMask]);
+        } else {
+            out[k] = static_cast<int8_t>(mem[a & kArMask]) * 256;
+        }
+        k += static_cast<int>(n);
+        a += n - 1;
+        if (!reachesEnd) {
+            ++a;
+        } else if (v->addr.loopFlag) {
+            a = v->addr.loopAddress;
+            if (Format == AX_PB_FORMAT_ADPCM) {
+                ps = v->adpcmLoop.loopPredScale;
+                if (v->type != AX_PB_TYPE_STREAM) {
+                    yn1 = v->adpcmLoop.loopYn1;
+                    yn2 = v->adpcmLoop.loopYn2;
+                }
+            }
+        } else {
+            state = AX_PB_STATE_STOP;
+        }
+    }
+    // A stopped voice reads as silence.
+    for (; k < count; ++k) out[k] = 0;
+    v->addr.currentAddress = a;
+    v->state = state;
+    if (Format == AX_PB_FORMAT_ADPCM) {
+        v->adpcm.predScale = static_cast<uint16_t>(ps);
+        v->adpcm.yn1 = static_cast<int16_t>(yn1);
+        v->adpcm.yn2 = static_cast<int16_t>(yn2);
+    }
+}
+
+// Adds one voice's frame, resampled from its decoded source, to the sum:
+// output i lies between source samples (start + i * ratio) >> 16 and the
+// one after. The gains step one output at a time, as they always have (the
+// float sums are never regrouped); the rest takes four outputs at once, in
+// the same float operations in the same order.
+void resampleInto(const int32_t* source, uint32_t start, uint32_t ratio, float gl, float gr,
+                  float dl, float dr, int32_t* acc) {
+    alignas(16) float gainLeft[AX_FRAME_SAMPLES];
+    alignas(16) float gainRight[AX_FRAME_SAMPLES];
+    for (int i = 0; i < AX_FRAME_SAMPLES; ++i) {
+        gl += dl;
+        gr += dr;
+        gainLeft[i] = gl;
+        gainRight[i] = gr;
+    }
+    uint32_t pos = start;
+#if defined(__SSE2__)
+    static_assert(AX_FRAME_SAMPLES % 4 == 0, "whole groups of four outputs");
+    const __m128 toFrac = _mm_set1_ps(1.0f / 65536.0f);
+    const __m128i fracMask = _mm_set1_epi32(0xFFFF);
+    for (int i = 0; i < AX_FRAME_SAMPLES; i += 4) {
+        const uint32_t p0 = pos, p1 = p0 + ratio, p2 = p1 + ratio, p3 = p2 + ratio;
+        pos = p3 + ratio;
+        const __m128i s0 =
+            _mm_setr_epi32(source[p0 >> 16], source[p1 >> 16], source[p2 >> 16], source[p3 >> 16]);
+        const __m128i s1 = _mm_setr_epi32(source[(p0 >> 16) + 1], source[(p1 >> 16) + 1],
+                                          source[(p2 >> 16) + 1], source[(p3 >> 16) + 1]);
+        const __m128i frac =
+            _mm_and_si128(_mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1),
+                                         static_cast<int32_t>(p2), static_cast<int32_t>(p3)),
+                          fracMask);
+        const __m128 s = _mm_add_ps(
+            _mm_cvtepi32_ps(s0),
+            _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(s1, s0)), _mm_cvtepi32_ps(frac)),
+                       toFrac));
+        const __m128i left = _mm_cvttps_epi32(_mm_mul_ps(s, _mm_load_ps(gainLeft + i)));
+        const __m128i right = _mm_cvttps_epi32(_mm_mul_ps(s, _mm_load_ps(gainRight + i)));
+        __m128i* out = reinterpret_cast<__m128i*>(acc + 2 * i);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), _mm_unpacklo_epi32(left, right)));
+        _mm_storeu_si128(out + 1,
+                         _mm_add_epi32(_mm_loadu_si128(out + 1), _mm_unpackhi_epi32(left, right)));
+    }
+#else
+    for (int i = 0; i < AX_FRAME_SAMPLES; ++i) {
+        const int32_t s0 = source[pos >> 16];
+        const int32_t s1 = source[(pos >> 16) + 1];
+        const uint32_t frac = pos & 0xFFFFu;
+        float s = static_cast<float>(s0) +
+                  static_cast<float>(s1 - s0) * static_cast<float>(frac) * (1.0f / 65536.0f);
+        acc[2 * i] += static_cast<int32_t>(s * gainLeft[i]);
+        acc[2 * i + 1] += static_cast<int32_t>(s * gainRight[i]);
+        pos += ratio;
+    }
+#endif
+}
+
+// The most source samples one frame reads at the largest ratio the voice
+// settings give (16), beside the two it starts between.
+constexpr uint32_t kMaxBufferedRatio = 16u << 16;
+constexpr int kSourceBuffer =
+    2 + static_cast<int>((0xFFFFu + kMaxBufferedRatio * AX_FRAME_SAMPLES) >> 16);
+
+// Resamples one voice by linear interpolation and adds it to the frame,
+// ramping the gains from the last frame's to the new ones. The source
+// samples of the whole frame are decoded first, in one tight loop; output
+// sample i then lies between source samples (frac + i * ratio) >> 16 and
+// the one after, as it does when they are read one by one.
+template <int Format>
+void mixVoice(AXVPB* v, int32_t* acc, const uint8_t* mem) {
+    if (!v->primed) {
+        v->s0 = nextSample<Format>(v, mem);
+        v->s1 = nextSample<Format>(v, mem);
+        v->src.currentAddressFrac = 0;
+        v->primed = true;
+    }
+    const uint32_t ratio = v->src.ratio;
+    if (ratio > kMaxBufferedRatio) {
+        mixVoiceSampleBySample<Format>(v, acc, mem);
+    } else {
+        const uint32_t start = v->src.currentAddressFrac;
+        const uint32_t last = start + ratio * AX_FRAME_SAMPLES;
+        const int reads = static_cast<int>(last >> 16);
+        int32_t source[kSourceBuffer];
+        source[0] = v->s0;
+        source[1] = v->s1;
+        decodeSamples<Format>(v, mem, source + 2, reads);
+        const float step = 1.0f / AX_FRAME_SAMPLES;
+        resampleInto(source, start, ratio, v->gainLeft, v->gainRight,
+                     (v->targetLeft - v->gainLeft) * step, (v->targetRight - v->gainRight) * step,
+                     acc);
+        v->src.currentAddressFrac = static_cast<uint16_t>(last & 0xFFFFu);
+        v->s0 = source[reads];
+        v->s1 = source[reads + 1];
+    }
     v->gainLeft = v->targetLeft;
     v->gainRight = v->targetRight;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TANDREL_RASTER_AVX2 1
 #endif
 
 #include "platform/gx/Efb.h"
@@ -396,6 +401,73 @@ inline void putTexel(TevBatch& tb, int i, uint32_t texel) {
     tb.tex[3][i] = static_cast<int16_t>(texel >> 24);
 }
 
+#if TANDREL_RASTER_AVX2
+// Eight lanes where the processor has AVX2, chosen at run time: the same
+// IEEE operations in the same order as four lanes (no fused multiply-add),
+// and the same integer arithmetic, so both give the same pixels.
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+
+#define TANDREL_AVX2 __attribute__((target("avx2")))
+
+TANDREL_AVX2 inline __m256i fixed8x8(__m256 v) {
+    __m256 x = _mm256_mul_ps(v, _mm256_set1_ps(256.0f));
+    // As the four-lane selects: a NaN becomes the low bound.
+    x = _mm256_max_ps(x, _mm256_set1_ps(-1.0e9f));
+    x = _mm256_min_ps(x, _mm256_set1_ps(1.0e9f));
+    __m256i i = _mm256_cvttps_epi32(x);
+    __m256 back = _mm256_cvtepi32_ps(i);
+    return _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(back, x, _CMP_GT_OQ)));
+}
+
+// Eight lanes of int32 (0..255) to eight int16.
+TANDREL_AVX2 inline void store16x8(int16_t* out, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+// The bilinear repeat of sampleStage, eight lanes at a time with gathers.
+TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, const TexLevel& l,
+                                  TevBatch& tb) {
+    const int* texels = reinterpret_cast<const int*>(l.texels);
+    const __m256 wf = _mm256_set1_ps(static_cast<float>(l.width));
+    const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
+    const __m128i shiftW = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)));
+    const __m256i maskW = _mm256_set1_epi32(l.width - 1), maskH = _mm256_set1_epi32(l.height - 1);
+    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
+    for (int i = 0; i < lanes; i += 8) {
+        __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf)), n128);
+        __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf)), n128);
+        __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
+        __m256i xa = _mm256_and_si256(x0, maskW);
+        __m256i xb = _mm256_and_si256(_mm256_add_epi32(x0, one), maskW);
+        __m256i r0 = _mm256_sll_epi32(_mm256_and_si256(y0, maskH), shiftW);
+        __m256i r1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), maskH), shiftW);
+        __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
+        __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
+        __m256i at[4] = {_mm256_add_epi32(r0, xa), _mm256_add_epi32(r0, xb),
+                         _mm256_add_epi32(r1, xa), _mm256_add_epi32(r1, xb)};
+        __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
+                         _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
+        __m256i rb = _mm256_set1_epi16(128), ga = rb;
+        for (int c = 0; c < 4; ++c) {
+            __m256i texel = _mm256_i32gather_epi32(texels, at[c], 4);
+            __m256i w = _mm256_or_si256(wt[c], _mm256_slli_epi32(wt[c], 16));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel, m), w));
+            ga = _mm256_add_epi16(
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
+        }
+        rb = _mm256_srli_epi16(rb, 8);
+        ga = _mm256_srli_epi16(ga, 8);
+        store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
+        store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
+        store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
+        store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
+    }
+}
+#endif
+
 void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
     int lanes = b.tev.lanes;
     const TexUnit& unit = ds.tex[st.texMap];
@@ -409,6 +481,12 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         // sampleTexture's bilinear on level 0, both wraps by mask.
         const TexLevel& l = unit.levels[0];
         const uint32_t* texels = l.texels;
+#if TANDREL_RASTER_AVX2
+        if (s_wideLanes) {
+            bilinearRepeat8(cd[0], cd[1], lanes, l, b.tev);
+            return;
+        }
+#endif
         int mw = l.width - 1, mh = l.height - 1, width = l.width;
         F4 wf = splatF(static_cast<float>(l.width)), hf = splatF(static_cast<float>(l.height));
 #if defined(__SSE2__)
@@ -695,6 +773,95 @@ void writeFast(const DrawState& ds, Batch& b) {
     }
 }
 
+// The combiner stages and the write, after the attributes.
+void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
+    const PixelState& ps = ds.ps;
+    tevBegin(ps, b.tev);
+    for (int s = 0; s < ps.numStages; ++s) {
+        const TevStage& st = ds.stages[s];
+        if (st.texMap >= 0) sampleStage(st, ds, t, b);
+        tevRunStage(st, b.tev);
+    }
+    if (ds.fastWrite)
+        writeFast(ds, b);
+    else
+        writeGeneral(ds, b);
+}
+
+#if TANDREL_RASTER_AVX2
+TANDREL_AVX2 inline __m256 evalPlane8(const float* p, __m256 fx, __m256 fy) {
+    return _mm256_add_ps(
+        _mm256_add_ps(_mm256_set1_ps(p[0]), _mm256_mul_ps(_mm256_set1_ps(p[1]), fx)),
+        _mm256_mul_ps(_mm256_set1_ps(p[2]), fy));
+}
+
+TANDREL_AVX2 inline __m256 select8(__m256 mask, __m256 a, __m256 b) {
+    return _mm256_blendv_ps(b, a, mask);
+}
+
+// 1/w, the colours and the coordinates of shadeBatch, eight lanes at a time.
+TANDREL_AVX2 void shadeAttributes8(const DrawState& ds, const TriSetup& t, Batch& b, int lanes) {
+    for (int i = 0; i < lanes; i += 8) {
+        __m256 w = evalPlane8(t.plane[0], _mm256_loadu_ps(b.fx + i), _mm256_loadu_ps(b.fy + i));
+        const __m256 tiny = _mm256_set1_ps(1e-20f);
+        w = select8(_mm256_cmp_ps(w, tiny, _CMP_GT_OQ), w, tiny);
+        _mm256_storeu_ps(b.rw + i, _mm256_div_ps(_mm256_set1_ps(1.0f), w));
+    }
+    int k = 1;
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f);
+    for (int c = 0; c < 2; ++c) {
+        for (int ch = 0; ch < 4; ++ch) {
+            int16_t* out = b.tev.ras[c][ch];
+            if (c >= t.numColors) {
+                std::memset(out, 0, sizeof(int16_t) * lanes);
+                continue;
+            }
+            const float* p = t.plane[k++];
+            for (int i = 0; i < lanes; i += 8) {
+                __m256 v = _mm256_mul_ps(
+                    evalPlane8(p, _mm256_loadu_ps(b.fx + i), _mm256_loadu_ps(b.fy + i)),
+                    _mm256_loadu_ps(b.rw + i));
+                v = select8(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
+                v = select8(_mm256_cmp_ps(v, top, _CMP_GT_OQ), top, v);
+                store16x8(out + i, _mm256_cvttps_epi32(_mm256_add_ps(v, half)));
+            }
+        }
+    }
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 tiny = _mm256_set1_ps(1e-20f), minusTiny = _mm256_set1_ps(-1e-20f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    for (int tc = 0; tc < t.numTex; ++tc) {
+        const float* S = t.plane[k++];
+        const float* T = t.plane[k++];
+        const float* Q = t.plane[k++];
+        if (!(ds.coordMask & (1u << tc))) continue;
+        bool deriv = (ds.lodCoordMask & (1u << tc)) != 0;
+        float(*cd)[kTevLanes] = b.coord[tc];
+        for (int i = 0; i < lanes; i += 8) {
+            __m256 fx = _mm256_loadu_ps(b.fx + i), fy = _mm256_loadu_ps(b.fy + i);
+            __m256 s = evalPlane8(S, fx, fy), tt = evalPlane8(T, fx, fy), q = evalPlane8(Q, fx, fy);
+            __m256 big = _mm256_cmp_ps(_mm256_and_ps(q, absMask), tiny, _CMP_GT_OQ);
+            q = select8(big, q, select8(_mm256_cmp_ps(q, zero, _CMP_LT_OQ), minusTiny, tiny));
+            __m256 rq = _mm256_div_ps(one, q);
+            __m256 u = _mm256_mul_ps(s, rq), v = _mm256_mul_ps(tt, rq);
+            _mm256_storeu_ps(cd[0] + i, u);
+            _mm256_storeu_ps(cd[1] + i, v);
+            if (deriv) {
+                auto d = [&](float a, __m256 x, float qd) TANDREL_AVX2 {
+                    return _mm256_mul_ps(
+                        _mm256_sub_ps(_mm256_set1_ps(a), _mm256_mul_ps(x, _mm256_set1_ps(qd))), rq);
+                };
+                _mm256_storeu_ps(cd[2] + i, d(S[1], u, Q[1]));
+                _mm256_storeu_ps(cd[3] + i, d(S[2], u, Q[2]));
+                _mm256_storeu_ps(cd[4] + i, d(T[1], v, Q[1]));
+                _mm256_storeu_ps(cd[5] + i, d(T[2], v, Q[2]));
+            }
+        }
+    }
+}
+#endif
+
 void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
     int n = b.n;
     int lanes = (n + 7) & ~7;
@@ -707,8 +874,14 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
         b.fy[i] = b.fy[n - 1];
     }
     b.tev.lanes = lanes;
-    const PixelState& ps = ds.ps;
 
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes) {
+        shadeAttributes8(ds, t, b, lanes);
+        shadeStages(ds, t, b);
+        return;
+    }
+#endif
     for (int i = 0; i < lanes; i += 4) {
         F4 w = evalPlane4(t.plane[0], loadF(b.fx + i), loadF(b.fy + i));
         w = selectF(w > splatF(1e-20f), w, splatF(1e-20f));
@@ -764,16 +937,7 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
         }
     }
 
-    tevBegin(ps, b.tev);
-    for (int s = 0; s < ps.numStages; ++s) {
-        const TevStage& st = ds.stages[s];
-        if (st.texMap >= 0) sampleStage(st, ds, t, b);
-        tevRunStage(st, b.tev);
-    }
-    if (ds.fastWrite)
-        writeFast(ds, b);
-    else
-        writeGeneral(ds, b);
+    shadeStages(ds, t, b);
 }
 
 template <class Cmp>
@@ -888,6 +1052,40 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
     if (b.n == kTevLanes) processBatch(ds, t, b);
 }
 
+#if defined(__SSE2__)
+// The offsets of the set bits of every byte, for a row's pixels at once.
+struct RowLanes {
+    alignas(16) int32_t x[256][8];
+    RowLanes() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m & (1 << k)) x[m][n++] = k;
+            while (n < 8) x[m][n++] = 0;
+        }
+    }
+};
+const RowLanes s_rowLanes;
+
+// The covered pixels of a row of a block (mask bit k: pixel bx + k), in
+// order. A batch is shaded early rather than split: its pixels do not
+// depend on each other.
+inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, int y,
+                      uint32_t mask) {
+    if (mask == 0) return;
+    if (b.n > kTevLanes - 8) processBatch(ds, t, b);
+    const __m128i base = _mm_set1_epi32(bx), row = _mm_set1_epi32(y);
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(s_rowLanes.x[mask]);
+    __m128i* xs = reinterpret_cast<__m128i*>(b.x + b.n);
+    __m128i* ys = reinterpret_cast<__m128i*>(b.y + b.n);
+    _mm_storeu_si128(xs, _mm_add_epi32(_mm_load_si128(lanes), base));
+    _mm_storeu_si128(xs + 1, _mm_add_epi32(_mm_load_si128(lanes + 1), base));
+    _mm_storeu_si128(ys, row);
+    _mm_storeu_si128(ys + 1, row);
+    b.n += __builtin_popcount(mask);
+}
+#endif
+
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
 void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
                   Batch& b) {
@@ -925,11 +1123,51 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                 __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
                 __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
             }
+#if defined(__SSE2__)
+            const uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);
+            if (full) {
+                for (int y = cy0; y < cy1; ++y) gatherRow(ds, t, b, bx, y, cols);
+                continue;
+            }
+#else
             if (full) {
                 for (int y = cy0; y < cy1; ++y)
                     for (int x = cx0; x < cx1; ++x) gatherPixel(ds, t, b, x, y);
                 continue;
             }
+#endif
+#if defined(__SSE2__)
+            // Most blocks' edge values fit 32 bits (the value at the corner
+            // and the steps across the block): a row's eight pixels at once.
+            bool narrow = true;
+            for (int e = 0; e < 3; ++e)
+                narrow &= e0[e] > -(int64_t(1) << 30) && e0[e] < (int64_t(1) << 30) &&
+                          (std::abs(t.ea[e]) + std::abs(t.eb[e])) * 7 * step < (int64_t(1) << 30);
+            if (narrow) {
+                const I4 k4 = {0, 1, 2, 3};
+                I4 lo[3], hi[3], down[3];
+                for (int e = 0; e < 3; ++e) {
+                    int32_t sx32 = static_cast<int32_t>(t.ea[e] * step);
+                    int32_t sy32 = static_cast<int32_t>(t.eb[e] * step);
+                    int32_t row = static_cast<int32_t>(e0[e]) + sy32 * (cy0 - by);
+                    lo[e] = row + k4 * sx32;
+                    hi[e] = lo[e] + 4 * sx32;
+                    down[e] = I4{sy32, sy32, sy32, sy32};
+                }
+                for (int y = cy0; y < cy1; ++y) {
+                    I4 l = lo[0] | lo[1] | lo[2], h = hi[0] | hi[1] | hi[2];
+                    uint32_t out =
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(l)))) |
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(h)))) << 4;
+                    for (int e = 0; e < 3; ++e) {
+                        lo[e] += down[e];
+                        hi[e] += down[e];
+                    }
+                    gatherRow(ds, t, b, bx, y, ~out & cols);
+                }
+                continue;
+            }
+#endif
             // A row's coverage as bits, then its covered pixels in order.
             int64_t s0 = t.ea[0] * step, s1 = t.ea[1] * step, s2 = t.ea[2] * step;
             uint32_t rowMask = (1u << (cx1 - cx0)) - 1;
@@ -1270,6 +1508,17 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
             r.progress[tile].published.store(++r.binCount[tile], std::memory_order_release);
         }
     if (++r.sinceSignal == 128) r.signalWorkers();
+}
+
+bool setRasterWideLanes(bool on) {
+    rasterFinish();
+#if TANDREL_RASTER_AVX2
+    s_wideLanes = on && __builtin_cpu_supports("avx2");
+    return s_wideLanes;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 void rasterFinish() {

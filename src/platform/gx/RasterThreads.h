@@ -10,6 +10,11 @@ int rasterThreads();
 // Finishes what is in flight and switches (clamped to 1..16).
 void setRasterThreads(int threads);
 
+// Shades eight lanes at a time where the processor has AVX2 (the default),
+// else four; both give the same pixels. Returns whether eight are in use
+// (tests and the benchmark compare the two).
+bool setRasterWideLanes(bool on);
+
 // Runs fn(ctx, part) for every part in 0..parts-1 on the raster threads,
 // the calling one among them, and returns when all are done. Parts must not
 // depend on each other; nothing else may be drawing (call rasterFinish).

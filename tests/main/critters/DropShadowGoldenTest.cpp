@@ -98,7 +98,7 @@ protected:
         ASSERT_NE(s, nullptr);
         for (int i = 0; i < 2; ++i) scheduler.runTo(scheduler.nextFrame + 1, 1.0f);
         // The blob falls on the slope, never on the child it lies under.
-        EXPECT_EQ(s->spared, critter);
+        EXPECT_EQ(s->spared[0], critter);
         mud::g_currentFrame += 1;
         s->updateShadow(mud::g_currentFrame);
         rancid::setViewport(0, 0, 640, 480);

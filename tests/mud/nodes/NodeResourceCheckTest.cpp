@@ -10,10 +10,14 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/nodes/ExpressionNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/SequencerNode.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
+#include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/NodeData.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "reswrite/GameShaderWriter.h"
+#include "reswrite/MeshWriter.h"
 #include "support/DieTrap.h"
 
 namespace {
@@ -176,6 +180,90 @@ TEST(NodeResourceCheckTest, ALoadedResourceBoundsItsExpressionsAndIsForgottenAtU
     EXPECT_EQ(mud::NodeResourceCheck::extentFrom(bytes.data() + bytes.size()), 0u);
     mud::noteUnload(kNodeTag, bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(mud::NodeResourceCheck::extentFrom(code), 0u);
+}
+
+// A transform and a platform under it that draws one mesh of its own: one
+// level of detail, a render mesh and a material naming its texture.
+NodeGraphDesc drawnPlatformGraph() {
+    NodeGraphDesc d;
+    d.nodes.push_back(node("transform", "mover", {1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {},
+                           reswrite::transformData(-1)));
+    std::vector<reswrite::MeshVertex> vs;
+    for (int k = 0; k < 3; ++k)
+        vs.push_back(
+            {{float(k & 1), float(k >> 1), 0}, {0, 0, 1}, {255, 255, 255, 255}, {0, 0}, {0, 0}});
+    reswrite::PlatformNodeDesc p;
+    p.type = "crate";
+    p.parent = 0;
+    reswrite::PlatformMeshDesc mesh;
+    mesh.boxMax = bent::Vec3f(1, 1, 0);
+    mesh.cells = {0, 3};
+    mesh.lods.push_back({reswrite::makeRenderMesh(vs, {0, 1, 2}, {}), 0, 10.0f});
+    p.meshes.push_back(mesh);
+    reswrite::GameShaderDesc material;
+    material.textureCount = 1;
+    material.slots[0].surfaceName = "wood";
+    p.materials.push_back(reswrite::makeGameShader(material));
+    d.nodes.push_back(reswrite::platformNode("crate", p));
+    return d;
+}
+
+TEST(NodeResourceCheckTest, APlatformsOwnMeshesAreCheckedAtLoad) {
+    using P = mud::PlatformNode;
+    // Offsets of the mesh record, its level-of-detail entry, its render
+    // mesh and its material.
+    auto mesh = [](Layout& l) { return l.target(l.record(1) + P::kMeshesOffset); };
+    auto lod = [mesh](Layout& l) { return l.target(mesh(l) + 40); };
+    auto rdms = [lod](Layout& l) { return l.target(lod(l)); };
+    auto gshd = [rdms](Layout& l) { return l.target(rdms(l)); };
+    struct Case {
+        const char* expect;
+        std::function<void(Layout&)> edit;
+    };
+    const Case cases[] = {
+        {"the 2 meshes of node 1 run outside",
+         [](Layout& l) {
+             l.set32(l.record(1) + P::kMeshCountOffset, 2);
+             size_t field = l.record(1) + P::kMeshesOffset;
+             l.set32(field, static_cast<uint32_t>(l.bytes.size() - 60 - field));
+         }},
+        {"the bounds of mesh 0 of node 1 are not finite",
+         [mesh](Layout& l) { l.set32(mesh(l) + 8, 0x7FC00000u); }},
+        {"mesh 0 of node 1 has -1 cells", [mesh](Layout& l) { l.set32(mesh(l) + 28, ~0u); }},
+        {"the cells of mesh 0 of node 1 run outside",
+         [mesh](Layout& l) { l.pointOut(mesh(l) + 32); }},
+        {"and -3 levels of detail", [mesh](Layout& l) { l.set32(mesh(l) + 36, ~2u); }},
+        {"the levels of detail of mesh 0 of node 1 run outside",
+         [mesh](Layout& l) { l.set32(mesh(l) + 36, 100000); }},
+        {"switch distance 0 of mesh 0 of node 1 is not finite",
+         [lod](Layout& l) { l.set32(lod(l) + 4, 0x7F800000u); }},
+        {"level of detail 0 of mesh 0 of node 1 lies outside",
+         [lod](Layout& l) { l.pointOut(lod(l)); }},
+        // The display list claims more bytes than the resource holds.
+        {"level of detail 0 of mesh 0 of node 1: ",
+         [rdms](Layout& l) { l.set32(rdms(l) + 4 + 4, 0x100000u); }},
+        {"the material of level of detail 0 of mesh 0 of node 1 lies outside",
+         [rdms](Layout& l) { l.pointOut(rdms(l)); }},
+        {"the material of level of detail 0 of mesh 0 of node 1 is unsound",
+         [gshd](Layout& l) { l.set32(gshd(l) + 0x5C, 9); }},
+        // Its texture taken as a surface of its own bytes.
+        {"the material of level of detail 0 of mesh 0 of node 1 points at a surface",
+         [gshd](Layout& l) { l.set32(gshd(l) + 0x60, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        std::vector<uint8_t> bytes = reswrite::makeNodeGraph(drawnPlatformGraph()).bytes;
+        Layout l(bytes);
+        c.edit(l);
+        std::optional<std::string> msg = load(bytes, bytes.size());
+        ASSERT_TRUE(msg.has_value());
+        EXPECT_NE(msg->find(c.expect), std::string::npos) << *msg;
+    }
+    // The sound graph loads, its cells not yet checked against a level's
+    // (the instance skips cells that name none).
+    std::vector<uint8_t> bytes = reswrite::makeNodeGraph(drawnPlatformGraph()).bytes;
+    EXPECT_FALSE(load(bytes, bytes.size())) << *load(bytes, bytes.size());
+    mud::noteUnload(kNodeTag, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace

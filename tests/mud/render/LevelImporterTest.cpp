@@ -76,6 +76,35 @@ TEST(LevelImporter, NamedNodesBecomeCellsPortalsAndCollision) {
     EXPECT_EQ(twig::CollisionSectionResource::findFault(tern.data(), tern.size()), nullptr);
 }
 
+// A projected shadow falls along its whole line, so only ground takes it:
+// a wall would show a streak, a ceiling the side toward the light.
+TEST(LevelImporter, OnlyMeshesFacingUpTakeShadows) {
+    gltf::GltfScene s;
+    gltf::GltfMesh room = meshOf({-5, 0, 0, 5, 0, 0, 5, 0, -10, -5, 0, -10}, {0, 1, 2, 0, 2, 3});
+    const struct {
+        std::vector<float> points;
+        uint32_t flags;
+    } pieces[] = {
+        // A wall at engine y = 10 facing back into the room.
+        {{-5, 0, -10, -5, 4, -10, 5, 4, -10}, 0},
+        // The ceiling, facing down.
+        {{-5, 4, 0, 5, 4, -10, 5, 4, 0}, 0},
+        // A slope of 45 degrees and one of about 70, facing up.
+        {{-5, 0, -2, 5, 0, -2, 5, 2, -4}, 1},
+        {{-5, 0, -6, 5, 0, -6, 5, 2.75f, -7}, 0},
+    };
+    for (const auto& p : pieces)
+        room.primitives.push_back(meshOf(p.points, {0, 1, 2}).primitives[0]);
+    s.meshes.push_back(room);
+    addNode(s, "cell:room", 0);
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.desc.meshes.size(), 5u);
+    EXPECT_EQ(level.desc.meshes[0].flags, 1u) << "the floor";
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(level.desc.meshes[i + 1].flags, pieces[i].flags) << i;
+}
+
 TEST(LevelImporter, NodesThatBreakTheRulesAreRefused) {
     struct Case {
         const char* name;

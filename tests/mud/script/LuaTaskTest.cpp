@@ -89,8 +89,9 @@ TEST(LuaTaskYieldTest, NumbersBecomeFrames) {
     const struct {
         double n;
         unsigned frames;
-    } cases[] = {{0, 1},    {1, 1},  {0.9, 1},          {6, 5},         {25, 21},      {30, 25},
-                 {100, 83}, {-7, 1}, {std::nan(""), 1}, {1e30, 833333}, {inf, 833333}, {-inf, 1}};
+    } cases[] = {{0, 1},     {1, 1},  {0.9, 1},          {6, 5},         {25, 21},      {30, 25},
+                 {100, 83},  {-7, 1}, {std::nan(""), 1}, {1e30, 833333}, {inf, 833333}, {-inf, 1},
+                 {1.999, 1}, {2, 2},  {2.5, 2},          {3, 3},         {-1e30, 1}};
     for (const auto& c : cases) EXPECT_EQ(LuaTask::framesForYield(c.n), c.frames) << c.n;
 }
 

@@ -266,3 +266,71 @@ TEST_F(AXMixer, MonoModeCentresEveryVoice) {
 }
 
 }  // namespace
+
+// Every format, pitch and ending the mixer knows, with gains that move
+// every frame and voices stopped while they play, sums to the same samples
+// as it always has (a checksum of the whole output): the decoding and the
+// resampling stay sample exact however they are arranged.
+TEST_F(AXMixer, EveryFormatAndPitchMixesToTheSameSamples) {
+    uint8_t* mem = arMemory();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    // Noise decodes to anything ADPCM can give, saturation included.
+    for (uint32_t i = 0; i < 0x8000; ++i) mem[kBase + i] = next();
+    struct Voice {
+        uint16_t format;
+        uint16_t type;
+        uint32_t start, end, loop;  // sample addresses from kBase
+        bool looping;
+        float ratio;
+    };
+    const Voice voices[] = {
+        {AX_PB_FORMAT_ADPCM, AX_PB_TYPE_NORMAL, 2, 700, 34, true, 1.0f},
+        {AX_PB_FORMAT_ADPCM, AX_PB_TYPE_NORMAL, 18, 3000, 0, false, 1.37f},
+        {AX_PB_FORMAT_ADPCM, AX_PB_TYPE_STREAM, 2, 333, 2, true, 0.5f},
+        {AX_PB_FORMAT_ADPCM, AX_PB_TYPE_NORMAL, 5, 9000, 7, true, 16.0f},
+        {AX_PB_FORMAT_ADPCM, AX_PB_TYPE_NORMAL, 40, 50, 41, true, 0.01f},
+        {AX_PB_FORMAT_PCM16, AX_PB_TYPE_NORMAL, 0, 1200, 100, true, 3.9f},
+        {AX_PB_FORMAT_PCM16, AX_PB_TYPE_NORMAL, 0, 500, 0, false, 1.0f},
+        {AX_PB_FORMAT_PCM8, AX_PB_TYPE_NORMAL, 0, 4000, 1000, true, 0.77f},
+        {AX_PB_FORMAT_PCM8, AX_PB_TYPE_NORMAL, 7, 200, 0, false, 2.25f},
+    };
+    std::vector<AXVPB*> playing;
+    for (const Voice& d : voices) {
+        const uint32_t base = d.format == AX_PB_FORMAT_ADPCM   ? kBase * 2
+                              : d.format == AX_PB_FORMAT_PCM16 ? kBase / 2
+                                                               : kBase;
+        AXVPB* v = AXAcquireVoice(8, nullptr, nullptr);
+        AXPBADDR a{static_cast<uint16_t>(d.looping), d.format, base + d.start, base + d.end,
+                   base + d.loop};
+        AXSetVoiceAddr(v, &a);
+        AXSetVoiceType(v, d.type);
+        AXPBADPCM ad{};
+        for (int i = 0; i < 16; ++i)
+            ad.a[i / 2][i % 2] = static_cast<int16_t>((next() << 8 | next()) % 6000 - 1000);
+        AXSetVoiceAdpcm(v, &ad);
+        AXPBADPCMLOOP lp{0x23, 100, -200};
+        AXSetVoiceAdpcmLoop(v, &lp);
+        AXSetVoiceSrcRatio(v, d.ratio);
+        AXSetVoiceState(v, AX_PB_STATE_RUN);
+        playing.push_back(v);
+    }
+    // A ratio past what the articulation may set, straight into the voice.
+    AXPBSRC fast{0x150000, 0x1234, {0, 0}};
+    AXSetVoiceSrc(playing[5], &fast);
+    uint64_t hash = 1469598103934665603ull;
+    int16_t frame[2 * AX_FRAME_SAMPLES];
+    for (int f = 0; f < 60; ++f) {
+        for (size_t k = 0; k < playing.size(); ++k)
+            AXSetVoiceGains(playing[k], 0.03f * static_cast<float>((f + k) % 7),
+                            0.07f * static_cast<float>((f * 3 + k) % 5));
+        if (f == 20) AXSetVoiceState(playing[0], AX_PB_STATE_STOP);
+        if (f == 31) AXFreeVoice(playing[7]);
+        AXMixFrame(frame);
+        for (int16_t s : frame) hash = (hash ^ static_cast<uint16_t>(s)) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 4218852900027617747ull);
+}

@@ -10,6 +10,8 @@
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/RasterThreads.h"
+#include "platform/gx/TextureUnit.h"
+#include "platform/os/OS.h"
 
 namespace {
 
@@ -220,6 +222,87 @@ TEST(Raster, FourThreadsDrawTheSamePixelsAsOne) {
     size_t drawn = 0;
     for (size_t i = 0; i < one.size(); i += 2) drawn += one[i] != packColor(0, 0, 0, 255);
     EXPECT_GT(drawn, one.size() / 8);  // over a quarter of the pixels
+}
+
+// A textured frame in two stages with perspective: a repeating bilinear
+// map times the colour, then a map whose filters differ by distance (level
+// of detail from the coordinates' slopes) added; some corners with a tiny
+// or negative q and a tiny 1/w, so the clamps are reached.
+std::vector<uint32_t> texturedFrame(bool wide) {
+    gx::setRasterWideLanes(wide);
+    gxtest::resetPass();
+    void* hi = OSGetArenaHi();
+    uint8_t* mem = static_cast<uint8_t*>(hi) - (1 << 16);
+    OSSetArenaHi(mem);
+    uint32_t seed = 777;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<uint32_t> texels(32 * 32);
+    for (uint32_t& t : texels) t = rnd() | 0x01000000u;
+    gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem);
+    gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem + 8192);
+    GXTexObj tex[2];
+    GXInitTexObj(&tex[0], mem, 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, 0);
+    GXInitTexObjLOD(&tex[0], GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXInitTexObj(&tex[1], mem + 8192, 32, 32, GX_TF_RGBA8, GX_CLAMP, GX_MIRROR, 0);
+    GXInitTexObjLOD(&tex[1], GX_NEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&tex[0], GX_TEXMAP0);
+    GXLoadTexObj(&tex[1], GX_TEXMAP1);
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR1A1);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_TEXC, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+    GXSetZMode(1, GX_LEQUAL, 1);
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1200) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        float x = static_cast<float>(rnd() % 700) - 30, y = static_cast<float>(rnd() % 560) - 16;
+        gx::RasterVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = vertex(x + static_cast<float>(rnd() % 3000) / 100.0f,
+                          y + static_cast<float>(rnd() % 3000) / 100.0f,
+                          static_cast<float>(rnd() % 1000) / 1000.0f,
+                          i % 5 == 0 ? 0xFFFFFFFFu : rnd() | 0x80000000u);
+            v[k].color[1][3] = static_cast<uint8_t>(rnd());
+            v[k].invW =
+                i % 97 == 0 && k == 0 ? 1e-30f : 0.2f + static_cast<float>(rnd() % 100) / 50.0f;
+            for (int c = 0; c < 2; ++c) {
+                // The second map near a texel a pixel, where its filter changes.
+                float span = c == 0 ? 100.0f : 2000.0f;
+                v[k].tex[c][0] = static_cast<float>(static_cast<int>(rnd() % 2000) - 1000) / span;
+                v[k].tex[c][1] = static_cast<float>(static_cast<int>(rnd() % 2000) - 1000) / span;
+                v[k].tex[c][2] = i % 53 == 0 ? (k == 1 ? -1e-25f : 1e-25f)
+                                             : 0.5f + static_cast<float>(rnd() % 100) / 100.0f;
+            }
+        }
+        gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
+    }
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x) {
+            frame.push_back(gx::efbColor(x, y));
+            frame.push_back(gx::efbDepth(x, y));
+        }
+    gxtest::resetPass();
+    OSSetArenaHi(hi);
+    gx::setRasterWideLanes(true);
+    return frame;
+}
+
+TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
+    std::vector<uint32_t> four = texturedFrame(false);
+    std::vector<uint32_t> eight = texturedFrame(true);
+    ASSERT_EQ(four.size(), eight.size());
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
+    for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
 }
 
 }  // namespace

@@ -104,9 +104,7 @@ void Task::dieLinked() const {
 
 void Task::dieUnbound() const { die("Task %p scheduled without a scheduler.", (const void*)this); }
 
-void Task::scheduleAt(unsigned f) {
-    if (scheduler == nullptr) dieUnbound();
-    frame = f;
+void Task::scheduleOutsideRing(unsigned f) {
     TaskBucket& list = scheduler->getTaskBucket(f, getBucket());
     if (&list == &scheduler->frameRing[f % kSchedulerRing])
         scheduler->appendToRing(this);

@@ -56,6 +56,8 @@ protected:
     void appendTo(TaskBucket& list);
 
 private:
+    // scheduleAt for a frame due now, or past the frame ring.
+    void scheduleOutsideRing(unsigned frame);
     [[noreturn]] void dieLinked() const;
     [[noreturn]] void dieUnbound() const;
 
@@ -147,6 +149,16 @@ inline void Scheduler::appendToRing(Task* t) {
     const unsigned slotIndex = t->frame % kSchedulerRing;
     t->appendTo(frameRing[slotIndex]);
     runEnds[slotIndex][t->getBucket()] = t;
+}
+
+inline void Task::scheduleAt(unsigned f) {
+    if (scheduler == nullptr) dieUnbound();
+    frame = f;
+    // Most tasks sleep a few frames: their slot of the ring, straight away.
+    if (f >= scheduler->nextFrame && f < scheduler->nextFrame + kSchedulerRing)
+        scheduler->appendToRing(this);
+    else
+        scheduleOutsideRing(f);
 }
 
 inline void Task::scheduleNextFrame() {

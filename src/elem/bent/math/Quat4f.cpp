@@ -1,5 +1,7 @@
 #include "elem/bent/math/Quat4f.h"
 
+#include "elem/bent/math/QuatBlock.h"
+
 #include <cmath>
 
 namespace bent {
@@ -185,33 +187,6 @@ Quat4f swingTwist(float t, const Quat4f& a, const Quat4f& b) {
     return power(tw, t) * a * power(sw, t);
 }
 
-// The same blends in stages over a block, so that the long dependency chain
-// of one blend overlaps the next one's instead of waiting on it.
-template <int Axis>
-void swingTwistBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out) {
-    constexpr int kBlock = 16;
-    Quat4f q[2 * kBlock];
-    PowerPrep prep[2 * kBlock];
-    float sn[2 * kBlock], cs[2 * kBlock];
-    for (int base = 0; base < n; base += kBlock) {
-        int m = n - base < kBlock ? n - base : kBlock;
-        const float* tb = t + base;
-        const Quat4f* ab = a + base;
-        for (int i = 0; i < m; ++i)
-            swingAndTwist<Axis>(ab[i], b[base + i], &q[2 * i + 1], &q[2 * i]);
-        for (int i = 0; i < 2 * m; ++i) prep[i] = powerPrep(q[i], tb[i >> 1]);
-        for (int i = 0; i < 2 * m; ++i) {
-            sn[i] = std::sin(prep[i].h);
-            cs[i] = std::cos(prep[i].h);
-        }
-        for (int i = 0; i < m; ++i) {
-            Quat4f tw = powerFinish(q[2 * i], prep[2 * i], sn[2 * i], cs[2 * i]);
-            Quat4f sw = powerFinish(q[2 * i + 1], prep[2 * i + 1], sn[2 * i + 1], cs[2 * i + 1]);
-            out[base + i] = tw * ab[i] * sw;
-        }
-    }
-}
-
 }  // namespace
 
 Vec3f Quat4f::transformAxis(int axis) const {
@@ -267,17 +242,7 @@ Quat4f xlerp(float t, const Quat4f& a, const Quat4f& b, int axis) {
 }
 
 void xlerp(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
-    switch (axis) {
-        case 0:
-            swingTwistBlock<0>(n, t, a, b, out);
-            break;
-        case 1:
-            swingTwistBlock<1>(n, t, a, b, out);
-            break;
-        default:
-            swingTwistBlock<2>(n, t, a, b, out);
-            break;
-    }
+    xlerpBlock(n, t, a, b, axis, out);
 }
 
 }  // namespace bent

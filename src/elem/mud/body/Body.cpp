@@ -7,6 +7,7 @@
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/core/Scheduler.h"
+#include "elem/bent/math/Lanes.h"
 #include "elem/bent/math/MathUtil.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackMem.h"
@@ -43,15 +44,34 @@ inline void normaliseRotation(float* q) {
     for (int i = 0; i < 4; ++i) q[i] *= k;
 }
 
-bool sameBits(const float* a, const float* b, int first, int last) {
-    uint32_t diff = 0;
-    for (int i = first; i < last; ++i) {
-        uint32_t x, y;
-        std::memcpy(&x, a + i, 4);
-        std::memcpy(&y, b + i, 4);
-        diff |= x ^ y;
+// Lanes 4-6 of an attribute vector's second four: all but the weight.
+const bent::I4 kNotWeight = {-1, -1, -1, 0};
+
+// normaliseRotation of the rotations (floats 0-3) of n attribute vectors,
+// four at a time.
+void normaliseRotations(float* attrs, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        float* p = attrs + i * N;
+        bent::F4 x = bent::load4(p), y = bent::load4(p + N), z = bent::load4(p + 2 * N),
+                 w = bent::load4(p + 3 * N);
+        bent::transpose4(x, y, z, w);
+        bent::F4 len = x * x + y * y + z * z + w * w;
+        bent::I4 valid = len > bent::splat(0.0f);
+        bent::F4 k = bent::recipSqrt4(len);
+        k = bent::sel(w < bent::splat(0.0f), -k, k);
+        const bent::F4 zero = bent::splat(0.0f);
+        x = bent::sel(valid, x * k, zero);
+        y = bent::sel(valid, y * k, zero);
+        z = bent::sel(valid, z * k, zero);
+        w = bent::sel(valid, w * k, bent::splat(1.0f));
+        bent::transpose4(x, y, z, w);
+        bent::store4(p, x);
+        bent::store4(p + N, y);
+        bent::store4(p + 2 * N, z);
+        bent::store4(p + 3 * N, w);
     }
-    return diff == 0;
+    for (; i < n; ++i) normaliseRotation(attrs + i * N);
 }
 
 // The rotation blends of one slot, gathered and run together: each bone's
@@ -85,6 +105,21 @@ private:
     bent::Quat4f a_[kMax];
     bent::Quat4f b_[kMax];
 };
+
+// PSMTX44Concat inline, in the same order of products: world = local x
+// parent, every row of the parent loaded before the first store.
+typedef float Row4 __attribute__((vector_size(16)));
+
+inline void concat(const float (&a)[4][4], const float (&b)[4][4], float (&ab)[4][4]) {
+    Row4 b0, b1, b2, b3;
+    std::memcpy(&b0, b[0], sizeof b0);
+    std::memcpy(&b1, b[1], sizeof b1);
+    std::memcpy(&b2, b[2], sizeof b2);
+    std::memcpy(&b3, b[3], sizeof b3);
+    Row4 r[4];
+    for (int i = 0; i < 4; ++i) r[i] = a[i][0] * b0 + a[i][1] * b1 + a[i][2] * b2 + a[i][3] * b3;
+    std::memcpy(ab, r, sizeof r);
+}
 
 template <class T>
 T* newArray(int n) {
@@ -369,8 +404,8 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
         if (e.index < 0 || !inLod[e.index]) continue;
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         unsigned first = curve->getFirstAttribute();
-        curve->eval(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                    samples + e.index * N + first, &basis);
+        curve->evalShared(t, twig::BodyAnimResource::valueScale[first], &e.hint,
+                          samples + e.index * N + first, &basis);
     }
 }
 
@@ -388,6 +423,13 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         return;
     }
     int nb = resource->getBoneCount();
+    // The bone records are read and rewritten at the end; asking for them
+    // now lets the fetch overlap the sampling and blending.
+    {
+        const char* p = reinterpret_cast<const char*>(bones);
+        const char* end = reinterpret_cast<const char*>(bones + nb);
+        for (; p < end; p += 64) __builtin_prefetch(p, 1, 3);
+    }
     // Per bone the sample and the accumulator, then its flags in one byte
     // (bit 0 in the level of detail, bit 1 no blend), so the passes over the
     // slots stay off the bone records.
@@ -407,11 +449,11 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
         evalSlot(s, sample, boneFlags);
+        // Normalised for every bone: those outside the level of detail are
+        // never read.
+        normaliseRotations(sample, nb);
         float share = s.weight / total;
         if (share > kSoleShare) {
-            for (int i = 0; i < nb; ++i) {
-                if (boneFlags[i] & 1) normaliseRotation(sample + i * N);
-            }
             result = sample;
             break;
         }
@@ -421,26 +463,28 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
             float* ac = acc + i * N;
             float f = share * sm[7];
             if (!(f > 0.0f)) f = 0.0f;
-            ac[7] += f;
-            normaliseRotation(sm);
-            if (ac[7] == f) {
-                float w7 = ac[7];
-                std::memcpy(ac, sm, sizeof(float) * N);
+            const float w7 = ac[7] + f;
+            if (w7 == f || ((boneFlags[i] & 2) && si != currentSlot)) {
+                // The first contribution, or a bone that does not blend
+                // taking the slot that is not current: the sample as it is.
+                bent::store4(ac, bent::load4(sm));
+                bent::store4(ac + 4, bent::load4(sm + 4));
+                bent::store4(ac + 8, bent::load4(sm + 8));
                 ac[7] = w7;
                 continue;
             }
-            float t = f / ac[7];
-            if (!(boneFlags[i] & 2)) {
-                for (int k = 4; k < N; ++k) {
-                    if (k != 7) ac[k] += (sm[k] - ac[k]) * t;
-                }
-                bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
-                if (qa != qs) blends.add(i, t, qa, qs, acc);
-            } else if (si != currentSlot) {
-                float w7 = ac[7];
-                std::memcpy(ac, sm, sizeof(float) * N);
-                ac[7] = w7;
-            }
+            ac[7] = w7;
+            if (boneFlags[i] & 2) continue;
+            const float t = f / w7;
+            const bent::F4 tt = bent::splat(t);
+            bent::F4 a4 = bent::load4(ac + 4), a8 = bent::load4(ac + 8);
+            a4 += (bent::load4(sm + 4) - a4) * tt;
+            a8 += (bent::load4(sm + 8) - a8) * tt;
+            bent::store4(ac + 4, a4);
+            bent::store4(ac + 8, a8);
+            ac[7] = w7;
+            bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
+            if (qa != qs) blends.add(i, t, qa, qs, acc);
         }
         blends.flush(acc);
     }
@@ -450,14 +494,22 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         // last values rather than an empty accumulator's.
         if (!b.inLod) continue;
         const float* r = result + i * N;
-        bool rotEq = sameBits(r, b.attrs, 0, 4), scaleEq = sameBits(r, b.attrs, 4, 7),
-             restEq = sameBits(r, b.attrs, 8, 12);
-        if (rotEq && scaleEq && restEq) {
+        // Bit for bit, element 7 left out of the compare and the copy.
+        const bent::F4 r0 = bent::load4(r), a0 = bent::load4(b.attrs);
+        const bent::F4 r4 = bent::sel(kNotWeight, bent::load4(r + 4), bent::splat(0.0f));
+        const bent::F4 a4 = bent::load4(b.attrs + 4);
+        const bent::F4 r8 = bent::load4(r + 8), a8 = bent::load4(b.attrs + 8);
+        const bool scaleEq = !bent::anyLane(
+            bent::bitsOf(r4) != bent::bitsOf(bent::sel(kNotWeight, a4, bent::splat(0.0f))));
+        const bool otherEq = !bent::anyLane((bent::bitsOf(r0) != bent::bitsOf(a0)) |
+                                            (bent::bitsOf(r8) != bent::bitsOf(a8)));
+        if (scaleEq && otherEq) {
             b.scaleChanged = 0;
             continue;
         }
-        std::memcpy(b.attrs, r, sizeof(float) * 7);
-        std::memcpy(b.attrs + 8, r + 8, sizeof(float) * 4);
+        bent::store4(b.attrs, r0);
+        bent::store4(b.attrs + 4, bent::sel(kNotWeight, r4, a4));
+        bent::store4(b.attrs + 8, r8);
         b.matrixValid = 0;
         b.scaleChanged = scaleEq ? 0 : 1;
     }
@@ -481,7 +533,7 @@ void Body::recalcMatrices() {
                 twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
             }
         }
-        PSMTX44Concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
+        concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
     }
 }
 

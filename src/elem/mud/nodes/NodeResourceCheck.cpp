@@ -1,6 +1,7 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,7 +24,9 @@
 #include "elem/mud/nodes/ShaderNode.h"
 #include "elem/mud/nodes/TransformNode.h"
 #include "elem/resdata/CollisionSectionResource.h"
+#include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/MayaTransform.h"
+#include "elem/resdata/MeshPrimitive.h"
 #include "elem/resdata/NodeData.h"
 #include "elem/resdata/NodeInfo.h"
 #include "elem/resdata/RenderMeshData.h"
@@ -66,6 +69,69 @@ const char* textureFault(const ResourceBounds& b, int64_t field, uint32_t i) {
     return nullptr;
 }
 
+// A material a platform's mesh carries: inside the graph, sound, and
+// naming its textures (a graph holds no surfaces, and a direct reference
+// would point at bytes nothing checked).
+const char* platformMaterialFault(const ResourceBounds& b, int64_t mesh) {
+    int64_t at;
+    if (!b.target(mesh, &at)) return nullptr;
+    if (!b.inside(at, twig::GameShaderResource::kSize) || (at & 3) != 0)
+        return "lies outside the resource";
+    b.read(at, twig::GameShaderResource::kSize);
+    if (twig::GameShaderResource::findFault(b.at(at), size_t(b.size() - at)) != nullptr)
+        return "is unsound";
+    const auto* m = reinterpret_cast<const twig::GameShaderResource*>(b.at(at));
+    for (int t = 0; t < twig::GameShaderResource::kMaxTextures; ++t) {
+        const twig::GameShaderTexture& slot = m->getTexture(t);
+        if (!slot.isByName() && slot.getReference() != nullptr) return "points at a surface";
+    }
+    return nullptr;
+}
+
+// Mesh k of a platform record at m: finite bounds, its cells and levels of
+// detail inside the resource, each naming a sound render mesh (a display
+// list) and material.
+const char* platformMeshFault(const ResourceBounds& b, int64_t m, int32_t k, uint32_t i) {
+    for (int c = 0; c < 6; ++c)
+        if (!std::isfinite(bent::loadBEF32(b.at(m + 4 + 4 * c))))
+            return resourceFault("the bounds of mesh %d of node %u are not finite", k, i);
+    const int32_t cells = bent::loadBES32(b.at(m + 28));
+    const int32_t lods = bent::loadBES32(b.at(m + 36));
+    if (cells < 0 || lods < 0)
+        return resourceFault("mesh %d of node %u has %d cells and %d levels of detail", k, i, cells,
+                             lods);
+    int64_t list;
+    if (cells > 0 && (!b.target(m + 32, &list) || !b.read(list, 2 * int64_t{cells})))
+        return resourceFault("the cells of mesh %d of node %u run outside the resource", k, i);
+    if (lods == 0) return nullptr;
+    if (!b.target(m + 40, &list) ||
+        !b.read(list, int64_t{lods} * twig::RenderMeshData::kLodEntrySize))
+        return resourceFault("the levels of detail of mesh %d of node %u run outside the resource",
+                             k, i);
+    for (int32_t l = 0; l < lods; ++l) {
+        const int64_t e = list + int64_t{twig::RenderMeshData::kLodEntrySize} * l;
+        int64_t mesh;
+        if (!std::isfinite(bent::loadBEF32(b.at(e + 4))))
+            return resourceFault("switch distance %d of mesh %d of node %u is not finite", l, k, i);
+        if (!b.target(e, &mesh) || !b.read(mesh, 4 + twig::MeshPrimitive::kSize))
+            return resourceFault(
+                "level of detail %d of mesh %d of node %u lies outside the "
+                "resource",
+                l, k, i);
+        if (const char* why = twig::MeshPrimitive::findFault(b.at(mesh + 4),
+                                                             twig::MeshPrimitive::KIND_DISPLAY_LIST,
+                                                             b.at(0), size_t(b.size()))) {
+            std::string copy(why);
+            return resourceFault("level of detail %d of mesh %d of node %u: %s", l, k, i,
+                                 copy.c_str());
+        }
+        if (const char* why = platformMaterialFault(b, mesh))
+            return resourceFault("the material of level of detail %d of mesh %d of node %u %s", l,
+                                 k, i, why);
+    }
+    return nullptr;
+}
+
 // The meshes, section and strings of a platform record.
 const char* platformFault(const ResourceBounds& b, int64_t rec, uint32_t i) {
     using P = PlatformNode;
@@ -75,22 +141,12 @@ const char* platformFault(const ResourceBounds& b, int64_t rec, uint32_t i) {
     int32_t meshes = bent::loadBES32(b.at(rec + P::kMeshCountOffset));
     int64_t at;
     if (meshes > 0 && b.target(rec + P::kMeshesOffset, &at)) {
-        if (!b.read(at, int64_t{meshes} * twig::RenderMeshData::kSize))
+        if ((at & 3) != 0 || !b.read(at, int64_t{meshes} * twig::RenderMeshData::kSize))
             return resourceFault("the %d meshes of node %u run outside the resource", meshes, i);
-        for (int32_t k = 0; k < meshes; ++k) {
-            int64_t m = at + int64_t{k} * twig::RenderMeshData::kSize;
-            uint32_t cells = bent::loadBE32(b.at(m + 28));
-            uint32_t shaders = bent::loadBE32(b.at(m + 36));
-            int64_t list;
-            if (cells > 0 && b.target(m + 32, &list) && !b.read(list, 2 * int64_t{cells}))
-                return resourceFault("the cells of mesh %d of node %u run outside the resource", k,
-                                     i);
-            if (shaders > 0 && b.target(m + 40, &list)) {
-                if (!b.read(list, int64_t{shaders} * twig::RenderMeshData::kShaderEntrySize))
-                    return resourceFault(
-                        "the shaders of mesh %d of node %u run outside the resource", k, i);
-            }
-        }
+        for (int32_t k = 0; k < meshes; ++k)
+            if (const char* why =
+                    platformMeshFault(b, at + int64_t{k} * twig::RenderMeshData::kSize, k, i))
+                return why;
     }
     if (b.target(rec + P::kCollisionOffset, &at)) {
         if (!b.inside(at, twig::CollisionSectionResource::kHeaderSize))

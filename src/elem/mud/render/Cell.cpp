@@ -39,10 +39,10 @@ bool skipsSingleShadow(Thing* t) {
 }
 
 // Whether the shadow may fall on the drawable: it takes shadows and is
-// neither the caster, the drawable it spares, nor one of the caster's
+// neither the caster, a drawable it spares, nor one of the caster's
 // effects.
 bool falls(Shadow* s, Renderable* r) {
-    if (!r->receivesShadows() || r == s->caster || r == s->spared) return false;
+    if (!r->receivesShadows() || r == s->caster || s->spares(r)) return false;
     return s->caster == nullptr || !s->caster->isDrawableEffect(r);
 }
 

@@ -134,7 +134,7 @@ void Renderable::updateLightsAndShadows(Cell** cells) {
         for (Shadow* s : cells[k]->shadows) {
             if (!s->getRenderExtents().overlaps(extents)) continue;
             if (s_singleShadow.get()) break;
-            if (s->spared == this) continue;
+            if (s->spares(this)) continue;
             if (s->caster != nullptr && (s->caster == this || s->caster->isDrawableEffect(this)))
                 continue;
             if (addShadow(s)) s->addReceiver(this);

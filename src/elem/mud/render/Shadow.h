@@ -100,9 +100,11 @@ public:
     twig::SurfaceResource* texture;
     bent::Mat4f projectionMatrix, viewMatrix, textureMatrix;
     Renderable* caster;
-    // A drawable the shadow never falls on (a drop shadow's own critter);
-    // only compared, never followed, so it may outlive what it names.
-    const Renderable* spared = nullptr;
+    // Drawables the shadow never falls on (a drop shadow's own critter and
+    // the child riding on its back); only compared, never followed, so they
+    // may outlive what they name.
+    const Renderable* spared[2] = {nullptr, nullptr};
+    bool spares(const Renderable* r) const { return r == spared[0] || r == spared[1]; }
     std::vector<Renderable*> receivers;
     bent::Vec3f lightDirection;
     int textureSize;

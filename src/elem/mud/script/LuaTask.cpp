@@ -104,6 +104,8 @@ bool LuaTask::start(bent::Scheduler* scheduler, int bucket, const char* globalNa
 }
 
 unsigned LuaTask::framesForYield(double n) {
+    // Under two ticks (yield(1), what most tasks yield) is always one frame.
+    if (n < 2.0) return 1;
     if (std::isnan(n)) return 1;
     if (n > kMaxYieldTicks) n = kMaxYieldTicks;
     if (n < -kMaxYieldTicks) n = -kMaxYieldTicks;

@@ -11,8 +11,19 @@ namespace game {
 
 namespace {
 
-// A bone's place in its parent's frame: the local matrix's translation row.
-bent::Vec3f localPosition(const mud::Bone* b) { return b->local.getTranslation(); }
+// A bone's place in its parent's frame as the animation put it: the local
+// matrix's translation row, or, while the snap holds the bone, the animated
+// place the body keeps beside it (so a held bone does not creep further
+// each tick).
+bent::Vec3f localPosition(const mud::Bone* b) {
+    return b->localFrozen ? bent::Vec3f(b->attrs[8], b->attrs[9], b->attrs[10])
+                          : b->local.getTranslation();
+}
+
+// A place in a bone's parent's frame taken to the body's frame.
+bent::Vec3f modelPosition(const mud::Bone* b, const bent::Vec3f& p) {
+    return b->parent != nullptr ? b->parent->world.transformPoint(p) : p;
+}
 
 bool finite(const bent::Vec3f& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -53,7 +64,14 @@ void StiltSnapTask::updateBones(mud::Bone* upper, mud::Bone* tip) {
         upper->localFrozen = 0;
         return;
     }
-    const bent::Vec3f from = c->localToWorld(up), to = c->localToWorld(down);
+    const bent::Vec3f from = c->localToWorld(modelPosition(upper, up)),
+                      to = c->localToWorld(modelPosition(tip, down));
+    const bent::Vec3f span = from - to;
+    const float reach = std::sqrt(span.x * span.x + span.y * span.y + span.z * span.z);
+    if (!std::isfinite(reach) || reach < kMinLength) {
+        upper->localFrozen = 0;
+        return;
+    }
     mud::SimCollisionResult hit;
     if (!elders::probeSegment(c, from, to, kSolid, &hit)) {
         upper->localFrozen = 0;
@@ -61,7 +79,7 @@ void StiltSnapTask::updateBones(mud::Bone* upper, mud::Bone* tip) {
     }
     const bent::Vec3f d = hit.point - to;
     const float depth = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const bent::Vec3f moved = up + axis * (depth / length);
+    const bent::Vec3f moved = up + axis * (depth / reach);
     if (!finite(moved)) return;
     upper->local.setTranslation(moved);
     upper->localFrozen = 1;

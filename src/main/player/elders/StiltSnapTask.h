@@ -19,7 +19,10 @@ namespace game {
 // Settled here: a pair whose two joints coincide (a degenerate rig, or a
 // body scaled to nothing) has no direction to telescope in and is left to
 // the animation; a position with any component that is not finite is left
-// alone too, so a bone never becomes NaN.
+// alone too, so a bone never becomes NaN. The joints may hang under any
+// bone (the figures hang them under the legs): their places are taken
+// through the parent's frame, and a held bone starts each tick from where
+// the animation puts it.
 class StiltSnapTask : public bent::Task {
 public:
     static constexpr int kBucket = 9;

@@ -83,6 +83,16 @@ bent::Vec3f GroundControlBase::groundControlMoveLocal(bent::Vec3f velocity) {
     return probe.newPos;
 }
 
+bent::Vec3f GroundControlBase::moveOnStilts(const bent::Vec3f& velocity, float lift) {
+    Critter* critter = getCritter();
+    const bent::Vec3f up(0.0f, 0.0f, lift);
+    TryMoveInfo probe;
+    tryMoveP(probe, velocity, critter->getPos() - up, kGravity, true);
+    dispatch->setVelocity(probe.newVelocity);
+    dispatch->localContact = probe.floorAnchor;
+    return probe.newPos + up;
+}
+
 void GroundControlBase::handlePlatform() {
     mud::Thing* frame = dispatch->getReferenceFrame();
     if (frame == nullptr) return;

@@ -34,6 +34,9 @@ public:
 
     virtual void readStickState();
     virtual bent::Vec3f groundControlMoveLocal(bent::Vec3f velocity);
+    // The move of the ground rules with the probe lift below her (at the
+    // stilts' feet) and the lift added back on top.
+    bent::Vec3f moveOnStilts(const bent::Vec3f& velocity, float lift);
     virtual void setWalkAnim(float) {}
 
     void handleWalk();

@@ -9,10 +9,12 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/CameraMode.h"
 #include "main/player/modes/FallMode.h"
 #include "main/player/modes/LadderClimbMode.h"
 #include "main/player/modes/LaunchMode.h"
@@ -23,15 +25,6 @@ namespace {
 
 bool holdsWeapon(const Critter* c) {
     return c->getInvention() != nullptr && c->getInvention()->isWeapon();
-}
-
-// A thing with the feature on the segment, the critter ignored.
-bool segmentMeetsFeature(const Critter* critter, const bent::Vec3f& a, const bent::Vec3f& b,
-                         unsigned feature) {
-    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
-    mud::SimCollisionResult hit;
-    if (!mud::g_sim->thingTree->collideSegment(critter, a, b, 0x10, &hit)) return false;
-    return hit.thing != nullptr && (hit.thing->getFeatures() & feature) != 0;
 }
 
 }  // namespace
@@ -62,9 +55,12 @@ void GroundControlMode::handleSuspend() {
 
 int GroundControlMode::handleTransitions() {
     if (suspended) return bent::DISPATCH_YIELD;
-    if (probeFall() || probeAction() || probeLaunch()) return bent::DISPATCH_RUN;
+    if (probeFall() || probeAction() || probeLaunch() || probeFirstPerson())
+        return bent::DISPATCH_RUN;
     return -1;
 }
+
+bool GroundControlMode::probeFirstPerson() { return offerFirstPerson(dispatch); }
 
 bool GroundControlMode::probeFall() {
     if (dispatch->groundContact != bent::Vec3f(0.0f, 0.0f, -1.0f)) {
@@ -88,7 +84,8 @@ bool GroundControlMode::probeAction() {
     const bent::Vec3f from = critter->getPos();
     const bent::Vec3f ahead =
         mud::coords::forwardAxis(mud::coords::heading(critter->getOrient()), 0);
-    if (!segmentMeetsFeature(critter, from, from + ahead, kFeatureClimbable)) return false;
+    if (searchSegmentForFeature(from, from + ahead, 0x10, kFeatureClimbable, critter) == nullptr)
+        return false;
     return ladderClimbMode(dispatch);
 }
 

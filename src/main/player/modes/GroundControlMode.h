@@ -6,7 +6,7 @@ namespace game {
 
 // Standing and walking on a player's dispatch: idle, walk, run and slide
 // animations, turning on the spot, and each tick the question whether to
-// leave for another mode (fall, ladder, launch). The youngest child's
+// leave for another mode (fall, ladder, launch, first person). The youngest child's
 // ground mode is built on it and runs its own update.
 //
 // Settled here:
@@ -37,6 +37,9 @@ public:
     void handleResume() override { suspended = 0; }
     void setWalkAnim(float speed) override;
     virtual bool probeFall();
+    // The first-person view asked for: the look-around over suspended
+    // threads (offerFirstPerson).
+    virtual bool probeFirstPerson();
     virtual int handleTransitions();
     virtual void updateIdleAnim();
 

@@ -10,19 +10,22 @@
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/CameraMode.h"
 
 namespace game {
 
-InhalerMode* inhalerMode(PlayerDispatch* dispatch) {
+InhalerMode* inhalerMode(PlayerDispatch* dispatch, float lifted) {
     InhalerMode* m = new InhalerMode(dispatch);
+    m->lift = lifted > 0.0f ? lifted : 0.0f;
     dispatch->push(m);
     return m;
 }
 
-Inhaler* InhalerMode::heldInhaler() const {
-    Invention* held = getCritter()->getInvention();
-    if (held == nullptr || std::strcmp(held->getName(), "inhaler") != 0) return nullptr;
-    return static_cast<Inhaler*>(held);
+Inhaler* InhalerMode::heldInhaler() const { return game::heldInhaler(getCritter()); }
+
+bent::Vec3f InhalerMode::groundControlMoveLocal(bent::Vec3f velocity) {
+    if (!(lift > 0.0f)) return GroundControlBase::groundControlMoveLocal(velocity);
+    return moveOnStilts(velocity, lift);
 }
 
 bent::DispatchResult InhalerMode::update() {
@@ -31,6 +34,10 @@ bent::DispatchResult InhalerMode::update() {
     if (inhaler == nullptr) return bent::DISPATCH_POP;
     Targeter* targeter = Targeter::getGlobalTargeter();
     targeter->targetFeatures |= kTargeterMark;
+    if (firstPersonAsked(dispatch)) {
+        inhalerCameraMode(dispatch);
+        return bent::DISPATCH_RUN;
+    }
 
     if (buttonPressed(&dispatch->controller, BUTTON_ATTACK)) {
         if (mud::Thing* aim = targeter->attackTarget.get()) {

@@ -2,13 +2,19 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/body/Body.h"
+#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
+#include "main/player/modes/CameraMode.h"
 #include "main/player/modes/FallMode.h"
+#include "main/player/modes/InhalerMode.h"
 
 namespace game {
 
@@ -42,13 +48,7 @@ WaitForStiltAnimDone* waitForStiltAnimDone(PlayerDispatch* dispatch, float lifte
 }
 
 bent::Vec3f FallStiltsBase::groundControlMoveLocal(bent::Vec3f velocity) {
-    Critter* critter = getCritter();
-    const bent::Vec3f up(0.0f, 0.0f, lift);
-    TryMoveInfo probe;
-    tryMoveP(probe, velocity, critter->getPos() - up, kGravity, true);
-    dispatch->setVelocity(probe.newVelocity);
-    dispatch->localContact = probe.floorAnchor;
-    return probe.newPos + up;
+    return moveOnStilts(velocity, lift);
 }
 
 bent::DispatchResult ExtendStiltsMode::update() {
@@ -92,8 +92,41 @@ void StiltMode::setWalkAnim(float speed) {
     if (speed > 0.0f) dispatch->setAnimRate(dispatch->calcAnimRate(id, speed));
 }
 
+bool StiltMode::standsInWater() const {
+    const Critter* critter = getCritter();
+    if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return false;
+    const bent::Vec3f feet = critter->getPos() - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius());
+    const bent::Vec3f tips = feet - bent::Vec3f(0.0f, 0.0f, lift + 0.1f);
+    mud::SimCollisionResult hit;
+    return mud::g_sim->thingTree->collideSegment(critter, feet, tips, kWaterMask, &hit);
+}
+
+void StiltMode::handleRipples() {
+    if (!standsInWater()) {
+        rippleWait = 0;
+        return;
+    }
+    if (rippleWait-- > 0) return;
+    rippleWait = kRippleTicks - 1;
+    ++ripples;
+    Critter* critter = getCritter();
+    twig::CellSet cells;
+    critter->getEffectCells(&cells);
+    mud::EffectHandle ripple;
+    ripple.init("fx_instances/fx_ripple", cells, 0, critter, nullptr, -1);
+    ripple.setOriginTransform("root");
+    // Released at once to play out.
+    ripple.stop(false);
+}
+
 bent::DispatchResult StiltMode::update() {
     Critter* critter = getCritter();
+    // The attack press is left for the inhaler's frame, which fires on it.
+    if (heldInhaler(critter) != nullptr && buttonFresh(dispatch->controller, BUTTON_ATTACK)) {
+        inhalerMode(dispatch, lift);
+        return bent::DISPATCH_RUN;
+    }
+    if (offerFirstPerson(dispatch)) return bent::DISPATCH_RUN;
     if (buttonPressed(&dispatch->controller, BUTTON_JUMP)) {
         critter->retractStilts();
         critter->setAnim(
@@ -106,6 +139,7 @@ bent::DispatchResult StiltMode::update() {
     handlePlatform();
     handleFields();
     handleItems();
+    handleRipples();
     return bent::DISPATCH_YIELD;
 }
 

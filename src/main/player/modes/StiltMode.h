@@ -40,20 +40,37 @@ public:
     bent::DispatchResult update() override;
 };
 
-// Walking on stilts.
+// Walking on stilts. Each tick it offers, in this order, the inhaler (a
+// fresh attack press with the inhaler held hands over to the inhaler's
+// frame, on the stilts), the first-person view (offerFirstPerson) and the
+// retraction (a fresh jump press). While the stilts stand in water (the
+// segment from her feet down past the stilts' tips meets the water's
+// collision class) it plays "fx_instances/fx_ripple" at her node "root":
+// at once, then every kRippleTicks while she stays in.
+//
+// Settled here: the ripple's pace is the stilts' own pace when standing
+// still (about one a second); the figures carry no stilt joints to time
+// each stilt's steps by.
 class StiltMode : public FallStiltsBase {
 public:
     static constexpr int kAnimWalk = 135;
     static constexpr int kAnimWalkHolding = 136;
     static constexpr int kAnimIdle = 137;
     static constexpr int kAnimIdleHolding = 138;
+    static constexpr unsigned kWaterMask = 0x100;
+    static constexpr int kRippleTicks = 31;
 
     StiltMode(PlayerDispatch* owner, float lifted);
     bent::DispatchResult update() override;
     void readStickState() override;
     void setWalkAnim(float speed) override;
+    bool standsInWater() const;
+    void handleRipples();
 
     float speedMult = 1.0f;
+    int rippleWait = 0;
+    // Ripples started so far.
+    int ripples = 0;
 };
 
 // Lowers her as the retraction animation plays, then takes the stilts off

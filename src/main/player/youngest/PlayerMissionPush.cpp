@@ -28,6 +28,7 @@
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/WalkToPointMission.h"
 #include "main/inventions/Targeter.h"
+#include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/player/youngest/PimmetEffects.h"
@@ -64,10 +65,12 @@ bent::BoundingBox boxOf(const mud::Thing* t) { return t->getBooBounds(); }
 
 }  // namespace
 
-PlayerMissionPush::PlayerMissionPush(game::TandrelPlatform* target, mud::MessageHandler* follower1,
-                                     mud::MessageHandler* follower2)
-    : followers{follower1, follower2} {
+PlayerMissionPush::PlayerMissionPush(game::TandrelPlatform* target,
+                                     game::FollowPlayerMission* follower1,
+                                     game::FollowPlayerMission* follower2) {
     platform = target;
+    followers[0] = follower1;
+    followers[1] = follower2;
 }
 
 PlayerMissionPush::~PlayerMissionPush() {
@@ -78,8 +81,8 @@ PlayerMissionPush::~PlayerMissionPush() {
 
 namespace game {
 
-PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* target, mud::MessageHandler* follower1,
-                                         mud::MessageHandler* follower2) {
+PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* target, FollowPlayerMission* follower1,
+                                         FollowPlayerMission* follower2) {
     return new PlayerMissionPush(target, follower1, follower2);
 }
 
@@ -109,8 +112,8 @@ void PlayerMissionPush::sendToFollowers(int type) {
     if (type == kMessageWait) toldToWait = true;
     if (type == kMessageFollow) toldToFollow = true;
     const mud::Message m(type, nullptr);
-    for (mud::MessageHandler* h : followers)
-        if (h != nullptr) h->onMessage(m);
+    for (const bent::WeakPtr<game::FollowPlayerMission>& f : followers)
+        if (game::FollowPlayerMission* h = f.get()) h->onMessage(m);
 }
 
 void PlayerMissionPush::onMessage(const mud::Message&) {

@@ -13,8 +13,9 @@ class Thing;
 class TransformNode;
 }  // namespace mud
 namespace game {
+class FollowPlayerMission;
 class TandrelPlatform;
-}
+}  // namespace game
 
 // The active child pushing a pushable platform: she walks to the middle of
 // the nearest side face, turns to it, and moves with the platform in
@@ -34,9 +35,9 @@ class TandrelPlatform;
 //   a ledge, and when no ground below it is found for kMaxDropTicks ticks.
 // - The step keeps the fixed length of one 29.97 Hz tick (kStep), as the
 //   stroke length is what matters.
-// - The follower handlers are the plain pointers given at the start (their
-//   follow missions have no weak form yet), and message 20 is not read: a
-//   switch deletes the mission with the dispatch.
+// - The followers' follow missions are held weakly: one that dies during
+//   the push is skipped. Message 20 is not read: a switch deletes the
+//   mission with the dispatch.
 class PlayerMissionPush : public game::TandrelAIBase {
 public:
     enum PushState {
@@ -56,8 +57,8 @@ public:
     static constexpr int kMaxDropTicks = 60;
     static constexpr int kMessageWait = 23, kMessageFollow = 24;
 
-    PlayerMissionPush(game::TandrelPlatform* target, mud::MessageHandler* follower1,
-                      mud::MessageHandler* follower2);
+    PlayerMissionPush(game::TandrelPlatform* target, game::FollowPlayerMission* follower1,
+                      game::FollowPlayerMission* follower2);
     ~PlayerMissionPush() override;
 
     bent::DispatchResult update() override;
@@ -80,7 +81,7 @@ public:
     bent::WeakPtr<mud::Thing> platform;
     float pushMaxDist = 0.5f;
     float traveled = 0.0f;
-    mud::MessageHandler* followers[2];
+    bent::WeakPtr<game::FollowPlayerMission> followers[2];
     int beingPushedAttr = -1;
     bent::Vec3f pushAxis;
     bent::Vec3f faceNormal;
@@ -95,7 +96,7 @@ public:
 
 namespace game {
 
-PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* platform, mud::MessageHandler* follower1,
-                                         mud::MessageHandler* follower2);
+PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* platform, FollowPlayerMission* follower1,
+                                         FollowPlayerMission* follower2);
 
 }  // namespace game

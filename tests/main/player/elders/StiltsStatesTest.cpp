@@ -168,6 +168,32 @@ TEST_F(StiltsTest, TheSnapTelescopesOntoTheGroundAndNeverGoesNaN) {
     }
 }
 
+// The figures hang the stilt joints under the legs: their places are taken
+// through the parent's frame, and a held bone starts each tick from where
+// the animation puts it, so it holds its place instead of creeping up.
+TEST_F(StiltsTest, TheSnapHoldsAStiltUnderItsParentWithoutCreeping) {
+    game::StiltSnapTask snap(critter);
+    mud::Bone leg{}, upper{}, tip{};
+    leg.world = bent::Mat4f::identity;
+    leg.world.setTranslation(Vec3f(0.3f, 0, 1.0f));
+    upper.parent = &leg;
+    tip.parent = &leg;
+    upper.local = bent::Mat4f::identity;
+    tip.local = bent::Mat4f::identity;
+    // In the leg's frame: the upper joint 1.5 up, the tip half a unit under
+    // the floor.
+    upper.local.setTranslation(Vec3f(0, 0, 0.5f));
+    upper.attrs[10] = 0.5f;
+    tip.local.setTranslation(Vec3f(0, 0, -1.5f));
+    tip.attrs[10] = -1.5f;
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(t);
+        snap.updateBones(&upper, &tip);
+        EXPECT_EQ(upper.localFrozen, 1);
+        EXPECT_NEAR(upper.local.getTranslation().z, 1.0f, 1e-4f);
+    }
+}
+
 TEST_F(StiltsTest, RipplesComeFasterTheFartherTheStiltMoved) {
     struct Case {
         const char* what;

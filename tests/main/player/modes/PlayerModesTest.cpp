@@ -295,3 +295,37 @@ TEST_F(Ladders, WithNoClimbableAheadOrNoLadderPlatformTheChildStaysOnTheGround) 
 }
 
 }  // namespace
+
+namespace {
+
+// The climbing step test, for a child without dismount clips: a step along
+// the rungs is open, one off them is not, and a dismount she has no clip
+// for starts nothing.
+TEST_F(Ladders, TheClimbStepIsOpenAlongTheRungsOnly) {
+    using Climb = game::BaseClimbMode;
+    struct Case {
+        const char* what;
+        Vec3f at;
+        int direction;
+        bool open;
+    } cases[] = {
+        {"up the rungs", Vec3f(5, 5, 1.5f), Climb::MOVE_UP, true},
+        {"down the rungs above the floor", Vec3f(5, 5, 2), Climb::MOVE_DOWN, true},
+        {"sideways along them", Vec3f(5, 5, 1.5f), Climb::MOVE_LEFT, true},
+        {"sideways off their end", Vec3f(5.8f, 5, 1.5f), Climb::MOVE_RIGHT, false},
+        {"over the top with no dismount clip", Vec3f(5, 5, 2.8f), Climb::MOVE_UP, false},
+        {"down onto the floor with no dismount clip", Vec3f(5, 5, 0.5f), Climb::MOVE_DOWN, false},
+        {"no direction", Vec3f(5, 5, 1.5f), Climb::MOVE_NONE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kid->warp(c.at, bent::Quat4f(), nullptr);
+        game::LadderClimbMode climb(&d);
+        EXPECT_EQ(climb.probeClimbMove(c.direction), c.open);
+        EXPECT_FALSE(climb.done);
+        EXPECT_EQ(kid->getPos(), c.at);
+        EXPECT_TRUE(onGround());
+    }
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/ProjectorNode.h"
 #include "elem/mud/render/GameShader.h"
+#include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
@@ -120,6 +122,16 @@ TEST_F(CarriedChildTest, ThePackRidesOnTheEldestsBackWhereverSheGoes) {
         EXPECT_EQ(pack->getThingCell(), eldest->getThingCell());
         EXPECT_EQ(pack->alpha, eldest->alpha);
     }
+    // The player's blob shadow falls under her, never on the child on her
+    // back.
+    mud::EffectGraph* blob = squad->dropShadow.effect.getNodeGraph();
+    ASSERT_NE(blob, nullptr);
+    auto* projector = static_cast<mud::ProjectorNode*>(blob->getNodeByName("blob"));
+    ASSERT_NE(projector, nullptr);
+    ASSERT_NE(projector->shadow, nullptr);
+    EXPECT_TRUE(projector->shadow->spares(eldest));
+    EXPECT_TRUE(projector->shadow->spares(pack));
+    for (const mud::Renderable* r : projector->shadow->receivers) EXPECT_NE(r, pack);
 }
 
 TEST_F(CarriedChildTest, TheYoungestHidesWhileAnOlderChildPlaysAndComesBack) {

@@ -11,6 +11,7 @@
 #include "elem/mud/world/Features.h"
 #include "main/content/GameNodeTypes.h"
 #include "main/content/TandrelPlatform.h"
+#include "main/player/FollowPlayerMission.h"
 #include "main/player/youngest/PlayerMissionPush.h"
 #include "reswrite/CollisionWriter.h"
 
@@ -18,11 +19,13 @@ namespace {
 
 using namespace youngest;
 
-// Counts the companions' messages.
-struct Follower : mud::MessageHandler {
+// A companion's follow mission that counts the messages it is told.
+struct Follower : game::FollowPlayerMission {
+    explicit Follower(game::PlayerDispatch* owner) : FollowPlayerMission(owner) {}
     void onMessage(const mud::Message& m) override {
         if (m.type == 23) ++waits;
         if (m.type == 24) ++follows;
+        FollowPlayerMission::onMessage(m);
     }
     int waits = 0, follows = 0;
 };
@@ -97,7 +100,7 @@ protected:
         return n->attributes[n->lookupCustomNumericAttr("tandrelBeingPushed")];
     }
     void start(game::TandrelPlatform* target) {
-        mission = game::makePlayerMissionPush(target, &a, &b);
+        mission = game::makePlayerMissionPush(target, &a, b.get());
         d.AIDispatch::spawn(mission);
     }
     // The child at the crate's near side presses the action button.
@@ -126,7 +129,9 @@ protected:
     std::vector<uint8_t> crateBytes;
     std::unique_ptr<mud::NodeGraph> crateGraph;
     PlayerMissionPush* mission = nullptr;
-    Follower a, b;
+    game::PlayerDispatch companions;
+    Follower a{&companions};
+    std::unique_ptr<Follower> b{new Follower(&companions)};
 };
 
 TEST_F(Push, SheWalksToTheNearFacePushesAStrokeAndLetsGo) {
@@ -135,7 +140,7 @@ TEST_F(Push, SheWalksToTheNearFacePushesAStrokeAndLetsGo) {
     pushFromTheNearSide(box);
     step();
     EXPECT_EQ(a.waits, 1);
-    EXPECT_EQ(b.waits, 1);
+    EXPECT_EQ(b->waits, 1);
     EXPECT_EQ(mission->faceNormal, Vec3f(0, -1, 0));
     int ticks = 0;
     while (mission->state != PlayerMissionPush::PushHold && ticks++ < 200) step();
@@ -157,8 +162,20 @@ TEST_F(Push, SheWalksToTheNearFacePushesAStrokeAndLetsGo) {
     step(3);
     EXPECT_FALSE(running());
     EXPECT_EQ(a.follows, 1);
-    EXPECT_EQ(b.follows, 1);
+    EXPECT_EQ(b->follows, 1);
     EXPECT_EQ(beingPushed(), 0.0f);
+}
+
+TEST_F(Push, ACompanionWhoseFollowMissionDiedMidPushIsSkipped) {
+    game::TandrelPlatform* box = crate();
+    holdFromTheNearSide(box);
+    ASSERT_EQ(a.followState, game::FollowPlayerMission::HOLD);
+    b.reset();
+    pad->buttons[game::BUTTON_ACTION] = 0;
+    step(3);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(a.follows, 1) << "the live companion is told to follow";
+    EXPECT_EQ(a.followState, game::FollowPlayerMission::FOLLOW);
 }
 
 TEST_F(Push, WhenTheGameIgnoresTheControllerThePushEndsAndTheCompanionsFollow) {
