@@ -17,6 +17,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/critters/AIDispatch.h"
@@ -117,17 +118,22 @@ protected:
         }
     }
     // The frame just drawn, as the screen shows it, against its golden one.
-    static ::testing::AssertionResult shown(const char* name) {
+    static reswrite::Picture screen() {
+        reswrite::Picture p;
         const void* xfb = VIGetNextFrameBuffer();
-        if (xfb == nullptr) return ::testing::AssertionFailure() << "no frame drawn";
+        if (xfb == nullptr) return p;
         const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
         std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
         vi::decodeXfb(xfb, g, rgb.data());
-        reswrite::Picture p;
         p.width = g.width;
         p.height = g.height;
         for (size_t i = 0; i + 2 < rgb.size(); i += 3)
             p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
+        return p;
+    }
+    static ::testing::AssertionResult shown(const char* name) {
+        const reswrite::Picture p = screen();
+        if (p.rgba.empty()) return ::testing::AssertionFailure() << "no frame drawn";
         return goldentest::matchesGoldenPicture(name, p);
     }
     static void tap(int button) {
@@ -531,6 +537,18 @@ TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
     ASSERT_GE(offered, 0) << "the crate is offered";
     EXPECT_EQ(targeter->actionCode, game::ACTION_INHALABLE);
 
+    // Drawn by the platform itself: seen from the hall's far side.
+    const Vec3f eye(27.0f, 25.6f, 2.5f), at(32.5f, 27.5f, 0.5f);
+    Watcher watcher(eye, at, cellAt(eye));
+    watcher.activate();
+    frames(20);  // the screen's fade-in, drawn with the frames, is over
+    EXPECT_TRUE(shown("gadget_crate_before"));
+    const reswrite::Picture before = screen();
+    mud::SimCollisionResult hit;
+    const Vec3f across0(32.5f, 26.5f, 0.5f), across1(32.5f, 28.5f, 0.5f);
+    EXPECT_TRUE(mud::g_sim->thingTree->collideSegment(nullptr, across0, across1, 0x10, &hit));
+    EXPECT_EQ(hit.thing, slab) << "solid while it stands";
+
     auto* inhaler = static_cast<game::Inhaler*>(held());
     inhaler->inhale(targeter->getActionTarget());
     for (int i = 0; i < 90 && inhaler->inhalable == nullptr; ++i) tick();
@@ -542,6 +560,17 @@ TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
     EXPECT_EQ(a[mud::PlatformNode::GAME_SOLID], 0.0f);
     tick(5);
     EXPECT_NE(targeter->getActionTarget(), slab) << "never offered again";
+    frames(2);
+    EXPECT_TRUE(shown("gadget_crate_after"));
+    const reswrite::Picture after = screen();
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    // The crate's middle on the screen shows the wall behind it now.
+    const size_t middle = size_t(after.height / 2) * size_t(after.width) + size_t(after.width / 2);
+    EXPECT_NE(after.rgba[middle], before.rgba[middle]) << "the crate is gone from the picture";
+    mud::SimCollisionResult through;
+    const bool blocked =
+        mud::g_sim->thingTree->collideSegment(nullptr, across0, across1, 0x10, &through);
+    EXPECT_FALSE(blocked && through.thing == slab) << "no longer solid";
 }
 #endif
 
