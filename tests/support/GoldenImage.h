@@ -33,8 +33,10 @@ inline reswrite::Picture grabEfb(int x, int y, int w, int h) {
     return p;
 }
 
-inline ::testing::AssertionResult matchesGolden(const char* name, int x, int y, int w, int h) {
-    reswrite::Picture got = grabEfb(x, y, w, h);
+// An opaque picture compared with the golden one of that name.
+inline ::testing::AssertionResult matchesGoldenPicture(const char* name,
+                                                       const reswrite::Picture& got) {
+    const int w = got.width, h = got.height;
     std::string path = goldenPath(name);
     const char* update = std::getenv("TANDREL_REWRITE_GOLDEN");
     if (update != nullptr && update[0] == '1') {
@@ -64,6 +66,10 @@ inline ::testing::AssertionResult matchesGolden(const char* name, int x, int y, 
     if (differ == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differ << " pixels differ from " << path
                                          << ", the first at (" << firstX << ", " << firstY << ")";
+}
+
+inline ::testing::AssertionResult matchesGolden(const char* name, int x, int y, int w, int h) {
+    return matchesGoldenPicture(name, grabEfb(x, y, w, h));
 }
 
 }  // namespace goldentest

@@ -207,13 +207,23 @@ projectiles = {
                                         dragCoefficient = 0.9, maxDistance = 10,
                                         wallhit = "fx/fx_apple_splat",
                                         critterhit = "fx/fx_apple_splat" },
+    ["inventions/popper/fx_peppermint"] = { damage = 1, size = 0.5, mass = 1.0,
+                                            dragCoefficient = 0.9, maxDistance = 12,
+                                            wallhit = "fx/fx_peppermint_pop",
+                                            critterhit = "fx/fx_peppermint_pop" },
+    -- The ocular's beam hurts what lies within its size of the point struck.
+    ["inventions/ocular/fx_ocular_beam"] = { damage = 1, size = 1.0,
+                                             wallhit = "fx/fx_ocular_spark",
+                                             critterhit = "fx/fx_ocular_spark" },
     ["fx/fx_goo"] = { damage = 1, size = 1.0, stickduration = 60,
                       wallhit = "fx/fx_goo_floor", critterhit = "fx/fx_goo_child" },
 }
 
--- What the children can inhale and what it gives.
+-- What the children can inhale and what it gives: a level's platform names
+-- its kind with "tandrelInhalable". Apples are shots for the inhaler.
 inhalables = {
-    apple = { ammoCount = 5, collectQuantity = 1 },
+    apple = { type = "ammoInhalable", ammoCount = 5, projectile = "inventions/inhaler/fx_apple",
+              inhaleEffect = "inventions/inhaler/fx_inhaler_vortex" },
 }
 
 -- The collectables and the items they make.

@@ -171,9 +171,9 @@ void Bopper::playHitEffect(mud::Thing* thing, const bent::Vec3f& point, const be
     }
     twig::CellSet cells;
     if (child != nullptr) child->getEffectCells(&cells);
+    // Let go at once, so it plays to its end.
     mud::EffectHandle hit;
-    hit.init(graph, cells, mud::EFFECT_STOP_ON_RELEASE, nullptr, &m,
-             child != nullptr ? child->getScheduler() : nullptr, 9);
+    hit.init(graph, cells, 0, nullptr, &m, child != nullptr ? child->getScheduler() : nullptr, 9);
 }
 
 void Bopper::recoil(const bent::Vec3f&, float progress) {

@@ -10,6 +10,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
+#include "main/inventions/CritterInvention.h"
 
 namespace game {
 
@@ -84,11 +85,7 @@ void BouncingBarrel::placeOnGround(const std::string& graph) const {
     m.setTranslation(at);
     twig::CellSet cells;
     getEffectCells(&cells);
-    mud::EffectHandle h;
-    h.init(graph.c_str(), cells, mud::EFFECT_STOP_ON_RELEASE | mud::EFFECT_DETACH_ON_RELEASE,
-           nullptr, &m, -1);
-    h.detach();
-    h.uninit();
+    playLooseEffect(graph.c_str(), m, cells);
 }
 
 void BouncingBarrel::placeWallHitEffect(const bent::Vec3f&) const {

@@ -17,9 +17,15 @@ void startInventionEffect(Invention* inv, const char* path) {
 }
 
 void playLooseEffect(const char* path, const bent::Mat4f& at, const Critter* inCellOf) {
-    if (path == nullptr || path[0] == '\0') return;
     twig::CellSet cells;
     if (inCellOf != nullptr) inCellOf->getEffectCells(&cells);
+    playLooseEffect(path, at, cells);
+}
+
+void playLooseEffect(const char* path, const bent::Mat4f& at, const twig::CellSet& cells) {
+    if (path == nullptr || path[0] == '\0') return;
+    // No stop on release: stopping asks the graph to unload, which ends a
+    // burst before its first particle.
     mud::EffectHandle loose;
     loose.init(path, cells, 0, nullptr, &at, -1);
 }

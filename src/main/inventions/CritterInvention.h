@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elem/bent/data/FString.h"
+#include "elem/resdata/CellSet.h"
 #include "main/inventions/BonedInvention.h"
 #include "main/inventions/Invention.h"
 
@@ -74,5 +75,7 @@ void startInventionEffect(Invention* inv, const char* path);
 // Starts a graph at a matrix in the critter's cell and lets it go: it plays
 // to its end by itself.
 void playLooseEffect(const char* path, const bent::Mat4f& at, const Critter* inCellOf);
+// The same in the given cells.
+void playLooseEffect(const char* path, const bent::Mat4f& at, const twig::CellSet& cells);
 
 }  // namespace game

@@ -128,6 +128,18 @@ void Inhalable::stopEffectFromPlatform(TandrelPlatform* platform) {
     if (mud::EffectGraph* g = getEffectGraphFromPlatform(platform)) g->stop(false);
 }
 
+void Inhalable::vanishPlatform() {
+    mud::Thing* t = platform.get();
+    mud::Platform* p = t != nullptr ? t->isPlatform() : nullptr;
+    TandrelPlatform* tp = p != nullptr ? p->isTandrelPlatform() : nullptr;
+    mud::Node* node = tp != nullptr ? tp->owner() : nullptr;
+    mud::PlatformNode* owner = node != nullptr ? node->isPlatformNode() : nullptr;
+    platform.reset();
+    if (owner == nullptr) return;
+    owner->setInputAttr(mud::PlatformNode::GAME_VISIBLE, 0.0f);
+    owner->setInputAttr(mud::PlatformNode::GAME_SOLID, 0.0f);
+}
+
 // Ammunition.
 
 AmmoInhalable::AmmoInhalable(mud::ConfigTable* c)
@@ -151,6 +163,8 @@ void AmmoInhalable::onInhale(Inhaler* by) {
     AIDispatch* d = dispatchOf(child);
     if (d != nullptr) {
         const bool stilts = (child->getFeatures() & FEATURE_QUESSA_STILTS) != 0;
+        // Called from outside the dispatcher's pass: a thread of its own.
+        bent::Dispatcher::ScopedSpawn scope(d);
         d->suspendAllThreads();
         if (mud::Platform* p = Targeter::getGlobalTargeter()->getActionTargetAsPlatform()) {
             const bent::BoundingBox& b = p->getBooBounds();
@@ -180,6 +194,7 @@ void AmmoInhalable::updateTask() {
     by->findMuzzle(&muzzle);
     playLooseEffect(inhaleEffect.c_str(), muzzle, child);
     playLooseEffect("inventions/inhaler/fx_inhaler_muzzleflash", muzzle, child);
+    vanishPlatform();
     by->setInhalable(this);
 }
 
@@ -222,6 +237,7 @@ void CollectionInhalable::onInhale(Inhaler* by) {
         p != nullptr ? getEffectGraphFromPlatform(static_cast<TandrelPlatform*>(p)) : nullptr;
     platformEffect = graph;
     if (AIDispatch* d = dispatchOf(childOf(inhaler))) {
+        bent::Dispatcher::ScopedSpawn scope(d);
         startAnimMission(d, kAttackAnim, false, false, false, 1.0f, 0.0f, false);
         if (graph != nullptr)
             turnToMission(d, graph->getEffectOrigin().getWorldTransform().getTranslation(), -1.0f);
@@ -253,6 +269,7 @@ void CollectionInhalable::updateTask() {
         playLooseEffect(destroyEffect.c_str(), g->getEffectOrigin().getWorldTransform(), child);
         g->stop(false);
     }
+    vanishPlatform();
     Inventory::getGlobalInventory()->collectComponent(collectibleName.c_str(), collectQuantity);
     delete this;
 }

@@ -9,6 +9,7 @@
 namespace mud {
 class ConfigTable;
 class EffectGraph;
+class Thing;
 }  // namespace mud
 
 namespace game {
@@ -29,6 +30,9 @@ struct ProjectileData;
 //   that wait for the child's animation give up after kMaxWaitTicks.
 // - Two kind names that are the same in their first 29 characters are
 //   reported when the table is read; the later one is kept.
+// - The platform drawn in is held weakly. It stops being inhalable at once
+//   and vanishes (hidden, no longer solid) once drawn in: the ammunition
+//   when the inhaler takes it, the collectible when it is collected.
 class Inhalable {
 public:
     using Creator = Inhalable* (*)(mud::ConfigTable* config);
@@ -51,8 +55,12 @@ public:
     static mud::EffectGraph* getEffectGraphFromPlatform(TandrelPlatform* platform);
     static void stopEffectFromPlatform(TandrelPlatform* platform);
 
+    // Hides the platform drawn in and makes it no longer solid.
+    void vanishPlatform();
+
     mud::ConfigTable* config = nullptr;
     bent::WeakPtr<Inhaler> inhaler;
+    bent::WeakPtr<mud::Thing> platform;
 };
 
 // Rounds of ammunition: each exhale fires one of its projectile kind.

@@ -174,9 +174,7 @@ void Inhaler::shoot(const char* kindName, const bent::Vec3f& launch, const bent:
     mud::coords::orient(at - child->getPos(), 0.0f).toMatrix4(at, &m);
     twig::CellSet cells;
     child->getEffectCells(&cells);
-    mud::EffectHandle splash;
-    if (!kind->wallHit.empty())
-        splash.init(kind->wallHit.c_str(), cells, mud::EFFECT_STOP_ON_RELEASE, nullptr, &m, -1);
+    playLooseEffect(kind->wallHit.c_str(), m, cells);
     if (result.thing != nullptr)
         result.thing->onMessage(
             TandrelDamageMessage(child, at, kind->damage, -1, 1, bent::Vec3f(0, 0, 0)));
@@ -230,15 +228,20 @@ void Inhaler::setInhalable(Inhalable* held) {
 }
 
 void Inhaler::inhale(mud::Thing* thing) {
-    if (thing == nullptr || !thing->isMovablePlatform() ||
-        (thing->getFeatures() & FEATURE_INHALABLE) == 0 || thing->isPlatform() == nullptr)
+    mud::Platform* platform = thing != nullptr ? thing->isPlatform() : nullptr;
+    TandrelPlatform* own = platform != nullptr ? platform->isTandrelPlatform() : nullptr;
+    if (own == nullptr || !thing->isMovablePlatform() ||
+        (thing->getFeatures() & FEATURE_INHALABLE) == 0)
         return;
-    mud::Node* node = static_cast<TandrelPlatform*>(thing->isPlatform())->owner();
+    mud::Node* node = own->owner();
     const char* kindName =
         node != nullptr ? node->getCustomStringAttr("tandrelInhalable") : nullptr;
     if (kindName == nullptr || kindName[0] == '\0') return;
     Inhalable* drawn = Inhalable::newInhalable(kindName);
     if (drawn == nullptr) return;
+    // Drawn in once: the targeter no longer offers it.
+    thing->setFeatures(thing->getFeatures() & ~uint32_t(FEATURE_INHALABLE));
+    drawn->platform = thing;
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
     playLooseEffect("inventions/inhaler/fx_inhaler_muzzleflash", muzzle, getOwner());

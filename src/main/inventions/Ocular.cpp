@@ -11,6 +11,7 @@
 #include "main/camera/FirstPersonCamera.h"
 #include "main/critters/Critter.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/CritterInvention.h"
 #include "main/inventions/Projectile.h"
 
 namespace game {
@@ -52,11 +53,7 @@ void Ocular::exhale() {
     if (graph.empty()) return;
     twig::CellSet cells;
     getEffectCells(&cells);
-    mud::EffectHandle flash;
-    flash.init(graph.c_str(), cells, mud::EFFECT_STOP_ON_RELEASE | mud::EFFECT_DETACH_ON_RELEASE,
-               nullptr, &m, -1);
-    flash.detach();
-    flash.uninit();
+    playLooseEffect(graph.c_str(), m, cells);
 }
 
 }  // namespace game

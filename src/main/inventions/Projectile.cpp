@@ -25,6 +25,7 @@ extern "C" {
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/CritterInvention.h"
 #include "main/player/SquadController.h"
 
 namespace game {
@@ -236,12 +237,8 @@ void Projectile::createHitEffect(const std::string& name, const bent::Vec3f& dir
     calcMatrix(&m, direction);
     twig::CellSet cells;
     getEffectCells(&cells);
-    // Released at once: the effect plays to its end by itself.
-    mud::EffectHandle hit;
-    hit.init(name.c_str(), cells, mud::EFFECT_STOP_ON_RELEASE | mud::EFFECT_DETACH_ON_RELEASE,
-             nullptr, &m, -1);
-    hit.detach();
-    hit.uninit();
+    // Let go at once: the effect plays to its end by itself.
+    playLooseEffect(name.c_str(), m, cells);
 }
 
 void Projectile::createWallHitEffect(const bent::Vec3f& direction) const {

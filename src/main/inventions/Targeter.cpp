@@ -135,7 +135,15 @@ public:
     bool actionTest(mud::Thing*) override { return true; }
 };
 
+class InhalableTester : public ActionTester {
+public:
+    bool actionTest(mud::Thing* thing) override {
+        return ActionTester::actionTest(thing) && (thing->getFeatures() & FEATURE_INHALABLE) != 0;
+    }
+};
+
 ActionTester s_test_default;
+InhalableTester s_test_inhalable;
 FalseTester s_test_false;
 PushableTester s_test_pushable;
 PickupTester s_test_pickup;
@@ -159,10 +167,10 @@ const ActionEntry kActions[] = {
     {"talk", ACTION_TALK, &s_test_default},
     {"open", ACTION_OPEN, &s_test_default},
     {"platformother", ACTION_PLATFORM, &s_test_default},
-    {"tandrel_inhalable", ACTION_INHALABLE, &s_test_default},
-    {"stinkyclothes", ACTION_INHALABLE, &s_test_default},
-    {"stinkyshoe", ACTION_INHALABLE, &s_test_default},
-    {"bottle", ACTION_INHALABLE, &s_test_default},
+    {"tandrel_inhalable", ACTION_INHALABLE, &s_test_inhalable},
+    {"stinkyclothes", ACTION_INHALABLE, &s_test_inhalable},
+    {"stinkyshoe", ACTION_INHALABLE, &s_test_inhalable},
+    {"bottle", ACTION_INHALABLE, &s_test_inhalable},
     {"whackable", ACTION_ATTACK, &s_test_whack},
     {"critter", ACTION_ATTACK, &s_test_critter},
     {"targetother", ACTION_ATTACK, &s_test_default},

@@ -70,6 +70,8 @@ bool PushableFunctionTest(mud::Thing* thing);
 // - activateActionItem sends as the sim's current player, not as the
 //   player of the last tick.
 // - "TARGET_LAG_FRAMES" is held within 0..600 ticks.
+// - An inhalable kind of platform is offered only while it has the feature
+//   "inhalable", which a platform drawn in loses.
 class Targeter : public bent::Task {
 public:
     static constexpr float kDefaultAngle = 1.0471976f;

@@ -43,6 +43,9 @@ bool EffectGraph::initEffect(const twig::NodeGraphResource* res, const twig::Cel
         stop(false);
         return false;
     }
+    // The drawn nodes know only the cells of their records; an effect's
+    // are the ones it was started in.
+    if (!cells.empty()) setDynamicCells(cells);
     findInputs();
     bindInputsToDriver();
     if (o != nullptr) setEffectOrigin(*o);
