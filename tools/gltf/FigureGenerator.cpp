@@ -507,6 +507,9 @@ const std::vector<std::string>& figureClipNames() {
                                                    "conduct_begin",
                                                    "conduct",
                                                    "idle_hidden_end",
+                                                   "climb_mount_1",
+                                                   "climb_dismount_1",
+                                                   "climb_dismount_2",
                                                    "hop",
                                                    "fidget_1",
                                                    "fidget_2",
@@ -535,10 +538,7 @@ const std::vector<std::string>& figureClipNames() {
                                                    "push",
                                                    "push_finish",
                                                    "push_idle",
-                                                   "push_anim_reset",
-                                                   "climb_mount_1",
-                                                   "climb_dismount_1",
-                                                   "climb_dismount_2"};
+                                                   "push_anim_reset"};
     return names;
 }
 

@@ -65,11 +65,13 @@ species = {
         defaultScript = "idle;go_to_locator grumbler_post walk",
     },
     -- The rooms level's script walks one about: harmless, and the squad
-    -- walks through it.
+    -- walks through it (the script's set_solid makes it invulnerable, which
+    -- must not flash it as a hurt critter).
     greeter = {
         resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
         anchorZ = -1.235, walkSpeed = 1.5, runSpeed = 3.5, hitPoints = 1, solid = false,
-        canBeTargeted = false, invulnerable = true, defaultScript = "idle",
+        canBeTargeted = false, invulnerable = true, flashOnInvulnerable = false,
+        defaultScript = "idle",
     },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {

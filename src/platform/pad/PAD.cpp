@@ -24,6 +24,8 @@ struct State {
     int resetCount = 0;
     bool pumpAdded = false;
     host::InputCursor cursor;
+    void (*readHook)(void*) = nullptr;
+    void* readHookContext = nullptr;
 };
 
 State& state() {
@@ -101,6 +103,7 @@ uint32_t PADRead(PADStatus* status) {
             status[i].err = PAD_ERR_NO_CONTROLLER;
         }
     }
+    if (s.readHook != nullptr) s.readHook(s.readHookContext);
     return present;
 }
 
@@ -133,6 +136,11 @@ void padSetPort(int port, const PADStatus* status) {
     Port& p = state().ports[port];
     p.present = status != nullptr;
     p.status = status != nullptr ? *status : PADStatus{};
+}
+
+void padSetReadHook(void (*hook)(void*), void* context) {
+    state().readHook = hook;
+    state().readHookContext = context;
 }
 
 int padMotorCommandCount() { return static_cast<int>(state().motorLog.size()); }

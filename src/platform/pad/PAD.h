@@ -70,6 +70,9 @@ namespace host {
 // What a port reports from now on: a status whose err is PAD_ERR_NONE or an
 // error, or null for an empty port.
 void padSetPort(int port, const PADStatus* status);
+// Called after every PADRead (null: none), so that live input can let go
+// of presses it kept until they were read.
+void padSetReadHook(void (*hook)(void* context), void* context);
 
 struct PadMotorCommand {
     uint32_t retrace;

@@ -133,6 +133,7 @@ void SdlPad::close() {
         m_ids[p] = -1;
     }
     m_keys = 0;
+    m_tapped = 0;
     if (m_resetDown) setResetButton(false);
     m_resetDown = false;
 }
@@ -184,7 +185,7 @@ PADStatus SdlPad::status(int port) const {
         if (r >= kTriggerClick) st.button |= PAD_TRIGGER_R;
     }
     if (port == 0) {
-        uint32_t k = m_keys;
+        const uint32_t k = m_keys | m_tapped;
         for (const auto& b : kKeyButtons) {
             if ((k >> b.key) & 1) st.button |= b.button;
         }
@@ -214,6 +215,13 @@ void SdlPad::update(int port) {
     padSetPort(port, &st);
 }
 
+void SdlPad::releaseTaps(void* self) {
+    SdlPad& pad = *static_cast<SdlPad*>(self);
+    if (pad.m_tapped == 0) return;
+    pad.m_tapped = 0;
+    pad.update(0);
+}
+
 void SdlPad::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -223,6 +231,10 @@ void SdlPad::handleEvent(const SDL_Event& e) {
                 if (k.scancode != e.key.keysym.scancode) continue;
                 uint32_t bit = 1u << k.key;
                 m_keys = e.type == SDL_KEYDOWN ? m_keys | bit : m_keys & ~bit;
+                if (e.type == SDL_KEYDOWN) {
+                    m_tapped |= bit;
+                    padSetReadHook(releaseTaps, this);
+                }
                 update(0);
             }
             break;

@@ -37,7 +37,9 @@ public:
     // Opens the controllers already attached (SDL's game-controller
     // subsystem must be up).
     void open();
-    // Key, controller button and axis events, attach and removal.
+    // Key, controller button and axis events, attach and removal. A key
+    // pressed and released before the game reads the pad is reported
+    // pressed to that one read.
     void handleEvent(const SDL_Event& event);
     // Closes the controllers and releases every key.
     void close();
@@ -49,10 +51,12 @@ private:
     void attach(int deviceIndex);
     void detach(int32_t instanceId);
     void update(int port);
+    static void releaseTaps(void* self);
 
     _SDL_GameController* m_controllers[PAD_MAX_CONTROLLERS] = {};
     int32_t m_ids[PAD_MAX_CONTROLLERS] = {-1, -1, -1, -1};
-    uint32_t m_keys = 0;  // bits of the mapped keys held down
+    uint32_t m_keys = 0;    // bits of the mapped keys held down
+    uint32_t m_tapped = 0;  // keys pressed since the game last read the pad
     bool m_resetDown = false;
 };
 

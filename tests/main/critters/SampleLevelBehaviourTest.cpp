@@ -62,9 +62,16 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsP
     }
     EXPECT_TRUE(arrived) << "its default script walks it to its post";
 
-    // The greeter's script ends by sending it along its beat.
-    for (ticks = 0; ticks < 900 && state("rooms_script") != 2.0f; ++ticks) tickWithCamera();
+    // The greeter's script ends by sending it along its beat. The greeter,
+    // made invulnerable by the script, never flashes as a hurt critter.
+    float greeterAlpha = 1.0f;
+    for (ticks = 0; ticks < 900 && state("rooms_script") != 2.0f; ++ticks) {
+        tickWithCamera();
+        if (const game::Critter* k = game::Critter::findCritter(unsigned(state("rooms_greeter"))))
+            greeterAlpha = std::fmin(greeterAlpha, k->alpha);
+    }
     ASSERT_EQ(state("rooms_script"), 2.0f);
+    EXPECT_EQ(greeterAlpha, 1.0f);
     EXPECT_EQ(state("rooms_patrol"), 1.0f);
     float east = -10.0f;
     for (int i = 0; i < 240; ++i) {

@@ -117,6 +117,18 @@ TEST(SdlPad, KeyboardFeedsPortZero) {
     EXPECT_EQ(st[0].analogA, 255);
     EXPECT_EQ(st[0].stickX, 0);
     EXPECT_EQ(st[0].stickY, 127);
+    // A key pressed and let go between two reads is seen by the first.
+    send(SDL_SCANCODE_X, false);
+    send(SDL_SCANCODE_RIGHT, false);
+    send(SDL_SCANCODE_LEFT, false);
+    send(SDL_SCANCODE_UP, false);
+    PADRead(st);
+    send(SDL_SCANCODE_C, true);
+    send(SDL_SCANCODE_C, false);
+    PADRead(st);
+    EXPECT_EQ(st[0].button, PAD_BUTTON_X);
+    PADRead(st);
+    EXPECT_EQ(st[0].button, 0);
     // Backspace holds the reset button.
     send(SDL_SCANCODE_BACKSPACE, true);
     EXPECT_TRUE(OSGetResetButtonState());
