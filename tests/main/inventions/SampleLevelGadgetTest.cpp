@@ -165,12 +165,14 @@ protected:
         }
         return nullptr;
     }
-    // The level's cell that holds the point, walked from the active child's.
+    // The level's cell that holds the point, walked from the active child's
+    // (the straight line must not meet a wall).
     mud::Cell* cellAt(const Vec3f& p) const {
         game::Critter* c = squad->getActivePlayer();
         mud::Cell* from = c != nullptr ? c->getThingCell() : nullptr;
         return from != nullptr ? from->getNextCell(c->getPos(), p) : nullptr;
     }
+
     // The switch button until that child is the one played.
     void play(int index) {
         for (int i = 0; i < 3 && squad->getActiveIndex() != index; ++i) {
@@ -261,8 +263,9 @@ TEST_F(SampleLevelGadgets, TheEldestsAppleFliesToTheGrumblerAndHurtsIt) {
     game::Critter* target = grumbler();
     const int shotsBefore = game::Projectile::liveCount();
 
-    // Watched from behind her right shoulder.
-    const Vec3f eye(-1.5f, 17.5f, 2.2f);
+    // Watched from behind her left shoulder, inside the end room (the hall's wall would
+    // stand between).
+    const Vec3f eye(-4.6f, 20.3f, 3.2f);
     Watcher watcher(eye, Vec3f(-3, 24.5f, 1.0f), cellAt(eye));
     watcher.activate();
     frames(10);
