@@ -34,6 +34,7 @@
 #include "main/player/elders/StiltsStates.h"
 #include "main/player/elders/TobrekPlayerControl.h"
 #include "main/player/states/PlayerCourse.h"
+#include "main/player/states/SampleLevelCourse.h"
 #include "platform/gx/Efb.h"
 #include "rancid/DrawSupport.h"
 #include "support/GoldenImage.h"
@@ -44,11 +45,7 @@ namespace {
 #ifdef TANDREL_SAMPLE_DISC
 using bent::Vec3f;
 
-uint64_t fnv(uint64_t h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
+using playertest::fnv;
 
 // The older children through their own controls on the sample level's
 // collision, in the wing east of the end room (x east, y north, z up):
@@ -56,23 +53,8 @@ uint64_t fnv(uint64_t h, const void* p, size_t n) {
 //   the low ceiling   2.5 up over x 6..11, y 28.75..32.75
 //   the pool          water 0.3 up over the floor, x 31..37, y 26.75..32.75
 //   the sidle block   x 11..15, y 20.5..25, 3 high, open floor round it
-class SampleLevelEldersTest : public playertest::PlayerCourse {
+class SampleLevelEldersTest : public playertest::SampleLevelCourse {
 protected:
-    void SetUp() override {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
-        tandrel::initResourceManager();
-        tandrel::loadResFile("lua_english.res", 3, 0);
-        game::defineLuaButtons();
-        game::defineLuaLevelFactories();
-        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-        game::readLuaControlConfig();
-        game::Species::init();
-        gltf::ImportedLevel imported;
-        ASSERT_TRUE(importSampleLevel(&imported));
-        meshes = gltf::collisionMeshes(imported);
-        level(meshes);
-    }
     void TearDown() override {
         delete critter;
         critter = nullptr;
@@ -188,7 +170,6 @@ protected:
         rancid::endScene(false);
     }
 
-    std::vector<reswrite::CollisionMeshDesc> meshes;
     uint64_t hash = 1469598103934665603ull;
     size_t mark = 0;
 };

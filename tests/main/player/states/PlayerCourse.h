@@ -17,6 +17,13 @@
 
 namespace playertest {
 
+// A run's hash: FNV-1a over the bytes, folded into h.
+inline uint64_t fnv(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
 // The eldest's control as far as gliding goes: a new jump press while
 // jumping asks for the glide (verified by the jump state).
 class GlidingControl : public game::NewPlayerControl {

@@ -11,11 +11,7 @@ namespace {
 using bent::Vec3f;
 using game::NewPlayerControl;
 
-uint64_t fnv(uint64_t h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
+using playertest::fnv;
 
 class PlayerCourseTest : public playertest::PlayerCourse {
 protected:

@@ -25,6 +25,7 @@
 #include "main/player/states/AnimIds.h"
 #include "main/player/states/MoveStates.h"
 #include "main/player/states/PlayerCourse.h"
+#include "main/player/states/SampleLevelCourse.h"
 #include "platform/gx/Efb.h"
 #include "rancid/DrawSupport.h"
 #include "support/GoldenImage.h"
@@ -35,11 +36,7 @@ namespace {
 #ifdef TANDREL_SAMPLE_DISC
 using bent::Vec3f;
 
-uint64_t fnv(uint64_t h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
+using playertest::fnv;
 
 // The eldest child with her own control on the sample level's collision,
 // in the wing east of the end room. Places there (x east, y north, z up):
@@ -47,25 +44,8 @@ uint64_t fnv(uint64_t h, const void* p, size_t n) {
 //   the gap        x 17..19 across y 18.75..26.75, its floor at -1.5
 //   the ledge      z 2, x 15..23, y 12.75..18.75, up the slope from x 11;
 //                  north of it the floor at 0 (x 19..23 clear of the gap)
-class SampleLevelCourseTest : public playertest::PlayerCourse {
+class SampleLevelCourseTest : public playertest::SampleLevelCourse {
 protected:
-    void SetUp() override {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
-        tandrel::initResourceManager();
-        tandrel::loadResFile("lua_english.res", 3, 0);
-        game::defineLuaButtons();
-        game::defineLuaLevelFactories();
-        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-        game::readLuaControlConfig();
-        game::Species::init();
-
-        gltf::ImportedLevel imported;
-        ASSERT_TRUE(importSampleLevel(&imported));
-        meshes = gltf::collisionMeshes(imported);
-        level(meshes);
-    }
-
     struct Outcome {
         std::string path;
         Vec3f at;
@@ -270,8 +250,6 @@ protected:
         critter->renderSelf(mud::RENDER_PASS_OPAQUE, info);
         rancid::endScene(false);
     }
-
-    std::vector<reswrite::CollisionMeshDesc> meshes;
 };
 
 // The states are those the rules give, in their order: the walk runs at
