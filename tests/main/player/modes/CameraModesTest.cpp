@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../critters/CritterWorld.h"
+#include "InhalerWorld.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "main/camera/FirstPersonCamera.h"
@@ -23,41 +23,16 @@
 namespace {
 
 using bent::Vec3f;
+using StiltMode = game::StiltMode;
 
 // A floor with a pool's water over its east half (x above 10, 0.3 up),
 // the eldest under a ground mode, the inventions' data and a camera stack.
-class CameraModes : public CritterWorld {
+class CameraModes : public InhalerWorld {
 protected:
-    CameraModes() {
-        sim.cameraStack = &cameras;
-        scheduler.secondsPerTick = 1.0f / 30.0f;
-        level({quad(Vec3f(-50, -50, 0), Vec3f(50, -50, 0), Vec3f(50, 50, 0), Vec3f(-50, 50, 0)),
-               quad(Vec3f(10, -50, 0.3f), Vec3f(50, -50, 0.3f), Vec3f(50, 50, 0.3f),
-                    Vec3f(10, 50, 0.3f), StiltMode::kWaterMask)});
-        EXPECT_EQ(mud::lua_dostring(g_LuaState, R"(
-species = {
-  quessa = { baseCollisionRadius = 0.25, collisionAspectRatio = 2, walkSpeed = 2, runSpeed = 6 },
-  foe = { baseCollisionRadius = 0.3 },
-}
-inventions = { inhaler = { refireTime = 0.5, exhaleSpeed = 12, targetRange = 15,
-                           targetAngle = 0.25 } }
-projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 } }
-)"),
-                  0);
-        game::InventionData::init(30.0f);
-        game::ProjectileData::init();
-        game::registerInventionTypes();
-        kid = make(species("", "quessa"), Vec3f(0, 0, 0.5f));
-        sim.playerCritter = kid;
-        d.critter = kid;
-        ground = new game::GroundControlMode(&d);
-        thread = d.dispatcher.spawn(ground);
-        targeter = game::Targeter::getGlobalTargeter();
-        targeter->init(nullptr, 5.0f);
-        targeter->targetFeatures = 0;
-        game::BUTTON_ACTION = 1;
+    CameraModes()
+        : InhalerWorld({quad(Vec3f(10, -50, 0.3f), Vec3f(50, -50, 0.3f), Vec3f(50, 50, 0.3f),
+                             Vec3f(10, 50, 0.3f), StiltMode::kWaterMask)}) {
         game::BUTTON_JUMP = 2;
-        game::BUTTON_ATTACK = 4;
         game::BUTTON_CAMERA_RESET = 5;
         game::BUTTON_CAMERA_RESET2 = 6;
         mud::GameStateVar::set("AllowFirstPersonCamera", 1.0f);
@@ -65,14 +40,8 @@ projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 
     }
     ~CameraModes() override {
         delete thread;
-        kid->deactivateInvention();
-        game::Projectile::cleanup();
-        game::ProjectileData::clear();
-        game::Invention::clearRegistry();
-        targeter->attackTarget = nullptr;
-        targeter->actionTarget = nullptr;
-        cameras.cameras.clear();
-        game::BUTTON_ACTION = game::BUTTON_JUMP = game::BUTTON_ATTACK = 0;
+        thread = nullptr;
+        game::BUTTON_JUMP = 0;
         game::BUTTON_CAMERA_RESET = game::BUTTON_CAMERA_RESET2 = 0;
         mud::GameStateVar::set("AllowFirstPersonCamera", 0.0f);
         game::globals.firstPersonCamera = 0;
@@ -92,14 +61,6 @@ projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 
         EXPECT_EQ(game::globals.firstPersonCamera, up ? 1 : 0);
         EXPECT_EQ(kid->alpha, up ? 0.0f : 1.0f);
     }
-
-    using StiltMode = game::StiltMode;
-    mud::CameraStack cameras;
-    game::PlayerDispatch d;
-    game::Critter* kid = nullptr;
-    game::GroundControlMode* ground = nullptr;
-    bent::DispatchThread* thread = nullptr;
-    game::Targeter* targeter = nullptr;
 };
 
 // From the ground mode, either camera-reset button held where the level

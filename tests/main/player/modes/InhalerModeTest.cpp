@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../critters/CritterWorld.h"
+#include "InhalerWorld.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/InventionTypes.h"
@@ -18,46 +18,8 @@ namespace {
 using bent::Vec3f;
 
 // A floor, the eldest under a ground mode, the inventions' data, and a foe.
-class InhalerModes : public CritterWorld {
+class InhalerModes : public InhalerWorld {
 protected:
-    InhalerModes() {
-        sim.cameraStack = &cameras;
-        scheduler.secondsPerTick = 1.0f / 30.0f;
-        level({quad(Vec3f(-50, -50, 0), Vec3f(50, -50, 0), Vec3f(50, 50, 0), Vec3f(-50, 50, 0))});
-        EXPECT_EQ(mud::lua_dostring(g_LuaState, R"(
-species = {
-  quessa = { baseCollisionRadius = 0.25, collisionAspectRatio = 2, walkSpeed = 2, runSpeed = 6 },
-  foe = { baseCollisionRadius = 0.3 },
-}
-inventions = { inhaler = { refireTime = 0.5, exhaleSpeed = 12, targetRange = 15,
-                           targetAngle = 0.25 } }
-projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 } }
-)"),
-                  0);
-        game::InventionData::init(30.0f);
-        game::ProjectileData::init();
-        game::registerInventionTypes();
-        kid = make(species("", "quessa"), Vec3f(0, 0, 0.5f));
-        sim.playerCritter = kid;
-        d.critter = kid;
-        ground = new game::GroundControlMode(&d);
-        thread = d.dispatcher.spawn(ground);
-        targeter = game::Targeter::getGlobalTargeter();
-        targeter->init(nullptr, 5.0f);
-        targeter->targetFeatures = 0;
-        game::BUTTON_ACTION = 1;
-        game::BUTTON_ATTACK = 4;
-    }
-    ~InhalerModes() override {
-        kid->deactivateInvention();
-        game::Projectile::cleanup();
-        game::ProjectileData::clear();
-        game::Invention::clearRegistry();
-        targeter->attackTarget = nullptr;
-        targeter->actionTarget = nullptr;
-        cameras.cameras.clear();
-        game::BUTTON_ACTION = game::BUTTON_ATTACK = 0;
-    }
     void press(int button) {
         d.controller.buttons[button] = 1.0f;
         d.controller.acknowledged[button] = 0;
@@ -66,13 +28,6 @@ projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 
         thread->push(new game::InhalerMode(&d));
         d.update();
     }
-
-    mud::CameraStack cameras;
-    game::PlayerDispatch d;
-    game::Critter* kid = nullptr;
-    game::GroundControlMode* ground = nullptr;
-    bent::DispatchThread* thread = nullptr;
-    game::Targeter* targeter = nullptr;
 };
 
 TEST_F(InhalerModes, WithoutTheInhalerTheModeLeavesAtOnce) {
