@@ -109,65 +109,10 @@ protected:
         return out;
     }
 
-    // The wing's collision as flat-shaded triangles: floors lighter the
-    // higher they lie, walls by the way they face.
-    std::unique_ptr<rancidtest::VertexMesh> wingMesh() const {
-        std::vector<reswrite::MeshVertex> vs;
-        std::vector<uint16_t> idx;
-        for (const reswrite::CollisionMeshDesc& m : meshes) {
-            if ((m.classBits & gltf::kLevelCollisionClass) == 0) continue;
-            for (const reswrite::CollisionFaceDesc& f : m.faces) {
-                const Vec3f a = m.vertices[f.corner[0]], b = m.vertices[f.corner[1]],
-                            c = m.vertices[f.corner[2]];
-                if (std::min({a.x, b.x, c.x}) < 4.9f) continue;
-                // Nothing overhead: the camera looks down into the wing.
-                if (std::min({a.z, b.z, c.z}) > 2.0f) continue;
-                Vec3f n = bent::cross(b - a, c - a);
-                const float len = n.length();
-                if (len <= 0.0f) continue;
-                n = n * (1.0f / len);
-                int r, g, bl;
-                if (n.z > 0.5f) {
-                    const float h = std::min(std::max((a.z + b.z + c.z) / 3.0f + 4.0f, 0.0f), 6.0f);
-                    r = 70 + int(h * 18);
-                    g = 90 + int(h * 18);
-                    bl = 60 + int(h * 10);
-                } else {
-                    const int lit = 90 + int(60 * std::fabs(n.x) + 30 * std::fabs(n.y));
-                    r = lit;
-                    g = lit * 3 / 4;
-                    bl = lit / 2;
-                }
-                for (const Vec3f& v : {a, b, c}) {
-                    idx.push_back(uint16_t(vs.size()));
-                    vs.push_back(
-                        rancidtest::vtx(v.x, v.y, v.z, uint8_t(r), uint8_t(g), uint8_t(bl)));
-                }
-            }
-        }
-        return std::make_unique<rancidtest::VertexMesh>(vs, idx);
-    }
     // The wing and the child from `offset` off her, looking at her middle.
     void drawFrame(const rancidtest::VertexMesh& wing, const Vec3f& offset) {
-        rancid::beginScene();
-        rancid::setViewport(0, 0, 640, 480);
-        rancid::clearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), rancid::CLEAR_ALL);
-        rancid::setPerspProjectionAndFrustum(-0.3f, 0.3f, -0.225f, 0.225f, 0.5f, 100.0f);
         const Vec3f at = critter->getPos();
-        bent::Mat4f view;
-        view.loadLookAt(at + offset, at + Vec3f(0, 0, 0.6f), Vec3f(0, 0, 1));
-        rancid::setViewMatrixLowLevel(view);
-        rancid::setWorldMatrix(bent::Mat4f::identity);
-        rancid::PixelShader ps;
-        rancidtest::oneStage(ps, rancid::ARG_DIFFUSE, rancid::OP_SELECT_ARG1, rancid::ARG_DIFFUSE);
-        ps.flags = rancid::PixelShader::FLAG_DEPTH_LEQUAL | rancid::PixelShader::FLAG_DEPTH_UPDATE |
-                   rancid::PixelShader::FLAG_NO_CULL;
-        ps.blendMode = rancid::BLEND_OPAQUE;
-        ps.setShader(false);
-        wing.draw();
-        mud::RenderableInfo info{critter, 0, 7.0f, 7.0f};
-        critter->renderSelf(mud::RENDER_PASS_OPAQUE, info);
-        rancid::endScene(false);
+        drawWing(wing, at + offset, at + Vec3f(0, 0, 0.6f));
     }
 
     uint64_t hash = 1469598103934665603ull;
@@ -339,7 +284,7 @@ TEST_F(StiltsCourse, TheEldestWalksOnStiltsIsRefusedUnderTheCeilingAndRipplesThe
 TEST_F(StiltsCourse, GoldenFramesOfTheStilts) {
     rancidtest::Backend backend;
     rancid::installSkinKernel();
-    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh();
+    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh(2.0f);
     int frames = 0;
     run([&](const char* name) {
         SCOPED_TRACE(name);
@@ -446,7 +391,7 @@ TEST_F(SidleCourse, TheMiddleChildSidlesAlongTheBlockAndRoundBothCorners) {
 TEST_F(SidleCourse, GoldenFramesOfTheSidle) {
     rancidtest::Backend backend;
     rancid::installSkinKernel();
-    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh();
+    const std::unique_ptr<rancidtest::VertexMesh> wing = wingMesh(2.0f);
     int frames = 0;
     run([&](const char* name) {
         SCOPED_TRACE(name);

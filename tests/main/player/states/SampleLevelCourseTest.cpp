@@ -190,65 +190,12 @@ protected:
         critter->warp(at, mud::coords::orient(heading, 0.0f, 0.0f), nullptr);
     }
 
-    // The wing's collision as flat-shaded triangles: floors lighter the
-    // higher they lie, walls by the way they face.
-    std::unique_ptr<rancidtest::VertexMesh> wingMesh() const {
-        std::vector<reswrite::MeshVertex> vs;
-        std::vector<uint16_t> idx;
-        for (const reswrite::CollisionMeshDesc& m : meshes) {
-            if ((m.classBits & gltf::kLevelCollisionClass) == 0) continue;
-            for (const reswrite::CollisionFaceDesc& f : m.faces) {
-                const Vec3f a = m.vertices[f.corner[0]], b = m.vertices[f.corner[1]],
-                            c = m.vertices[f.corner[2]];
-                if (std::min({a.x, b.x, c.x}) < 4.9f) continue;  // the rooms west of the wing
-                Vec3f n = bent::cross(b - a, c - a);
-                const float len = n.length();
-                if (len <= 0.0f) continue;
-                n = n * (1.0f / len);
-                int r, g, bl;
-                if (n.z > 0.5f) {
-                    const float h = std::min(std::max((a.z + b.z + c.z) / 3.0f + 4.0f, 0.0f), 6.0f);
-                    r = 70 + int(h * 18);
-                    g = 90 + int(h * 18);
-                    bl = 60 + int(h * 10);
-                } else {
-                    const int lit = 90 + int(60 * std::fabs(n.x) + 30 * std::fabs(n.y));
-                    r = lit;
-                    g = lit * 3 / 4;
-                    bl = lit / 2;
-                }
-                for (const Vec3f& v : {a, b, c}) {
-                    idx.push_back(uint16_t(vs.size()));
-                    vs.push_back(
-                        rancidtest::vtx(v.x, v.y, v.z, uint8_t(r), uint8_t(g), uint8_t(bl)));
-                }
-            }
-        }
-        return std::make_unique<rancidtest::VertexMesh>(vs, idx);
-    }
-    // The wing and the child, seen from behind her left and above.
+    // The wing and the child, seen from behind her left and above (under
+    // the wing's ceiling, 8 up).
     void drawFrame(const rancidtest::VertexMesh& wing) {
-        rancid::beginScene();
-        rancid::setViewport(0, 0, 640, 480);
-        rancid::clearViewport(bent::Color4f(0.1f, 0.1f, 0.2f, 1.0f), rancid::CLEAR_ALL);
-        rancid::setPerspProjectionAndFrustum(-0.3f, 0.3f, -0.225f, 0.225f, 0.5f, 100.0f);
         const Vec3f at = critter->getPos();
-        bent::Mat4f view;
-        // Under the wing's ceiling (8 up).
-        const Vec3f eye(at.x - 3.0f, at.y - 6.0f, std::min(at.z + 3.5f, 7.5f));
-        view.loadLookAt(eye, at + Vec3f(0, 0, -0.3f), Vec3f(0, 0, 1));
-        rancid::setViewMatrixLowLevel(view);
-        rancid::setWorldMatrix(bent::Mat4f::identity);
-        rancid::PixelShader ps;
-        rancidtest::oneStage(ps, rancid::ARG_DIFFUSE, rancid::OP_SELECT_ARG1, rancid::ARG_DIFFUSE);
-        ps.flags = rancid::PixelShader::FLAG_DEPTH_LEQUAL | rancid::PixelShader::FLAG_DEPTH_UPDATE |
-                   rancid::PixelShader::FLAG_NO_CULL;
-        ps.blendMode = rancid::BLEND_OPAQUE;
-        ps.setShader(false);
-        wing.draw();
-        mud::RenderableInfo info{critter, 0, 7.0f, 7.0f};
-        critter->renderSelf(mud::RENDER_PASS_OPAQUE, info);
-        rancid::endScene(false);
+        drawWing(wing, Vec3f(at.x - 3.0f, at.y - 6.0f, std::min(at.z + 3.5f, 7.5f)),
+                 at + Vec3f(0, 0, -0.3f));
     }
 };
 
