@@ -20,23 +20,14 @@
 #include "main/player/elders/SidleStates.h"
 #include "main/player/elders/TobrekPlayerControl.h"
 #include "main/player/states/PlayerCourse.h"
+#include "main/player/states/SampleLevelCourse.h"
 
 namespace {
 
 #ifdef TANDREL_SAMPLE_DISC
 class SampleDiscEldersTest : public playertest::PlayerCourse {
 protected:
-    void SetUp() override {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
-        tandrel::initResourceManager();
-        tandrel::loadResFile("lua_english.res", 3, 0);
-        game::defineLuaButtons();
-        game::defineLuaLevelFactories();
-        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-        game::readLuaControlConfig();
-        game::Species::init();
-    }
+    void SetUp() override { ASSERT_TRUE(playertest::loadSampleDiscScripts()); }
 };
 
 // Each older child has the clips of the states only he or she has.

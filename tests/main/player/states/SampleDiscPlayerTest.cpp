@@ -10,6 +10,7 @@
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 #include "main/player/states/AnimIds.h"
+#include "main/player/states/SampleLevelCourse.h"
 
 namespace {
 
@@ -20,16 +21,8 @@ class SampleDiscPlayerTest : public CritterWorld {};
 // states play (the spine's attack overlay belongs to the held invention),
 // and the pad's jump is bound.
 TEST_F(SampleDiscPlayerTest, TheChildrenHaveTheClipsOfTheirStates) {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
-    tandrel::initResourceManager();
-    tandrel::loadResFile("lua_english.res", 3, 0);
-    game::defineLuaButtons();
-    game::defineLuaLevelFactories();
-    ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-    game::readLuaControlConfig();
+    ASSERT_TRUE(playertest::loadSampleDiscScripts());
     EXPECT_EQ(game::BUTTON_JUMP, bent::BUTTON_A);
-    game::Species::init();
     using namespace game::anims;
     const int clips[] = {IDLE,
                          IDLE_1,

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "elem/bent/gamecube/Hardware.h"
-#include "elem/mud/render/Renderable.h"
+#include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
@@ -27,21 +27,28 @@
 namespace playertest {
 
 #ifdef TANDREL_SAMPLE_DISC
+// The sample disc's scripts, bindings and species, read as the game reads
+// them; false when the disc's init script fails.
+inline bool loadSampleDiscScripts() {
+    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
+    bent::initHardware(nullptr, nullptr);
+    tandrel::initResourceManager();
+    tandrel::loadResFile("lua_english.res", 3, 0);
+    game::defineLuaButtons();
+    game::defineLuaLevelFactories();
+    if (mud::lua_doresource(g_LuaState, "lua/init") != 0) return false;
+    game::readLuaControlConfig();
+    game::Species::init();
+    return true;
+}
+
 // A child's course on the sample disc's scripts, species, clips and
 // bindings and on the sample level's own collision, imported as the disc
 // build does.
 class SampleLevelCourse : public PlayerCourse {
 protected:
     void SetUp() override {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
-        tandrel::initResourceManager();
-        tandrel::loadResFile("lua_english.res", 3, 0);
-        game::defineLuaButtons();
-        game::defineLuaLevelFactories();
-        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-        game::readLuaControlConfig();
-        game::Species::init();
+        ASSERT_TRUE(loadSampleDiscScripts());
         gltf::ImportedLevel imported;
         ASSERT_TRUE(importSampleLevel(&imported));
         meshes = gltf::collisionMeshes(imported);
