@@ -43,6 +43,7 @@
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/NodeWriter.h"
 #include "support/GoldenImage.h"
+#include "support/SlabPlatform.h"
 
 namespace {
 
@@ -204,36 +205,13 @@ protected:
     // A 1-unit box platform standing at `at`, inhalable as `kind` (or not
     // marked), in a graph of its own.
     mud::PlatformNode* inhalable(const Vec3f& at, const char* kind) {
-        reswrite::NodeGraphDesc d;
-        reswrite::NodeDesc mover;
-        mover.type = "transform";
-        mover.name = "mover";
-        mover.values = {1, at.x, at.y, at.z, 0, 0, 0, 1, 1, 1};
-        mover.typeData = reswrite::transformData(-1);
-        d.nodes.push_back(mover);
-        reswrite::PlatformDesc p;
-        p.parent = 0;
-        p.meshCount = 1;
-        p.meshBoxes = {{Vec3f(-0.5f, -0.5f, 0), Vec3f(0.5f, 0.5f, 1)}};
-        reswrite::CollisionMeshDesc top;
-        top.classBits = 0x10;
-        top.vertices = {Vec3f(-0.5f, -0.5f, 1), Vec3f(0.5f, -0.5f, 1), Vec3f(0.5f, 0.5f, 1),
-                        Vec3f(-0.5f, 0.5f, 1)};
-        top.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
-        p.collision = reswrite::makeCollisionSection({top});
-        p.collide = "all";
-        p.type = "tandrel_inhalable crate";
-        reswrite::NodeDesc n;
-        n.type = "platform";
-        n.name = "crate";
-        n.values.assign(26, 0.0f);
-        n.values[0] = 1;
-        n.values[mud::PlatformNode::GAME_VISIBLE] = 1;
-        n.values[mud::PlatformNode::GAME_SOLID] = 1;
-        if (kind != nullptr) n.customStrings.push_back({"tandrelInhalable", kind});
-        n.typeData = reswrite::platformData(p);
-        d.nodes.push_back(n);
-        bytes.push_back(reswrite::makeNodeGraph(d).bytes);
+        SlabPlatformDesc slab;
+        slab.at = at;
+        slab.collision = slabSquare(1.0f, 0x10);
+        slab.name = "crate";
+        slab.type = "tandrel_inhalable crate";
+        if (kind != nullptr) slab.strings.push_back({"tandrelInhalable", kind});
+        bytes.push_back(slabPlatformGraph(slab));
         mud::NodeResourceCheck::noteLoaded(bytes.back().data(), bytes.back().size());
         graphs.emplace_back(new mud::NodeGraph(mud::g_sim->gameScheduler, 4));
         EXPECT_TRUE(graphs.back()->init(twig::NodeGraphResource::at(bytes.back().data()), nullptr,

@@ -31,6 +31,7 @@ extern "C" {
 #include "mud/world/TestWorld.h"
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/NodeWriter.h"
+#include "support/SlabPlatform.h"
 
 namespace {
 
@@ -98,40 +99,14 @@ targeter = { TARGET_LAG_FRAMES = 3 }
     // A one-unit slab whose lower face sits at `at`, of the ground type.
     mud::Platform* platform(const Vec3f& at, const std::string& type,
                             std::vector<std::pair<std::string, float>> custom = {}) {
-        reswrite::NodeGraphDesc d;
-        reswrite::NodeDesc mover;
-        mover.type = "transform";
-        mover.name = "mover";
-        mover.values = {1, at.x, at.y, at.z, 0, 0, 0, 1, 1, 1};
-        mover.typeData = reswrite::transformData(-1);
-        d.nodes.push_back(mover);
-        reswrite::PlatformDesc p;
-        p.parent = 0;
-        p.meshCount = 1;
-        p.meshBoxes = {{Vec3f(-0.5f, -0.5f, 0), Vec3f(0.5f, 0.5f, 1)}};
-        reswrite::CollisionMeshDesc floor;
-        floor.classBits = 0x8000;
-        floor.vertices = {Vec3f(-0.5f, -0.5f, 0), Vec3f(0.5f, -0.5f, 0), Vec3f(0.5f, 0.5f, 0),
-                          Vec3f(-0.5f, 0.5f, 0)};
-        floor.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
-        p.collision = reswrite::makeCollisionSection({floor});
-        p.collide = "all";
-        p.touch = "player";
-        p.type = type;
-        reswrite::NodeDesc n;
-        n.type = "platform";
-        n.name = "slab";
-        n.values.assign(26, 0.0f);
-        n.values[0] = 1;
-        n.values[PlatformNode::GAME_VISIBLE] = 1;
-        n.values[PlatformNode::GAME_SOLID] = 1;
-        for (const auto& c : custom) {
-            n.customNumeric.push_back(c.first);
-            n.values.push_back(c.second);
-        }
-        n.typeData = reswrite::platformData(p);
-        d.nodes.push_back(n);
-        bytes.push_back(reswrite::makeNodeGraph(d).bytes);
+        SlabPlatformDesc slab;
+        slab.at = at;
+        slab.collision = slabSquare(0.0f, 0x8000);
+        slab.name = "slab";
+        slab.type = type;
+        slab.touch = "player";
+        slab.numeric = std::move(custom);
+        bytes.push_back(slabPlatformGraph(slab));
         mud::NodeResourceCheck::noteLoaded(bytes.back().data(), bytes.back().size());
         graphs.emplace_back(new mud::NodeGraph(&world.scheduler, 4));
         EXPECT_TRUE(graphs.back()->init(twig::NodeGraphResource::at(bytes.back().data()), nullptr,
