@@ -317,6 +317,27 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
     }
 }
 
+// Equal bytes, for the short keys of cached vertices.
+inline bool sameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    if (i == n) return true;
+    if (n >= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 inline uint32_t keyHash(const uint8_t* p, uint32_t n) {
     uint32_t h = 2166136261u;
     for (uint32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
@@ -328,8 +349,7 @@ void processVertex(const uint8_t* data, VertexOut& out) {
     Primitive& pr = s_prim;
     if (pr.cached) {
         CacheEntry& e = s_cache.entries[keyHash(data, pr.vsize) % kCacheEntries];
-        if (e.stamp == s_cache.stamp && e.fmt == pr.fmt &&
-            std::memcmp(e.key, data, pr.vsize) == 0) {
+        if (e.stamp == s_cache.stamp && e.fmt == pr.fmt && sameBytes(e.key, data, pr.vsize)) {
             out = e.out;
             return;
         }
@@ -356,7 +376,7 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         uint64_t eh;
         std::memcpy(&eh, e.key, 8);
         if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
-            std::memcmp(e.key, data, pr.vsize) == 0) {
+            sameBytes(e.key, data, pr.vsize)) {
             out = e.out;
             ++pr.repeatHits;
             return;
@@ -429,13 +449,15 @@ void assemble(const uint8_t* data) {
     }
 }
 
-void completeVertex() {
+void completeVertex(const uint8_t* data) {
     Primitive& pr = s_prim;
-    pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
+    pr.digest = digestBytes(pr.digest, data, pr.vsize);
     pr.digestPending = true;
-    assemble(pr.buf);
+    assemble(data);
     pr.fill = 0;
 }
+
+void completeVertex() { completeVertex(s_prim.buf); }
 
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
@@ -457,32 +479,56 @@ inline void put(const uint8_t* data, uint32_t n) {
     }
 }
 
-inline void put8(uint8_t v) { put(&v, 1); }
-inline void put16(uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    put(b, 2);
+// The immediate calls store their value straight into the vertex being
+// filled when it fits, as whole big-endian words; otherwise through put.
+template <uint32_t N>
+inline void putFast(const uint8_t (&b)[N]) {
+    Primitive& pr = s_prim;
+    if (pr.active && pr.fill + N <= pr.vsize) {
+        std::memcpy(pr.buf + pr.fill, b, N);
+        pr.fill += N;
+        if (pr.fill == pr.vsize) completeVertex();
+        return;
+    }
+    put(b, N);
 }
-inline void putF(const float* f, int n) {
-    uint8_t b[12];
-    for (int i = 0; i < n; ++i) {
+
+inline void storeWordBE(uint8_t* p, uint32_t u) {
+    u = __builtin_bswap32(u);
+    std::memcpy(p, &u, 4);
+}
+
+inline void put8(uint8_t v) {
+    const uint8_t b[1] = {v};
+    putFast(b);
+}
+inline void put16(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    putFast(b);
+}
+template <int N>
+inline void putF(const float (&f)[N]) {
+    uint8_t b[4 * N];
+    for (int i = 0; i < N; ++i) {
         uint32_t u;
         std::memcpy(&u, &f[i], 4);
-        b[i * 4] = static_cast<uint8_t>(u >> 24);
-        b[i * 4 + 1] = static_cast<uint8_t>(u >> 16);
-        b[i * 4 + 2] = static_cast<uint8_t>(u >> 8);
-        b[i * 4 + 3] = static_cast<uint8_t>(u);
+        storeWordBE(b + 4 * i, u);
     }
-    put(b, 4 * n);
+    putFast(b);
 }
-inline void put16s(const uint16_t* v, int n) {
-    uint8_t b[6];
-    for (int i = 0; i < n; ++i) {
-        b[i * 2] = static_cast<uint8_t>(v[i] >> 8);
-        b[i * 2 + 1] = static_cast<uint8_t>(v[i]);
+template <int N>
+inline void put16s(const uint16_t (&v)[N]) {
+    uint8_t b[2 * N];
+    for (int i = 0; i < N; ++i) {
+        uint16_t u = __builtin_bswap16(v[i]);
+        std::memcpy(b + 2 * i, &u, 2);
     }
-    put(b, 2 * n);
+    putFast(b);
 }
-inline void put8s(const uint8_t* v, int n) { put(v, n); }
+template <int N>
+inline void put8s(const uint8_t (&v)[N]) {
+    putFast(v);
+}
 
 }  // namespace
 
@@ -668,77 +714,88 @@ void GXMatrixIndex1u8(uint8_t index) { put8(index); }
 
 void GXPosition3f32(float x, float y, float z) {
     float v[3] = {x, y, z};
-    putF(v, 3);
+    putF(v);
 }
 void GXPosition2f32(float x, float y) {
     float v[2] = {x, y};
-    putF(v, 2);
+    putF(v);
 }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
     uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXPosition2s16(int16_t x, int16_t y) {
     uint16_t v[2] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) {
     uint16_t v[3] = {x, y, z};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXPosition3s8(int8_t x, int8_t y, int8_t z) {
     uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXPosition1x16(uint16_t index) { put16(index); }
 void GXPosition1x8(uint8_t index) { put8(index); }
 
 void GXNormal3f32(float x, float y, float z) {
     float v[3] = {x, y, z};
-    putF(v, 3);
+    putF(v);
 }
 void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
     uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
     uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXNormal1x16(uint16_t index) { put16(index); }
 void GXNormal1x8(uint8_t index) { put8(index); }
 
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t v[4] = {r, g, b, a};
-    put8s(v, 4);
+    put8s(v);
 }
 void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
     uint8_t v[3] = {r, g, b};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXColor1u32(uint32_t rgba) {
     uint8_t v[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
                     static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
-    put8s(v, 4);
+    put8s(v);
 }
 void GXColor1x16(uint16_t index) { put16(index); }
 void GXColor1x8(uint8_t index) { put8(index); }
 
 void GXTexCoord2f32(float s, float t) {
     float v[2] = {s, t};
-    putF(v, 2);
+    putF(v);
 }
 void GXTexCoord2s16(int16_t s, int16_t t) {
     uint16_t v[2] = {static_cast<uint16_t>(s), static_cast<uint16_t>(t)};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXTexCoord2u16(uint16_t s, uint16_t t) {
     uint16_t v[2] = {s, t};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXTexCoord2s8(int8_t s, int8_t t) {
     uint8_t v[2] = {static_cast<uint8_t>(s), static_cast<uint8_t>(t)};
-    put8s(v, 2);
+    put8s(v);
 }
 void GXTexCoord1x16(uint16_t index) { put16(index); }
 void GXTexCoord1x8(uint8_t index) { put8(index); }
+
+void GXVertexBytes(const void* data, uint32_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    Primitive& pr = s_prim;
+    if (!pr.active || pr.vsize == 0) return;
+    // Whole vertices go straight from the caller's bytes.
+    if (pr.fill == 0) {
+        for (; bytes >= pr.vsize; p += pr.vsize, bytes -= pr.vsize) completeVertex(p);
+    }
+    if (bytes > 0) put(p, bytes);
+}
