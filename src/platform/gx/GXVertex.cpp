@@ -59,6 +59,7 @@ constexpr int kRecent = 4;
 
 struct RecentVertex {
     uint32_t size;  // 0: empty
+    int lane;       // >= 0: out is still to come from that lane of the batch
     uint8_t key[kMaxVertexBytes];
     VertexOut out;
 };
@@ -67,7 +68,7 @@ struct RecentVertices {
     RecentVertex entries[kRecent];
     int next = 0;
     void clear() {
-        for (RecentVertex& e : entries) e.size = 0;
+        for (RecentVertex& e : entries) e.size = 0, e.lane = -1;
         next = 0;
     }
 };
@@ -344,7 +345,8 @@ inline uint32_t keyHash(const uint8_t* p, uint32_t n) {
     return h ^ h >> 15;
 }
 
-// Decodes and transforms one vertex into out, or takes it from the cache.
+// Decodes and transforms one indexed vertex into out, or takes it from the
+// cache.
 void processVertex(const uint8_t* data, VertexOut& out) {
     Primitive& pr = s_prim;
     if (pr.cached) {
@@ -361,92 +363,167 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         e.out = out;
         return;
     }
-    // Decoding depends only on the bytes (attributes left out keep the
-    // primitive's defaults), so equal bytes give an equal vertex.
-    RecentVertices& rc = s_recent;
-    if (!pr.repeats) {
-        decodeVertex(data, pr.in);
-        transformVertex(pr.in, out);
-        return;
-    }
-    // Most misses differ in the first word or two: test those inline.
-    uint64_t head = 0;
-    if (pr.vsize >= 8) std::memcpy(&head, data, 8);
-    for (RecentVertex& e : rc.entries) {
-        uint64_t eh;
-        std::memcpy(&eh, e.key, 8);
-        if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
-            sameBytes(e.key, data, pr.vsize)) {
-            out = e.out;
-            ++pr.repeatHits;
-            return;
-        }
-    }
-    // A list that repeats nothing early on is not kept.
-    if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
     decodeVertex(data, pr.in);
     transformVertex(pr.in, out);
-    RecentVertex& e = rc.entries[rc.next];
-    rc.next = (rc.next + 1) % kRecent;
-    e.size = pr.vsize;
-    std::memcpy(e.key, data, pr.vsize);
-    e.out = out;
 }
 
-void assemble(const uint8_t* data) {
+// Where vertex i of the primitive is kept; null for an unknown type.
+VertexOut* slotFor(uint32_t i) {
     Primitive& pr = s_prim;
-    uint32_t i = pr.received++;
-    if (i >= pr.numVerts) return;
     VertexOut* v = pr.slot;
-    // Each vertex is transformed once, into the slot its primitive keeps it in.
     switch (pr.type) {
         case GX_TRIANGLES:
-            processVertex(data, v[i % 3]);
+        case GX_TRIANGLESTRIP:
+            return &v[i % 3];
+        case GX_QUADS:
+            return &v[i % 4];
+        case GX_TRIANGLEFAN:
+            return i == 0 ? &v[0] : &v[1 + (i - 1) % 2];
+        case GX_LINES:
+        case GX_LINESTRIP:
+            return &v[i % 2];
+        case GX_POINTS:
+            return &v[0];
+        default:
+            return nullptr;
+    }
+}
+
+// What vertex i completes, once it sits in its slot.
+void drawAfter(uint32_t i) {
+    Primitive& pr = s_prim;
+    const VertexOut* v = pr.slot;
+    switch (pr.type) {
+        case GX_TRIANGLES:
             if (i % 3 == 2) drawTriangle(v[0], v[1], v[2]);
             break;
         case GX_QUADS:
-            processVertex(data, v[i % 4]);
             if (i % 4 == 3) {
                 drawTriangle(v[0], v[1], v[2]);
                 drawTriangle(v[0], v[2], v[3]);
             }
             break;
-        case GX_TRIANGLESTRIP: {
-            VertexOut& cur = v[i % 3];
-            processVertex(data, cur);
+        case GX_TRIANGLESTRIP:
             // Every other triangle swaps its first two vertices so the whole
             // strip keeps the first triangle's winding.
             if (i >= 2) {
                 const VertexOut& a = v[(i - 2) % 3];
                 const VertexOut& b = v[(i - 1) % 3];
+                const VertexOut& cur = v[i % 3];
                 if (i % 2 == 0)
                     drawTriangle(a, b, cur);
                 else
                     drawTriangle(b, a, cur);
             }
             break;
-        }
-        case GX_TRIANGLEFAN: {
-            VertexOut& cur = i == 0 ? v[0] : v[1 + (i - 1) % 2];
-            processVertex(data, cur);
-            if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], cur);
+        case GX_TRIANGLEFAN:
+            if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], v[1 + (i - 1) % 2]);
             break;
-        }
         case GX_LINES:
-            processVertex(data, v[i % 2]);
             if (i % 2 == 1) drawLine(v[0], v[1]);
             break;
         case GX_LINESTRIP:
-            processVertex(data, v[i % 2]);
             if (i >= 1) drawLine(v[(i - 1) % 2], v[i % 2]);
             break;
         case GX_POINTS:
-            processVertex(data, v[0]);
             drawPoint(v[0]);
             break;
         default:
             break;
     }
+}
+
+// Vertices of the primitive in arrival order, each either a lane still to
+// be transformed or a finished copy (a repeat of a vertex seen before).
+constexpr int kBatchRecords = 16;
+
+struct BatchRecord {
+    uint32_t index;  // in the primitive
+    int lane;        // -1: ready[] holds it
+};
+
+struct VertexBatch {
+    int lanes = 0;
+    int records = 0;
+    VertexIn in[kLanes];
+    VertexOut out[kLanes];
+    RecentVertex* recent[kLanes];  // where a lane's result is kept for repeats
+    BatchRecord rec[kBatchRecords];
+    VertexOut ready[kBatchRecords];
+};
+
+VertexBatch s_batch;
+
+// Decodes a vertex into the next lane.
+int addLane(const uint8_t* data, RecentVertex* keep) {
+    VertexBatch& b = s_batch;
+    Primitive& pr = s_prim;
+    decodeVertex(data, pr.in);
+    int lane = b.lanes++;
+    b.in[lane] = pr.in;
+    b.recent[lane] = keep;
+    return lane;
+}
+
+void queueVertex(const uint8_t* data, uint32_t i) {
+    Primitive& pr = s_prim;
+    VertexBatch& b = s_batch;
+    BatchRecord& r = b.rec[b.records];
+    r.index = i;
+    if (!pr.repeats) {
+        r.lane = addLane(data, nullptr);
+    } else {
+        // Decoding depends only on the bytes (attributes left out keep the
+        // primitive's defaults), so equal bytes give an equal vertex. Most
+        // misses differ in the first word or two: test those inline.
+        RecentVertices& rc = s_recent;
+        uint64_t head = 0;
+        if (pr.vsize >= 8) std::memcpy(&head, data, 8);
+        const RecentVertex* hit = nullptr;
+        for (const RecentVertex& e : rc.entries) {
+            uint64_t eh;
+            std::memcpy(&eh, e.key, 8);
+            if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
+                sameBytes(e.key, data, pr.vsize)) {
+                hit = &e;
+                break;
+            }
+        }
+        if (hit) {
+            ++pr.repeatHits;
+            r.lane = hit->lane;
+            if (r.lane < 0) b.ready[b.records] = hit->out;
+        } else {
+            // A list that repeats nothing early on is not kept.
+            if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
+            RecentVertex& e = rc.entries[rc.next];
+            rc.next = (rc.next + 1) % kRecent;
+            e.size = pr.vsize;
+            std::memcpy(e.key, data, pr.vsize);
+            e.lane = addLane(data, &e);
+            r.lane = e.lane;
+        }
+    }
+    ++b.records;
+    g_verticesWaiting = 1;
+    // A recent entry is rewritten only by a miss, and at most kLanes misses
+    // wait: no entry a waiting lane fills is taken over before it is filled.
+    if (b.lanes == kLanes || b.records == kBatchRecords) drawWaitingVertices();
+}
+
+void assemble(const uint8_t* data) {
+    Primitive& pr = s_prim;
+    uint32_t i = pr.received++;
+    if (i >= pr.numVerts) return;
+    if (!pr.cached) {
+        if (slotFor(i)) queueVertex(data, i);
+        return;
+    }
+    // Each vertex is transformed once, into the slot its primitive keeps it in.
+    VertexOut* v = slotFor(i);
+    if (!v) return;
+    processVertex(data, *v);
+    drawAfter(i);
 }
 
 void completeVertex(const uint8_t* data) {
@@ -532,6 +609,26 @@ inline void put8s(const uint8_t (&v)[N]) {
 
 }  // namespace
 
+int g_verticesWaiting = 0;
+
+void drawWaitingVertices() {
+    VertexBatch& b = s_batch;
+    g_verticesWaiting = 0;
+    if (b.lanes > 0) transformVertices(b.in, b.lanes, b.out);
+    for (int l = 0; l < b.lanes; ++l)
+        if (b.recent[l]) {
+            b.recent[l]->out = b.out[l];
+            b.recent[l]->lane = -1;
+        }
+    const int n = b.records;
+    b.lanes = b.records = 0;
+    for (int k = 0; k < n; ++k) {
+        const BatchRecord& r = b.rec[k];
+        *slotFor(r.index) = r.lane >= 0 ? b.out[r.lane] : b.ready[k];
+        drawAfter(r.index);
+    }
+}
+
 uint32_t vertexSize(uint32_t fmt) {
     const GeometryState& g = geo();
     uint32_t size = 0;
@@ -554,6 +651,7 @@ uint32_t vertexSize(uint32_t fmt) {
 }
 
 void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
+    flushVertices();
     Primitive& pr = s_prim;
     const GeometryState& g = geo();
     pr.active = true;
@@ -616,6 +714,7 @@ void flushDigest() {
 }  // namespace
 
 void invalidateVertexCache() {
+    flushVertices();
     s_recent.clear();
     if (++s_cache.stamp == 0) {
         for (CacheEntry& e : s_cache.entries) e.stamp = 0;
@@ -628,9 +727,13 @@ void vertexBytes(const uint8_t* data, uint32_t bytes) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
     for (uint32_t off = 0; off + pr.vsize <= bytes; off += pr.vsize) assemble(data + off);
+    flushVertices();
 }
 
-void endPrimitive() { s_prim.active = false; }
+void endPrimitive() {
+    flushVertices();
+    s_prim.active = false;
+}
 
 }  // namespace gx
 
