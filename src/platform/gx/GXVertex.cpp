@@ -75,12 +75,18 @@ struct RecentVertices {
 
 RecentVertices s_recent;
 
+constexpr int kStash = 8;
+
 struct Primitive {
     bool active = false;
     uint32_t type = 0, fmt = 0;
     uint32_t numVerts = 0, received = 0;
     uint32_t vsize = 0;
-    uint8_t buf[kMaxVertexBytes];
+    // Immediate vertices are written into a ring and go on a few at a time,
+    // once their bytes have settled in memory: complete ones are head and
+    // the stashed - 1 after it; cur is being filled.
+    uint8_t stash[kStash][kMaxVertexBytes];
+    int head = 0, stashed = 0, cur = 0;
     uint32_t fill = 0;
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
@@ -454,13 +460,15 @@ struct VertexBatch {
 
 VertexBatch s_batch;
 
+void drawBatch();
+
 // Decodes a vertex into the next lane.
 int addLane(const uint8_t* data, RecentVertex* keep) {
     VertexBatch& b = s_batch;
-    Primitive& pr = s_prim;
-    decodeVertex(data, pr.in);
+    // Each lane holds the primitive's defaults where the descriptor leaves
+    // attributes out, and decoding writes every other one.
     int lane = b.lanes++;
-    b.in[lane] = pr.in;
+    decodeVertex(data, b.in[lane]);
     b.recent[lane] = keep;
     return lane;
 }
@@ -508,7 +516,7 @@ void queueVertex(const uint8_t* data, uint32_t i) {
     g_verticesWaiting = 1;
     // A recent entry is rewritten only by a miss, and at most kLanes misses
     // wait: no entry a waiting lane fills is taken over before it is filled.
-    if (b.lanes == kLanes || b.records == kBatchRecords) drawWaitingVertices();
+    if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
 }
 
 void assemble(const uint8_t* data) {
@@ -531,16 +539,34 @@ void completeVertex(const uint8_t* data) {
     pr.digest = digestBytes(pr.digest, data, pr.vsize);
     pr.digestPending = true;
     assemble(data);
-    pr.fill = 0;
 }
 
-void completeVertex() { completeVertex(s_prim.buf); }
+// Sends the stashed vertices on, in order.
+void processStash() {
+    Primitive& pr = s_prim;
+    const int n = pr.stashed;
+    pr.stashed = 0;
+    for (int k = 0; k < n; ++k) {
+        completeVertex(pr.stash[pr.head]);
+        pr.head = (pr.head + 1) % kStash;
+    }
+    pr.cur = pr.head;
+}
+
+// The vertex being filled is complete: it waits in the ring.
+void completeVertex() {
+    Primitive& pr = s_prim;
+    pr.fill = 0;
+    pr.cur = (pr.cur + 1) % kStash;
+    g_verticesWaiting = 1;
+    if (++pr.stashed == kStash - 1) processStash();
+}
 
 inline void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
     if (pr.fill + n <= pr.vsize) {
-        std::memcpy(pr.buf + pr.fill, data, n);
+        std::memcpy(pr.stash[pr.cur] + pr.fill, data, n);
         pr.fill += n;
         if (pr.fill == pr.vsize) completeVertex();
         return;
@@ -548,7 +574,7 @@ inline void put(const uint8_t* data, uint32_t n) {
     while (n > 0) {
         uint32_t take = pr.vsize - pr.fill;
         if (take > n) take = n;
-        std::memcpy(pr.buf + pr.fill, data, take);
+        std::memcpy(pr.stash[pr.cur] + pr.fill, data, take);
         pr.fill += take;
         data += take;
         n -= take;
@@ -562,7 +588,7 @@ template <uint32_t N>
 inline void putFast(const uint8_t (&b)[N]) {
     Primitive& pr = s_prim;
     if (pr.active && pr.fill + N <= pr.vsize) {
-        std::memcpy(pr.buf + pr.fill, b, N);
+        std::memcpy(pr.stash[pr.cur] + pr.fill, b, N);
         pr.fill += N;
         if (pr.fill == pr.vsize) completeVertex();
         return;
@@ -585,13 +611,21 @@ inline void put16(uint16_t v) {
 }
 template <int N>
 inline void putF(const float (&f)[N]) {
-    uint8_t b[4 * N];
-    for (int i = 0; i < N; ++i) {
-        uint32_t u;
-        std::memcpy(&u, &f[i], 4);
-        storeWordBE(b + 4 * i, u);
+    Primitive& pr = s_prim;
+    uint32_t u[N];
+    std::memcpy(u, f, sizeof u);
+    if (pr.active && pr.fill + 4 * N <= pr.vsize) {
+        // Word stores straight into the vertex: no bytes pass through a
+        // temporary that a wider load would then have to wait for.
+        uint8_t* d = pr.stash[pr.cur] + pr.fill;
+        for (int i = 0; i < N; ++i) storeWordBE(d + 4 * i, u[i]);
+        pr.fill += 4 * N;
+        if (pr.fill == pr.vsize) completeVertex();
+        return;
     }
-    putFast(b);
+    uint8_t b[4 * N];
+    for (int i = 0; i < N; ++i) storeWordBE(b + 4 * i, u[i]);
+    put(b, 4 * N);
 }
 template <int N>
 inline void put16s(const uint16_t (&v)[N]) {
@@ -611,9 +645,10 @@ inline void put8s(const uint8_t (&v)[N]) {
 
 int g_verticesWaiting = 0;
 
-void drawWaitingVertices() {
+namespace {
+
+void drawBatch() {
     VertexBatch& b = s_batch;
-    g_verticesWaiting = 0;
     if (b.lanes > 0) transformVertices(b.in, b.lanes, b.out);
     for (int l = 0; l < b.lanes; ++l)
         if (b.recent[l]) {
@@ -622,11 +657,36 @@ void drawWaitingVertices() {
         }
     const int n = b.records;
     b.lanes = b.records = 0;
+    Primitive& pr = s_prim;
+    if (pr.type == GX_TRIANGLES) {
+        // The common case without the general steps.
+        VertexOut* v = pr.slot;
+        for (int k = 0; k < n; ++k) {
+            const BatchRecord& r = b.rec[k];
+            v[r.index % 3] = r.lane >= 0 ? b.out[r.lane] : b.ready[k];
+            if (r.index % 3 == 2) drawTriangle(v[0], v[1], v[2]);
+        }
+        return;
+    }
     for (int k = 0; k < n; ++k) {
         const BatchRecord& r = b.rec[k];
         *slotFor(r.index) = r.lane >= 0 ? b.out[r.lane] : b.ready[k];
         drawAfter(r.index);
     }
+}
+
+bool s_drawing = false;
+
+}  // namespace
+
+void drawWaitingVertices() {
+    // A call made while triangles go out (a test's sink) draws nothing more.
+    if (s_drawing) return;
+    s_drawing = true;
+    processStash();
+    drawBatch();
+    g_verticesWaiting = 0;
+    s_drawing = false;
 }
 
 uint32_t vertexSize(uint32_t fmt) {
@@ -686,6 +746,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     in.nrm[0] = in.nrm[1] = 0.0f, in.nrm[2] = 1.0f;
     std::memset(in.color, 255, sizeof in.color);
     for (int t = 0; t < 8; ++t) in.tex[t][0] = in.tex[t][1] = 0.0f;
+    for (VertexIn& lane : s_batch.in) lane = in;
     pr.vsize = vertexSize(pr.fmt);
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
@@ -699,10 +760,11 @@ namespace {
 
 // Immediate-mode vertex data reaches the frame hash once per primitive.
 void flushDigest() {
+    flushVertices();
     Primitive& pr = s_prim;
     // A vertex left incomplete counts too.
     if (pr.active && pr.fill > 0) {
-        pr.digest = digestBytes(pr.digest, pr.buf, pr.fill);
+        pr.digest = digestBytes(pr.digest, pr.stash[pr.cur], pr.fill);
         pr.digestPending = true;
         pr.fill = 0;
     }
@@ -896,8 +958,10 @@ void GXVertexBytes(const void* data, uint32_t bytes) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
-    // Whole vertices go straight from the caller's bytes.
+    // Whole vertices go straight from the caller's bytes, after those
+    // already waiting.
     if (pr.fill == 0) {
+        processStash();
         for (; bytes >= pr.vsize; p += pr.vsize, bytes -= pr.vsize) completeVertex(p);
     }
     if (bytes > 0) put(p, bytes);
