@@ -242,25 +242,28 @@ __m128 lightScale(const HwLight& L, const ChanCtrl& c, const Lanes3& p, const La
     return _mm_mul_ps(attn, diff);
 }
 
-// toBytes on each component's lanes: bytes[k] holds component k of lanes 0..3.
-inline void toBytes(const __m128 v[4], uint8_t bytes[4][kLanes]) {
+// toBytes on each component's lanes; lane l's bytes RGBA in word l.
+inline __m128i toBytes(const __m128 v[4]) {
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-    __m128i q[4];
+    __m128i word = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
         __m128 x = _mm_add_ps(v[k], _mm_set1_ps(0.5f));
         x = _mm_andnot_ps(_mm_cmplt_ps(x, zero), x);
         x = select(_mm_cmpgt_ps(x, top), top, x);
-        q[k] = _mm_cvttps_epi32(x);
+        // 0..255, or the conversion's negative answer for NaN, which
+        // saturates to 0 as in the scalar packing.
+        __m128i q = _mm_cvttps_epi32(x);
+        q = _mm_and_si128(q, _mm_cmpgt_epi32(q, _mm_set1_epi32(-1)));
+        word = _mm_or_si128(word, _mm_slli_epi32(q, 8 * k));
     }
-    __m128i b = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), b);
+    return word;
 }
 
 void lightChannel(const ChanCtrl& c, const __m128 mat[4], const __m128 amb[4], int k0, int k1,
                   const Lanes3& p, const Lanes3& n, int count, int chan, VertexOut* out) {
-    alignas(16) uint8_t res[4][kLanes];
+    __m128 lit[4];
     if (!c.enable) {
-        toBytes(mat, res);
+        for (int k = 0; k < 4; ++k) lit[k] = mat[k];
     } else {
         const GeometryState& g = geo();
         __m128 acc[4] = {amb[0], amb[1], amb[2], amb[3]};
@@ -271,16 +274,22 @@ void lightChannel(const ChanCtrl& c, const __m128 mat[4], const __m128 amb[4], i
                 acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(_mm_set1_ps(L.color[k]), s));
         }
         const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-        __m128 lit[4];
         for (int k = 0; k < 4; ++k) {
             const __m128 a = _mm_andnot_ps(_mm_cmplt_ps(acc[k], zero),
                                            select(_mm_cmpgt_ps(acc[k], top), top, acc[k]));
             lit[k] = _mm_mul_ps(_mm_mul_ps(mat[k], a), _mm_set1_ps(1.0f / 255.0f));
         }
-        toBytes(lit, res);
     }
-    for (int l = 0; l < count; ++l)
-        for (int k = k0; k < k1; ++k) out[l].rv.color[chan][k] = res[k][l];
+    alignas(16) uint32_t rgba[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rgba), toBytes(lit));
+    for (int l = 0; l < count; ++l) {
+        uint8_t* o = out[l].rv.color[chan];
+        if (k0 == 0 && k1 == 4) {
+            std::memcpy(o, &rgba[l], 4);
+        } else {
+            for (int k = k0; k < k1; ++k) o[k] = static_cast<uint8_t>(rgba[l] >> (8 * k));
+        }
+    }
 }
 
 #endif
@@ -297,15 +306,14 @@ void lightVertices(const VertexIn* in, int count, const float eyePos[3][kLanes],
     for (int i = 0; i < chans; ++i) {
         const ChanCtrl& cc = g.chan[i];
         const ChanCtrl& ac = g.chan[2 + i];
-        alignas(16) float vtx[4][kLanes];
-        for (int l = 0; l < kLanes; ++l) {
-            const uint8_t* v = in[l < count ? l : 0].color[i];
-            for (int k = 0; k < 4; ++k) vtx[k][l] = static_cast<float>(v[k]);
-        }
+        alignas(16) uint32_t words[kLanes];
+        for (int l = 0; l < kLanes; ++l) std::memcpy(&words[l], in[l < count ? l : 0].color[i], 4);
+        const __m128i vw = _mm_load_si128(reinterpret_cast<const __m128i*>(words));
         __m128 mat[4], amb[4];
         for (int k = 0; k < 4; ++k) {
             const ChanCtrl& ctl = k < 3 ? cc : ac;
-            const __m128 fromVtx = _mm_load_ps(vtx[k]);
+            const __m128 fromVtx =
+                _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(vw, 8 * k), _mm_set1_epi32(255)));
             mat[k] = ctl.matSrc == GX_SRC_VTX ? fromVtx : _mm_set1_ps(g.matColor[i][k]);
             amb[k] = ctl.ambSrc == GX_SRC_VTX ? fromVtx : _mm_set1_ps(g.ambColor[i][k]);
         }

@@ -312,21 +312,23 @@ void transformVertices(const VertexIn* in, int count, VertexOut* out) {
         c[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[4]), e[2]), _mm_set1_ps(p[5]));
         c[3] = _mm_set1_ps(1.0f);
     }
-    // Outcodes as in outcode(), one mask per plane.
+    // Outcodes as in outcode(), one plane bit at a time in each lane.
     const __m128 gw = _mm_mul_ps(_mm_set1_ps(kGuardBand), c[3]);
     const __m128 ngw = neg(gw);
-    const int mLeft = _mm_movemask_ps(_mm_cmplt_ps(c[0], ngw));
-    const int mRight = _mm_movemask_ps(_mm_cmpgt_ps(c[0], gw));
-    const int mBottom = _mm_movemask_ps(_mm_cmplt_ps(c[1], ngw));
-    const int mTop = _mm_movemask_ps(_mm_cmpgt_ps(c[1], gw));
-    const int mBehind = _mm_movemask_ps(_mm_cmplt_ps(c[3], _mm_set1_ps(kMinW)));
-    int mNear = 0, mFar = 0;
-    if (g.clipMode == GX_CLIP_ENABLE) {
-        mNear = _mm_movemask_ps(_mm_cmplt_ps(c[2], neg(c[3])));
-        mFar = _mm_movemask_ps(_mm_cmpgt_ps(c[2], _mm_setzero_ps()));
-    }
+    auto bit = [](__m128 mask, uint32_t b) {
+        return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(static_cast<int>(b)));
+    };
+    __m128i ocv = _mm_or_si128(
+        _mm_or_si128(bit(_mm_cmplt_ps(c[0], ngw), kLeft), bit(_mm_cmpgt_ps(c[0], gw), kRight)),
+        _mm_or_si128(bit(_mm_cmplt_ps(c[1], ngw), kBottom), bit(_mm_cmpgt_ps(c[1], gw), kTop)));
+    ocv = _mm_or_si128(ocv, bit(_mm_cmplt_ps(c[3], _mm_set1_ps(kMinW)), kBehind));
+    if (g.clipMode == GX_CLIP_ENABLE)
+        ocv = _mm_or_si128(ocv, _mm_or_si128(bit(_mm_cmplt_ps(c[2], neg(c[3])), kNear),
+                                             bit(_mm_cmpgt_ps(c[2], _mm_setzero_ps()), kFar)));
     const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(c[0], c[1]), c[2]), c[3]);
-    const int mFinite = _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sum, sum), _mm_setzero_ps()));
+    ocv = _mm_or_si128(ocv, bit(_mm_cmpneq_ps(_mm_sub_ps(sum, sum), _mm_setzero_ps()), kInvalid));
+    alignas(16) uint32_t ocs[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ocs), ocv);
     // The projection as in project(), kept only where the vertex is inside.
     const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -348,10 +350,7 @@ void transformVertices(const VertexIn* in, int count, VertexOut* out) {
     _mm_store_ps(win[3], iw);
     for (int l = 0; l < count; ++l) {
         VertexOut& o = out[l];
-        const uint32_t oc = ((mLeft >> l) & 1) * kLeft | ((mRight >> l) & 1) * kRight |
-                            ((mBottom >> l) & 1) * kBottom | ((mTop >> l) & 1) * kTop |
-                            ((mBehind >> l) & 1) * kBehind | ((mNear >> l) & 1) * kNear |
-                            ((mFar >> l) & 1) * kFar | (((mFinite >> l) & 1) ^ 1) * kInvalid;
+        const uint32_t oc = ocs[l];
         if (oc == 0) {
             o.rv.x = win[0][l], o.rv.y = win[1][l], o.rv.z = win[2][l], o.rv.invW = win[3][l];
         }
@@ -387,8 +386,28 @@ void transformVertices(const VertexIn* in, int count, VertexOut* out) {
         }
         lightVertices(in, count, ex, nrm, out);
     }
-    if (numTexGens > 0)
-        for (int l = 0; l < count; ++l) genTexCoords(in[l], out[l].rv.color, out[l].rv.tex);
+    if (numTexGens > 0) {
+        // Input coordinates through identities, as genTexCoords' first case,
+        // without asking again for each vertex.
+        bool passThrough = g.texIdentity && g.postIdentity;
+        for (int i = 0; i < numTexGens && passThrough; ++i) {
+            const TexGen& tg = g.texGen[i];
+            passThrough = tg.func == GX_TG_MTX2x4 && tg.src >= GX_TG_TEX0 && tg.src <= GX_TG_TEX7 &&
+                          tg.mtx == GX_IDENTITY && !tg.normalize && tg.postMtx == GX_PTIDENTITY &&
+                          !in[0].hasTexMtx[i];
+        }
+        for (int l = 0; l < count; ++l) {
+            float(*o)[3] = out[l].rv.tex;
+            if (!passThrough || std::memcmp(in[l].hasTexMtx, in[0].hasTexMtx, 8) != 0) {
+                genTexCoords(in[l], out[l].rv.color, o);
+                continue;
+            }
+            for (int i = 0; i < numTexGens; ++i) {
+                const float* t = in[l].tex[g.texGen[i].src - GX_TG_TEX0];
+                o[i][0] = t[0], o[i][1] = t[1], o[i][2] = 1.0f;
+            }
+        }
+    }
 }
 
 #else

@@ -134,6 +134,12 @@ TEST(GXVertexLanes, EachLaneMatchesOneVertexAtATime) {
              GXSetChanCtrl(GX_COLOR1A1, 1, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT2,
                            GX_DF_SIGN, GX_AF_SPOT);
          }},
+        {"coordinates through identities",
+         [] {
+             GXSetNumTexGens(2);
+             GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX3, GX_IDENTITY);
+             GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+         }},
         {"coordinates: identity, matrix with normalising, lit colour, post matrix",
          [] {
              GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP,
