@@ -284,11 +284,13 @@ void lightChannel(const ChanCtrl& c, const __m128 mat[4], const __m128 amb[4], i
     _mm_store_si128(reinterpret_cast<__m128i*>(rgba), toBytes(lit));
     for (int l = 0; l < count; ++l) {
         uint8_t* o = out[l].rv.color[chan];
-        if (k0 == 0 && k1 == 4) {
-            std::memcpy(o, &rgba[l], 4);
-        } else {
-            for (int k = k0; k < k1; ++k) o[k] = static_cast<uint8_t>(rgba[l] >> (8 * k));
-        }
+        // Only components k0..k1-1 change.
+        const uint32_t keep =
+            k0 == 0 && k1 == 4 ? 0u : ~(((1u << (8 * (k1 - k0))) - 1) << (8 * k0));
+        uint32_t w;
+        std::memcpy(&w, o, 4);
+        w = (w & keep) | (rgba[l] & ~keep);
+        std::memcpy(o, &w, 4);
     }
 }
 

@@ -91,6 +91,7 @@ struct Primitive {
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    bool known = false;  // a primitive type that draws
     bool repeats = false;
     uint32_t repeatTries = 0, repeatHits = 0;
     // Attributes the descriptor leaves out keep these values.
@@ -524,7 +525,7 @@ void assemble(const uint8_t* data) {
     uint32_t i = pr.received++;
     if (i >= pr.numVerts) return;
     if (!pr.cached) {
-        if (slotFor(i)) queueVertex(data, i);
+        if (pr.known) queueVertex(data, i);
         return;
     }
     // Each vertex is transformed once, into the slot its primitive keeps it in.
@@ -716,6 +717,9 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     const GeometryState& g = geo();
     pr.active = true;
     pr.type = type;
+    pr.known = type == GX_TRIANGLES || type == GX_QUADS || type == GX_TRIANGLESTRIP ||
+               type == GX_TRIANGLEFAN || type == GX_LINES || type == GX_LINESTRIP ||
+               type == GX_POINTS;
     pr.fmt = fmt & 7;
     pr.numVerts = numVerts;
     pr.received = 0;
