@@ -554,8 +554,9 @@ void processStash() {
     pr.cur = pr.head;
 }
 
-// The vertex being filled is complete: it waits in the ring.
-void completeVertex() {
+// The vertex being filled is complete: it waits in the ring. Out of line,
+// as is put, so that the immediate calls' usual path saves no registers.
+__attribute__((noinline)) void completeVertex() {
     Primitive& pr = s_prim;
     pr.fill = 0;
     pr.cur = (pr.cur + 1) % kStash;
@@ -563,7 +564,7 @@ void completeVertex() {
     if (++pr.stashed == kStash - 1) processStash();
 }
 
-inline void put(const uint8_t* data, uint32_t n) {
+__attribute__((noinline)) void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
     if (pr.fill + n <= pr.vsize) {
