@@ -660,19 +660,28 @@ void drawBatch() {
     const int n = b.records;
     b.lanes = b.records = 0;
     Primitive& pr = s_prim;
-    if (pr.type == GX_TRIANGLES) {
-        // The common case without the general steps.
+    if (pr.type == GX_TRIANGLES && n > 0) {
+        // The common case without the general steps, and without copying a
+        // vertex whose triangle completes within the batch.
         VertexOut* v = pr.slot;
+        const VertexOut* corner[3] = {&v[0], &v[1], &v[2]};
         for (int k = 0; k < n; ++k) {
             const BatchRecord& r = b.rec[k];
-            v[r.index % 3] = r.lane >= 0 ? b.out[r.lane] : b.ready[k];
-            if (r.index % 3 == 2) drawTriangle(v[0], v[1], v[2]);
+            corner[r.index % 3] = r.lane >= 0 ? &b.out[r.lane] : &b.ready[k];
+            if (r.index % 3 == 2) {
+                drawTriangle(*corner[0], *corner[1], *corner[2]);
+                corner[0] = &v[0], corner[1] = &v[1], corner[2] = &v[2];
+            }
         }
+        // The corners of a triangle still open wait in their slots.
+        for (int j = 0; j < 3; ++j)
+            if (corner[j] != &v[j]) std::memcpy(&v[j], corner[j], sizeof(VertexOut));
         return;
     }
     for (int k = 0; k < n; ++k) {
         const BatchRecord& r = b.rec[k];
-        *slotFor(r.index) = r.lane >= 0 ? b.out[r.lane] : b.ready[k];
+        const VertexOut* src = r.lane >= 0 ? &b.out[r.lane] : &b.ready[k];
+        std::memcpy(slotFor(r.index), src, sizeof(VertexOut));
         drawAfter(r.index);
     }
 }
