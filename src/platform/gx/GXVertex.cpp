@@ -77,6 +77,15 @@ RecentVertices s_recent;
 
 constexpr int kStash = 8;
 
+// The usual immediate layout, decoded without asking each step: all direct,
+// an f32 position (x, y, z), then optionally an f32 normal, an RGBA8 colour 0
+// and f32 (s, t) pairs for TEX0, TEX1, ... in that order.
+struct PlainLayout {
+    bool on;
+    bool nrm, clr0;
+    int texCount;
+};
+
 struct Primitive {
     bool active = false;
     uint32_t type = 0, fmt = 0;
@@ -92,6 +101,7 @@ struct Primitive {
     int numSteps = 0;
     bool cached = false;
     bool known = false;  // a primitive type that draws
+    PlainLayout plain = {false, false, false, 0};
     bool repeats = false;
     uint32_t repeatTries = 0, repeatHits = 0;
     // Attributes the descriptor leaves out keep these values.
@@ -288,8 +298,45 @@ Reader chooseReader(uint32_t attr, const AttrFmt& f) {
     return readAny;
 }
 
+PlainLayout plainLayout(const Step* steps, int numSteps) {
+    PlainLayout l = {false, false, false, 0};
+    int i = 0;
+    auto direct = [&](uint32_t attr, uint32_t type, uint32_t cnt) {
+        if (i >= numSteps) return false;
+        const Step& s = steps[i];
+        if (s.attr != attr || s.kind != kDirect || s.type != type || s.cnt != cnt) return false;
+        ++i;
+        return true;
+    };
+    if (!direct(GX_VA_POS, GX_F32, GX_POS_XYZ)) return l;
+    l.nrm = direct(GX_VA_NRM, GX_F32, GX_NRM_XYZ);
+    l.clr0 = direct(GX_VA_CLR0, GX_RGBA8, GX_CLR_RGBA);
+    while (direct(GX_VA_TEX0 + l.texCount, GX_F32, GX_TEX_ST)) ++l.texCount;
+    l.on = i == numSteps;
+    return l;
+}
+
+void decodePlain(const PlainLayout& l, const uint8_t* p, VertexIn& in) {
+    in.pos[0] = beF32(p), in.pos[1] = beF32(p + 4), in.pos[2] = beF32(p + 8);
+    p += 12;
+    if (l.nrm) {
+        in.nrm[0] = beF32(p), in.nrm[1] = beF32(p + 4), in.nrm[2] = beF32(p + 8);
+        p += 12;
+    }
+    if (l.clr0) {
+        std::memcpy(in.color[0], p, 4);
+        p += 4;
+    }
+    for (int t = 0; t < l.texCount; ++t, p += 8)
+        in.tex[t][0] = beF32(p), in.tex[t][1] = beF32(p + 4);
+}
+
 void decodeVertex(const uint8_t* p, VertexIn& in) {
     const Primitive& pr = s_prim;
+    if (pr.plain.on) {
+        decodePlain(pr.plain, p, in);
+        return;
+    }
     for (int i = 0; i < pr.numSteps; ++i) {
         const Step& s = pr.steps[i];
         if (s.attr <= GX_VA_TEX7MTXIDX) {
@@ -750,6 +797,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
         s.stride = g.arrayStride[a];
         s.read = chooseReader(a, f);
     }
+    pr.plain = plainLayout(pr.steps, pr.numSteps);
     VertexIn& in = pr.in;
     in.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
     for (int i = 0; i < 8; ++i) {
