@@ -178,13 +178,14 @@ reswrite::BodyDesc randomSkeleton(std::mt19937& rng, int bones) {
 
 // Per bone a rotation, a translation, and on some bones a scale, a weight
 // or a channel of mixed animated and constant values; one channel drives
-// a bone the body lacks.
-reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames) {
+// a bone the body lacks. With mixed steps every third bone (the first
+// among them) is sampled on other times than the rest.
+reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames, bool mixedSteps) {
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     reswrite::AnimDesc a;
     a.duration = float(frames) / 60.0f;
-    const unsigned step = 4;
     for (int i = 0; i < bones; ++i) {
+        const unsigned step = mixedSteps && i % 3 == 0 ? 6 : 4;
         std::string name = "b" + std::to_string(i);
         std::vector<std::vector<float>> rot, pos, scale, weight;
         bent::Quat4f q = randomRotation(rng);
@@ -240,8 +241,9 @@ void expectSamePose(const mud::Body& b, const PlainPose& p, const char* when) {
 // fast paths keep every operation of the plain one in its order.
 TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
     bodytest::initScratch();
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const bool mixedSteps = seed > 4;
         std::mt19937 rng(seed);
         const int bones = 23 + int(seed) * 5;
         reswrite::ResourceFileWriter w;
@@ -249,7 +251,7 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         int anims[3];
         for (int i = 0; i < 3; ++i)
             anims[i] = reswrite::addBodyAnim(w, "a" + std::to_string(i),
-                                             randomAnim(rng, bones, 60 + 36 * i));
+                                             randomAnim(rng, bones, 60 + 36 * i, mixedSteps));
         LoadedData data(w);
         bent::Scheduler sched;
         sched.clockMs = 100;
@@ -268,6 +270,15 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         tick(4, 33, "one slot");
         b.setAnim(anim(1), mud::ANIM_LOOP);
         tick(3, 33, "two slots");
+        // Bones out of the level of detail for a while skip their channels;
+        // back in, they take up the pose again.
+        for (int i = 3; i < bones; i += 4) b.bones[i].inLod = 0;
+        for (int k = 0; k < 5; ++k) {
+            sched.clockMs += 33;
+            b.syncSkeleton(root, 0);
+        }
+        for (int i = 3; i < bones; i += 4) b.bones[i].inLod = 1;
+        tick(3, 33, "back in the level of detail");
         b.setAnimRate(-0.7f);
         b.setAnim(anim(2), mud::ANIM_LOOP);
         tick(6, 17, "three slots");

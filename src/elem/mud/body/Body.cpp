@@ -139,7 +139,7 @@ void CurveStateArray::resize(int n) {
         data_ = static_cast<CurveState*>(p);
         capacity_ = n;
     }
-    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0};
+    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0, 0, 0, 0.0f, nullptr};
     count_ = n;
 }
 
@@ -293,14 +293,32 @@ void Body::rebindAnim(BodyAnimState* slot) {
     const twig::BodyAnimResource* a = slot->anim;
     if (slot->flags == 0 || a == nullptr) return;
     slot->boneChannels.resize(a->getBoneChannelCount());
+    slot->timeline = nullptr;
+    slot->timelineHint = 0;
     for (int c = 0; c < slot->boneChannels.size(); ++c) {
-        const int idx = boneIndex(a->getBoneChannel(c)->getName());
-        slot->boneChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+        const twig::PackedCurveData* curve = a->getBoneChannel(c);
+        const int idx = boneIndex(curve->getName());
+        const unsigned first = curve->getFirstAttribute();
+        CurveState e{static_cast<int16_t>(idx),
+                     0,
+                     0,
+                     idx * N + int(first),
+                     twig::BodyAnimResource::valueScale[first],
+                     nullptr};
+        // Channels on the first rotation's or translation's segment times
+        // share one segment search a tick; the rest search on their own.
+        const unsigned width = curve->getRowWidth();
+        if (width != 0 && slot->timeline == nullptr) slot->timeline = curve;
+        if (width != 0 && curve->sameSegmentTimes(*slot->timeline)) {
+            e.rowWidth = uint8_t(width);
+            e.rows = curve->getRows();
+        }
+        slot->boneChannels[c] = e;
     }
     slot->markerChannels.resize(a->getMarkerChannelCount());
     for (int c = 0; c < slot->markerChannels.size(); ++c) {
         const int idx = markerIndex(a->getMarkerChannel(c)->getName());
-        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0, 0, 0, 0.0f, nullptr};
     }
 }
 
@@ -393,14 +411,28 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
     const twig::BodyAnimResource* a = slot.anim;
     float t = slot.time * twig::BodyAnimResource::paramScale;
     CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
-    twig::PackedCurveData::SegmentBasis basis;
+    // The shared times' weights, and those of the channels evaluated alone.
+    twig::PackedCurveData::SegmentBasis basis, own;
+    // A channel on the shared times left in the segment the others were
+    // left in moves with them: its own search would find the same segment.
+    const unsigned before = slot.timelineHint;
+    unsigned seg = 0;
+    if (slot.timeline != nullptr) {
+        float t0 = 0.0f, t1 = 0.0f;
+        seg = slot.timeline->locate(t, before, &t0, &t1);
+        basis.update(t, t0, t1);
+        const_cast<BodyAnimState&>(slot).timelineHint = uint16_t(seg);
+    }
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
         if (e.index < 0 || !inLod[e.index]) continue;
-        const twig::PackedCurveData* curve = a->getBoneChannel(c);
-        unsigned first = curve->getFirstAttribute();
-        curve->evalShared(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                          samples + e.index * N + first, &basis);
+        if (e.rowWidth != 0 && e.hint == before) {
+            e.hint = uint16_t(seg);
+            twig::PackedCurveData::evalRows(e.rowWidth, e.rows + 6u * e.rowWidth * seg, basis,
+                                            e.scale, samples + e.dest);
+            continue;
+        }
+        a->getBoneChannel(c)->eval(t, e.scale, &e.hint, samples + e.dest, &own);
     }
 }
 

@@ -75,6 +75,14 @@ struct BoneMarker {
 struct CurveState {
     int16_t index;
     uint16_t hint;
+    // Bone channels, resolved when the animation is bound: the row width of
+    // a rotation or translation on the slot's shared segment times (0: the
+    // channel is evaluated on its own), where it writes in the samples, its
+    // value scale and its rows.
+    uint8_t rowWidth;
+    int dest;
+    float scale;
+    const uint8_t* rows;
 };
 
 // A growable array of channel states; emptied without freeing.
@@ -107,6 +115,10 @@ struct BodyAnimState {
     float markTime = 0;
     CurveStateArray boneChannels;
     CurveStateArray markerChannels;
+    // The curve whose segment end times the channels of row width share,
+    // and the segment all of them were left in by the last evaluation.
+    const twig::PackedCurveData* timeline = nullptr;
+    uint16_t timelineHint = 0;
 };
 
 // A live skeletal model: a shared body resource, per body the bones' and
