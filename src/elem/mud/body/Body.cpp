@@ -116,6 +116,70 @@ inline void concat(const float (&a)[4][4], const float (&b)[4][4], float (&ab)[4
     for (int i = 0; i < 4; ++i) bent::store4(ab[i], r[i]);
 }
 
+constexpr uint8_t kNoBlendFlag = 2;
+constexpr uint8_t kCompensateFlag = 4;
+
+inline void mulLanes(const bent::F4* a, const bent::F4* b, bent::F4* ab) {
+    // Quat4f's product, per lane.
+    ab[0] = a[3] * b[0] + b[3] * a[0] + (a[1] * b[2] - a[2] * b[1]);
+    ab[1] = a[3] * b[1] + b[3] * a[1] + (a[2] * b[0] - a[0] * b[2]);
+    ab[2] = a[3] * b[2] + b[3] * a[2] + (a[0] * b[1] - a[1] * b[0]);
+    ab[3] = a[3] * b[3] - (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+// twig::calcBoneMatrix of four bones side by side, in its order of
+// operations per lane; frames and flags are the body's copies of the
+// records' orientations, axis rotations and flags.
+void localMatrices4(Bone* bones, const float* frames, const uint8_t* flags, const int* idx) {
+    using bent::F4;
+    F4 rot[4], o[4], ax[4], ps[3], sc[3];
+    bent::I4 comp;
+    for (int k = 0; k < 4; ++k) {
+        const Bone& b = bones[idx[k]];
+        rot[k] = bent::load4(b.attrs);
+        o[k] = bent::load4(frames + idx[k] * 8);
+        ax[k] = bent::load4(frames + idx[k] * 8 + 4);
+        for (int c = 0; c < 3; ++c) {
+            ps[c][k] = b.parent != nullptr ? b.parent->attrs[4 + c] : 1.0f;
+            sc[c][k] = b.attrs[4 + c];
+        }
+        comp[k] = (flags[idx[k]] & kCompensateFlag) ? -1 : 0;
+    }
+    bent::transpose4(rot[0], rot[1], rot[2], rot[3]);
+    bent::transpose4(o[0], o[1], o[2], o[3]);
+    bent::transpose4(ax[0], ax[1], ax[2], ax[3]);
+    F4 q1[4], q[4];
+    mulLanes(o, rot, q1);
+    mulLanes(q1, ax, q);
+    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
+    F4 x2 = q[0] + q[0], y2 = q[1] + q[1], z2 = q[2] + q[2];
+    F4 xx = q[0] * x2, yy = q[1] * y2, zz = q[2] * z2;
+    F4 xy = q[0] * y2, xz = q[0] * z2, yz = q[1] * z2;
+    F4 wx = q[3] * x2, wy = q[3] * y2, wz = q[3] * z2;
+    F4 r[3][4] = {{one - (yy + zz), xy + wz, xz - wy, zero},
+                  {xy - wz, one - (xx + zz), yz + wx, zero},
+                  {xz + wy, yz - wx, one - (xx + yy), zero}};
+    if (bent::anyLane(comp)) {
+        F4 inv[3];
+        for (int c = 0; c < 3; ++c) inv[c] = bent::sel(ps[c] != zero, one / ps[c], one);
+        for (auto& row : r) {
+            for (int c = 0; c < 3; ++c) row[c] = bent::sel(comp, row[c] * inv[c], row[c]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) r[i][c] *= sc[i];
+        bent::transpose4(r[i][0], r[i][1], r[i][2], r[i][3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        Bone& b = bones[idx[k]];
+        for (int i = 0; i < 3; ++i) bent::store4(b.local.m[i], r[i][k]);
+        b.local.m[3][0] = b.attrs[8];
+        b.local.m[3][1] = b.attrs[9];
+        b.local.m[3][2] = b.attrs[10];
+        b.local.m[3][3] = 1.0f;
+    }
+}
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
@@ -151,8 +215,16 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     int nb = res->getBoneCount(), nm = res->getMarkerCount();
     bones = newArray<Bone>(nb);
     bindAttrs_ = newArray<float>(nb * N);
+    frames_ = newArray<float>(nb * 8);
+    boneDataFlags_ = newArray<uint8_t>(nb);
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
+        const twig::BoneData* d = res->getBone(i);
+        const bent::Quat4f o = d->getOrientation(), ax = d->getAxisRotation();
+        const float frame[8] = {o.x, o.y, o.z, o.w, ax.x, ax.y, ax.z, ax.w};
+        std::memcpy(frames_ + i * 8, frame, sizeof frame);
+        boneDataFlags_[i] = uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
+                                    (d->getScaleCompensate() ? kCompensateFlag : 0));
         b.local = bent::Mat4f::identity;
         b.world = bent::Mat4f::identity;
         b.data = res->getBone(i);
@@ -197,6 +269,8 @@ Body::~Body() {
     ::operator delete(markers);
     ::operator delete(bones);
     ::operator delete(bindAttrs_);
+    ::operator delete(frames_);
+    ::operator delete(boneDataFlags_);
     bent::bent_aligned_free(record_);
 }
 
@@ -469,7 +543,7 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
     std::memset(acc, 0, sizeof(float) * size_t(nb * N));
     for (int i = 0; i < nb; ++i)
-        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (bones[i].data->getNoBlend() ? 2 : 0));
+        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (boneDataFlags_[i] & kNoBlendFlag));
     const float* result = acc;
     RotationBlends blends;
     for (int si = 0; si < 4; ++si) {
@@ -546,21 +620,36 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
 
 void Body::recalcMatrices() {
     int nb = resource->getBoneCount();
+    // The local matrices first, four bones side by side: each depends on
+    // its own and its parent's attributes only.
+    int group[4];
+    int grouped = 0;
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
         if (!b.inLod) continue;
-        bool compensate =
-            b.parent != nullptr && b.parent->scaleChanged && b.data->getScaleCompensate();
+        bool compensate = b.parent != nullptr && b.parent->scaleChanged &&
+                          (boneDataFlags_[i] & kCompensateFlag) != 0;
         if (!b.matrixValid || compensate) {
             b.matrixValid = 1;
             if (!b.localFrozen) {
-                bent::Vec3f ps =
-                    b.parent != nullptr
-                        ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5], b.parent->attrs[6])
-                        : bent::Vec3f(1, 1, 1);
-                twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
+                group[grouped++] = i;
+                if (grouped == 4) {
+                    localMatrices4(bones, frames_, boneDataFlags_, group);
+                    grouped = 0;
+                }
             }
         }
+    }
+    for (int k = 0; k < grouped; ++k) {
+        Bone& b = bones[group[k]];
+        bent::Vec3f ps = b.parent != nullptr ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5],
+                                                           b.parent->attrs[6])
+                                             : bent::Vec3f(1, 1, 1);
+        twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
+    }
+    for (int i = 0; i < nb; ++i) {
+        Bone& b = bones[i];
+        if (!b.inLod) continue;
         concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
     }
 }

@@ -235,6 +235,10 @@ private:
 
     // The bind attributes of every bone, read once from the records.
     float* bindAttrs_ = nullptr;
+    // Per bone its orientation and axis rotation (eight floats), and its
+    // flags (kNoBlendFlag, kCompensateFlag), read once from the records.
+    float* frames_ = nullptr;
+    uint8_t* boneDataFlags_ = nullptr;
     // The renderer's record of the piece being drawn.
     uint8_t* record_ = nullptr;
 };
