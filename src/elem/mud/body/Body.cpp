@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "elem/bent/core/Die.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Lanes.h"
@@ -127,18 +131,32 @@ inline void mulLanes(const bent::F4* a, const bent::F4* b, bent::F4* ab) {
     ab[3] = a[3] * b[3] - (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
 }
 
+// Four big-endian floats.
+inline bent::F4 loadBE4(const uint8_t* p) {
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    return bent::F4(_mm_castsi128_ps(v));
+#else
+    return bent::F4{bent::loadBEF32(p), bent::loadBEF32(p + 4), bent::loadBEF32(p + 8),
+                    bent::loadBEF32(p + 12)};
+#endif
+}
+
 // twig::calcBoneMatrix of four bones side by side, in its order of
-// operations per lane; frames and flags are the body's copies of the
-// records' orientations, axis rotations and flags.
-void localMatrices4(Bone* bones, const float* frames, const uint8_t* flags, const int* idx) {
+// operations per lane. The orientations and axis rotations come from the
+// records, which every body of the resource shares; flags are the body's
+// copy of the records' flags.
+void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
     using bent::F4;
     F4 rot[4], o[4], ax[4], ps[3], sc[3];
     bent::I4 comp;
     for (int k = 0; k < 4; ++k) {
         const Bone& b = bones[idx[k]];
         rot[k] = bent::load4(b.attrs);
-        o[k] = bent::load4(frames + idx[k] * 8);
-        ax[k] = bent::load4(frames + idx[k] * 8 + 4);
+        o[k] = loadBE4(b.data->bytes() + 32);
+        ax[k] = loadBE4(b.data->bytes() + 16);
         for (int c = 0; c < 3; ++c) {
             ps[c][k] = b.parent != nullptr ? b.parent->attrs[4 + c] : 1.0f;
             sc[c][k] = b.attrs[4 + c];
@@ -203,7 +221,7 @@ void CurveStateArray::resize(int n) {
         data_ = static_cast<CurveState*>(p);
         capacity_ = n;
     }
-    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0, 0, 0, 0.0f, nullptr};
+    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0, 0, 0, 0, 0};
     count_ = n;
 }
 
@@ -215,14 +233,10 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     int nb = res->getBoneCount(), nm = res->getMarkerCount();
     bones = newArray<Bone>(nb);
     bindAttrs_ = newArray<float>(nb * N);
-    frames_ = newArray<float>(nb * 8);
     boneDataFlags_ = newArray<uint8_t>(nb);
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
         const twig::BoneData* d = res->getBone(i);
-        const bent::Quat4f o = d->getOrientation(), ax = d->getAxisRotation();
-        const float frame[8] = {o.x, o.y, o.z, o.w, ax.x, ax.y, ax.z, ax.w};
-        std::memcpy(frames_ + i * 8, frame, sizeof frame);
         boneDataFlags_[i] = uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
                                     (d->getScaleCompensate() ? kCompensateFlag : 0));
         b.local = bent::Mat4f::identity;
@@ -269,7 +283,6 @@ Body::~Body() {
     ::operator delete(markers);
     ::operator delete(bones);
     ::operator delete(bindAttrs_);
-    ::operator delete(frames_);
     ::operator delete(boneDataFlags_);
     bent::bent_aligned_free(record_);
 }
@@ -373,26 +386,22 @@ void Body::rebindAnim(BodyAnimState* slot) {
         const twig::PackedCurveData* curve = a->getBoneChannel(c);
         const int idx = boneIndex(curve->getName());
         const unsigned first = curve->getFirstAttribute();
-        CurveState e{static_cast<int16_t>(idx),
-                     0,
-                     0,
-                     idx * N + int(first),
-                     twig::BodyAnimResource::valueScale[first],
-                     nullptr};
+        CurveState e{static_cast<int16_t>(idx), 0, 0, uint8_t(first), idx * N + int(first), 0};
         // Channels on the first rotation's or translation's segment times
         // share one segment search a tick; the rest search on their own.
         const unsigned width = curve->getRowWidth();
         if (width != 0 && slot->timeline == nullptr) slot->timeline = curve;
-        if (width != 0 && curve->sameSegmentTimes(*slot->timeline)) {
+        const ptrdiff_t at = curve->getRows() - a->bytes();
+        if (width != 0 && curve->sameSegmentTimes(*slot->timeline) && at == int32_t(at)) {
             e.rowWidth = uint8_t(width);
-            e.rows = curve->getRows();
+            e.rowsAt = int32_t(at);
         }
         slot->boneChannels[c] = e;
     }
     slot->markerChannels.resize(a->getMarkerChannelCount());
     for (int c = 0; c < slot->markerChannels.size(); ++c) {
         const int idx = markerIndex(a->getMarkerChannel(c)->getName());
-        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0, 0, 0, 0.0f, nullptr};
+        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0, 0, 0, 0, 0};
     }
 }
 
@@ -502,11 +511,13 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
         if (e.index < 0 || !inLod[e.index]) continue;
         if (e.rowWidth != 0 && e.hint == before) {
             e.hint = uint16_t(seg);
-            twig::PackedCurveData::evalRows(e.rowWidth, e.rows + 6u * e.rowWidth * seg, basis,
-                                            e.scale, samples + e.dest);
+            twig::PackedCurveData::evalRows(
+                e.rowWidth, a->bytes() + e.rowsAt + 6u * e.rowWidth * seg, basis,
+                twig::BodyAnimResource::valueScale[e.first], samples + e.dest);
             continue;
         }
-        a->getBoneChannel(c)->eval(t, e.scale, &e.hint, samples + e.dest, &own);
+        a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
+                                   samples + e.dest, &own);
     }
 }
 
@@ -634,7 +645,7 @@ void Body::recalcMatrices() {
             if (!b.localFrozen) {
                 group[grouped++] = i;
                 if (grouped == 4) {
-                    localMatrices4(bones, frames_, boneDataFlags_, group);
+                    localMatrices4(bones, boneDataFlags_, group);
                     grouped = 0;
                 }
             }

@@ -77,12 +77,12 @@ struct CurveState {
     uint16_t hint;
     // Bone channels, resolved when the animation is bound: the row width of
     // a rotation or translation on the slot's shared segment times (0: the
-    // channel is evaluated on its own), where it writes in the samples, its
-    // value scale and its rows.
+    // channel is evaluated on its own), its first attribute, where it writes
+    // in the samples and its rows' offset from the animation's start.
     uint8_t rowWidth;
-    int dest;
-    float scale;
-    const uint8_t* rows;
+    uint8_t first;
+    int32_t dest;
+    int32_t rowsAt;
 };
 
 // A growable array of channel states; emptied without freeing.
@@ -235,9 +235,7 @@ private:
 
     // The bind attributes of every bone, read once from the records.
     float* bindAttrs_ = nullptr;
-    // Per bone its orientation and axis rotation (eight floats), and its
-    // flags (kNoBlendFlag, kCompensateFlag), read once from the records.
-    float* frames_ = nullptr;
+    // Per bone its record's flags (kNoBlendFlag, kCompensateFlag).
     uint8_t* boneDataFlags_ = nullptr;
     // The renderer's record of the piece being drawn.
     uint8_t* record_ = nullptr;
