@@ -241,8 +241,12 @@ void expectSamePose(const mud::Body& b, const PlainPose& p, const char* when) {
 // fast paths keep every operation of the plain one in its order.
 TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
     bodytest::initScratch();
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // On four lanes and, where the processor has them, on eight.
+    for (unsigned run = 0; run < 12; ++run) {
+        const unsigned seed = 1 + run % 6;
+        const bool wide = run >= 6;
+        if (mud::Body::setWideLanes(wide) != wide) continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " wide " << wide);
         const bool mixedSteps = seed > 4;
         std::mt19937 rng(seed);
         const int bones = 23 + int(seed) * 5;
@@ -288,6 +292,7 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         b.setAnimBlendWeight(0.5f, anim(2));
         tick(30, 29, "held at half each");
     }
+    mud::Body::setWideLanes(true);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TANDREL_BODY_AVX2 1
+#include <immintrin.h>
+#else
+#define TANDREL_BODY_AVX2 0
+#endif
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/core/Scheduler.h"
@@ -197,6 +203,72 @@ void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
         b.local.m[3][3] = 1.0f;
     }
 }
+
+#if TANDREL_BODY_AVX2
+// Eight lanes where the processor has AVX2, chosen at run time: the same
+// IEEE operations in the same order as four lanes (no fused multiply-add),
+// so both give the same values.
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+
+#define TANDREL_AVX2 __attribute__((target("avx2")))
+
+// Eight big-endian 16-bit samples as floats.
+TANDREL_AVX2 inline __m256 samples8(const uint8_t* p) {
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), swap);
+    return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v));
+}
+
+// The cubic of PackedCurveData over rows 0 and 1 (the halves of r01) and
+// rows 2 and 3, in its order of operations.
+TANDREL_AVX2 inline __m128 cubic8(__m256 r01, __m256 r23, const float* b, float scale) {
+    __m256 p = _mm256_mul_ps(r01, _mm256_setr_ps(b[0], b[0], b[0], b[0], b[1], b[1], b[1], b[1]));
+    __m256 q = _mm256_mul_ps(r23, _mm256_setr_ps(b[2], b[2], b[2], b[2], b[3], b[3], b[3], b[3]));
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1));
+    v = _mm_add_ps(v, _mm256_castps256_ps128(q));
+    v = _mm_add_ps(v, _mm256_extractf128_ps(q, 1));
+    return _mm_mul_ps(v, _mm_set1_ps(scale));
+}
+
+// A rotation's (four values) or a translation's (three) segment rows.
+TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, const float* b,
+                                      float scale, float* out) {
+    if (width == 4) {
+        _mm_storeu_ps(out, cubic8(samples8(rows), samples8(rows + 16), b, scale));
+        return;
+    }
+    // Samples 0-7 and 4-11 (24 bytes, never past the segment) into rows of
+    // three with a spare lane: (s0 s1 s2 -) (s3 s4 s5 -), (s6 s7 s8 -)
+    // (s9 s10 s11 -).
+    __m256 r01 =
+        _mm256_permutevar8x32_ps(samples8(rows), _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5));
+    __m256 r23 =
+        _mm256_permutevar8x32_ps(samples8(rows + 8), _mm256_setr_epi32(2, 3, 4, 4, 5, 6, 7, 7));
+    __m128 v = cubic8(r01, r23, b, scale);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
+    _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+}
+
+// Body::evalSlot's loop over the channels with wide rows.
+TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimResource* a, float t,
+                                   const uint8_t* inLod, unsigned before, unsigned seg,
+                                   const twig::PackedCurveData::SegmentBasis& basis,
+                                   float* samples) {
+    twig::PackedCurveData::SegmentBasis own;
+    for (int c = 0; c < ch.size(); ++c) {
+        CurveState& e = ch[c];
+        if (e.index < 0 || !inLod[e.index]) continue;
+        if (e.rowWidth != 0 && e.hint == before) {
+            e.hint = uint16_t(seg);
+            evalRowsWide(e.rowWidth, a->bytes() + e.rowsAt + 6u * e.rowWidth * seg, basis.b,
+                         twig::BodyAnimResource::valueScale[e.first], samples + e.dest);
+            continue;
+        }
+        a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
+                                   samples + e.dest, &own);
+    }
+}
+#endif
 
 template <class T>
 T* newArray(int n) {
@@ -506,6 +578,12 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
         basis.update(t, t0, t1);
         const_cast<BodyAnimState&>(slot).timelineHint = uint16_t(seg);
     }
+#if TANDREL_BODY_AVX2
+    if (s_wideLanes) {
+        evalChannelsWide(ch, a, t, inLod, before, seg, basis, samples);
+        return;
+    }
+#endif
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
         if (e.index < 0 || !inLod[e.index]) continue;
@@ -519,6 +597,16 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
         a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
                                    samples + e.dest, &own);
     }
+}
+
+bool Body::setWideLanes(bool on) {
+#if TANDREL_BODY_AVX2
+    s_wideLanes = on && __builtin_cpu_supports("avx2");
+    return s_wideLanes;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 void Body::syncSkeleton(const bent::Mat4f& root, float) {

@@ -149,6 +149,10 @@ public:
 
     // Evaluation.
     void syncSkeleton(const bent::Mat4f& root, float minInterval);
+    // Eight-lane paths where the processor has AVX2 (the default there);
+    // off, or on a processor without, four. Both give the same bits.
+    // Returns whether eight lanes are in use.
+    static bool setWideLanes(bool on);
     void syncMarkers();
     void goToBindPose();
     void recalcMatrices();
