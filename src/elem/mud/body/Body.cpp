@@ -673,17 +673,20 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
                 ac[7] = w7;
                 continue;
             }
-            ac[7] = w7;
-            if (boneFlags[i] & 2) continue;
+            if (boneFlags[i] & 2) {
+                ac[7] = w7;
+                continue;
+            }
             const float t = f / w7;
             const bent::F4 tt = bent::splat(t);
+            // Loaded before the weight is stored: a wide load over a narrow
+            // store just made waits for the store to reach the cache.
             bent::F4 a4 = bent::load4(ac + 4), a8 = bent::load4(ac + 8);
             a4 += (bent::load4(sm + 4) - a4) * tt;
             a8 += (bent::load4(sm + 8) - a8) * tt;
-            // Lane 3 of the first four is the weight: put back after the blend.
-            bent::store4(ac + 4, a4);
+            // Lane 3 of the first four is the weight.
+            bent::store4(ac + 4, bent::sel(kNotWeight, a4, bent::splat(w7)));
             bent::store4(ac + 8, a8);
-            ac[7] = w7;
             bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
             if (qa != qs) blends.add(i, t, qa, qs, acc);
         }
