@@ -97,13 +97,8 @@ public:
     }
     void flush(float* acc) {
         bent::xlerp(n_, t_, a_, b_, 0, a_);
-        for (int j = 0; j < n_; ++j) {
-            float* ac = acc + bone_[j] * N;
-            ac[0] = a_[j].x;
-            ac[1] = a_[j].y;
-            ac[2] = a_[j].z;
-            ac[3] = a_[j].w;
-        }
+        // One wide store each: the rotations are soon read four at a time.
+        for (int j = 0; j < n_; ++j) bent::store4(acc + bone_[j] * N, bent::load4(&a_[j].x));
         n_ = 0;
     }
 
