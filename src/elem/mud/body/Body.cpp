@@ -88,11 +88,13 @@ void normaliseRotations(float* attrs, int n) {
 // blend is independent of the others'.
 class RotationBlends {
 public:
-    void add(int bone, float t, const bent::Quat4f& a, const bent::Quat4f& b, float* acc) {
+    // Rotations a and b four floats each, copied whole: they are read four
+    // at a time again.
+    void add(int bone, float t, bent::F4 a, bent::F4 b, float* acc) {
         bone_[n_] = bone;
         t_[n_] = t;
-        a_[n_] = a;
-        b_[n_] = b;
+        bent::store4(&a_[n_].x, a);
+        bent::store4(&b_[n_].x, b);
         if (++n_ == kMax) flush(acc);
     }
     void flush(float* acc) {
@@ -682,8 +684,9 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
             // Lane 3 of the first four is the weight.
             bent::store4(ac + 4, bent::sel(kNotWeight, a4, bent::splat(w7)));
             bent::store4(ac + 8, a8);
-            bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
-            if (qa != qs) blends.add(i, t, qa, qs, acc);
+            // Quat4f's !=: a lane that differs or is not a number.
+            const bent::F4 qa = bent::load4(ac), qs = bent::load4(sm);
+            if (bent::anyLane(qa != qs)) blends.add(i, t, qa, qs, acc);
         }
         blends.flush(acc);
     }
