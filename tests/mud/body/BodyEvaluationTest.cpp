@@ -176,9 +176,9 @@ reswrite::BodyDesc randomSkeleton(std::mt19937& rng, int bones) {
     return d;
 }
 
-// Per bone a rotation, a translation, and on some bones a scale, a weight
-// or a channel of mixed animated and constant values; one channel drives
-// a bone the body lacks. With mixed steps every third bone (the first
+// Per bone a rotation, a translation, and on some bones a scale, a weight,
+// attributes 9-11 or a channel of mixed animated and constant values; one
+// channel drives a bone the body lacks. With mixed steps every third bone (the first
 // among them) is sampled on other times than the rest.
 reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames, bool mixedSteps) {
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -203,6 +203,8 @@ reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames, bool mix
         a.boneChannels.push_back(reswrite::sampledCurve(name, 8, pos, step));
         if (i % 4 == 1) a.boneChannels.push_back(reswrite::sampledCurve(name, 4, scale, step));
         if (i % 5 == 2) a.boneChannels.push_back(reswrite::sampledCurve(name, 7, weight, step));
+        // Three values up to the last attribute, with no room for a fourth.
+        if (i % 7 == 4) a.boneChannels.push_back(reswrite::sampledCurve(name, 9, pos, step));
         if (i % 6 == 3) {
             reswrite::ChannelDesc mixed = reswrite::sampledCurve(name, 9, pos, step);
             mixed.values[1].animated = false;

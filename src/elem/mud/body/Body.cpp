@@ -217,21 +217,24 @@ TANDREL_AVX2 inline __m256 samples8(const uint8_t* p) {
 }
 
 // The cubic of PackedCurveData over rows 0 and 1 (the halves of r01) and
-// rows 2 and 3, in its order of operations.
-TANDREL_AVX2 inline __m128 cubic8(__m256 r01, __m256 r23, const float* b, float scale) {
-    __m256 p = _mm256_mul_ps(r01, _mm256_setr_ps(b[0], b[0], b[0], b[0], b[1], b[1], b[1], b[1]));
-    __m256 q = _mm256_mul_ps(r23, _mm256_setr_ps(b[2], b[2], b[2], b[2], b[3], b[3], b[3], b[3]));
+// rows 2 and 3, in its order of operations; b01 and b23 hold the weights
+// of rows 0 and 1, 2 and 3.
+TANDREL_AVX2 inline __m128 cubic8(__m256 r01, __m256 r23, __m256 b01, __m256 b23, float scale) {
+    __m256 p = _mm256_mul_ps(r01, b01);
+    __m256 q = _mm256_mul_ps(r23, b23);
     __m128 v = _mm_add_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1));
     v = _mm_add_ps(v, _mm256_castps256_ps128(q));
     v = _mm_add_ps(v, _mm256_extractf128_ps(q, 1));
     return _mm_mul_ps(v, _mm_set1_ps(scale));
 }
 
-// A rotation's (four values) or a translation's (three) segment rows.
-TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, const float* b,
-                                      float scale, float* out) {
+// A rotation's (four values) or a translation's (three) segment rows, to
+// out[0 ..]; a translation with room for a fourth value (spare) keeps it
+// and is stored whole, so that the blend's wide loads of it need not wait.
+TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, __m256 b01, __m256 b23,
+                                      float scale, bool spare, float* out) {
     if (width == 4) {
-        _mm_storeu_ps(out, cubic8(samples8(rows), samples8(rows + 16), b, scale));
+        _mm_storeu_ps(out, cubic8(samples8(rows), samples8(rows + 16), b01, b23, scale));
         return;
     }
     // Samples 0-7 and 4-11 (24 bytes, never past the segment) into rows of
@@ -241,7 +244,11 @@ TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, const
         _mm256_permutevar8x32_ps(samples8(rows), _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5));
     __m256 r23 =
         _mm256_permutevar8x32_ps(samples8(rows + 8), _mm256_setr_epi32(2, 3, 4, 4, 5, 6, 7, 7));
-    __m128 v = cubic8(r01, r23, b, scale);
+    __m128 v = cubic8(r01, r23, b01, b23, scale);
+    if (spare) {
+        _mm_storeu_ps(out, _mm_blend_ps(v, _mm_loadu_ps(out), 0x8));
+        return;
+    }
     _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
     _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
 }
@@ -252,13 +259,18 @@ TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimReso
                                    const twig::PackedCurveData::SegmentBasis& basis,
                                    float* samples) {
     twig::PackedCurveData::SegmentBasis own;
+    const float* b = basis.b;
+    const __m256 b01 = _mm256_setr_ps(b[0], b[0], b[0], b[0], b[1], b[1], b[1], b[1]);
+    const __m256 b23 = _mm256_setr_ps(b[2], b[2], b[2], b[2], b[3], b[3], b[3], b[3]);
+    const uint8_t* bytes = a->bytes();
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
         if (e.index < 0 || !inLod[e.index]) continue;
         if (e.rowWidth != 0 && e.hint == before) {
             e.hint = uint16_t(seg);
-            evalRowsWide(e.rowWidth, a->bytes() + e.rowsAt + 6u * e.rowWidth * seg, basis.b,
-                         twig::BodyAnimResource::valueScale[e.first], samples + e.dest);
+            evalRowsWide(e.rowWidth, bytes + e.rowsAt + 6u * e.rowWidth * seg, b01, b23,
+                         twig::BodyAnimResource::valueScale[e.first], e.first + 4 <= N,
+                         samples + e.dest);
             continue;
         }
         a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
