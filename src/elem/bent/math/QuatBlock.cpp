@@ -212,6 +212,22 @@ void xlerpBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, int axi
             done += m;
         }
     }
+    if (done < n && s_wideLanes) {
+        // The last few padded to eight with blends of the identity, which
+        // never need a rare lane's fallback.
+        const int m = n - done;
+        float t8[8] = {};
+        Quat4f a8[8], b8[8], out8[8];
+        for (int i = 0; i < m; ++i) {
+            t8[i] = t[done + i];
+            a8[i] = a[done + i];
+            b8[i] = b[done + i];
+        }
+        if (xlerpBlockWide(8, t8, &a8[0].x, &b8[0].x, axis, &out8[0].x)) {
+            for (int i = 0; i < m; ++i) out[done + i] = out8[i];
+            return;
+        }
+    }
     if (done < n) blockOf4(n - done, t + done, a + done, b + done, axis, out + done);
 }
 
