@@ -7,11 +7,14 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/rancid/geometry/RenderPrimitive.h"
 #include "elem/rancid/geometry/VertexFormats.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/rancid/shader/TexCoordGen.h"
 #include "elem/resdata/RenderMeshResource.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXGeometry.h"
 #include "reswrite/MeshWriter.h"
 
 // 1,000 display-list meshes of 200 triangles, each with its own material
@@ -134,5 +137,36 @@ void BM_PrimitiveDrawWithRaster(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrimitiveDrawWithRaster)->Unit(benchmark::kMillisecond);
+
+// A frame of the debug overlay's batch as the game pays for it: 5,000
+// screen quads (10,000 triangles) through rancid's immediate drawing, which
+// batches them and hands each vertex's bytes to the vertex path. The
+// triangles go to a sink that only counts them, so this is the vertex side.
+int s_overlayTris = 0;
+float s_overlaySum = 0.0f;
+
+void overlaySink(const gx::RasterVertex& a, const gx::RasterVertex&, const gx::RasterVertex&, int,
+                 int) {
+    ++s_overlayTris;
+    s_overlaySum += a.x;
+}
+
+void BM_ImmediateOverlayBatch(benchmark::State& state) {
+    Frame frame;
+    rancid::drawing::setupShader(bent::Color4f(1, 1, 1, 1), nullptr, 0.0f, 0);
+    gx::setTriangleSink(overlaySink);
+    s_overlayTris = 0;
+    for (auto _ : state) {
+        for (int q = 0; q < 5000; ++q) {
+            float x = float(q % 100) * 6.0f, y = float(q / 100) * 9.0f;
+            rancid::drawing::drawQuad(x, y, 5.0f, 8.0f);
+        }
+        rancid::drawing::flush();
+    }
+    state.counters["tris/frame"] = double(s_overlayTris) / double(state.iterations());
+    gx::setTriangleSink(nullptr);
+    benchmark::DoNotOptimize(s_overlaySum);
+}
+BENCHMARK(BM_ImmediateOverlayBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
