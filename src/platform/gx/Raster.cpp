@@ -57,7 +57,8 @@ struct DrawState {
     uint16_t tevRegisters;           // register channels read before written
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
     bool fastWrite, blendAlpha;
-    int clip[4];  // x0, y0, x1, y1 (exclusive)
+    bool depthOnly;  // no colour, alpha or alpha test: the combiner's output is unused
+    int clip[4];     // x0, y0, x1, y1 (exclusive)
     bool rgba6;
     bool alphaTest;
     bool earlyZ, lateZ;
@@ -197,8 +198,11 @@ void compileState(DrawState& ds) {
     bool pass0 = always(ps.alphaComp0, ps.alphaRef0), pass1 = always(ps.alphaComp1, ps.alphaRef1);
     ds.alphaTest = !((ps.alphaOp == GX_AOP_AND && pass0 && pass1) ||
                      (ps.alphaOp == GX_AOP_OR && (pass0 || pass1)));
-    ds.earlyZ = ps.zEnable && ps.zBeforeTex;
-    ds.lateZ = ps.zEnable && !ps.zBeforeTex;
+    // Without the alpha test nothing between the two depth tests can drop a
+    // pixel, and a triangle's pixels are distinct: the late test gives what
+    // the early one gives, without shading the pixels it hides.
+    ds.earlyZ = ps.zEnable && (ps.zBeforeTex || !ds.alphaTest);
+    ds.lateZ = ps.zEnable && !ds.earlyZ;
     uint32_t fn = ps.fogType & 7;
     ds.fogFn = (fn == 2 || fn >= 4) ? static_cast<int>(fn) : 0;
     ds.fogOrtho = (ps.fogType & 8) != 0;
@@ -218,6 +222,7 @@ void compileState(DrawState& ds) {
     bool plain = ps.blendType != GX_BM_BLEND && ps.blendType != GX_BM_SUBTRACT &&
                  ps.blendType != GX_BM_LOGIC;
     ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
+    ds.depthOnly = !ps.colorUpdate && !ps.alphaUpdate && !ds.alphaTest;
 }
 
 bool sameTextures(DrawState& ds) {
@@ -501,6 +506,84 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
         store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
     }
 }
+
+// texdetail::wrap on eight lanes, for the modes that need no division:
+// clamp at any size, repeat and mirror on powers of two. Masking first
+// leaves repeat and mirror in range, the clamp then bounds the rest, and
+// min(i, 2n - 1 - i) folds the mirror's upper half (a no-op otherwise).
+struct Wrap8 {
+    __m256i mask, hi, fold;
+    static bool fits(uint32_t mode, int n) {
+        bool pow2 = n > 0 && (n & (n - 1)) == 0;
+        return n > 0 && (pow2 || (mode != GX_REPEAT && mode != GX_MIRROR));
+    }
+    TANDREL_AVX2 Wrap8(uint32_t mode, int n) {
+        int m = mode == GX_REPEAT ? n - 1 : mode == GX_MIRROR ? 2 * n - 1 : -1;
+        mask = _mm256_set1_epi32(m);
+        hi = _mm256_set1_epi32(mode == GX_MIRROR ? 2 * n - 1 : n - 1);
+        fold = _mm256_set1_epi32(2 * n - 1);
+    }
+    TANDREL_AVX2 __m256i operator()(__m256i i) const {
+        __m256i j = _mm256_and_si256(i, mask);
+        j = _mm256_min_epi32(_mm256_max_epi32(j, _mm256_setzero_si256()), hi);
+        return _mm256_min_epi32(j, _mm256_sub_epi32(fold, j));
+    }
+};
+
+// texdetail::filter on level 0 for eight lanes at a time, with the wraps
+// of Wrap8; the bilinear sums as in Bilinear8.
+template <bool kLinear>
+TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const TexUnit& u,
+                              const TexLevel& l, TevBatch& tb) {
+    const int* texels = reinterpret_cast<const int*>(l.texels);
+    const Wrap8 ws(u.wrapS, l.width), wt(u.wrapT, l.height);
+    const __m256 wf = _mm256_set1_ps(static_cast<float>(l.width));
+    const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
+    const __m256i width = _mm256_set1_epi32(l.width);
+    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
+    for (int i = 0; i < lanes; i += 8) {
+        __m256i fx = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf));
+        __m256i fy = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf));
+        if (!kLinear) {
+            __m256i x = ws(_mm256_srai_epi32(fx, 8)), y = wt(_mm256_srai_epi32(fy, 8));
+            __m256i texel = _mm256_i32gather_epi32(
+                texels, _mm256_add_epi32(_mm256_mullo_epi32(y, width), x), 4);
+            store16x8(tb.tex[0] + i, _mm256_and_si256(texel, low8));
+            store16x8(tb.tex[1] + i, _mm256_and_si256(_mm256_srli_epi32(texel, 8), low8));
+            store16x8(tb.tex[2] + i, _mm256_and_si256(_mm256_srli_epi32(texel, 16), low8));
+            store16x8(tb.tex[3] + i, _mm256_srli_epi32(texel, 24));
+            continue;
+        }
+        fx = _mm256_sub_epi32(fx, n128);
+        fy = _mm256_sub_epi32(fy, n128);
+        __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
+        __m256i xa = ws(x0), xb = ws(_mm256_add_epi32(x0, one));
+        __m256i r0 = _mm256_mullo_epi32(wt(y0), width);
+        __m256i r1 = _mm256_mullo_epi32(wt(_mm256_add_epi32(y0, one)), width);
+        __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
+        __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
+        __m256i at[4] = {_mm256_add_epi32(r0, xa), _mm256_add_epi32(r0, xb),
+                         _mm256_add_epi32(r1, xa), _mm256_add_epi32(r1, xb)};
+        __m256i wts[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
+                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
+        __m256i rb = _mm256_set1_epi16(128), ga = rb;
+        for (int c = 0; c < 4; ++c) {
+            __m256i texel = _mm256_i32gather_epi32(texels, at[c], 4);
+            __m256i w = _mm256_or_si256(wts[c], _mm256_slli_epi32(wts[c], 16));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel, m), w));
+            ga = _mm256_add_epi16(
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
+        }
+        rb = _mm256_srli_epi16(rb, 8);
+        ga = _mm256_srli_epi16(ga, 8);
+        store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
+        store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
+        store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
+        store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
+    }
+}
 #endif
 
 void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
@@ -618,6 +701,15 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         // The level of detail picks nothing: level 0 with the one filter.
         const TexLevel& l = unit.levels[0];
         bool linear = mode == kTexLinear;
+#if TANDREL_RASTER_AVX2
+        if (s_wideLanes && Wrap8::fits(unit.wrapS, l.width) && Wrap8::fits(unit.wrapT, l.height)) {
+            if (linear)
+                filterWrap8<true>(cd[0], cd[1], lanes, unit, l, b.tev);
+            else
+                filterWrap8<false>(cd[0], cd[1], lanes, unit, l, b.tev);
+            return;
+        }
+#endif
         for (int i = 0; i < lanes; ++i)
             putTexel(b.tev, i, texdetail::filter(unit, l, cd[0][i], cd[1][i], linear));
         return;
@@ -831,6 +923,85 @@ void writeFast(const DrawState& ds, Batch& b) {
     }
 }
 
+#if TANDREL_RASTER_AVX2
+// writeFast without the alpha test and late depth, eight pixels at a time:
+// a row of eight neighbours is read and written in one go. The blend in
+// sixteen-bit lanes is the word arithmetic of writeFast (no lane passes
+// 255 * 256).
+TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
+    const PixelState& ps = ds.ps;
+    uint32_t* color = efbColorBuffer();
+    const int16_t(*out)[kTevLanes] = b.tev.regs[0];
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), hiBytes = _mm256_set1_epi32(0xFF00FF00u);
+    const __m256i keep = _mm256_set1_epi32(ps.alphaUpdate ? 0 : static_cast<int>(0xFF000000u));
+    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i dstAlpha = _mm256_set1_epi32(static_cast<int>(uint32_t(ps.dstAlpha) << 24));
+    const __m256i n256 = _mm256_set1_epi32(0x01000100),
+                  step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i q6 = _mm256_set1_epi32(static_cast<int>(0xFCFCFCFCu)),
+                  low2 = _mm256_set1_epi32(0x03030303);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < b.n; i += 8) {
+        auto lanes = [&](int ch) TANDREL_AVX2 {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out[ch] + i));
+        };
+        __m128i r = lanes(0), g = lanes(1), bl = lanes(2), a = lanes(3);
+        __m128i rgLo = _mm_unpacklo_epi16(r, g), rgHi = _mm_unpackhi_epi16(r, g);
+        __m128i baLo = _mm_unpacklo_epi16(bl, a), baHi = _mm_unpackhi_epi16(bl, a);
+        __m256i src = _mm256_set_m128i(
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgHi, baHi), _mm_unpackhi_epi32(rgHi, baHi)),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgLo, baLo), _mm_unpackhi_epi32(rgLo, baLo)));
+        const int first = b.idx[i];
+        __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.idx + i));
+        const bool row =
+            i + 8 <= b.n && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                                idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
+        __m256i dst = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color + first))
+                          : _mm256_i32gather_epi32(reinterpret_cast<const int*>(color), idx, 4);
+        __m256i o = src;
+        if (ds.blendAlpha) {
+            __m256i sf = _mm256_srli_epi32(src, 24);
+            sf = _mm256_add_epi32(sf, _mm256_srli_epi32(sf, 7));
+            sf = _mm256_or_si256(sf, _mm256_slli_epi32(sf, 16));
+            __m256i df = _mm256_sub_epi16(n256, sf);
+            __m256i rb = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, m), sf),
+                                 _mm256_mullo_epi16(_mm256_and_si256(dst, m), df)),
+                8);
+            __m256i ga = _mm256_and_si256(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(src, 8), m), sf),
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(dst, 8), m), df)),
+                hiBytes);
+            o = _mm256_or_si256(rb, ga);
+        }
+        if (ps.dstAlphaEnable) o = _mm256_or_si256(_mm256_and_si256(o, rgbMask), dstAlpha);
+        o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(dst, keep));
+        if (ds.rgba6) {
+            __m256i q = _mm256_and_si256(o, q6);
+            o = _mm256_or_si256(q, _mm256_and_si256(_mm256_srli_epi32(q, 6), low2));
+        } else {
+            o = _mm256_or_si256(o, opaque);
+        }
+        if (row) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(color + first), o);
+            continue;
+        }
+        alignas(32) uint32_t put[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(put), o);
+        const int count = b.n - i < 8 ? b.n - i : 8;
+        for (int k = 0; k < count; ++k) color[b.idx[i + k]] = put[k];
+    }
+}
+#endif
+
+// Pixels that change only depth (tested and written before): the colour
+// stays, kept in the frame buffer's format as a write would keep it.
+void writeDepthOnly(const DrawState& ds, Batch& b) {
+    uint32_t* color = efbColorBuffer();
+    for (int i = 0; i < b.n; ++i) color[b.idx[i]] = efbQuantize(color[b.idx[i]], ds.rgba6);
+}
+
 // The combiner stages and the write, after the attributes.
 void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
     const PixelState& ps = ds.ps;
@@ -845,6 +1016,12 @@ void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
         if (st.texMap >= 0) sampleStage(st, ds, t, b);
         tevRunStage(st, b.tev);
     }
+#if TANDREL_RASTER_AVX2
+    if (ds.fastWrite && s_wideLanes && !ds.alphaTest && !ds.lateZ) {
+        writeFast8(ds, b);
+        return;
+    }
+#endif
     if (ds.fastWrite)
         writeFast(ds, b);
     else
@@ -1149,7 +1326,10 @@ void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
                 break;
         }
     }
-    if (b.n) shadeBatch(ds, t, b);
+    if (b.n && ds.depthOnly && !ds.lateZ)
+        writeDepthOnly(ds, b);
+    else if (b.n)
+        shadeBatch(ds, t, b);
     b.n = 0;
 }
 

@@ -224,13 +224,22 @@ TEST(Raster, FourThreadsDrawTheSamePixelsAsOne) {
     EXPECT_GT(drawn, one.size() / 8);  // over a quarter of the pixels
 }
 
+// The second map of texturedFrame: its size, wraps and filters.
+struct SecondMap {
+    const char* what;
+    uint16_t width, height;
+    GXTexWrapMode wrapS, wrapT;
+    GXTexFilter minFilter, magFilter;
+};
+
 // A textured frame in two stages with perspective: a repeating bilinear
-// map times the colour, then a map whose filters differ by distance (level
-// of detail from the coordinates' slopes) added; some corners with a tiny
-// or negative q and a tiny 1/w, so the clamps are reached.
-std::vector<uint32_t> texturedFrame(bool wide) {
+// map times the colour, then the second map added; some corners with a
+// tiny or negative q and a tiny 1/w, so the clamps are reached.
+std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
+                                    void (*pixelSetup)() = nullptr) {
     gx::setRasterWideLanes(wide);
     gxtest::resetPass();
+    if (pixelSetup) pixelSetup();
     void* hi = OSGetArenaHi();
     uint8_t* mem = static_cast<uint8_t*>(hi) - (1 << 16);
     OSSetArenaHi(mem);
@@ -242,12 +251,13 @@ std::vector<uint32_t> texturedFrame(bool wide) {
     std::vector<uint32_t> texels(32 * 32);
     for (uint32_t& t : texels) t = rnd() | 0x01000000u;
     gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem);
-    gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem + 8192);
+    gx::encodeTexels(texels.data(), second.width, second.height, GX_TF_RGBA8, mem + 8192);
     GXTexObj tex[2];
     GXInitTexObj(&tex[0], mem, 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, 0);
     GXInitTexObjLOD(&tex[0], GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
-    GXInitTexObj(&tex[1], mem + 8192, 32, 32, GX_TF_RGBA8, GX_CLAMP, GX_MIRROR, 0);
-    GXInitTexObjLOD(&tex[1], GX_NEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXInitTexObj(&tex[1], mem + 8192, second.width, second.height, GX_TF_RGBA8, second.wrapS,
+                 second.wrapT, 0);
+    GXInitTexObjLOD(&tex[1], second.minFilter, second.magFilter, 0, 0, 0, 0, 0, GX_ANISO_1);
     GXLoadTexObj(&tex[0], GX_TEXMAP0);
     GXLoadTexObj(&tex[1], GX_TEXMAP1);
     GXSetNumTevStages(2);
@@ -295,14 +305,62 @@ std::vector<uint32_t> texturedFrame(bool wide) {
 }
 
 TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
-    std::vector<uint32_t> four = texturedFrame(false);
-    std::vector<uint32_t> eight = texturedFrame(true);
-    ASSERT_EQ(four.size(), eight.size());
-    size_t differ = 0, drawn = 0;
-    for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
-    for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
-    EXPECT_EQ(differ, 0u);
-    EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
+    // Each sampling path of the second map: filters that differ by distance
+    // (a level of detail), one filter at level 0 with every wrap, sizes
+    // that are powers of two and not, and a mip filter on a single level.
+    const SecondMap cases[] = {
+        {"lod, clamp and mirror", 32, 32, GX_CLAMP, GX_MIRROR, GX_NEAR, GX_LINEAR},
+        {"linear, clamp", 32, 32, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
+        {"mip linear on one level, clamp", 16, 32, GX_CLAMP, GX_CLAMP, GX_LIN_MIP_LIN, GX_LINEAR},
+        {"linear, mirror and repeat", 32, 16, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
+        {"nearest, mirror and clamp", 32, 32, GX_MIRROR, GX_CLAMP, GX_NEAR, GX_NEAR},
+        {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
+        {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR},
+        {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR},
+    };
+    for (const SecondMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> four = texturedFrame(false, c);
+        std::vector<uint32_t> eight = texturedFrame(true, c);
+        ASSERT_EQ(four.size(), eight.size());
+        size_t differ = 0, drawn = 0;
+        for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
+        for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
+    }
+    // The write's settings, over a frame of changing colours.
+    struct Write {
+        const char* what;
+        void (*setup)();
+    };
+    const Write writes[] = {
+        {"six bits, destination alpha",
+         [] {
+             GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+             GXSetDstAlpha(1, 0x5A);
+         }},
+        {"six bits, alpha kept",
+         [] {
+             GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+             GXSetAlphaUpdate(0);
+         }},
+        {"late depth without the alpha test", [] { GXSetZCompLoc(0); }},
+        {"depth alone",
+         [] {
+             GXSetColorUpdate(0);
+             GXSetAlphaUpdate(0);
+         }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        std::vector<uint32_t> four = texturedFrame(false, cases[1], w.setup);
+        std::vector<uint32_t> eight = texturedFrame(true, cases[1], w.setup);
+        ASSERT_EQ(four.size(), eight.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
+        EXPECT_EQ(differ, 0u);
+    }
 }
 
 }  // namespace
