@@ -1183,6 +1183,107 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
     shadeStages(ds, t, b);
 }
 
+#if defined(__SSE2__)
+// The offsets of the set bits of every byte, for a row's pixels at once.
+struct RowLanes {
+    alignas(16) int32_t x[256][8];
+    uint8_t count[256];  // without a population-count instruction in the baseline
+    RowLanes() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m & (1 << k)) x[m][n++] = k;
+            count[m] = static_cast<uint8_t>(n);
+            while (n < 8) x[m][n++] = 0;
+        }
+    }
+};
+const RowLanes s_rowLanes;
+#endif
+
+#if TANDREL_RASTER_AVX2
+// depthTest eight pixels at a time, for every compare function but never:
+// a row of eight neighbours reads and writes its depths in one go, and the
+// pixels that pass move down in order through the table of bit offsets.
+TANDREL_AVX2 int depthTest8(Batch& b, bool update, uint32_t func) {
+    uint32_t* depth = efbDepthBuffer();
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i all = _mm256_set1_epi32(-1);
+    int m = 0;
+    for (int i = 0; i < b.n; i += 8) {
+        const int count = b.n - i < 8 ? b.n - i : 8;
+        auto load = [&](const void* p) TANDREL_AVX2 {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        };
+        __m256i idx = load(b.idx + i), z = load(b.z + i);
+        const int first = b.idx[i];
+        const bool row =
+            count == 8 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                              idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
+        __m256i d = row ? load(depth + first)
+                        : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
+        // Unsigned order through the sign bit.
+        __m256i zs = _mm256_xor_si256(z, bias), ds = _mm256_xor_si256(d, bias);
+        __m256i pass;
+        switch (func) {
+            case GX_LESS:
+                pass = _mm256_cmpgt_epi32(ds, zs);
+                break;
+            case GX_EQUAL:
+                pass = _mm256_cmpeq_epi32(z, d);
+                break;
+            case GX_LEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(zs, ds), all);
+                break;
+            case GX_GREATER:
+                pass = _mm256_cmpgt_epi32(zs, ds);
+                break;
+            case GX_NEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpeq_epi32(z, d), all);
+                break;
+            case GX_GEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(ds, zs), all);
+                break;
+            default:
+                pass = all;
+                break;
+        }
+        if (update) {
+            __m256i kept = _mm256_blendv_epi8(d, z, pass);
+            if (row) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + first), kept);
+            } else {
+                alignas(32) uint32_t put[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(put), kept);
+                for (int k = 0; k < count; ++k) depth[b.idx[i + k]] = put[k];
+            }
+        }
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) &
+                              ((1u << count) - 1);
+        if (bits == 0xFFu && m == i) {
+            m += 8;
+            continue;
+        }
+        const __m256i perm = load(s_rowLanes.x[bits]);
+        auto move = [&](void* p) TANDREL_AVX2 {
+            __m256i v = _mm256_permutevar8x32_epi32(load(static_cast<int32_t*>(p) + i), perm);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(static_cast<int32_t*>(p) + m), v);
+        };
+        move(b.x);
+        move(b.y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.idx + m),
+                            _mm256_permutevar8x32_epi32(idx, perm));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + m),
+                            _mm256_permutevar8x32_epi32(z, perm));
+        move(b.fx);
+        move(b.fy);
+        m += s_rowLanes.count[bits];
+    }
+    return m;
+}
+#endif
+
 template <class Cmp>
 int depthTest(Batch& b, bool update, Cmp cmp) {
     uint32_t* depth = efbDepthBuffer();
@@ -1297,7 +1398,12 @@ void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
         b.fy[i] = fy;
         b.idx[i] = b.y[i] * kEfbWidth + b.x[i];
     }
-    if (ds.earlyZ) {
+#if TANDREL_RASTER_AVX2
+    if (ds.earlyZ && s_wideLanes && ds.ps.zFunc != GX_NEVER) {
+        b.n = depthTest8(b, ds.ps.zUpdate, ds.ps.zFunc);
+    } else
+#endif
+        if (ds.earlyZ) {
         bool u = ds.ps.zUpdate;
         switch (ds.ps.zFunc) {
             case GX_NEVER:
@@ -1341,21 +1447,6 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
 }
 
 #if defined(__SSE2__)
-// The offsets of the set bits of every byte, for a row's pixels at once.
-struct RowLanes {
-    alignas(16) int32_t x[256][8];
-    uint8_t count[256];  // without a population-count instruction in the baseline
-    RowLanes() {
-        for (int m = 0; m < 256; ++m) {
-            int n = 0;
-            for (int k = 0; k < 8; ++k)
-                if (m & (1 << k)) x[m][n++] = k;
-            count[m] = static_cast<uint8_t>(n);
-            while (n < 8) x[m][n++] = 0;
-        }
-    }
-};
-const RowLanes s_rowLanes;
 
 // The covered pixels of a row of a block (mask bit k: pixel bx + k), in
 // order. A batch is shaded early rather than split: its pixels do not

@@ -236,10 +236,9 @@ struct SecondMap {
 // map times the colour, then the second map added; some corners with a
 // tiny or negative q and a tiny 1/w, so the clamps are reached.
 std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
-                                    void (*pixelSetup)() = nullptr) {
+                                    void (*pixelSetup)() = nullptr, int draws = 1) {
     gx::setRasterWideLanes(wide);
     gxtest::resetPass();
-    if (pixelSetup) pixelSetup();
     void* hi = OSGetArenaHi();
     uint8_t* mem = static_cast<uint8_t*>(hi) - (1 << 16);
     OSSetArenaHi(mem);
@@ -269,6 +268,7 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
     GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetZMode(1, GX_LEQUAL, 1);
+    if (pixelSetup) pixelSetup();
     for (int i = 0; i < 2000; ++i) {
         if (i == 1200) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
         float x = static_cast<float>(rnd() % 700) - 30, y = static_cast<float>(rnd() % 560) - 16;
@@ -290,7 +290,7 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
                                              : 0.5f + static_cast<float>(rnd() % 100) / 100.0f;
             }
         }
-        gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
+        for (int d = 0; d < draws; ++d) gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
     }
     std::vector<uint32_t> frame;
     for (int y = 0; y < gx::efbHeight(); ++y)
@@ -302,6 +302,15 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
     OSSetArenaHi(hi);
     gx::setRasterWideLanes(true);
     return frame;
+}
+
+// Depths scattered over the frame, then a compare function.
+template <GXCompare kFunc, uint8_t kUpdate>
+void scatteredDepth() {
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x)
+            gx::efbPokeDepth(x, y, static_cast<uint32_t>(x * 7919 + y * 104729) & 0xFFFFFFu);
+    GXSetZMode(1, kFunc, kUpdate);
 }
 
 TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
@@ -329,7 +338,8 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
         EXPECT_EQ(differ, 0u);
         EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
     }
-    // The write's settings, over a frame of changing colours.
+    // The write's settings, each triangle drawn twice so that the second
+    // meets its own depths.
     struct Write {
         const char* what;
         void (*setup)();
@@ -351,11 +361,17 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
              GXSetColorUpdate(0);
              GXSetAlphaUpdate(0);
          }},
+        {"less", scatteredDepth<GX_LESS, 1>},
+        {"equal", scatteredDepth<GX_EQUAL, 1>},
+        {"greater, depth kept", scatteredDepth<GX_GREATER, 0>},
+        {"not equal", scatteredDepth<GX_NEQUAL, 1>},
+        {"at least", scatteredDepth<GX_GEQUAL, 1>},
+        {"always", scatteredDepth<GX_ALWAYS, 1>},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.what);
-        std::vector<uint32_t> four = texturedFrame(false, cases[1], w.setup);
-        std::vector<uint32_t> eight = texturedFrame(true, cases[1], w.setup);
+        std::vector<uint32_t> four = texturedFrame(false, cases[1], w.setup, 2);
+        std::vector<uint32_t> eight = texturedFrame(true, cases[1], w.setup, 2);
         ASSERT_EQ(four.size(), eight.size());
         size_t differ = 0;
         for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
