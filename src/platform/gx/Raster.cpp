@@ -439,6 +439,34 @@ TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
                         _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
 }
 
+// The four corners of eight bilinear samples: texels r0 + xa, r0 + xb,
+// r1 + xa and r1 + xb. Where every xb is xa + 1 (no wrap or clamp between
+// them) each row's two corners come as one 64-bit pair, half the gathered
+// elements; the pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 then split
+// into the lanes in order.
+TANDREL_AVX2 inline void gatherCorners(const int* texels, __m256i r0, __m256i r1, __m256i xa,
+                                       __m256i xb, __m256i* corner) {
+    const __m256i adjacent = _mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)));
+    if (_mm256_movemask_epi8(adjacent) != -1) {
+        corner[0] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xa), 4);
+        corner[1] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xb), 4);
+        corner[2] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, xa), 4);
+        corner[3] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, xb), 4);
+        return;
+    }
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const long long* pairs = reinterpret_cast<const long long*>(texels);
+    for (int row = 0; row < 2; ++row) {
+        __m256i at = _mm256_permutevar8x32_epi32(_mm256_add_epi32(row ? r1 : r0, xa), order);
+        __m256 lo =
+            _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), 4));
+        __m256 hi =
+            _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), 4));
+        corner[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88));
+        corner[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0xDD));
+    }
+}
+
 // The bilinear repeat of sampleStage on eight lanes with gathers: the red
 // and blue sums, and the green and alpha ones, in sixteen-bit halves.
 struct Bilinear8 {
@@ -466,17 +494,16 @@ struct Bilinear8 {
         __m256i r1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), maskH), shiftW);
         __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
         __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
-        __m256i at[4] = {_mm256_add_epi32(r0, xa), _mm256_add_epi32(r0, xb),
-                         _mm256_add_epi32(r1, xa), _mm256_add_epi32(r1, xb)};
+        __m256i texel[4];
+        gatherCorners(texels, r0, r1, xa, xb, texel);
         __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
         __m256i rb = _mm256_set1_epi16(128), ga = rb;
         for (int c = 0; c < 4; ++c) {
-            __m256i texel = _mm256_i32gather_epi32(texels, at[c], 4);
             __m256i w = _mm256_or_si256(wt[c], _mm256_slli_epi32(wt[c], 16));
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel, m), w));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
             ga = _mm256_add_epi16(
-                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
         }
         *rbOut = _mm256_srli_epi16(rb, 8);
         *gaOut = _mm256_srli_epi16(ga, 8);
@@ -564,17 +591,16 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
         __m256i r1 = _mm256_mullo_epi32(wt(_mm256_add_epi32(y0, one)), width);
         __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
         __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
-        __m256i at[4] = {_mm256_add_epi32(r0, xa), _mm256_add_epi32(r0, xb),
-                         _mm256_add_epi32(r1, xa), _mm256_add_epi32(r1, xb)};
+        __m256i texel[4];
+        gatherCorners(texels, r0, r1, xa, xb, texel);
         __m256i wts[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
                           _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
         __m256i rb = _mm256_set1_epi16(128), ga = rb;
         for (int c = 0; c < 4; ++c) {
-            __m256i texel = _mm256_i32gather_epi32(texels, at[c], 4);
             __m256i w = _mm256_or_si256(wts[c], _mm256_slli_epi32(wts[c], 16));
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel, m), w));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
             ga = _mm256_add_epi16(
-                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
         }
         rb = _mm256_srli_epi16(rb, 8);
         ga = _mm256_srli_epi16(ga, 8);
@@ -1467,6 +1493,51 @@ inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, 
 }
 #endif
 
+#if defined(__SSE2__)
+// A box at most sixteen pixels wide whose edge values fit 32 bits: each
+// row's sixteen pixels at once, without the blocks' set-up. False when the
+// values do not fit.
+bool drawNarrow(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1, Batch& b) {
+    const int64_t step = kSub;
+    const int64_t sx = static_cast<int64_t>(x0) * kSub + kSub / 2;
+    const int64_t sy = static_cast<int64_t>(y0) * kSub + kSub / 2;
+    const int64_t limit = int64_t(1) << 30;
+    I4 lane[3][4], down[3];
+    for (int e = 0; e < 3; ++e) {
+        // The values at the corners of sixteen columns by the box's rows
+        // bound every value between.
+        int64_t c = t.ea[e] * sx + t.eb[e] * sy + t.ec[e];
+        int64_t dx = t.ea[e] * step * 15, dy = t.eb[e] * step * (y1 - 1 - y0);
+        for (int64_t v : {c, c + dx, c + dy, c + dx + dy})
+            if (v <= -limit || v >= limit) return false;
+        const int32_t sx32 = static_cast<int32_t>(t.ea[e] * step);
+        const int32_t sy32 = static_cast<int32_t>(t.eb[e] * step);
+        const I4 k4 = {0, 1, 2, 3};
+        for (int q = 0; q < 4; ++q) lane[e][q] = static_cast<int32_t>(c) + (k4 + 4 * q) * sx32;
+        down[e] = I4{sy32, sy32, sy32, sy32};
+    }
+    const uint32_t cols = (1u << (x1 - x0)) - 1;
+    const uint32_t* depthBuffer = efbDepthBuffer();
+    const uint32_t* colorBuffer = efbColorBuffer();
+    for (int y = y0; y < y1; ++y) {
+        __builtin_prefetch(depthBuffer + y * kEfbWidth + x0, 1);
+        __builtin_prefetch(colorBuffer + y * kEfbWidth + x0, 1);
+        uint32_t out = 0;
+        for (int q = 0; q < 4; ++q) {
+            I4 v = lane[0][q] | lane[1][q] | lane[2][q];
+            out |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(v)))) << (4 * q);
+            if (y + 1 < y1)
+                for (int e = 0; e < 3; ++e) lane[e][q] += down[e];
+        }
+        const uint32_t mask = ~out & cols;
+        gatherRow(ds, t, b, x0, y, mask & 255);
+        gatherRow(ds, t, b, x0 + 8, y, mask >> 8);
+    }
+    if (b.n) processBatch(ds, t, b);
+    return true;
+}
+#endif
+
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
 void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
                   Batch& b) {
@@ -1476,6 +1547,9 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     y1 = std::min(y1, t.y1);
     if (x0 >= x1 || y0 >= y1) return;
     b.n = 0;
+#if defined(__SSE2__)
+    if (x1 - x0 <= 16 && drawNarrow(ds, t, x0, y0, x1, y1, b)) return;
+#endif
     const int64_t step = kSub;
     const uint32_t* depthBuffer = efbDepthBuffer();
     const uint32_t* colorBuffer = efbColorBuffer();

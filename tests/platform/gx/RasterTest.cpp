@@ -75,6 +75,47 @@ TEST(Raster, SharedEdgesDrawEachPixelOnce) {
     EXPECT_NEAR(covered, 346, 12);
 }
 
+TEST(Raster, NarrowAndWideTrianglesShareEdgesExactly) {
+    additive();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) gx::efbPokeColor(x, y, packColor(0, 0, 0, 255));
+    uint32_t one = packColor(1, 1, 1, 1);
+    // A grid whose cells run from under three pixels to over thirty wide
+    // and tall (rows of sixteen pixels at once and blocks of eight), its
+    // inner corners moved off the pixel grid, its outline straight.
+    const float xs[] = {1.2f, 4.7f, 13.9f, 30.3f, 33.1f, 70.6f, 79.4f, 97.8f};
+    const float ys[] = {1.2f, 9.3f, 12.8f, 40.2f, 47.7f, 63.1f, 97.8f};
+    const int nx = 8, ny = 7;
+    auto corner = [&](int i, int j) {
+        bool inner = i > 0 && i < nx - 1 && j > 0 && j < ny - 1;
+        float jx = inner ? 0.37f * static_cast<float>((i * 7 + j * 3) % 5 - 2) : 0.0f;
+        float jy = inner ? 0.29f * static_cast<float>((i * 2 + j * 5) % 5 - 2) : 0.0f;
+        return vertex(xs[i] + jx, ys[j] + jy, 0, one);
+    };
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            gx::RasterVertex a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1),
+                             d = corner(i, j + 1);
+            // Both diagonals and both windings.
+            if ((i + j) % 2) {
+                gx::rasterTriangle(a, b, c, 1, 0);
+                gx::rasterTriangle(a, d, c, 1, 0);
+            } else {
+                gx::rasterTriangle(a, b, d, 1, 0);
+                gx::rasterTriangle(b, c, d, 1, 0);
+            }
+        }
+    std::vector<int> n = coverCount(100, 100);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            bool inside =
+                x + 0.5f > 1.2f && x + 0.5f < 97.8f && y + 0.5f > 1.2f && y + 0.5f < 97.8f;
+            wrong += n[y * 100 + x] != (inside ? 1 : 0);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Raster, TopLeftRuleOnAxisAlignedSquare) {
     additive();
     uint32_t one = packColor(1, 1, 1, 1);
