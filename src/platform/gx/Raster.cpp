@@ -440,14 +440,18 @@ TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
 }
 
 // The four corners of eight bilinear samples: texels r0 + xa, r0 + xb,
-// r1 + xa and r1 + xb. Where every xb is xa + 1 (no wrap or clamp between
-// them) each row's two corners come as one 64-bit pair, half the gathered
-// elements; the pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 then split
-// into the lanes in order.
-TANDREL_AVX2 inline void gatherCorners(const int* texels, __m256i r0, __m256i r1, __m256i xa,
-                                       __m256i xb, __m256i* corner) {
-    const __m256i adjacent = _mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)));
-    if (_mm256_movemask_epi8(adjacent) != -1) {
+// r1 + xa and r1 + xb. Where xa and xb of every lane lie in p, p + 1 with
+// p = min(xa, xb, width - 2) (no wrap between them; a clamp may make them
+// equal), each row's two corners come from one 64-bit pair, half the
+// gathered elements; the pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 then
+// split into the lanes in order.
+TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0, __m256i r1,
+                                       __m256i xa, __m256i xb, __m256i* corner) {
+    const __m256i p = _mm256_min_epi32(_mm256_min_epi32(xa, xb), _mm256_set1_epi32(width - 2));
+    // Unsigned xa - p <= 1 and xb - p <= 1.
+    const __m256i spread = _mm256_or_si256(_mm256_sub_epi32(xa, p), _mm256_sub_epi32(xb, p));
+    const bool paired = width >= 2 && _mm256_testz_si256(spread, _mm256_set1_epi32(~1)) != 0;
+    if (!paired) {
         corner[0] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xa), 4);
         corner[1] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xb), 4);
         corner[2] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, xa), 4);
@@ -455,15 +459,18 @@ TANDREL_AVX2 inline void gatherCorners(const int* texels, __m256i r0, __m256i r1
         return;
     }
     const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i aLow = _mm256_cmpeq_epi32(xa, p), bLow = _mm256_cmpeq_epi32(xb, p);
     const long long* pairs = reinterpret_cast<const long long*>(texels);
     for (int row = 0; row < 2; ++row) {
-        __m256i at = _mm256_permutevar8x32_epi32(_mm256_add_epi32(row ? r1 : r0, xa), order);
+        __m256i at = _mm256_permutevar8x32_epi32(_mm256_add_epi32(row ? r1 : r0, p), order);
         __m256 lo =
             _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), 4));
         __m256 hi =
             _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), 4));
-        corner[2 * row] = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88));
-        corner[2 * row + 1] = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0xDD));
+        __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88));
+        __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0xDD));
+        corner[2 * row] = _mm256_blendv_epi8(right, left, aLow);
+        corner[2 * row + 1] = _mm256_blendv_epi8(right, left, bLow);
     }
 }
 
@@ -471,11 +478,13 @@ TANDREL_AVX2 inline void gatherCorners(const int* texels, __m256i r0, __m256i r1
 // and blue sums, and the green and alpha ones, in sixteen-bit halves.
 struct Bilinear8 {
     const int* texels;
+    int width;
     __m256 wf, hf;
     __m128i shiftW;
     __m256i maskW, maskH;
     TANDREL_AVX2 explicit Bilinear8(const TexLevel& l)
         : texels(reinterpret_cast<const int*>(l.texels)),
+          width(l.width),
           wf(_mm256_set1_ps(static_cast<float>(l.width))),
           hf(_mm256_set1_ps(static_cast<float>(l.height))),
           shiftW(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)))),
@@ -495,7 +504,7 @@ struct Bilinear8 {
         __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
         __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
         __m256i texel[4];
-        gatherCorners(texels, r0, r1, xa, xb, texel);
+        gatherCorners(texels, width, r0, r1, xa, xb, texel);
         __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
         __m256i rb = _mm256_set1_epi16(128), ga = rb;
@@ -592,7 +601,7 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
         __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
         __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
         __m256i texel[4];
-        gatherCorners(texels, r0, r1, xa, xb, texel);
+        gatherCorners(texels, l.width, r0, r1, xa, xb, texel);
         __m256i wts[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
                           _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
         __m256i rb = _mm256_set1_epi16(128), ga = rb;
