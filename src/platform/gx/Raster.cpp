@@ -247,6 +247,43 @@ inline int64_t snap(float v) {
     return i - (static_cast<float>(i) > f);
 }
 
+#if TANDREL_RASTER_AVX2
+// Eight lanes where the processor has AVX2, chosen at run time: the same
+// IEEE operations in the same order as four lanes (no fused multiply-add),
+// and the same integer arithmetic, so both give the same pixels.
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+
+#define TANDREL_AVX2 __attribute__((target("avx2")))
+
+// The planes of setupTriangle's attributes four at a time, in its double
+// operations and order.
+TANDREL_AVX2 void planes4(const double (*at)[kPlanes + 3], int count, double e1x, double e1y,
+                          double e2x, double e2y, double invDet, TriSetup& t) {
+    const __m256d x1 = _mm256_set1_pd(e1x), y1 = _mm256_set1_pd(e1y);
+    const __m256d x2 = _mm256_set1_pd(e2x), y2 = _mm256_set1_pd(e2y);
+    const __m256d inv = _mm256_set1_pd(invDet);
+    for (int k = 0; k < count; k += 4) {
+        __m256d a0 = _mm256_load_pd(at[0] + k);
+        __m256d d1 = _mm256_sub_pd(_mm256_load_pd(at[1] + k), a0);
+        __m256d d2 = _mm256_sub_pd(_mm256_load_pd(at[2] + k), a0);
+        __m256d px =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d1, y2), _mm256_mul_pd(d2, y1)), inv);
+        __m256d py =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d2, x1), _mm256_mul_pd(d1, x2)), inv);
+        alignas(16) float f[3][4];
+        _mm_store_ps(f[0], _mm256_cvtpd_ps(a0));
+        _mm_store_ps(f[1], _mm256_cvtpd_ps(px));
+        _mm_store_ps(f[2], _mm256_cvtpd_ps(py));
+        const int n = count - k < 4 ? count - k : 4;
+        for (int j = 0; j < n; ++j) {
+            t.plane[k + j][0] = f[0][j];
+            t.plane[k + j][1] = f[1][j];
+            t.plane[k + j][2] = f[2][j];
+        }
+    }
+}
+#endif
+
 // Fills the triangle's setup; false when it covers nothing.
 bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
                    int numColors, int numTex, const DrawState& ds, TriSetup& t) {
@@ -305,7 +342,12 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     // that the finer corners turn or flatten falls back to the snapped ones.
     auto fine = [](float f) {
         f = f < -kGuard ? -kGuard : f > kGuard ? kGuard : f;
-        return std::nearbyint(static_cast<double>(f) * 256.0) / 256.0;
+        // nearbyint in the default rounding without the library call: the
+        // value is below 2^27, so adding and taking away 1.5 * 2^52 rounds it
+        // to an integer, and the copied sign keeps nearbyint's -0.
+        const double v = static_cast<double>(f) * 256.0;
+        const double magic = 6755399441055744.0;
+        return std::copysign((v + magic) - magic, v) / 256.0;
     };
     double x[3], y[3];
     for (int i = 0; i < 3; ++i) {
@@ -337,21 +379,36 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     t.zdy = p[2];
     double w[3];
     for (int i = 0; i < 3; ++i) w[i] = v[i]->invW;
-    int k = 0;
-    auto put = [&](double a0, double a1, double a2) {
-        plane(a0, a1, a2, p);
+    // Each attribute over w at the three corners, then its plane.
+    alignas(32) double at[3][kPlanes + 3];
+    int count = 0;
+    auto add = [&](double a0, double a1, double a2) {
+        at[0][count] = a0;
+        at[1][count] = a1;
+        at[2][count] = a2;
+        ++count;
+    };
+    add(w[0], w[1], w[2]);
+    for (int c = 0; c < numColors; ++c)
+        for (int ch = 0; ch < 4; ++ch)
+            add(v[0]->color[c][ch] * w[0], v[1]->color[c][ch] * w[1], v[2]->color[c][ch] * w[2]);
+    for (int tc = 0; tc < numTex; ++tc)
+        for (int ch = 0; ch < 3; ++ch)
+            add(v[0]->tex[tc][ch] * w[0], v[1]->tex[tc][ch] * w[1], v[2]->tex[tc][ch] * w[2]);
+    // The last group of four reads up to three past the attributes.
+    for (int i = 0; i < 3; ++i) at[i][count] = at[i][count + 1] = at[i][count + 2] = 0.0;
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes) {
+        planes4(at, count, e1x, e1y, e2x, e2y, invDet, t);
+        return true;
+    }
+#endif
+    for (int k = 0; k < count; ++k) {
+        plane(at[0][k], at[1][k], at[2][k], p);
         t.plane[k][0] = static_cast<float>(p[0]);
         t.plane[k][1] = static_cast<float>(p[1]);
         t.plane[k][2] = static_cast<float>(p[2]);
-        ++k;
-    };
-    put(w[0], w[1], w[2]);
-    for (int c = 0; c < numColors; ++c)
-        for (int ch = 0; ch < 4; ++ch)
-            put(v[0]->color[c][ch] * w[0], v[1]->color[c][ch] * w[1], v[2]->color[c][ch] * w[2]);
-    for (int tc = 0; tc < numTex; ++tc)
-        for (int ch = 0; ch < 3; ++ch)
-            put(v[0]->tex[tc][ch] * w[0], v[1]->tex[tc][ch] * w[1], v[2]->tex[tc][ch] * w[2]);
+    }
     return true;
 }
 
@@ -409,13 +466,6 @@ inline void putTexel(TevBatch& tb, int i, uint32_t texel) {
 }
 
 #if TANDREL_RASTER_AVX2
-// Eight lanes where the processor has AVX2, chosen at run time: the same
-// IEEE operations in the same order as four lanes (no fused multiply-add),
-// and the same integer arithmetic, so both give the same pixels.
-bool s_wideLanes = __builtin_cpu_supports("avx2");
-
-#define TANDREL_AVX2 __attribute__((target("avx2")))
-
 TANDREL_AVX2 inline __m256i fixed8x8(__m256 v) {
     __m256 x = _mm256_mul_ps(v, _mm256_set1_ps(256.0f));
     // As the four-lane selects: a NaN becomes the low bound.
