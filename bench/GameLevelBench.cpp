@@ -9,6 +9,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
+#include "platform/gx/RasterThreads.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
 
@@ -67,9 +68,12 @@ void BM_GameLevelTick(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLevelTick)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of the level: the tick and the drawing of the world.
+// A whole frame of the level: the tick and the drawing of the world, on as
+// many raster threads as the argument says.
 void BM_GameLevelFrame(benchmark::State& state) {
     if (!enterRooms(state)) return;
+    const int threadsBefore = gx::rasterThreads();
+    gx::setRasterThreads(static_cast<int>(state.range(0)));
     int64_t tick = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -82,8 +86,9 @@ void BM_GameLevelFrame(benchmark::State& state) {
     state.counters["percent_of_console_tick"] =
         100.0 * seconds / state.iterations() / kConsoleTickSeconds;
     bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+    gx::setRasterThreads(threadsBefore);
 }
-BENCHMARK(BM_GameLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

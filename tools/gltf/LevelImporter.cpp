@@ -348,7 +348,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 pm.flags = mesh.flags;
                 pm.boxMin = mesh.boundsMin;
                 pm.boxMax = mesh.boundsMax;
-                pm.lods.push_back({std::move(lod.mesh), lod.material, 0.0f});
+                pm.lods.push_back({std::move(lod.mesh), lod.material, lod.switchDistance});
                 own->meshes.push_back(std::move(pm));
                 continue;
             }

@@ -112,7 +112,7 @@ struct Parser {
         PlatformMeshDesc mesh;
         mesh.boxMin = bent::Vec3f(-w / 2, 0, -h / 2);
         mesh.boxMax = bent::Vec3f(w / 2, 0, h / 2);
-        mesh.lods.push_back({makeRenderMesh(vs, {0, 1, 2, 0, 2, 3}, {}), 0, 0.0f});
+        mesh.lods.push_back({makeRenderMesh(vs, {0, 1, 2, 0, 2, 3}, {}), 0});
         GameShaderDesc material;
         material.flags = GameShaderDesc().flags | 0x20;  // double-sided
         material.textureCount = 1;

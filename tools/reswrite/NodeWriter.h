@@ -122,11 +122,12 @@ DataBlock locatorData(int parent, const std::vector<uint16_t>& cells, const Data
 // A level of detail of a mesh a platform draws itself: a render mesh made
 // by makeRenderMesh (in the platform's own frame), the index of its
 // material in the platform's list (-1: none, so never drawn) and its
-// switch distance, nearest first.
+// switch distance, nearest first. The last one's is how far the mesh is
+// drawn before it fades out, so the default draws it at any distance.
 struct PlatformLodDesc {
     Blob mesh;
     int material = -1;
-    float distance = 0.0f;
+    float distance = 1e30f;
 };
 
 // A mesh record of a platform: flags (RenderMeshData's), bounds in the

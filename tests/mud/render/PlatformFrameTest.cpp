@@ -141,8 +141,12 @@ TEST_F(PlatformFrame, APushableCrateIsDrawnByItsPlatformWhereItIsAndNoLongerWhen
     EXPECT_EQ(p->meshInstances[0].cellCount, 1);
     draw(true);
     // Its near face in its moss colour (0.2, 0.7, 0.3), lit.
-    EXPECT_EQ(centre, rgb(55, 176, 76));
+    EXPECT_EQ(centre, rgb(52, 178, 76));
     EXPECT_FALSE(isMoss(right));
+    // Like the level's own meshes it is drawn at any distance: frame after
+    // frame it never fades.
+    for (int i = 0; i < 40; ++i) draw();
+    EXPECT_EQ(centre, rgb(52, 178, 76));
 
     // Moved 1 along x through its transform, it is drawn there.
     mover()->setInputAttr(mud::TransformNode::TRANSLATE_X, 1.0f);
