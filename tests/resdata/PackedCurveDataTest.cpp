@@ -145,3 +145,45 @@ TEST(PackedCurveDataNoSegments, WritesOnlyConstants) {
 }
 
 }  // namespace
+
+// Only curves whose every value is animated have rows that a caller may
+// evaluate for itself, and their rows evaluate as eval does.
+TEST(PackedCurveDataRows, WidthAndRowsMatchEval) {
+    const std::vector<int16_t> a = {3, -9, 27, 400, -5, 6, 7}, b = {1, 2, 3, 4, 5, 6, 7};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        unsigned width;
+    } cases[] = {
+        {"rotation", makeChannel(0xF, {3, 9}, {}, {a, b, a, b}), 4},
+        {"translation", makeChannel(0x7, {3, 9}, {}, {a, b, b}), 3},
+        {"a constant among them", makeChannel(0x7, {3, 9}, {2}, {a, b, b}), 0},
+        {"a value not animated", makeChannel(0xB, {3, 9}, {}, {a, b, b}), 0},
+        {"two values", makeChannel(0x3, {3, 9}, {}, {a, b}), 0},
+        {"no segments", makeChannel(0x0, {}, {5, -6, 1}, {}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const twig::PackedCurveData* curve = twig::PackedCurveData::at(c.bytes.data());
+        ASSERT_EQ(curve->getRowWidth(), c.width);
+        if (c.width == 0) continue;
+        for (float t : {-1.0f, 0.0f, 2.0f, 3.0f, 5.5f, 9.0f, 30.0f}) {
+            unsigned short hint = 1;
+            float want[4] = {}, got[4] = {};
+            curve->eval(t, 0.5f, &hint, want);
+            float t0 = 0, t1 = 0;
+            unsigned seg = curve->locate(t, 1, &t0, &t1);
+            EXPECT_EQ(seg, hint) << t;
+            twig::PackedCurveData::SegmentBasis basis;
+            basis.update(t, t0, t1);
+            twig::PackedCurveData::evalRows(c.width, curve->getRows() + 6 * c.width * seg, basis,
+                                            0.5f, got);
+            EXPECT_EQ(std::memcmp(want, got, sizeof got), 0) << t;
+        }
+    }
+    auto other = makeChannel(0xF, {3, 8}, {}, {a, b, a, b});
+    const twig::PackedCurveData* first = twig::PackedCurveData::at(cases[0].bytes.data());
+    EXPECT_TRUE(first->sameSegmentTimes(*twig::PackedCurveData::at(cases[1].bytes.data())));
+    EXPECT_FALSE(first->sameSegmentTimes(*twig::PackedCurveData::at(other.data())));
+    EXPECT_FALSE(first->sameSegmentTimes(*twig::PackedCurveData::at(cases[5].bytes.data())));
+}

@@ -26,6 +26,52 @@ int PackedCurveData::findSegment(unsigned short t) const {
     return lo;
 }
 
+unsigned PackedCurveData::locate(float t, unsigned hint, float* t0Out, float* t1Out) const {
+    const uint8_t* ends = bytes() + 8;
+    unsigned k = getSegmentCount();
+    unsigned seg = hint < k ? hint : 0;
+    auto endOf = [ends](unsigned s) { return static_cast<float>(bent::loadBE16(ends + 2 * s)); };
+    float t0 = seg == 0 ? 0.0f : endOf(seg - 1);
+    float t1 = endOf(seg);
+    if (t0 <= t && t <= t1) {
+        // The hinted segment holds t.
+    } else if (t >= t1 && seg + 1 < k && t <= endOf(seg + 1)) {
+        ++seg;
+        t0 = t1;
+        t1 = endOf(seg);
+    } else {
+        if (t <= endOf(0)) {
+            // Also every time before the first segment, negative ones included.
+            seg = 0;
+        } else {
+            // Past the last end time the last segment extrapolates, however far
+            // (the search key is held at the largest end time it could match).
+            unsigned short ti = 0;
+            if (t >= 65535.0f)
+                ti = 65535;
+            else if (t > 0.0f)
+                ti = static_cast<unsigned short>(t);
+            seg = static_cast<unsigned>(findSegment(ti));
+        }
+        t0 = seg == 0 ? 0.0f : endOf(seg - 1);
+        t1 = endOf(seg);
+    }
+    *t0Out = t0;
+    *t1Out = t1;
+    return seg;
+}
+
+bool PackedCurveData::sameSegmentTimes(const PackedCurveData& other) const {
+    unsigned k = getSegmentCount();
+    return k == other.getSegmentCount() && std::memcmp(bytes() + 8, other.bytes() + 8, 2 * k) == 0;
+}
+
+unsigned PackedCurveData::getRowWidth() const {
+    if (getSegmentCount() == 0) return 0;
+    unsigned h = getHeader() & 0xFFF;
+    return h == 0x04F ? 4 : h == 0x037 ? 3 : 0;
+}
+
 void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* out) const {
     SegmentBasis basis;
     eval(t, scale, hint, out, &basis);
@@ -55,46 +101,10 @@ void PackedCurveData::eval(float t, float scale, unsigned short* hint, float* ou
         seg = 0;
     }
 
-    auto endOf = [ends](unsigned s) { return static_cast<float>(bent::loadBE16(ends + 2 * s)); };
-    float t0 = seg == 0 ? 0.0f : endOf(seg - 1);
-    float t1 = endOf(seg);
-    if (t0 <= t && t <= t1) {
-        // The hinted segment holds t.
-    } else if (t >= t1 && seg + 1 < k && t <= endOf(seg + 1)) {
-        ++seg;
-        t0 = t1;
-        t1 = endOf(seg);
-    } else {
-        if (t <= endOf(0)) {
-            // Also every time before the first segment, negative ones included.
-            seg = 0;
-        } else {
-            // Past the last end time the last segment extrapolates, however far
-            // (the search key is held at the largest end time it could match).
-            unsigned short ti = 0;
-            if (t >= 65535.0f)
-                ti = 65535;
-            else if (t > 0.0f)
-                ti = static_cast<unsigned short>(t);
-            seg = static_cast<unsigned>(findSegment(ti));
-        }
-        t0 = seg == 0 ? 0.0f : endOf(seg - 1);
-        t1 = endOf(seg);
-    }
+    float t0 = 0.0f, t1 = 0.0f;
+    seg = locate(t, seg, &t0, &t1);
     *hint = static_cast<unsigned short>(seg);
-
-    if (!basis->holds(t, t0, t1)) {
-        // A segment of no length is evaluated at its start.
-        float u = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0f;
-        float w = 3.0f * u - 1.0f;
-        basis->t = t;
-        basis->t0 = t0;
-        basis->t1 = t1;
-        basis->b[0] = -0.5f * w * (1.0f - w) * (1.0f - u);
-        basis->b[1] = 4.5f * u * (1.0f - u) * (1.0f - w);
-        basis->b[2] = 4.5f * u * (1.0f - u) * w;
-        basis->b[3] = -0.5f * w * (1.0f - w) * u;
-    }
+    basis->update(t, t0, t1);
     float b0 = basis->b[0], b1 = basis->b[1], b2 = basis->b[2], b3 = basis->b[3];
 
     // The segment's four rows of samples, each `animated` values wide.

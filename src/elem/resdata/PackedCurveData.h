@@ -57,16 +57,53 @@ public:
             float key[3] = {t_, t0_, t1_};
             return std::memcmp(key, &t, sizeof key) == 0;
         }
+        // The weights at t_ within [t0_, t1_], unless they are held already.
+        void update(float t_, float t0_, float t1_) {
+            if (holds(t_, t0_, t1_)) return;
+            // A segment of no length is evaluated at its start.
+            float u = t1_ > t0_ ? (t_ - t0_) / (t1_ - t0_) : 0.0f;
+            float w = 3.0f * u - 1.0f;
+            t = t_;
+            t0 = t0_;
+            t1 = t1_;
+            b[0] = -0.5f * w * (1.0f - w) * (1.0f - u);
+            b[1] = 4.5f * u * (1.0f - u) * (1.0f - w);
+            b[2] = 4.5f * u * (1.0f - u) * w;
+            b[3] = -0.5f * w * (1.0f - w) * u;
+        }
     };
     // The same with the weights kept in *basis between calls.
     void eval(float t, float scale, unsigned short* hint, float* out, SegmentBasis* basis) const;
-    // The same, inline where the hinted segment holds t with the weights of
-    // *basis and the channel is a rotation or a translation (every value
-    // animated); anything else goes to eval.
-    inline void evalShared(float t, float scale, unsigned short* hint, float* out,
-                           SegmentBasis* basis) const;
     // The segment search of eval on its own.
     int findSegment(unsigned short t) const;
+    // The segment eval picks for t from the hinted one, with its start and
+    // end times; only for a curve with segments.
+    unsigned locate(float t, unsigned hint, float* t0, float* t1) const;
+    // Whether both curves have the same segment end times.
+    bool sameSegmentTimes(const PackedCurveData& other) const;
+    // 4 for a rotation and 3 for a translation (every value animated, no
+    // constants) with segments and vector rows; 0 for any other curve.
+    unsigned getRowWidth() const;
+    // A curve of row width w: the samples of segment 0; each further
+    // segment's start 6w bytes on.
+    const uint8_t* getRows() const { return samples(); }
+    // A curve of row width w (4 or 3) at one segment's rows: eval's values.
+    static void evalRows(unsigned w, const uint8_t* rows, const SegmentBasis& basis, float scale,
+                         float* out) {
+#if defined(__SSE2__)
+        if (w == 4)
+            evalRows4(rows, basis.b[0], basis.b[1], basis.b[2], basis.b[3], scale, out);
+        else
+            evalRows3(rows, basis.b[0], basis.b[1], basis.b[2], basis.b[3], scale, out);
+#else
+        auto at = [rows](unsigned i) { return static_cast<float>(bent::loadBES16(rows + 2 * i)); };
+        for (unsigned c = 0; c < w; ++c) {
+            float value = at(c) * basis.b[0] + at(c + w) * basis.b[1] + at(c + 2 * w) * basis.b[2] +
+                          at(c + 3 * w) * basis.b[3];
+            out[c] = value * scale;
+        }
+#endif
+    }
 
 protected:
     PackedCurveData() = default;
@@ -116,29 +153,5 @@ private:
     const uint8_t* constants() const { return bytes() + 8 + 2 * getSegmentCount(); }
     const uint8_t* samples() const { return constants() + 2 * getConstantCount(); }
 };
-
-[[gnu::always_inline]] inline void PackedCurveData::evalShared(float t, float scale,
-                                                               unsigned short* hint, float* out,
-                                                               SegmentBasis* basis) const {
-#if defined(__SSE2__)
-    const uint8_t* b = bytes();
-    unsigned k = bent::loadBE16(b + 4), header = bent::loadBE16(b + 6) & 0xFFF;
-    unsigned seg = *hint;
-    if (seg < k && (header == 0x04F || header == 0x037)) {
-        float t0 = seg == 0 ? 0.0f : static_cast<float>(bent::loadBE16(b + 6 + 2 * seg));
-        float t1 = static_cast<float>(bent::loadBE16(b + 8 + 2 * seg));
-        if (t0 <= t && t <= t1 && basis->holds(t, t0, t1)) {
-            unsigned animated = header >> 4;
-            const uint8_t* rows = b + 8 + 2 * k + 2 * (3 * animated * seg);
-            if (animated == 4)
-                evalRows4(rows, basis->b[0], basis->b[1], basis->b[2], basis->b[3], scale, out);
-            else
-                evalRows3(rows, basis->b[0], basis->b[1], basis->b[2], basis->b[3], scale, out);
-            return;
-        }
-    }
-#endif
-    eval(t, scale, hint, out, basis);
-}
 
 }  // namespace twig

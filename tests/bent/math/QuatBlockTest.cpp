@@ -78,22 +78,47 @@ TEST(QuatBlockTest, EveryLaneMatchesTheSingleBlend) {
     add(Quat4f(nan, 0, 0, 1), Quat4f(0, 0, 0, 1), 0.5f);
     add(Quat4f(0, 0, 0, 1), Quat4f(0, 0, 0, 2), 0.5f);
     add(Quat4f(0, 0, 0, 1), Quat4f(1e20f, 1e20f, 0, 1), 0.5f);
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int n : {int(a.size()), 1, 3, 5, 6, 7}) {
-            SCOPED_TRACE(testing::Message() << "axis " << axis << " n " << n);
-            std::vector<Quat4f> out(static_cast<size_t>(n)), inPlace(a.begin(), a.begin() + n);
-            xlerpBlock(n, t.data(), a.data(), b.data(), axis, out.data());
-            xlerpBlock(n, t.data(), inPlace.data(), b.data(), axis, inPlace.data());
-            int bad = 0;
-            for (int i = 0; i < n; ++i) {
-                Quat4f one = xlerp(t[size_t(i)], a[size_t(i)], b[size_t(i)], axis);
-                if (!sameBits(one, out[size_t(i)]) || !sameBits(one, inPlace[size_t(i)])) {
-                    if (bad++ < 5) ADD_FAILURE() << "blend " << i;
+    // The same pairs without the rare ones (opposite axes, NaN, huge), so
+    // that whole blocks of eight take the eight-lane path.
+    std::vector<Quat4f> ca, cb;
+    std::vector<float> ct;
+    for (size_t i = 0; i < 2000; ++i) {
+        if (i % 8 == 2) continue;
+        ca.push_back(a[i]);
+        cb.push_back(b[i]);
+        ct.push_back(t[i]);
+    }
+    struct Set {
+        const char* what;
+        const std::vector<Quat4f>&a, &b;
+        const std::vector<float>& t;
+    } sets[] = {{"every pair", a, b, t}, {"no rare pairs", ca, cb, ct}};
+    for (bool wide : {false, true}) {
+        const bool used = setQuatBlockWideLanes(wide);
+        if (wide && !used) continue;
+        for (const Set& set : sets) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (int n : {int(set.a.size()), 1, 3, 5, 6, 7, 8, 16, 23, 24}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << set.what << " wide " << wide << " axis " << axis << " n " << n);
+                    std::vector<Quat4f> out(static_cast<size_t>(n));
+                    std::vector<Quat4f> inPlace(set.a.begin(), set.a.begin() + n);
+                    xlerpBlock(n, set.t.data(), set.a.data(), set.b.data(), axis, out.data());
+                    xlerpBlock(n, set.t.data(), inPlace.data(), set.b.data(), axis, inPlace.data());
+                    int bad = 0;
+                    for (int i = 0; i < n; ++i) {
+                        size_t k = size_t(i);
+                        Quat4f one = xlerp(set.t[k], set.a[k], set.b[k], axis);
+                        if (!sameBits(one, out[k]) || !sameBits(one, inPlace[k])) {
+                            if (bad++ < 5) ADD_FAILURE() << "blend " << i;
+                        }
+                    }
+                    EXPECT_EQ(bad, 0);
                 }
             }
-            EXPECT_EQ(bad, 0);
         }
     }
+    setQuatBlockWideLanes(true);
 }
 
 }  // namespace

@@ -176,15 +176,16 @@ reswrite::BodyDesc randomSkeleton(std::mt19937& rng, int bones) {
     return d;
 }
 
-// Per bone a rotation, a translation, and on some bones a scale, a weight
-// or a channel of mixed animated and constant values; one channel drives
-// a bone the body lacks.
-reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames) {
+// Per bone a rotation, a translation, and on some bones a scale, a weight,
+// attributes 9-11 or a channel of mixed animated and constant values; one
+// channel drives a bone the body lacks. With mixed steps every third bone (the first
+// among them) is sampled on other times than the rest.
+reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames, bool mixedSteps) {
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     reswrite::AnimDesc a;
     a.duration = float(frames) / 60.0f;
-    const unsigned step = 4;
     for (int i = 0; i < bones; ++i) {
+        const unsigned step = mixedSteps && i % 3 == 0 ? 6 : 4;
         std::string name = "b" + std::to_string(i);
         std::vector<std::vector<float>> rot, pos, scale, weight;
         bent::Quat4f q = randomRotation(rng);
@@ -202,6 +203,8 @@ reswrite::AnimDesc randomAnim(std::mt19937& rng, int bones, int frames) {
         a.boneChannels.push_back(reswrite::sampledCurve(name, 8, pos, step));
         if (i % 4 == 1) a.boneChannels.push_back(reswrite::sampledCurve(name, 4, scale, step));
         if (i % 5 == 2) a.boneChannels.push_back(reswrite::sampledCurve(name, 7, weight, step));
+        // Three values up to the last attribute, with no room for a fourth.
+        if (i % 7 == 4) a.boneChannels.push_back(reswrite::sampledCurve(name, 9, pos, step));
         if (i % 6 == 3) {
             reswrite::ChannelDesc mixed = reswrite::sampledCurve(name, 9, pos, step);
             mixed.values[1].animated = false;
@@ -240,8 +243,13 @@ void expectSamePose(const mud::Body& b, const PlainPose& p, const char* when) {
 // fast paths keep every operation of the plain one in its order.
 TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
     bodytest::initScratch();
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // On four lanes and, where the processor has them, on eight.
+    for (unsigned run = 0; run < 12; ++run) {
+        const unsigned seed = 1 + run % 6;
+        const bool wide = run >= 6;
+        if (mud::Body::setWideLanes(wide) != wide) continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " wide " << wide);
+        const bool mixedSteps = seed > 4;
         std::mt19937 rng(seed);
         const int bones = 23 + int(seed) * 5;
         reswrite::ResourceFileWriter w;
@@ -249,7 +257,7 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         int anims[3];
         for (int i = 0; i < 3; ++i)
             anims[i] = reswrite::addBodyAnim(w, "a" + std::to_string(i),
-                                             randomAnim(rng, bones, 60 + 36 * i));
+                                             randomAnim(rng, bones, 60 + 36 * i, mixedSteps));
         LoadedData data(w);
         bent::Scheduler sched;
         sched.clockMs = 100;
@@ -268,6 +276,15 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         tick(4, 33, "one slot");
         b.setAnim(anim(1), mud::ANIM_LOOP);
         tick(3, 33, "two slots");
+        // Bones out of the level of detail for a while skip their channels;
+        // back in, they take up the pose again.
+        for (int i = 3; i < bones; i += 4) b.bones[i].inLod = 0;
+        for (int k = 0; k < 5; ++k) {
+            sched.clockMs += 33;
+            b.syncSkeleton(root, 0);
+        }
+        for (int i = 3; i < bones; i += 4) b.bones[i].inLod = 1;
+        tick(3, 33, "back in the level of detail");
         b.setAnimRate(-0.7f);
         b.setAnim(anim(2), mud::ANIM_LOOP);
         tick(6, 17, "three slots");
@@ -277,6 +294,7 @@ TEST(BodyEvaluationTest, RandomPosesMatchThePlainEvaluation) {
         b.setAnimBlendWeight(0.5f, anim(2));
         tick(30, 29, "held at half each");
     }
+    mud::Body::setWideLanes(true);
 }
 
 }  // namespace

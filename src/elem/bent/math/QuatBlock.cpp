@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "elem/bent/math/Lanes.h"
+#include "elem/bent/math/QuatBlockWide.h"
 
 namespace bent {
 
@@ -179,9 +180,13 @@ void block(int n, const float* t, const Quat4f* a, const Quat4f* b, Quat4f* out)
     }
 }
 
-}  // namespace
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+#else
+bool s_wideLanes = false;
+#endif
 
-void xlerpBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
+void blockOf4(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
     switch (axis) {
         case 0:
             block<0>(n, t, a, b, out);
@@ -193,6 +198,46 @@ void xlerpBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, int axi
             block<2>(n, t, a, b, out);
             break;
     }
+}
+
+}  // namespace
+
+void xlerpBlock(int n, const float* t, const Quat4f* a, const Quat4f* b, int axis, Quat4f* out) {
+    int done = 0;
+    if (s_wideLanes) {
+        for (; done + 8 <= n;) {
+            const int m = n - done >= 16 ? 16 : 8;
+            if (!xlerpBlockWide(m, t + done, &a[done].x, &b[done].x, axis, &out[done].x))
+                blockOf4(m, t + done, a + done, b + done, axis, out + done);
+            done += m;
+        }
+    }
+    if (done < n && s_wideLanes) {
+        // The last few padded to eight with blends of the identity, which
+        // never need a rare lane's fallback.
+        const int m = n - done;
+        float t8[8] = {};
+        Quat4f a8[8], b8[8], out8[8];
+        for (int i = 0; i < m; ++i) {
+            t8[i] = t[done + i];
+            a8[i] = a[done + i];
+            b8[i] = b[done + i];
+        }
+        if (xlerpBlockWide(8, t8, &a8[0].x, &b8[0].x, axis, &out8[0].x)) {
+            for (int i = 0; i < m; ++i) out[done + i] = out8[i];
+            return;
+        }
+    }
+    if (done < n) blockOf4(n - done, t + done, a + done, b + done, axis, out + done);
+}
+
+bool setQuatBlockWideLanes(bool on) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    s_wideLanes = on && __builtin_cpu_supports("avx2");
+#else
+    (void)on;
+#endif
+    return s_wideLanes;
 }
 
 }  // namespace bent

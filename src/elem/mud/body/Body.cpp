@@ -5,6 +5,16 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TANDREL_BODY_AVX2 1
+#include <immintrin.h>
+#else
+#define TANDREL_BODY_AVX2 0
+#endif
+
 #include "elem/bent/core/Die.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Lanes.h"
@@ -78,22 +88,19 @@ void normaliseRotations(float* attrs, int n) {
 // blend is independent of the others'.
 class RotationBlends {
 public:
-    void add(int bone, float t, const bent::Quat4f& a, const bent::Quat4f& b, float* acc) {
+    // Rotations a and b four floats each, copied whole: they are read four
+    // at a time again.
+    void add(int bone, float t, bent::F4 a, bent::F4 b, float* acc) {
         bone_[n_] = bone;
         t_[n_] = t;
-        a_[n_] = a;
-        b_[n_] = b;
+        bent::store4(&a_[n_].x, a);
+        bent::store4(&b_[n_].x, b);
         if (++n_ == kMax) flush(acc);
     }
     void flush(float* acc) {
         bent::xlerp(n_, t_, a_, b_, 0, a_);
-        for (int j = 0; j < n_; ++j) {
-            float* ac = acc + bone_[j] * N;
-            ac[0] = a_[j].x;
-            ac[1] = a_[j].y;
-            ac[2] = a_[j].z;
-            ac[3] = a_[j].w;
-        }
+        // One wide store each: the rotations are soon read four at a time.
+        for (int j = 0; j < n_; ++j) bent::store4(acc + bone_[j] * N, bent::load4(&a_[j].x));
         n_ = 0;
     }
 
@@ -115,6 +122,162 @@ inline void concat(const float (&a)[4][4], const float (&b)[4][4], float (&ab)[4
     for (int i = 0; i < 4; ++i) r[i] = a[i][0] * b0 + a[i][1] * b1 + a[i][2] * b2 + a[i][3] * b3;
     for (int i = 0; i < 4; ++i) bent::store4(ab[i], r[i]);
 }
+
+constexpr uint8_t kNoBlendFlag = 2;
+constexpr uint8_t kCompensateFlag = 4;
+
+inline void mulLanes(const bent::F4* a, const bent::F4* b, bent::F4* ab) {
+    // Quat4f's product, per lane.
+    ab[0] = a[3] * b[0] + b[3] * a[0] + (a[1] * b[2] - a[2] * b[1]);
+    ab[1] = a[3] * b[1] + b[3] * a[1] + (a[2] * b[0] - a[0] * b[2]);
+    ab[2] = a[3] * b[2] + b[3] * a[2] + (a[0] * b[1] - a[1] * b[0]);
+    ab[3] = a[3] * b[3] - (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+// Four big-endian floats.
+inline bent::F4 loadBE4(const uint8_t* p) {
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    return bent::F4(_mm_castsi128_ps(v));
+#else
+    return bent::F4{bent::loadBEF32(p), bent::loadBEF32(p + 4), bent::loadBEF32(p + 8),
+                    bent::loadBEF32(p + 12)};
+#endif
+}
+
+// twig::calcBoneMatrix of four bones side by side, in its order of
+// operations per lane. The orientations and axis rotations come from the
+// records, which every body of the resource shares; flags are the body's
+// copy of the records' flags.
+void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
+    using bent::F4;
+    F4 rot[4], o[4], ax[4], ps[3], sc[3];
+    bent::I4 comp;
+    for (int k = 0; k < 4; ++k) {
+        const Bone& b = bones[idx[k]];
+        rot[k] = bent::load4(b.attrs);
+        o[k] = loadBE4(b.data->bytes() + 32);
+        ax[k] = loadBE4(b.data->bytes() + 16);
+        for (int c = 0; c < 3; ++c) {
+            ps[c][k] = b.parent != nullptr ? b.parent->attrs[4 + c] : 1.0f;
+            sc[c][k] = b.attrs[4 + c];
+        }
+        comp[k] = (flags[idx[k]] & kCompensateFlag) ? -1 : 0;
+    }
+    bent::transpose4(rot[0], rot[1], rot[2], rot[3]);
+    bent::transpose4(o[0], o[1], o[2], o[3]);
+    bent::transpose4(ax[0], ax[1], ax[2], ax[3]);
+    F4 q1[4], q[4];
+    mulLanes(o, rot, q1);
+    mulLanes(q1, ax, q);
+    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
+    F4 x2 = q[0] + q[0], y2 = q[1] + q[1], z2 = q[2] + q[2];
+    F4 xx = q[0] * x2, yy = q[1] * y2, zz = q[2] * z2;
+    F4 xy = q[0] * y2, xz = q[0] * z2, yz = q[1] * z2;
+    F4 wx = q[3] * x2, wy = q[3] * y2, wz = q[3] * z2;
+    F4 r[3][4] = {{one - (yy + zz), xy + wz, xz - wy, zero},
+                  {xy - wz, one - (xx + zz), yz + wx, zero},
+                  {xz + wy, yz - wx, one - (xx + yy), zero}};
+    if (bent::anyLane(comp)) {
+        F4 inv[3];
+        for (int c = 0; c < 3; ++c) inv[c] = bent::sel(ps[c] != zero, one / ps[c], one);
+        for (auto& row : r) {
+            for (int c = 0; c < 3; ++c) row[c] = bent::sel(comp, row[c] * inv[c], row[c]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) r[i][c] *= sc[i];
+        bent::transpose4(r[i][0], r[i][1], r[i][2], r[i][3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        Bone& b = bones[idx[k]];
+        for (int i = 0; i < 3; ++i) bent::store4(b.local.m[i], r[i][k]);
+        b.local.m[3][0] = b.attrs[8];
+        b.local.m[3][1] = b.attrs[9];
+        b.local.m[3][2] = b.attrs[10];
+        b.local.m[3][3] = 1.0f;
+    }
+}
+
+#if TANDREL_BODY_AVX2
+// Eight lanes where the processor has AVX2, chosen at run time: the same
+// IEEE operations in the same order as four lanes (no fused multiply-add),
+// so both give the same values.
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+
+#define TANDREL_AVX2 __attribute__((target("avx2")))
+
+// Eight big-endian 16-bit samples as floats.
+TANDREL_AVX2 inline __m256 samples8(const uint8_t* p) {
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), swap);
+    return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v));
+}
+
+// The cubic of PackedCurveData over rows 0 and 1 (the halves of r01) and
+// rows 2 and 3, in its order of operations; b01 and b23 hold the weights
+// of rows 0 and 1, 2 and 3.
+TANDREL_AVX2 inline __m128 cubic8(__m256 r01, __m256 r23, __m256 b01, __m256 b23, float scale) {
+    __m256 p = _mm256_mul_ps(r01, b01);
+    __m256 q = _mm256_mul_ps(r23, b23);
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(p), _mm256_extractf128_ps(p, 1));
+    v = _mm_add_ps(v, _mm256_castps256_ps128(q));
+    v = _mm_add_ps(v, _mm256_extractf128_ps(q, 1));
+    return _mm_mul_ps(v, _mm_set1_ps(scale));
+}
+
+// A rotation's (four values) or a translation's (three) segment rows, to
+// out[0 ..]; a translation with room for a fourth value (spare) keeps it
+// and is stored whole, so that the blend's wide loads of it need not wait.
+TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, __m256 b01, __m256 b23,
+                                      float scale, bool spare, float* out) {
+    if (width == 4) {
+        _mm_storeu_ps(out, cubic8(samples8(rows), samples8(rows + 16), b01, b23, scale));
+        return;
+    }
+    // Samples 0-7 and 4-11 (24 bytes, never past the segment) into rows of
+    // three with a spare lane: (s0 s1 s2 -) (s3 s4 s5 -), (s6 s7 s8 -)
+    // (s9 s10 s11 -).
+    __m256 r01 =
+        _mm256_permutevar8x32_ps(samples8(rows), _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5));
+    __m256 r23 =
+        _mm256_permutevar8x32_ps(samples8(rows + 8), _mm256_setr_epi32(2, 3, 4, 4, 5, 6, 7, 7));
+    __m128 v = cubic8(r01, r23, b01, b23, scale);
+    if (spare) {
+        _mm_storeu_ps(out, _mm_blend_ps(v, _mm_loadu_ps(out), 0x8));
+        return;
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
+    _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+}
+
+// Body::evalSlot's loop over the channels with wide rows.
+TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimResource* a, float t,
+                                   const uint8_t* inLod, unsigned before, unsigned seg,
+                                   const twig::PackedCurveData::SegmentBasis& basis,
+                                   float* samples) {
+    twig::PackedCurveData::SegmentBasis own;
+    const float* b = basis.b;
+    const __m256 b01 = _mm256_setr_ps(b[0], b[0], b[0], b[0], b[1], b[1], b[1], b[1]);
+    const __m256 b23 = _mm256_setr_ps(b[2], b[2], b[2], b[2], b[3], b[3], b[3], b[3]);
+    const uint8_t* bytes = a->bytes();
+    for (int c = 0; c < ch.size(); ++c) {
+        CurveState& e = ch[c];
+        if (e.index < 0 || !inLod[e.index]) continue;
+        if (e.rowWidth != 0 && e.hint == before) {
+            e.hint = uint16_t(seg);
+            evalRowsWide(e.rowWidth, bytes + e.rowsAt + 6u * e.rowWidth * seg, b01, b23,
+                         twig::BodyAnimResource::valueScale[e.first], e.first + 4 <= N,
+                         samples + e.dest);
+            continue;
+        }
+        a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
+                                   samples + e.dest, &own);
+    }
+}
+#endif
 
 template <class T>
 T* newArray(int n) {
@@ -139,7 +302,7 @@ void CurveStateArray::resize(int n) {
         data_ = static_cast<CurveState*>(p);
         capacity_ = n;
     }
-    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0};
+    for (int i = count_; i < n; ++i) data_[i] = CurveState{-1, 0, 0, 0, 0, 0};
     count_ = n;
 }
 
@@ -151,8 +314,12 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     int nb = res->getBoneCount(), nm = res->getMarkerCount();
     bones = newArray<Bone>(nb);
     bindAttrs_ = newArray<float>(nb * N);
+    boneDataFlags_ = newArray<uint8_t>(nb);
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
+        const twig::BoneData* d = res->getBone(i);
+        boneDataFlags_[i] = uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
+                                    (d->getScaleCompensate() ? kCompensateFlag : 0));
         b.local = bent::Mat4f::identity;
         b.world = bent::Mat4f::identity;
         b.data = res->getBone(i);
@@ -197,6 +364,7 @@ Body::~Body() {
     ::operator delete(markers);
     ::operator delete(bones);
     ::operator delete(bindAttrs_);
+    ::operator delete(boneDataFlags_);
     bent::bent_aligned_free(record_);
 }
 
@@ -293,14 +461,28 @@ void Body::rebindAnim(BodyAnimState* slot) {
     const twig::BodyAnimResource* a = slot->anim;
     if (slot->flags == 0 || a == nullptr) return;
     slot->boneChannels.resize(a->getBoneChannelCount());
+    slot->timeline = nullptr;
+    slot->timelineHint = 0;
     for (int c = 0; c < slot->boneChannels.size(); ++c) {
-        const int idx = boneIndex(a->getBoneChannel(c)->getName());
-        slot->boneChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+        const twig::PackedCurveData* curve = a->getBoneChannel(c);
+        const int idx = boneIndex(curve->getName());
+        const unsigned first = curve->getFirstAttribute();
+        CurveState e{static_cast<int16_t>(idx), 0, 0, uint8_t(first), idx * N + int(first), 0};
+        // Channels on the first rotation's or translation's segment times
+        // share one segment search a tick; the rest search on their own.
+        const unsigned width = curve->getRowWidth();
+        if (width != 0 && slot->timeline == nullptr) slot->timeline = curve;
+        const ptrdiff_t at = curve->getRows() - a->bytes();
+        if (width != 0 && curve->sameSegmentTimes(*slot->timeline) && at == int32_t(at)) {
+            e.rowWidth = uint8_t(width);
+            e.rowsAt = int32_t(at);
+        }
+        slot->boneChannels[c] = e;
     }
     slot->markerChannels.resize(a->getMarkerChannelCount());
     for (int c = 0; c < slot->markerChannels.size(); ++c) {
         const int idx = markerIndex(a->getMarkerChannel(c)->getName());
-        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0};
+        slot->markerChannels[c] = CurveState{static_cast<int16_t>(idx), 0, 0, 0, 0, 0};
     }
 }
 
@@ -393,15 +575,47 @@ void Body::evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* in
     const twig::BodyAnimResource* a = slot.anim;
     float t = slot.time * twig::BodyAnimResource::paramScale;
     CurveStateArray& ch = const_cast<CurveStateArray&>(slot.boneChannels);
-    twig::PackedCurveData::SegmentBasis basis;
+    // The shared times' weights, and those of the channels evaluated alone.
+    twig::PackedCurveData::SegmentBasis basis, own;
+    // A channel on the shared times left in the segment the others were
+    // left in moves with them: its own search would find the same segment.
+    const unsigned before = slot.timelineHint;
+    unsigned seg = 0;
+    if (slot.timeline != nullptr) {
+        float t0 = 0.0f, t1 = 0.0f;
+        seg = slot.timeline->locate(t, before, &t0, &t1);
+        basis.update(t, t0, t1);
+        const_cast<BodyAnimState&>(slot).timelineHint = uint16_t(seg);
+    }
+#if TANDREL_BODY_AVX2
+    if (s_wideLanes) {
+        evalChannelsWide(ch, a, t, inLod, before, seg, basis, samples);
+        return;
+    }
+#endif
     for (int c = 0; c < ch.size(); ++c) {
         CurveState& e = ch[c];
         if (e.index < 0 || !inLod[e.index]) continue;
-        const twig::PackedCurveData* curve = a->getBoneChannel(c);
-        unsigned first = curve->getFirstAttribute();
-        curve->evalShared(t, twig::BodyAnimResource::valueScale[first], &e.hint,
-                          samples + e.index * N + first, &basis);
+        if (e.rowWidth != 0 && e.hint == before) {
+            e.hint = uint16_t(seg);
+            twig::PackedCurveData::evalRows(
+                e.rowWidth, a->bytes() + e.rowsAt + 6u * e.rowWidth * seg, basis,
+                twig::BodyAnimResource::valueScale[e.first], samples + e.dest);
+            continue;
+        }
+        a->getBoneChannel(c)->eval(t, twig::BodyAnimResource::valueScale[e.first], &e.hint,
+                                   samples + e.dest, &own);
     }
+}
+
+bool Body::setWideLanes(bool on) {
+#if TANDREL_BODY_AVX2
+    s_wideLanes = on && __builtin_cpu_supports("avx2");
+    return s_wideLanes;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 void Body::syncSkeleton(const bent::Mat4f& root, float) {
@@ -437,7 +651,7 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
     std::memset(acc, 0, sizeof(float) * size_t(nb * N));
     for (int i = 0; i < nb; ++i)
-        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (bones[i].data->getNoBlend() ? 2 : 0));
+        boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (boneDataFlags_[i] & kNoBlendFlag));
     const float* result = acc;
     RotationBlends blends;
     for (int si = 0; si < 4; ++si) {
@@ -468,19 +682,23 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
                 ac[7] = w7;
                 continue;
             }
-            ac[7] = w7;
-            if (boneFlags[i] & 2) continue;
+            if (boneFlags[i] & 2) {
+                ac[7] = w7;
+                continue;
+            }
             const float t = f / w7;
             const bent::F4 tt = bent::splat(t);
+            // Loaded before the weight is stored: a wide load over a narrow
+            // store just made waits for the store to reach the cache.
             bent::F4 a4 = bent::load4(ac + 4), a8 = bent::load4(ac + 8);
             a4 += (bent::load4(sm + 4) - a4) * tt;
             a8 += (bent::load4(sm + 8) - a8) * tt;
-            // Lane 3 of the first four is the weight: put back after the blend.
-            bent::store4(ac + 4, a4);
+            // Lane 3 of the first four is the weight.
+            bent::store4(ac + 4, bent::sel(kNotWeight, a4, bent::splat(w7)));
             bent::store4(ac + 8, a8);
-            ac[7] = w7;
-            bent::Quat4f qa(ac[0], ac[1], ac[2], ac[3]), qs(sm[0], sm[1], sm[2], sm[3]);
-            if (qa != qs) blends.add(i, t, qa, qs, acc);
+            // Quat4f's !=: a lane that differs or is not a number.
+            const bent::F4 qa = bent::load4(ac), qs = bent::load4(sm);
+            if (bent::anyLane(qa != qs)) blends.add(i, t, qa, qs, acc);
         }
         blends.flush(acc);
     }
@@ -514,21 +732,36 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
 
 void Body::recalcMatrices() {
     int nb = resource->getBoneCount();
+    // The local matrices first, four bones side by side: each depends on
+    // its own and its parent's attributes only.
+    int group[4];
+    int grouped = 0;
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
         if (!b.inLod) continue;
-        bool compensate =
-            b.parent != nullptr && b.parent->scaleChanged && b.data->getScaleCompensate();
+        bool compensate = b.parent != nullptr && b.parent->scaleChanged &&
+                          (boneDataFlags_[i] & kCompensateFlag) != 0;
         if (!b.matrixValid || compensate) {
             b.matrixValid = 1;
             if (!b.localFrozen) {
-                bent::Vec3f ps =
-                    b.parent != nullptr
-                        ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5], b.parent->attrs[6])
-                        : bent::Vec3f(1, 1, 1);
-                twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
+                group[grouped++] = i;
+                if (grouped == 4) {
+                    localMatrices4(bones, boneDataFlags_, group);
+                    grouped = 0;
+                }
             }
         }
+    }
+    for (int k = 0; k < grouped; ++k) {
+        Bone& b = bones[group[k]];
+        bent::Vec3f ps = b.parent != nullptr ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5],
+                                                           b.parent->attrs[6])
+                                             : bent::Vec3f(1, 1, 1);
+        twig::calcBoneMatrix(b.data, b.attrs, ps, &b.local);
+    }
+    for (int i = 0; i < nb; ++i) {
+        Bone& b = bones[i];
+        if (!b.inLod) continue;
         concat(b.local.m, b.parent != nullptr ? b.parent->world.m : rootMatrix.m, b.world.m);
     }
 }

@@ -75,6 +75,14 @@ struct BoneMarker {
 struct CurveState {
     int16_t index;
     uint16_t hint;
+    // Bone channels, resolved when the animation is bound: the row width of
+    // a rotation or translation on the slot's shared segment times (0: the
+    // channel is evaluated on its own), its first attribute, where it writes
+    // in the samples and its rows' offset from the animation's start.
+    uint8_t rowWidth;
+    uint8_t first;
+    int32_t dest;
+    int32_t rowsAt;
 };
 
 // A growable array of channel states; emptied without freeing.
@@ -107,6 +115,10 @@ struct BodyAnimState {
     float markTime = 0;
     CurveStateArray boneChannels;
     CurveStateArray markerChannels;
+    // The curve whose segment end times the channels of row width share,
+    // and the segment all of them were left in by the last evaluation.
+    const twig::PackedCurveData* timeline = nullptr;
+    uint16_t timelineHint = 0;
 };
 
 // A live skeletal model: a shared body resource, per body the bones' and
@@ -137,6 +149,10 @@ public:
 
     // Evaluation.
     void syncSkeleton(const bent::Mat4f& root, float minInterval);
+    // Eight-lane paths where the processor has AVX2 (the default there);
+    // off, or on a processor without, four. Both give the same bits.
+    // Returns whether eight lanes are in use.
+    static bool setWideLanes(bool on);
     void syncMarkers();
     void goToBindPose();
     void recalcMatrices();
@@ -223,6 +239,8 @@ private:
 
     // The bind attributes of every bone, read once from the records.
     float* bindAttrs_ = nullptr;
+    // Per bone its record's flags (kNoBlendFlag, kCompensateFlag).
+    uint8_t* boneDataFlags_ = nullptr;
     // The renderer's record of the piece being drawn.
     uint8_t* record_ = nullptr;
 };
