@@ -600,6 +600,10 @@ void GXTexCoord1x8(uint8_t index);
 // Vertex data already laid out big-endian as the descriptor and format say,
 // any number of bytes: the same stream the calls above write, in one go.
 void GXVertexBytes(const void* data, uint32_t bytes);
+// Whole vertices by big-endian 16-bit index into vertices laid out as above,
+// stride bytes apart: as GXVertexBytes on each indexed vertex in turn.
+void GXVertexBytesIndexed(const void* vertices, uint32_t stride, const void* indices,
+                          uint32_t count);
 
 // Matrices and projection. Matrices are 3x4, row-major, applied to column
 // vectors (GX's convention).

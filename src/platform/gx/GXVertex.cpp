@@ -58,7 +58,8 @@ VertexCache s_cache;
 constexpr int kRecent = 4;
 
 struct RecentVertex {
-    uint32_t size;  // 0: empty
+    uint32_t size;  // 0: empty, or found only by its index (tag)
+    uint32_t tag;   // index + 1 in the caller's vertices during one indexed call; 0: none
     int lane;       // >= 0: out is still to come from that lane of the batch
     uint8_t key[kMaxVertexBytes];
     VertexOut out;
@@ -68,7 +69,7 @@ struct RecentVertices {
     RecentVertex entries[kRecent];
     int next = 0;
     void clear() {
-        for (RecentVertex& e : entries) e.size = 0, e.lane = -1;
+        for (RecentVertex& e : entries) e.size = e.tag = 0, e.lane = -1;
         next = 0;
     }
 };
@@ -555,6 +556,7 @@ void queueVertex(const uint8_t* data, uint32_t i) {
             RecentVertex& e = rc.entries[rc.next];
             rc.next = (rc.next + 1) % kRecent;
             e.size = pr.vsize;
+            e.tag = 0;
             std::memcpy(e.key, data, pr.vsize);
             e.lane = addLane(data, &e);
             r.lane = e.lane;
@@ -564,6 +566,42 @@ void queueVertex(const uint8_t* data, uint32_t i) {
     g_verticesWaiting = 1;
     // A recent entry is rewritten only by a miss, and at most kLanes misses
     // wait: no entry a waiting lane fills is taken over before it is filled.
+    if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
+}
+
+// As queueVertex, for a vertex of an indexed call: within the call equal
+// indices are equal bytes, so a repeat is found by its index alone.
+void queueIndexedVertex(const uint8_t* data, uint32_t i, uint32_t tag) {
+    Primitive& pr = s_prim;
+    VertexBatch& b = s_batch;
+    BatchRecord& r = b.rec[b.records];
+    r.index = i;
+    if (!pr.repeats) {
+        r.lane = addLane(data, nullptr);
+    } else {
+        RecentVertices& rc = s_recent;
+        const RecentVertex* hit = nullptr;
+        for (const RecentVertex& e : rc.entries)
+            if (e.tag == tag) {
+                hit = &e;
+                break;
+            }
+        if (hit) {
+            ++pr.repeatHits;
+            r.lane = hit->lane;
+            if (r.lane < 0) b.ready[b.records] = hit->out;
+        } else {
+            if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
+            RecentVertex& e = rc.entries[rc.next];
+            rc.next = (rc.next + 1) % kRecent;
+            e.size = 0;
+            e.tag = tag;
+            e.lane = addLane(data, &e);
+            r.lane = e.lane;
+        }
+    }
+    ++b.records;
+    g_verticesWaiting = 1;
     if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
 }
 
@@ -1015,6 +1053,33 @@ void GXTexCoord2s8(int8_t s, int8_t t) {
 }
 void GXTexCoord1x16(uint16_t index) { put16(index); }
 void GXTexCoord1x8(uint8_t index) { put8(index); }
+
+void GXVertexBytesIndexed(const void* vertices, uint32_t stride, const void* indices,
+                          uint32_t count) {
+    const uint8_t* v = static_cast<const uint8_t*>(vertices);
+    const uint8_t* idx = static_cast<const uint8_t*>(indices);
+    Primitive& pr = s_prim;
+    if (!pr.active || pr.vsize == 0) return;
+    auto at = [&](uint32_t k) {
+        return v + static_cast<size_t>(stride) * ((idx[2 * k] << 8) | idx[2 * k + 1]);
+    };
+    if (pr.fill != 0 || pr.cached || !pr.known || stride < pr.vsize) {
+        for (uint32_t k = 0; k < count; ++k) GXVertexBytes(at(k), pr.vsize);
+        return;
+    }
+    processStash();
+    // Tags name this call's vertices only: the caller may change its
+    // vertices between calls.
+    for (RecentVertex& e : s_recent.entries) e.tag = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* p = at(k);
+        pr.digest = digestBytes(pr.digest, p, pr.vsize);
+        pr.digestPending = true;
+        uint32_t i = pr.received++;
+        if (i < pr.numVerts) queueIndexedVertex(p, i, ((idx[2 * k] << 8) | idx[2 * k + 1]) + 1u);
+    }
+    for (RecentVertex& e : s_recent.entries) e.tag = 0;
+}
 
 void GXVertexBytes(const void* data, uint32_t bytes) {
     const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -301,4 +301,70 @@ TEST(GXVertexLanes, RawVertexBytesDrawAndHashAsTheAttributeCalls) {
     ASSERT_EQ(tris[0].size(), 2u);
 }
 
+TEST(GXVertexLanes, IndexedVertexBytesDrawAndHashAsEachIndexedVertex) {
+    // Five vertices of position and colour, 16 bytes, kept 20 bytes apart.
+    constexpr uint32_t kStride = 20;
+    auto layout = [](uint8_t* out, float shift) {
+        for (int i = 0; i < 5; ++i) {
+            const float f[3] = {-0.6f + 0.3f * i + shift, 0.5f - 0.25f * (i % 3), -0.3f - 0.1f * i};
+            for (int k = 0; k < 3; ++k) {
+                uint32_t u = bitsOf(f[k]);
+                for (int b = 0; b < 4; ++b)
+                    out[kStride * i + 4 * k + b] = static_cast<uint8_t>(u >> (24 - 8 * b));
+            }
+            const uint8_t c[4] = {static_cast<uint8_t>(40 * i), 200, static_cast<uint8_t>(i), 255};
+            std::memcpy(out + kStride * i + 12, c, 4);
+            std::memset(out + kStride * i + 16, 0xEE, 4);
+        }
+    };
+    // Repeats within each half; the second half repeats the first's indices.
+    const uint16_t order[12] = {0, 1, 2, 2, 3, 0, 4, 1, 3, 3, 4, 0};
+    uint8_t be[24];
+    for (int i = 0; i < 12; ++i) be[2 * i] = 0, be[2 * i + 1] = static_cast<uint8_t>(order[i]);
+    const GXPrimitive prims[] = {GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_QUADS};
+    for (GXPrimitive prim : prims) {
+        SCOPED_TRACE(prim);
+        // Ways 0 and 1 change the vertices between the halves, 2 and 3 do
+        // not; 0 and 2 send each indexed vertex's bytes, 1 and 3 the indices.
+        std::vector<CapturedTriangle> tris[4];
+        uint64_t hash[4];
+        for (int way = 0; way < 4; ++way) {
+            GeometryCapture cap;
+            GeometryCapture::simpleSetup();
+            uint8_t first[5 * kStride], second[5 * kStride];
+            layout(first, 0.0f);
+            layout(second, way < 2 ? 0.05f : 0.0f);
+            GXBegin(prim, GX_VTXFMT0, 12);
+            if (way % 2 == 0) {
+                for (int i = 0; i < 6; ++i) GXVertexBytes(first + kStride * order[i], 16);
+                for (int i = 6; i < 12; ++i) GXVertexBytes(second + kStride * order[i], 16);
+            } else if (way == 1) {
+                GXVertexBytesIndexed(first, kStride, be, 6);
+                GXVertexBytesIndexed(second, kStride, be + 12, 6);
+            } else {
+                GXVertexBytesIndexed(first, kStride, be, 12);
+            }
+            GXEnd();
+            tris[way] = GeometryCapture::tris();
+            hash[way] = gx::frameHash();
+        }
+        EXPECT_NE(hash[2], hash[0]);
+        for (int way = 1; way < 4; way += 2) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(hash[way], hash[way - 1]);
+            const std::vector<CapturedTriangle>&got = tris[way], &want = tris[way - 1];
+            ASSERT_EQ(got.size(), want.size());
+            ASSERT_GE(want.size(), 3u);
+            for (size_t t = 0; t < want.size(); ++t)
+                for (int k = 0; k < 3; ++k) {
+                    const gx::RasterVertex &a = got[t].v[k], &b = want[t].v[k];
+                    EXPECT_EQ(bitsOf(a.x), bitsOf(b.x));
+                    EXPECT_EQ(bitsOf(a.y), bitsOf(b.y));
+                    EXPECT_EQ(bitsOf(a.z), bitsOf(b.z));
+                    EXPECT_EQ(std::memcmp(a.color[0], b.color[0], 4), 0);
+                }
+        }
+    }
+}
+
 }  // namespace

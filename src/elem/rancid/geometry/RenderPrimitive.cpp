@@ -161,14 +161,13 @@ void renderPrimitive(int indexCount, const unsigned short* indices, int vertexCo
     } else {
         const uint8_t* v = static_cast<const uint8_t*>(vertices);
         const uint8_t* tc1 = static_cast<const uint8_t*>(dynamicTexCoordBuffer[1]);
-        for (int i = 0; i < indexCount; ++i) {
-            uint16_t k = bent::loadBE16(idx + 2 * i);
-            // The vertex's bytes are already the stream the descriptor asks for.
-            const uint8_t* x = v + 44 * k;
-            if (tc1 == nullptr) {
-                GXVertexBytes(x, 44);
-            } else {
-                GXVertexBytes(x, 36);
+        // The vertices' bytes are already the stream the descriptor asks for.
+        if (tc1 == nullptr) {
+            GXVertexBytesIndexed(v, 44, idx, static_cast<uint32_t>(indexCount));
+        } else {
+            for (int i = 0; i < indexCount; ++i) {
+                uint16_t k = bent::loadBE16(idx + 2 * i);
+                GXVertexBytes(v + 44 * k, 36);
                 GXVertexBytes(tc1 + 8 * k, 8);
             }
         }
