@@ -132,6 +132,14 @@ inline uint64_t digestBytes(uint64_t h, const uint8_t* p, uint32_t bytes) {
 }
 constexpr uint64_t kDigestSeed = 0x9E3779B97F4A7C15ull;
 
+// Folds one immediate vertex into its primitive's digest. Each vertex is
+// digested on its own and only the fold runs serially, so a vertex's digest
+// need not wait on the vertex before it.
+inline uint64_t foldVertexDigest(uint64_t h, const uint8_t* p, uint32_t bytes) {
+    h = (h ^ digestBytes(kDigestSeed, p, bytes)) * 0xFF51AFD7ED558CCDull;
+    return h ^ h >> 32;
+}
+
 // Per-vertex work, in the order the pipeline runs it.
 struct VertexIn {
     uint8_t pnMtx;

@@ -622,7 +622,7 @@ void assemble(const uint8_t* data) {
 
 void completeVertex(const uint8_t* data) {
     Primitive& pr = s_prim;
-    pr.digest = digestBytes(pr.digest, data, pr.vsize);
+    pr.digest = foldVertexDigest(pr.digest, data, pr.vsize);
     pr.digestPending = true;
     assemble(data);
 }
@@ -864,7 +864,7 @@ void flushDigest() {
     Primitive& pr = s_prim;
     // A vertex left incomplete counts too.
     if (pr.active && pr.fill > 0) {
-        pr.digest = digestBytes(pr.digest, pr.stash[pr.cur], pr.fill);
+        pr.digest = foldVertexDigest(pr.digest, pr.stash[pr.cur], pr.fill);
         pr.digestPending = true;
         pr.fill = 0;
     }
@@ -1071,10 +1071,12 @@ void GXVertexBytesIndexed(const void* vertices, uint32_t stride, const void* ind
     // Tags name this call's vertices only: the caller may change its
     // vertices between calls.
     for (RecentVertex& e : s_recent.entries) e.tag = 0;
+    uint64_t h = pr.digest;
+    for (uint32_t k = 0; k < count; ++k) h = foldVertexDigest(h, at(k), pr.vsize);
+    pr.digest = h;
+    pr.digestPending |= count > 0;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* p = at(k);
-        pr.digest = digestBytes(pr.digest, p, pr.vsize);
-        pr.digestPending = true;
         uint32_t i = pr.received++;
         if (i < pr.numVerts) queueIndexedVertex(p, i, ((idx[2 * k] << 8) | idx[2 * k + 1]) + 1u);
     }
