@@ -153,26 +153,29 @@ inline bent::F4 loadBE4(const uint8_t* p) {
 // copy of the records' flags.
 void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
     using bent::F4;
-    F4 rot[4], o[4], ax[4], ps[3], sc[3];
-    bent::I4 comp;
+    // Whole vectors gathered and turned, never lane by lane: the scales are
+    // floats 4-6 (7, the weight, falls out), a root's parent scale is 1.
+    F4 rot[4], o[4], ax[4], ps[4], sc[4];
+    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
     for (int k = 0; k < 4; ++k) {
         const Bone& b = bones[idx[k]];
         rot[k] = bent::load4(b.attrs);
+        sc[k] = bent::load4(b.attrs + 4);
+        ps[k] = b.parent != nullptr ? bent::load4(b.parent->attrs + 4) : one;
         o[k] = loadBE4(b.data->bytes() + 32);
         ax[k] = loadBE4(b.data->bytes() + 16);
-        for (int c = 0; c < 3; ++c) {
-            ps[c][k] = b.parent != nullptr ? b.parent->attrs[4 + c] : 1.0f;
-            sc[c][k] = b.attrs[4 + c];
-        }
-        comp[k] = (flags[idx[k]] & kCompensateFlag) ? -1 : 0;
     }
+    const bent::I4 comp = {
+        (flags[idx[0]] & kCompensateFlag) ? -1 : 0, (flags[idx[1]] & kCompensateFlag) ? -1 : 0,
+        (flags[idx[2]] & kCompensateFlag) ? -1 : 0, (flags[idx[3]] & kCompensateFlag) ? -1 : 0};
     bent::transpose4(rot[0], rot[1], rot[2], rot[3]);
+    bent::transpose4(sc[0], sc[1], sc[2], sc[3]);
+    bent::transpose4(ps[0], ps[1], ps[2], ps[3]);
     bent::transpose4(o[0], o[1], o[2], o[3]);
     bent::transpose4(ax[0], ax[1], ax[2], ax[3]);
     F4 q1[4], q[4];
     mulLanes(o, rot, q1);
     mulLanes(q1, ax, q);
-    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
     F4 x2 = q[0] + q[0], y2 = q[1] + q[1], z2 = q[2] + q[2];
     F4 xx = q[0] * x2, yy = q[1] * y2, zz = q[2] * z2;
     F4 xy = q[0] * y2, xz = q[0] * z2, yz = q[1] * z2;
@@ -194,10 +197,7 @@ void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
     for (int k = 0; k < 4; ++k) {
         Bone& b = bones[idx[k]];
         for (int i = 0; i < 3; ++i) bent::store4(b.local.m[i], r[i][k]);
-        b.local.m[3][0] = b.attrs[8];
-        b.local.m[3][1] = b.attrs[9];
-        b.local.m[3][2] = b.attrs[10];
-        b.local.m[3][3] = 1.0f;
+        bent::store4(b.local.m[3], bent::sel(kNotWeight, bent::load4(b.attrs + 8), one));
     }
 }
 
@@ -251,6 +251,52 @@ TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, __m25
     }
     _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
     _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+}
+
+// normaliseRotations eight at a time, in its order of operations: rows i
+// and i + 4 share a register, so each 128-bit half transposes on its own.
+TANDREL_AVX2 void normaliseRotationsWide(float* attrs, int n) {
+    int i = 0;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 half = _mm256_set1_ps(0.5f), three = _mm256_set1_ps(3.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (; i + 8 <= n; i += 8) {
+        float* p = attrs + i * N;
+        __m256 v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + k * N)),
+                                        _mm_loadu_ps(p + (k + 4) * N), 1);
+        __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpacklo_ps(v[2], v[3]);
+        __m256 t2 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+        __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
+        __m256 z = _mm256_shuffle_ps(t2, t3, 0x44), w = _mm256_shuffle_ps(t2, t3, 0xEE);
+        __m256 len =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)),
+                                        _mm256_mul_ps(z, z)),
+                          _mm256_mul_ps(w, w));
+        const __m256 valid = _mm256_cmp_ps(len, zero, _CMP_GT_OQ);
+        __m256 y0 = _mm256_div_ps(one, _mm256_sqrt_ps(len));
+        __m256 k = _mm256_mul_ps(_mm256_mul_ps(half, y0),
+                                 _mm256_sub_ps(three, _mm256_mul_ps(_mm256_mul_ps(len, y0), y0)));
+        k = _mm256_blendv_ps(k, _mm256_xor_ps(k, sign), _mm256_cmp_ps(w, zero, _CMP_LT_OQ));
+        x = _mm256_blendv_ps(zero, _mm256_mul_ps(x, k), valid);
+        y = _mm256_blendv_ps(zero, _mm256_mul_ps(y, k), valid);
+        z = _mm256_blendv_ps(zero, _mm256_mul_ps(z, k), valid);
+        w = _mm256_blendv_ps(one, _mm256_mul_ps(w, k), valid);
+        t0 = _mm256_unpacklo_ps(x, y);
+        t1 = _mm256_unpacklo_ps(z, w);
+        t2 = _mm256_unpackhi_ps(x, y);
+        t3 = _mm256_unpackhi_ps(z, w);
+        v[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        v[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+        v[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        v[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+        for (int r = 0; r < 4; ++r) {
+            _mm_storeu_ps(p + r * N, _mm256_castps256_ps128(v[r]));
+            _mm_storeu_ps(p + (r + 4) * N, _mm256_extractf128_ps(v[r], 1));
+        }
+    }
+    normaliseRotations(attrs + i * N, n - i);
 }
 
 // Body::evalSlot's loop over the channels with wide rows.
@@ -660,7 +706,12 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
         evalSlot(s, sample, boneFlags);
         // Normalised for every bone: those outside the level of detail are
         // never read.
-        normaliseRotations(sample, nb);
+#if TANDREL_BODY_AVX2
+        if (s_wideLanes)
+            normaliseRotationsWide(sample, nb);
+        else
+#endif
+            normaliseRotations(sample, nb);
         float share = s.weight / total;
         if (share > kSoleShare) {
             result = sample;
