@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__SSE2__)
@@ -31,6 +32,17 @@
 #include "elem/resdata/MeshPrimitive.h"
 
 namespace mud {
+
+struct alignas(16) SharedBodyBind {
+    const twig::BodyResource* resource;
+    SharedBodyBind* next;
+    int bones;
+    int refs;
+    float* attrs() { return reinterpret_cast<float*>(this + 1); }
+    uint8_t* flags(int bones) {
+        return reinterpret_cast<uint8_t*>(attrs() + bones * twig::kBodyAttrCount);
+    }
+};
 
 namespace {
 
@@ -325,9 +337,19 @@ TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimReso
 }
 #endif
 
+// The shared bind copies, one per resource that live bodies read: few, so
+// a list.
+SharedBodyBind* s_sharedBinds = nullptr;
+std::mutex s_sharedBindsLock;
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
+}
+
+uint8_t flagsOf(const twig::BoneData* d) {
+    return uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
+                   (d->getScaleCompensate() ? kCompensateFlag : 0));
 }
 
 float durationOf(const twig::BodyAnimResource* a) { return a != nullptr ? a->getDuration() : 0.0f; }
@@ -359,18 +381,12 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     if (res == nullptr) bent::die("A body needs a body resource.");
     int nb = res->getBoneCount(), nm = res->getMarkerCount();
     bones = newArray<Bone>(nb);
-    bindAttrs_ = newArray<float>(nb * N);
-    boneDataFlags_ = newArray<uint8_t>(nb);
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
-        const twig::BoneData* d = res->getBone(i);
-        boneDataFlags_[i] = uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
-                                    (d->getScaleCompensate() ? kCompensateFlag : 0));
         b.local = bent::Mat4f::identity;
         b.world = bent::Mat4f::identity;
         b.data = res->getBone(i);
-        b.data->getBindAttrs(bindAttrs_ + i * N);
-        std::memcpy(b.attrs, bindAttrs_ + i * N, sizeof b.attrs);
+        b.data->getBindAttrs(b.attrs);
         int p = b.data->getParent();
         b.parent = p >= 0 ? &bones[p] : nullptr;
         b.matrixValid = 0;
@@ -379,6 +395,7 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
         b.scaleChanged = 1;
         b.localFrozen = 0;
     }
+    shareBind();
     markers = newArray<BoneMarker>(nm);
     for (int i = 0; i < nm; ++i) {
         markers[i].data = res->getMarker(i);
@@ -402,6 +419,41 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     }
 }
 
+// Joins the shared copy of the resource whose values are those the records
+// hold now (a body may have written them since an older copy was made), or
+// makes one.
+void Body::shareBind() {
+    int nb = resource->getBoneCount();
+    std::lock_guard<std::mutex> lock(s_sharedBindsLock);
+    SharedBodyBind* e = s_sharedBinds;
+    for (; e != nullptr; e = e->next) {
+        if (e->resource != resource || e->bones != nb) continue;
+        bool same = true;
+        for (int i = 0; i < nb && same; ++i) {
+            same = std::memcmp(e->attrs() + i * N, bones[i].attrs, sizeof bones[i].attrs) == 0 &&
+                   e->flags(nb)[i] == flagsOf(bones[i].data);
+        }
+        if (same) break;
+    }
+    if (e == nullptr) {
+        e = static_cast<SharedBodyBind*>(
+            ::operator new(sizeof(SharedBodyBind) + sizeof(float) * size_t(nb * N) + size_t(nb)));
+        e->resource = resource;
+        e->next = s_sharedBinds;
+        e->bones = nb;
+        e->refs = 0;
+        for (int i = 0; i < nb; ++i) {
+            std::memcpy(e->attrs() + i * N, bones[i].attrs, sizeof bones[i].attrs);
+            e->flags(nb)[i] = flagsOf(bones[i].data);
+        }
+        s_sharedBinds = e;
+    }
+    ++e->refs;
+    sharedBind_ = e;
+    bindAttrs_ = e->attrs();
+    boneDataFlags_ = e->flags(nb);
+}
+
 Body::~Body() {
     resetShaderOverride();
     for (int i = 0; i < shaderCount; ++i) shaders[i].~GameShader();
@@ -409,8 +461,16 @@ Body::~Body() {
     delete[] shaderOverrides;
     ::operator delete(markers);
     ::operator delete(bones);
-    ::operator delete(bindAttrs_);
-    ::operator delete(boneDataFlags_);
+    ::operator delete(ownBind_);
+    {
+        std::lock_guard<std::mutex> lock(s_sharedBindsLock);
+        if (--sharedBind_->refs == 0) {
+            SharedBodyBind** link = &s_sharedBinds;
+            while (*link != sharedBind_) link = &(*link)->next;
+            *link = sharedBind_->next;
+            ::operator delete(sharedBind_);
+        }
+    }
     bent::bent_aligned_free(record_);
 }
 
@@ -1084,7 +1144,14 @@ void BoneMarker::calcShape(bent::BoundingBox* box, bent::Mat4f* m) const {
 void Body::setBoneScale(int bone, float s) {
     if (bone < 0 || bone >= resource->getBoneCount()) return;
     const_cast<twig::BodyResource*>(resource)->getBone(bone)->setBindScale(s);
-    for (int k = 4; k <= 6; ++k) bindAttrs_[bone * N + k] = s;
+    if (ownBind_ == nullptr) {
+        // Copy on write: the other bodies keep the values they were made with.
+        int nb = resource->getBoneCount();
+        ownBind_ = newArray<float>(nb * N);
+        std::memcpy(ownBind_, bindAttrs_, sizeof(float) * size_t(nb * N));
+        bindAttrs_ = ownBind_;
+    }
+    for (int k = 4; k <= 6; ++k) ownBind_[bone * N + k] = s;
 }
 
 void Body::collapseBone(const char* name, bool collapse) {
