@@ -265,6 +265,106 @@ TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, __m25
     _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
 }
 
+// Rows 0-3 of four registers that each hold two bones' rows (a in the low
+// half, b = a + 4 in the high) to columns, each half on its own.
+TANDREL_AVX2 inline void transpose8x4(__m256* v) {
+    __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpacklo_ps(v[2], v[3]);
+    __m256 t2 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    v[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    v[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    v[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    v[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+TANDREL_AVX2 inline __m256 pair(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// mulLanes on eight lanes, in its order of operations.
+TANDREL_AVX2 inline void mulLanes8(const __m256* a, const __m256* b, __m256* ab) {
+#define TANDREL_M(x, y) _mm256_mul_ps(x, y)
+    ab[0] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[0]), TANDREL_M(b[3], a[0])),
+                          _mm256_sub_ps(TANDREL_M(a[1], b[2]), TANDREL_M(a[2], b[1])));
+    ab[1] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[1]), TANDREL_M(b[3], a[1])),
+                          _mm256_sub_ps(TANDREL_M(a[2], b[0]), TANDREL_M(a[0], b[2])));
+    ab[2] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[2]), TANDREL_M(b[3], a[2])),
+                          _mm256_sub_ps(TANDREL_M(a[0], b[1]), TANDREL_M(a[1], b[0])));
+    ab[3] = _mm256_sub_ps(TANDREL_M(a[3], b[3]),
+                          _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[0], b[0]), TANDREL_M(a[1], b[1])),
+                                        TANDREL_M(a[2], b[2])));
+#undef TANDREL_M
+}
+
+// localMatrices4 of eight bones, lane k bone idx[k], in its order of
+// operations.
+TANDREL_AVX2 void localMatrices8(Bone* bones, const uint8_t* flags, const int* idx) {
+    __m256 rot[4], o[4], ax[4], ps[4], sc[4];
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    for (int k = 0; k < 4; ++k) {
+        const Bone& b = bones[idx[k]];
+        const Bone& c = bones[idx[k + 4]];
+        rot[k] = pair(_mm_loadu_ps(b.attrs), _mm_loadu_ps(c.attrs));
+        sc[k] = pair(_mm_loadu_ps(b.attrs + 4), _mm_loadu_ps(c.attrs + 4));
+        ps[k] = pair(b.parent != nullptr ? _mm_loadu_ps(b.parent->attrs + 4) : _mm_set1_ps(1.0f),
+                     c.parent != nullptr ? _mm_loadu_ps(c.parent->attrs + 4) : _mm_set1_ps(1.0f));
+        o[k] = pair(loadBE4(b.data->bytes() + 32), loadBE4(c.data->bytes() + 32));
+        ax[k] = pair(loadBE4(b.data->bytes() + 16), loadBE4(c.data->bytes() + 16));
+    }
+    int compMask = 0;
+    for (int k = 0; k < 8; ++k) compMask |= (flags[idx[k]] & kCompensateFlag) ? 1 << k : 0;
+    transpose8x4(rot);
+    transpose8x4(sc);
+    transpose8x4(ps);
+    transpose8x4(o);
+    transpose8x4(ax);
+    __m256 q1[4], q[4];
+    mulLanes8(o, rot, q1);
+    mulLanes8(q1, ax, q);
+    const __m256 x2 = _mm256_add_ps(q[0], q[0]), y2 = _mm256_add_ps(q[1], q[1]),
+                 z2 = _mm256_add_ps(q[2], q[2]);
+    const __m256 xx = _mm256_mul_ps(q[0], x2), yy = _mm256_mul_ps(q[1], y2),
+                 zz = _mm256_mul_ps(q[2], z2);
+    const __m256 xy = _mm256_mul_ps(q[0], y2), xz = _mm256_mul_ps(q[0], z2),
+                 yz = _mm256_mul_ps(q[1], z2);
+    const __m256 wx = _mm256_mul_ps(q[3], x2), wy = _mm256_mul_ps(q[3], y2),
+                 wz = _mm256_mul_ps(q[3], z2);
+    __m256 r[3][4] = {{_mm256_sub_ps(one, _mm256_add_ps(yy, zz)), _mm256_add_ps(xy, wz),
+                       _mm256_sub_ps(xz, wy), zero},
+                      {_mm256_sub_ps(xy, wz), _mm256_sub_ps(one, _mm256_add_ps(xx, zz)),
+                       _mm256_add_ps(yz, wx), zero},
+                      {_mm256_add_ps(xz, wy), _mm256_sub_ps(yz, wx),
+                       _mm256_sub_ps(one, _mm256_add_ps(xx, yy)), zero}};
+    if (compMask != 0) {
+        const __m256 comp = _mm256_castsi256_ps(
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(compMask),
+                                                _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                               _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)));
+        __m256 inv[3];
+        for (int c = 0; c < 3; ++c)
+            inv[c] = _mm256_blendv_ps(one, _mm256_div_ps(one, ps[c]),
+                                      _mm256_cmp_ps(ps[c], zero, _CMP_NEQ_UQ));
+        for (auto& row : r) {
+            for (int c = 0; c < 3; ++c)
+                row[c] = _mm256_blendv_ps(row[c], _mm256_mul_ps(row[c], inv[c]), comp);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) r[i][c] = _mm256_mul_ps(r[i][c], sc[i]);
+        transpose8x4(r[i]);
+    }
+    const __m128 one4 = _mm_set1_ps(1.0f);
+    for (int k = 0; k < 4; ++k) {
+        Bone& b = bones[idx[k]];
+        Bone& c = bones[idx[k + 4]];
+        for (int i = 0; i < 3; ++i) {
+            _mm_storeu_ps(b.local.m[i], _mm256_castps256_ps128(r[i][k]));
+            _mm_storeu_ps(c.local.m[i], _mm256_extractf128_ps(r[i][k], 1));
+        }
+        _mm_storeu_ps(b.local.m[3], _mm_blend_ps(_mm_loadu_ps(b.attrs + 8), one4, 0x8));
+        _mm_storeu_ps(c.local.m[3], _mm_blend_ps(_mm_loadu_ps(c.attrs + 8), one4, 0x8));
+    }
+}
+
 // normaliseRotations eight at a time, in its order of operations: rows i
 // and i + 4 share a register, so each 128-bit half transposes on its own.
 TANDREL_AVX2 void normaliseRotationsWide(float* attrs, int n) {
@@ -843,9 +943,14 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
 
 void Body::recalcMatrices() {
     int nb = resource->getBoneCount();
-    // The local matrices first, four bones side by side: each depends on
+    // The local matrices first, four or eight bones side by side: each depends on
     // its own and its parent's attributes only.
-    int group[4];
+#if TANDREL_BODY_AVX2
+    const int width = s_wideLanes ? 8 : 4;
+#else
+    const int width = 4;
+#endif
+    int group[8];
     int grouped = 0;
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
@@ -856,14 +961,24 @@ void Body::recalcMatrices() {
             b.matrixValid = 1;
             if (!b.localFrozen) {
                 group[grouped++] = i;
-                if (grouped == 4) {
-                    localMatrices4(bones, boneDataFlags_, group);
+                if (grouped == width) {
+#if TANDREL_BODY_AVX2
+                    if (width == 8)
+                        localMatrices8(bones, boneDataFlags_, group);
+                    else
+#endif
+                        localMatrices4(bones, boneDataFlags_, group);
                     grouped = 0;
                 }
             }
         }
     }
-    for (int k = 0; k < grouped; ++k) {
+    int done = 0;
+    if (grouped >= 4) {
+        localMatrices4(bones, boneDataFlags_, group);
+        done = 4;
+    }
+    for (int k = done; k < grouped; ++k) {
         Bone& b = bones[group[k]];
         bent::Vec3f ps = b.parent != nullptr ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5],
                                                            b.parent->attrs[6])
