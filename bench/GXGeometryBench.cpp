@@ -107,6 +107,27 @@ void BM_GXImmediateTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_GXImmediateTriangles)->Unit(benchmark::kMillisecond);
 
+// The same vertices handed over as their big-endian bytes, one call a
+// vertex, as rancid's immediate primitives send them.
+void BM_GXImmediateVertexBytes(benchmark::State& state) {
+    setup(false);
+    reswrite::DisplayListWriter w;
+    quads([&](int i, int j) { putVertex(w, gridVertex(i, j)); });
+    const std::vector<uint8_t>& bytes = w.bytes();
+    constexpr uint32_t kVertexBytes = 36;
+    const uint32_t count = static_cast<uint32_t>(bytes.size() / kVertexBytes);
+    s_tris = 0;
+    for (auto _ : state) {
+        gx::clearCallLog();
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(count));
+        for (uint32_t v = 0; v < count; ++v)
+            GXVertexBytes(bytes.data() + kVertexBytes * v, kVertexBytes);
+        GXEnd();
+    }
+    finish(state);
+}
+BENCHMARK(BM_GXImmediateVertexBytes)->Unit(benchmark::kMillisecond);
+
 void BM_GXDisplayListTriangles(benchmark::State& state) {
     setup(false);
     reswrite::DisplayListWriter w;

@@ -597,6 +597,9 @@ void GXTexCoord2u16(uint16_t s, uint16_t t);
 void GXTexCoord2s8(int8_t s, int8_t t);
 void GXTexCoord1x16(uint16_t index);
 void GXTexCoord1x8(uint8_t index);
+// Vertex data already laid out big-endian as the descriptor and format say,
+// any number of bytes: the same stream the calls above write, in one go.
+void GXVertexBytes(const void* data, uint32_t bytes);
 
 // Matrices and projection. Matrices are 3x4, row-major, applied to column
 // vectors (GX's convention).

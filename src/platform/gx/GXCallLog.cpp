@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gx/GXGeometry.h"
+
 namespace gx {
 
 namespace {
@@ -30,6 +32,8 @@ void fold(const void* data, size_t bytes) {
 }  // namespace
 
 void logCall(const char* name, const uint32_t* args, int count) {
+    // Vertices sent before this call see the state they were sent under.
+    flushVertices();
     if (count > 12) count = 12;
     std::vector<CallRecord>& r = records();
     if (s_count == r.size()) r.resize(r.size() * 2);

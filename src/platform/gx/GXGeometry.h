@@ -161,6 +161,15 @@ void genTexCoords(const VertexIn& in, const uint8_t lit[2][4], float out[8][3]);
 
 // Transforms one decoded vertex (matrices, lighting, texgen, viewport).
 void transformVertex(const VertexIn& in, VertexOut& out);
+// Transforms count (1..kLanes) vertices side by side; each lane's result is
+// bit for bit what transformVertex gives (the same operations in the same
+// order, per lane).
+constexpr int kLanes = 4;
+void transformVertices(const VertexIn* in, int count, VertexOut* out);
+// Lights count (1..kLanes) vertices as lightVertex does, from eye-space
+// positions and unit normals by component and lane.
+void lightVertices(const VertexIn* in, int count, const float eyePos[3][kLanes],
+                   const float eyeNrm[3][kLanes], VertexOut* out);
 // Clips, culls and sends on one triangle / line / point.
 void drawTriangle(const VertexOut& a, const VertexOut& b, const VertexOut& c);
 void drawLine(const VertexOut& a, const VertexOut& b);
@@ -172,6 +181,15 @@ uint32_t vertexSize(uint32_t fmt);
 void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts);
 void vertexBytes(const uint8_t* data, uint32_t bytes);
 void endPrimitive();
+// Immediate and display-list vertices wait in a small batch so that they
+// transform kLanes at a time; their triangles follow in the order given.
+// Every recorded call, the end of a primitive and a list's end draw what
+// waits first, so state changes never reach a waiting vertex.
+extern int g_verticesWaiting;
+void drawWaitingVertices();
+inline void flushVertices() {
+    if (g_verticesWaiting) drawWaitingVertices();
+}
 // Forgets transformed vertices kept for reuse (arrays or state may change).
 void invalidateVertexCache();
 

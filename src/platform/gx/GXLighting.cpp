@@ -175,7 +175,166 @@ void setChanColor(float (*regs)[4], GXChannelID chan, GXColor color) {
     if (parts & 2) regs[i][3] = c[3];
 }
 
+#if defined(__SSE2__)
+
+// The same per light and channel, for kLanes vertices side by side: one
+// vector per component, each lane through the scalar code's operations.
+struct Lanes3 {
+    __m128 v[3];
+};
+
+inline __m128 dot3(const Lanes3& a, const Lanes3& b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.v[0], b.v[0]), _mm_mul_ps(a.v[1], b.v[1])),
+                      _mm_mul_ps(a.v[2], b.v[2]));
+}
+
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+inline __m128 cosine(__m128 c) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_and_ps(_mm_cmpgt_ps(c, _mm_setzero_ps()), select(_mm_cmplt_ps(c, one), c, one));
+}
+
+// (a0 + a1 x + a2 x x) in the scalar code's order.
+inline __m128 poly(const float a[3], __m128 x) {
+    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(a[0]), _mm_mul_ps(_mm_set1_ps(a[1]), x)),
+                      _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(a[2]), x), x));
+}
+
+inline __m128 ratio(__m128 num, __m128 den) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 n = _mm_and_ps(_mm_cmpgt_ps(num, zero), num);
+    return _mm_and_ps(_mm_cmpgt_ps(den, zero), _mm_div_ps(n, den));
+}
+
+__m128 lightScale(const HwLight& L, const ChanCtrl& c, const Lanes3& p, const Lanes3& n) {
+    const __m128 zero = _mm_setzero_ps();
+    Lanes3 l, dir;
+    for (int k = 0; k < 3; ++k) {
+        l.v[k] = _mm_sub_ps(_mm_set1_ps(L.pos[k]), p.v[k]);
+        dir.v[k] = _mm_set1_ps(L.dir[k]);
+    }
+    const __m128 d2 = dot3(l, l);
+    const __m128 nlRaw = dot3(n, l);
+    const __m128 ldRaw = dot3(l, dir);
+    const __m128 id =
+        _mm_and_ps(_mm_cmpgt_ps(d2, zero), _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(d2)));
+    const __m128 nl = _mm_mul_ps(nlRaw, id);
+    __m128 attn = _mm_set1_ps(1.0f);
+    if (c.attnFn == GX_AF_SPOT) {
+        const __m128 d = _mm_mul_ps(d2, id);
+        const __m128 cs = cosine(_mm_mul_ps(ldRaw, id));
+        const __m128 den =
+            _mm_add_ps(_mm_add_ps(_mm_set1_ps(L.k[0]), _mm_mul_ps(_mm_set1_ps(L.k[1]), d)),
+                       _mm_mul_ps(_mm_set1_ps(L.k[2]), d2));
+        attn = ratio(poly(L.a, cs), den);
+    } else if (c.attnFn == GX_AF_SPEC) {
+        const __m128 cs = _mm_and_ps(_mm_cmpge_ps(nl, zero), cosine(dot3(n, dir)));
+        attn = ratio(poly(L.a, cs), poly(L.k, cs));
+    }
+    __m128 diff = _mm_set1_ps(1.0f);
+    if (c.diffFn == GX_DF_SIGN)
+        diff = nl;
+    else if (c.diffFn == GX_DF_CLAMP)
+        diff = _mm_and_ps(_mm_cmpgt_ps(nl, zero), nl);
+    return _mm_mul_ps(attn, diff);
+}
+
+// toBytes on each component's lanes; lane l's bytes RGBA in word l.
+inline __m128i toBytes(const __m128 v[4]) {
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    __m128i word = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+        __m128 x = _mm_add_ps(v[k], _mm_set1_ps(0.5f));
+        x = _mm_andnot_ps(_mm_cmplt_ps(x, zero), x);
+        x = select(_mm_cmpgt_ps(x, top), top, x);
+        // 0..255, or the conversion's negative answer for NaN, which
+        // saturates to 0 as in the scalar packing.
+        __m128i q = _mm_cvttps_epi32(x);
+        q = _mm_and_si128(q, _mm_cmpgt_epi32(q, _mm_set1_epi32(-1)));
+        word = _mm_or_si128(word, _mm_slli_epi32(q, 8 * k));
+    }
+    return word;
+}
+
+void lightChannel(const ChanCtrl& c, const __m128 mat[4], const __m128 amb[4], int k0, int k1,
+                  const Lanes3& p, const Lanes3& n, int count, int chan, VertexOut* out) {
+    __m128 lit[4];
+    if (!c.enable) {
+        for (int k = 0; k < 4; ++k) lit[k] = mat[k];
+    } else {
+        const GeometryState& g = geo();
+        __m128 acc[4] = {amb[0], amb[1], amb[2], amb[3]};
+        for (uint32_t mask = c.lightMask; mask; mask &= mask - 1) {
+            const HwLight& L = g.light[__builtin_ctz(mask)];
+            const __m128 s = lightScale(L, c, p, n);
+            for (int k = 0; k < 4; ++k)
+                acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(_mm_set1_ps(L.color[k]), s));
+        }
+        const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+        for (int k = 0; k < 4; ++k) {
+            const __m128 a = _mm_andnot_ps(_mm_cmplt_ps(acc[k], zero),
+                                           select(_mm_cmpgt_ps(acc[k], top), top, acc[k]));
+            lit[k] = _mm_mul_ps(_mm_mul_ps(mat[k], a), _mm_set1_ps(1.0f / 255.0f));
+        }
+    }
+    alignas(16) uint32_t rgba[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rgba), toBytes(lit));
+    for (int l = 0; l < count; ++l) {
+        uint8_t* o = out[l].rv.color[chan];
+        // Only components k0..k1-1 change.
+        const uint32_t keep =
+            k0 == 0 && k1 == 4 ? 0u : ~(((1u << (8 * (k1 - k0))) - 1) << (8 * k0));
+        uint32_t w;
+        std::memcpy(&w, o, 4);
+        w = (w & keep) | (rgba[l] & ~keep);
+        std::memcpy(o, &w, 4);
+    }
+}
+
+#endif
+
 }  // namespace
+
+void lightVertices(const VertexIn* in, int count, const float eyePos[3][kLanes],
+                   const float eyeNrm[3][kLanes], VertexOut* out) {
+#if defined(__SSE2__)
+    const GeometryState& g = geo();
+    Lanes3 p, n;
+    for (int k = 0; k < 3; ++k) p.v[k] = _mm_loadu_ps(eyePos[k]), n.v[k] = _mm_loadu_ps(eyeNrm[k]);
+    const int chans = g.numChans < 2 ? g.numChans : 2;
+    for (int i = 0; i < chans; ++i) {
+        const ChanCtrl& cc = g.chan[i];
+        const ChanCtrl& ac = g.chan[2 + i];
+        alignas(16) uint32_t words[kLanes];
+        for (int l = 0; l < kLanes; ++l) std::memcpy(&words[l], in[l < count ? l : 0].color[i], 4);
+        const __m128i vw = _mm_load_si128(reinterpret_cast<const __m128i*>(words));
+        __m128 mat[4], amb[4];
+        for (int k = 0; k < 4; ++k) {
+            const ChanCtrl& ctl = k < 3 ? cc : ac;
+            const __m128 fromVtx =
+                _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(vw, 8 * k), _mm_set1_epi32(255)));
+            mat[k] = ctl.matSrc == GX_SRC_VTX ? fromVtx : _mm_set1_ps(g.matColor[i][k]);
+            amb[k] = ctl.ambSrc == GX_SRC_VTX ? fromVtx : _mm_set1_ps(g.ambColor[i][k]);
+        }
+        if (cc.enable == ac.enable && cc.lightMask == ac.lightMask && cc.diffFn == ac.diffFn &&
+            cc.attnFn == ac.attnFn) {
+            lightChannel(cc, mat, amb, 0, 4, p, n, count, i, out);
+        } else {
+            lightChannel(cc, mat, amb, 0, 3, p, n, count, i, out);
+            lightChannel(ac, mat, amb, 3, 4, p, n, count, i, out);
+        }
+    }
+#else
+    for (int l = 0; l < count; ++l) {
+        const float pos[3] = {eyePos[0][l], eyePos[1][l], eyePos[2][l]};
+        const float nrm[3] = {eyeNrm[0][l], eyeNrm[1][l], eyeNrm[2][l]};
+        lightVertex(in[l], pos, nrm, out[l].rv.color);
+    }
+#endif
+}
 
 void lightVertex(const VertexIn& in, const float eyePos[3], const float eyeNrm[3],
                  uint8_t out[2][4]) {

@@ -1,6 +1,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/GXGeometry.h"
@@ -248,6 +252,171 @@ void transformVertex(const VertexIn& in, VertexOut& out) {
     }
     if (numTexGens > 0) genTexCoords(in, rv.color, rv.tex);
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+inline __m128 lanesOf(const float (&v)[kLanes]) { return _mm_loadu_ps(v); }
+inline __m128 neg(__m128 v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// Element [r][c] of a row block of matrix memory for each lane.
+struct LaneMatrix {
+    const float* base[kLanes];
+    bool same;
+    __m128 at(int r, int c, int stride) const {
+        if (same) return _mm_set1_ps(base[0][r * stride + c]);
+        return _mm_setr_ps(base[0][r * stride + c], base[1][r * stride + c],
+                           base[2][r * stride + c], base[3][r * stride + c]);
+    }
+};
+
+}  // namespace
+
+void transformVertices(const VertexIn* in, int count, VertexOut* out) {
+    const GeometryState& g = geo();
+    // Lanes past count repeat the first vertex; their results are dropped.
+    alignas(16) float px[kLanes], py[kLanes], pz[kLanes];
+    uint32_t pn[kLanes];
+    LaneMatrix pm, nmx;
+    pm.same = true;
+    for (int l = 0; l < kLanes; ++l) {
+        const VertexIn& v = in[l < count ? l : 0];
+        pn[l] = v.pnMtx <= 61 ? v.pnMtx : 0;
+        px[l] = v.pos[0], py[l] = v.pos[1], pz[l] = v.pos[2];
+        pm.base[l] = g.posMem[pn[l]];
+        nmx.base[l] = &g.nrmMem[pn[l] / 3][0][0];
+        pm.same &= pn[l] == pn[0];
+    }
+    nmx.same = pm.same;
+    const __m128 X = lanesOf(px), Y = lanesOf(py), Z = lanesOf(pz);
+    __m128 e[3];
+    for (int r = 0; r < 3; ++r)
+        e[r] = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(pm.at(r, 0, 4), X), _mm_mul_ps(pm.at(r, 1, 4), Y)),
+                       _mm_mul_ps(pm.at(r, 2, 4), Z)),
+            pm.at(r, 3, 4));
+    const float* p = g.proj;
+    __m128 c[4];
+    if (g.projType == GX_PERSPECTIVE) {
+        c[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[0]), e[0]), _mm_mul_ps(_mm_set1_ps(p[1]), e[2]));
+        c[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[2]), e[1]), _mm_mul_ps(_mm_set1_ps(p[3]), e[2]));
+        c[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[4]), e[2]), _mm_set1_ps(p[5]));
+        c[3] = neg(e[2]);
+    } else {
+        c[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[0]), e[0]), _mm_set1_ps(p[1]));
+        c[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[2]), e[1]), _mm_set1_ps(p[3]));
+        c[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[4]), e[2]), _mm_set1_ps(p[5]));
+        c[3] = _mm_set1_ps(1.0f);
+    }
+    // Outcodes as in outcode(), one plane bit at a time in each lane.
+    const __m128 gw = _mm_mul_ps(_mm_set1_ps(kGuardBand), c[3]);
+    const __m128 ngw = neg(gw);
+    auto bit = [](__m128 mask, uint32_t b) {
+        return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(static_cast<int>(b)));
+    };
+    __m128i ocv = _mm_or_si128(
+        _mm_or_si128(bit(_mm_cmplt_ps(c[0], ngw), kLeft), bit(_mm_cmpgt_ps(c[0], gw), kRight)),
+        _mm_or_si128(bit(_mm_cmplt_ps(c[1], ngw), kBottom), bit(_mm_cmpgt_ps(c[1], gw), kTop)));
+    ocv = _mm_or_si128(ocv, bit(_mm_cmplt_ps(c[3], _mm_set1_ps(kMinW)), kBehind));
+    if (g.clipMode == GX_CLIP_ENABLE)
+        ocv = _mm_or_si128(ocv, _mm_or_si128(bit(_mm_cmplt_ps(c[2], neg(c[3])), kNear),
+                                             bit(_mm_cmpgt_ps(c[2], _mm_setzero_ps()), kFar)));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(c[0], c[1]), c[2]), c[3]);
+    ocv = _mm_or_si128(ocv, bit(_mm_cmpneq_ps(_mm_sub_ps(sum, sum), _mm_setzero_ps()), kInvalid));
+    alignas(16) uint32_t ocs[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ocs), ocv);
+    // The projection as in project(), kept only where the vertex is inside.
+    const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), c[3]);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sx = _mm_add_ps(
+        _mm_set1_ps(g.vpLeft),
+        _mm_mul_ps(_mm_set1_ps(g.vpWidth * 0.5f), _mm_add_ps(one, _mm_mul_ps(c[0], iw))));
+    const __m128 sy = _mm_add_ps(
+        _mm_set1_ps(g.vpTop),
+        _mm_mul_ps(_mm_set1_ps(g.vpHeight * 0.5f), _mm_sub_ps(one, _mm_mul_ps(c[1], iw))));
+    const __m128 sz = _mm_add_ps(
+        _mm_set1_ps(g.vpNear),
+        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(c[2], iw), one), _mm_set1_ps(g.vpFar - g.vpNear)));
+    alignas(16) float cl[4][kLanes], ex[3][kLanes], win[4][kLanes];
+    for (int k = 0; k < 4; ++k) _mm_store_ps(cl[k], c[k]);
+    for (int k = 0; k < 3; ++k) _mm_store_ps(ex[k], e[k]);
+    _mm_store_ps(win[0], sx);
+    _mm_store_ps(win[1], sy);
+    _mm_store_ps(win[2], sz);
+    _mm_store_ps(win[3], iw);
+    for (int l = 0; l < count; ++l) {
+        VertexOut& o = out[l];
+        const uint32_t oc = ocs[l];
+        if (oc == 0) {
+            o.rv.x = win[0][l], o.rv.y = win[1][l], o.rv.z = win[2][l], o.rv.invW = win[3][l];
+        }
+        for (int k = 0; k < 4; ++k) o.clip[k] = cl[k][l];
+        o.outcode = oc;
+        o.rv.eyeZ = ex[2][l];
+    }
+    const int numChans = g.numChans, numTexGens = g.numTexGens;
+    if (numChans > 0) {
+        alignas(16) float nrm[3][kLanes] = {};
+        bool lit = false;
+        for (int i = 0; i < (numChans < 2 ? numChans : 2); ++i)
+            lit |= (g.chan[i].enable && g.chan[i].lightMask) ||
+                   (g.chan[2 + i].enable && g.chan[2 + i].lightMask);
+        if (lit) {
+            alignas(16) float nx[kLanes], ny[kLanes], nz[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                const VertexIn& v = in[l < count ? l : 0];
+                nx[l] = v.nrm[0], ny[l] = v.nrm[1], nz[l] = v.nrm[2];
+            }
+            const __m128 NX = lanesOf(nx), NY = lanesOf(ny), NZ = lanesOf(nz);
+            __m128 n[3];
+            for (int r = 0; r < 3; ++r)
+                n[r] = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(nmx.at(r, 0, 3), NX), _mm_mul_ps(nmx.at(r, 1, 3), NY)),
+                    _mm_mul_ps(nmx.at(r, 2, 3), NZ));
+            const __m128 len2 = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2]));
+            const __m128 positive = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+            const __m128 il = _mm_div_ps(one, _mm_sqrt_ps(len2));
+            for (int r = 0; r < 3; ++r)
+                _mm_store_ps(nrm[r], select(positive, _mm_mul_ps(n[r], il), n[r]));
+        }
+        lightVertices(in, count, ex, nrm, out);
+    }
+    if (numTexGens > 0) {
+        // Input coordinates through identities, as genTexCoords' first case,
+        // without asking again for each vertex.
+        bool passThrough = g.texIdentity && g.postIdentity;
+        for (int i = 0; i < numTexGens && passThrough; ++i) {
+            const TexGen& tg = g.texGen[i];
+            passThrough = tg.func == GX_TG_MTX2x4 && tg.src >= GX_TG_TEX0 && tg.src <= GX_TG_TEX7 &&
+                          tg.mtx == GX_IDENTITY && !tg.normalize && tg.postMtx == GX_PTIDENTITY &&
+                          !in[0].hasTexMtx[i];
+        }
+        for (int l = 0; l < count; ++l) {
+            float(*o)[3] = out[l].rv.tex;
+            if (!passThrough || std::memcmp(in[l].hasTexMtx, in[0].hasTexMtx, 8) != 0) {
+                genTexCoords(in[l], out[l].rv.color, o);
+                continue;
+            }
+            for (int i = 0; i < numTexGens; ++i) {
+                const float* t = in[l].tex[g.texGen[i].src - GX_TG_TEX0];
+                o[i][0] = t[0], o[i][1] = t[1], o[i][2] = 1.0f;
+            }
+        }
+    }
+}
+
+#else
+
+void transformVertices(const VertexIn* in, int count, VertexOut* out) {
+    for (int l = 0; l < count; ++l) transformVertex(in[l], out[l]);
+}
+
+#endif
 
 void drawTriangle(const VertexOut& a, const VertexOut& b, const VertexOut& c) {
     if ((a.outcode | b.outcode | c.outcode) == 0) {

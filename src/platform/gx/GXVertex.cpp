@@ -59,6 +59,7 @@ constexpr int kRecent = 4;
 
 struct RecentVertex {
     uint32_t size;  // 0: empty
+    int lane;       // >= 0: out is still to come from that lane of the batch
     uint8_t key[kMaxVertexBytes];
     VertexOut out;
 };
@@ -67,23 +68,40 @@ struct RecentVertices {
     RecentVertex entries[kRecent];
     int next = 0;
     void clear() {
-        for (RecentVertex& e : entries) e.size = 0;
+        for (RecentVertex& e : entries) e.size = 0, e.lane = -1;
         next = 0;
     }
 };
 
 RecentVertices s_recent;
 
+constexpr int kStash = 8;
+
+// The usual immediate layout, decoded without asking each step: all direct,
+// an f32 position (x, y, z), then optionally an f32 normal, an RGBA8 colour 0
+// and f32 (s, t) pairs for TEX0, TEX1, ... in that order.
+struct PlainLayout {
+    bool on;
+    bool nrm, clr0;
+    int texCount;
+};
+
 struct Primitive {
     bool active = false;
     uint32_t type = 0, fmt = 0;
     uint32_t numVerts = 0, received = 0;
     uint32_t vsize = 0;
-    uint8_t buf[kMaxVertexBytes];
+    // Immediate vertices are written into a ring and go on a few at a time,
+    // once their bytes have settled in memory: complete ones are head and
+    // the stashed - 1 after it; cur is being filled.
+    uint8_t stash[kStash][kMaxVertexBytes];
+    int head = 0, stashed = 0, cur = 0;
     uint32_t fill = 0;
     Step steps[GX_VA_TEX7 + 1];
     int numSteps = 0;
     bool cached = false;
+    bool known = false;  // a primitive type that draws
+    PlainLayout plain = {false, false, false, 0};
     bool repeats = false;
     uint32_t repeatTries = 0, repeatHits = 0;
     // Attributes the descriptor leaves out keep these values.
@@ -280,8 +298,45 @@ Reader chooseReader(uint32_t attr, const AttrFmt& f) {
     return readAny;
 }
 
+PlainLayout plainLayout(const Step* steps, int numSteps) {
+    PlainLayout l = {false, false, false, 0};
+    int i = 0;
+    auto direct = [&](uint32_t attr, uint32_t type, uint32_t cnt) {
+        if (i >= numSteps) return false;
+        const Step& s = steps[i];
+        if (s.attr != attr || s.kind != kDirect || s.type != type || s.cnt != cnt) return false;
+        ++i;
+        return true;
+    };
+    if (!direct(GX_VA_POS, GX_F32, GX_POS_XYZ)) return l;
+    l.nrm = direct(GX_VA_NRM, GX_F32, GX_NRM_XYZ);
+    l.clr0 = direct(GX_VA_CLR0, GX_RGBA8, GX_CLR_RGBA);
+    while (direct(GX_VA_TEX0 + l.texCount, GX_F32, GX_TEX_ST)) ++l.texCount;
+    l.on = i == numSteps;
+    return l;
+}
+
+void decodePlain(const PlainLayout& l, const uint8_t* p, VertexIn& in) {
+    in.pos[0] = beF32(p), in.pos[1] = beF32(p + 4), in.pos[2] = beF32(p + 8);
+    p += 12;
+    if (l.nrm) {
+        in.nrm[0] = beF32(p), in.nrm[1] = beF32(p + 4), in.nrm[2] = beF32(p + 8);
+        p += 12;
+    }
+    if (l.clr0) {
+        std::memcpy(in.color[0], p, 4);
+        p += 4;
+    }
+    for (int t = 0; t < l.texCount; ++t, p += 8)
+        in.tex[t][0] = beF32(p), in.tex[t][1] = beF32(p + 4);
+}
+
 void decodeVertex(const uint8_t* p, VertexIn& in) {
     const Primitive& pr = s_prim;
+    if (pr.plain.on) {
+        decodePlain(pr.plain, p, in);
+        return;
+    }
     for (int i = 0; i < pr.numSteps; ++i) {
         const Step& s = pr.steps[i];
         if (s.attr <= GX_VA_TEX7MTXIDX) {
@@ -317,19 +372,40 @@ void decodeVertex(const uint8_t* p, VertexIn& in) {
     }
 }
 
+// Equal bytes, for the short keys of cached vertices.
+inline bool sameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    if (i == n) return true;
+    if (n >= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 inline uint32_t keyHash(const uint8_t* p, uint32_t n) {
     uint32_t h = 2166136261u;
     for (uint32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
     return h ^ h >> 15;
 }
 
-// Decodes and transforms one vertex into out, or takes it from the cache.
+// Decodes and transforms one indexed vertex into out, or takes it from the
+// cache.
 void processVertex(const uint8_t* data, VertexOut& out) {
     Primitive& pr = s_prim;
     if (pr.cached) {
         CacheEntry& e = s_cache.entries[keyHash(data, pr.vsize) % kCacheEntries];
-        if (e.stamp == s_cache.stamp && e.fmt == pr.fmt &&
-            std::memcmp(e.key, data, pr.vsize) == 0) {
+        if (e.stamp == s_cache.stamp && e.fmt == pr.fmt && sameBytes(e.key, data, pr.vsize)) {
             out = e.out;
             return;
         }
@@ -341,87 +417,69 @@ void processVertex(const uint8_t* data, VertexOut& out) {
         e.out = out;
         return;
     }
-    // Decoding depends only on the bytes (attributes left out keep the
-    // primitive's defaults), so equal bytes give an equal vertex.
-    RecentVertices& rc = s_recent;
-    if (!pr.repeats) {
-        decodeVertex(data, pr.in);
-        transformVertex(pr.in, out);
-        return;
-    }
-    // Most misses differ in the first word or two: test those inline.
-    uint64_t head = 0;
-    if (pr.vsize >= 8) std::memcpy(&head, data, 8);
-    for (RecentVertex& e : rc.entries) {
-        uint64_t eh;
-        std::memcpy(&eh, e.key, 8);
-        if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
-            std::memcmp(e.key, data, pr.vsize) == 0) {
-            out = e.out;
-            ++pr.repeatHits;
-            return;
-        }
-    }
-    // A list that repeats nothing early on is not kept.
-    if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
     decodeVertex(data, pr.in);
     transformVertex(pr.in, out);
-    RecentVertex& e = rc.entries[rc.next];
-    rc.next = (rc.next + 1) % kRecent;
-    e.size = pr.vsize;
-    std::memcpy(e.key, data, pr.vsize);
-    e.out = out;
 }
 
-void assemble(const uint8_t* data) {
+// Where vertex i of the primitive is kept; null for an unknown type.
+VertexOut* slotFor(uint32_t i) {
     Primitive& pr = s_prim;
-    uint32_t i = pr.received++;
-    if (i >= pr.numVerts) return;
     VertexOut* v = pr.slot;
-    // Each vertex is transformed once, into the slot its primitive keeps it in.
     switch (pr.type) {
         case GX_TRIANGLES:
-            processVertex(data, v[i % 3]);
+        case GX_TRIANGLESTRIP:
+            return &v[i % 3];
+        case GX_QUADS:
+            return &v[i % 4];
+        case GX_TRIANGLEFAN:
+            return i == 0 ? &v[0] : &v[1 + (i - 1) % 2];
+        case GX_LINES:
+        case GX_LINESTRIP:
+            return &v[i % 2];
+        case GX_POINTS:
+            return &v[0];
+        default:
+            return nullptr;
+    }
+}
+
+// What vertex i completes, once it sits in its slot.
+void drawAfter(uint32_t i) {
+    Primitive& pr = s_prim;
+    const VertexOut* v = pr.slot;
+    switch (pr.type) {
+        case GX_TRIANGLES:
             if (i % 3 == 2) drawTriangle(v[0], v[1], v[2]);
             break;
         case GX_QUADS:
-            processVertex(data, v[i % 4]);
             if (i % 4 == 3) {
                 drawTriangle(v[0], v[1], v[2]);
                 drawTriangle(v[0], v[2], v[3]);
             }
             break;
-        case GX_TRIANGLESTRIP: {
-            VertexOut& cur = v[i % 3];
-            processVertex(data, cur);
+        case GX_TRIANGLESTRIP:
             // Every other triangle swaps its first two vertices so the whole
             // strip keeps the first triangle's winding.
             if (i >= 2) {
                 const VertexOut& a = v[(i - 2) % 3];
                 const VertexOut& b = v[(i - 1) % 3];
+                const VertexOut& cur = v[i % 3];
                 if (i % 2 == 0)
                     drawTriangle(a, b, cur);
                 else
                     drawTriangle(b, a, cur);
             }
             break;
-        }
-        case GX_TRIANGLEFAN: {
-            VertexOut& cur = i == 0 ? v[0] : v[1 + (i - 1) % 2];
-            processVertex(data, cur);
-            if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], cur);
+        case GX_TRIANGLEFAN:
+            if (i >= 2) drawTriangle(v[0], v[1 + (i - 2) % 2], v[1 + (i - 1) % 2]);
             break;
-        }
         case GX_LINES:
-            processVertex(data, v[i % 2]);
             if (i % 2 == 1) drawLine(v[0], v[1]);
             break;
         case GX_LINESTRIP:
-            processVertex(data, v[i % 2]);
             if (i >= 1) drawLine(v[(i - 1) % 2], v[i % 2]);
             break;
         case GX_POINTS:
-            processVertex(data, v[0]);
             drawPoint(v[0]);
             break;
         default:
@@ -429,19 +487,135 @@ void assemble(const uint8_t* data) {
     }
 }
 
-void completeVertex() {
-    Primitive& pr = s_prim;
-    pr.digest = digestBytes(pr.digest, pr.buf, pr.vsize);
-    pr.digestPending = true;
-    assemble(pr.buf);
-    pr.fill = 0;
+// Vertices of the primitive in arrival order, each either a lane still to
+// be transformed or a finished copy (a repeat of a vertex seen before).
+constexpr int kBatchRecords = 16;
+
+struct BatchRecord {
+    uint32_t index;  // in the primitive
+    int lane;        // -1: ready[] holds it
+};
+
+struct VertexBatch {
+    int lanes = 0;
+    int records = 0;
+    VertexIn in[kLanes];
+    VertexOut out[kLanes];
+    RecentVertex* recent[kLanes];  // where a lane's result is kept for repeats
+    BatchRecord rec[kBatchRecords];
+    VertexOut ready[kBatchRecords];
+};
+
+VertexBatch s_batch;
+
+void drawBatch();
+
+// Decodes a vertex into the next lane.
+int addLane(const uint8_t* data, RecentVertex* keep) {
+    VertexBatch& b = s_batch;
+    // Each lane holds the primitive's defaults where the descriptor leaves
+    // attributes out, and decoding writes every other one.
+    int lane = b.lanes++;
+    decodeVertex(data, b.in[lane]);
+    b.recent[lane] = keep;
+    return lane;
 }
 
-inline void put(const uint8_t* data, uint32_t n) {
+void queueVertex(const uint8_t* data, uint32_t i) {
+    Primitive& pr = s_prim;
+    VertexBatch& b = s_batch;
+    BatchRecord& r = b.rec[b.records];
+    r.index = i;
+    if (!pr.repeats) {
+        r.lane = addLane(data, nullptr);
+    } else {
+        // Decoding depends only on the bytes (attributes left out keep the
+        // primitive's defaults), so equal bytes give an equal vertex. Most
+        // misses differ in the first word or two: test those inline.
+        RecentVertices& rc = s_recent;
+        uint64_t head = 0;
+        if (pr.vsize >= 8) std::memcpy(&head, data, 8);
+        const RecentVertex* hit = nullptr;
+        for (const RecentVertex& e : rc.entries) {
+            uint64_t eh;
+            std::memcpy(&eh, e.key, 8);
+            if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
+                sameBytes(e.key, data, pr.vsize)) {
+                hit = &e;
+                break;
+            }
+        }
+        if (hit) {
+            ++pr.repeatHits;
+            r.lane = hit->lane;
+            if (r.lane < 0) b.ready[b.records] = hit->out;
+        } else {
+            // A list that repeats nothing early on is not kept.
+            if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
+            RecentVertex& e = rc.entries[rc.next];
+            rc.next = (rc.next + 1) % kRecent;
+            e.size = pr.vsize;
+            std::memcpy(e.key, data, pr.vsize);
+            e.lane = addLane(data, &e);
+            r.lane = e.lane;
+        }
+    }
+    ++b.records;
+    g_verticesWaiting = 1;
+    // A recent entry is rewritten only by a miss, and at most kLanes misses
+    // wait: no entry a waiting lane fills is taken over before it is filled.
+    if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
+}
+
+void assemble(const uint8_t* data) {
+    Primitive& pr = s_prim;
+    uint32_t i = pr.received++;
+    if (i >= pr.numVerts) return;
+    if (!pr.cached) {
+        if (pr.known) queueVertex(data, i);
+        return;
+    }
+    // Each vertex is transformed once, into the slot its primitive keeps it in.
+    VertexOut* v = slotFor(i);
+    if (!v) return;
+    processVertex(data, *v);
+    drawAfter(i);
+}
+
+void completeVertex(const uint8_t* data) {
+    Primitive& pr = s_prim;
+    pr.digest = digestBytes(pr.digest, data, pr.vsize);
+    pr.digestPending = true;
+    assemble(data);
+}
+
+// Sends the stashed vertices on, in order.
+void processStash() {
+    Primitive& pr = s_prim;
+    const int n = pr.stashed;
+    pr.stashed = 0;
+    for (int k = 0; k < n; ++k) {
+        completeVertex(pr.stash[pr.head]);
+        pr.head = (pr.head + 1) % kStash;
+    }
+    pr.cur = pr.head;
+}
+
+// The vertex being filled is complete: it waits in the ring. Out of line,
+// as is put, so that the immediate calls' usual path saves no registers.
+__attribute__((noinline)) void completeVertex() {
+    Primitive& pr = s_prim;
+    pr.fill = 0;
+    pr.cur = (pr.cur + 1) % kStash;
+    g_verticesWaiting = 1;
+    if (++pr.stashed == kStash - 1) processStash();
+}
+
+__attribute__((noinline)) void put(const uint8_t* data, uint32_t n) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
     if (pr.fill + n <= pr.vsize) {
-        std::memcpy(pr.buf + pr.fill, data, n);
+        std::memcpy(pr.stash[pr.cur] + pr.fill, data, n);
         pr.fill += n;
         if (pr.fill == pr.vsize) completeVertex();
         return;
@@ -449,7 +623,7 @@ inline void put(const uint8_t* data, uint32_t n) {
     while (n > 0) {
         uint32_t take = pr.vsize - pr.fill;
         if (take > n) take = n;
-        std::memcpy(pr.buf + pr.fill, data, take);
+        std::memcpy(pr.stash[pr.cur] + pr.fill, data, take);
         pr.fill += take;
         data += take;
         n -= take;
@@ -457,34 +631,121 @@ inline void put(const uint8_t* data, uint32_t n) {
     }
 }
 
-inline void put8(uint8_t v) { put(&v, 1); }
+// The immediate calls store their value straight into the vertex being
+// filled when it fits, as whole big-endian words; otherwise through put.
+template <uint32_t N>
+inline void putFast(const uint8_t (&b)[N]) {
+    Primitive& pr = s_prim;
+    if (pr.active && pr.fill + N <= pr.vsize) {
+        std::memcpy(pr.stash[pr.cur] + pr.fill, b, N);
+        pr.fill += N;
+        if (pr.fill == pr.vsize) completeVertex();
+        return;
+    }
+    put(b, N);
+}
+
+inline void storeWordBE(uint8_t* p, uint32_t u) {
+    u = __builtin_bswap32(u);
+    std::memcpy(p, &u, 4);
+}
+
+inline void put8(uint8_t v) {
+    const uint8_t b[1] = {v};
+    putFast(b);
+}
 inline void put16(uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    put(b, 2);
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    putFast(b);
 }
-inline void putF(const float* f, int n) {
-    uint8_t b[12];
-    for (int i = 0; i < n; ++i) {
-        uint32_t u;
-        std::memcpy(&u, &f[i], 4);
-        b[i * 4] = static_cast<uint8_t>(u >> 24);
-        b[i * 4 + 1] = static_cast<uint8_t>(u >> 16);
-        b[i * 4 + 2] = static_cast<uint8_t>(u >> 8);
-        b[i * 4 + 3] = static_cast<uint8_t>(u);
+template <int N>
+inline void putF(const float (&f)[N]) {
+    Primitive& pr = s_prim;
+    uint32_t u[N];
+    std::memcpy(u, f, sizeof u);
+    if (pr.active && pr.fill + 4 * N <= pr.vsize) {
+        // Word stores straight into the vertex: no bytes pass through a
+        // temporary that a wider load would then have to wait for.
+        uint8_t* d = pr.stash[pr.cur] + pr.fill;
+        for (int i = 0; i < N; ++i) storeWordBE(d + 4 * i, u[i]);
+        pr.fill += 4 * N;
+        if (pr.fill == pr.vsize) completeVertex();
+        return;
     }
-    put(b, 4 * n);
+    uint8_t b[4 * N];
+    for (int i = 0; i < N; ++i) storeWordBE(b + 4 * i, u[i]);
+    put(b, 4 * N);
 }
-inline void put16s(const uint16_t* v, int n) {
-    uint8_t b[6];
-    for (int i = 0; i < n; ++i) {
-        b[i * 2] = static_cast<uint8_t>(v[i] >> 8);
-        b[i * 2 + 1] = static_cast<uint8_t>(v[i]);
+template <int N>
+inline void put16s(const uint16_t (&v)[N]) {
+    uint8_t b[2 * N];
+    for (int i = 0; i < N; ++i) {
+        uint16_t u = __builtin_bswap16(v[i]);
+        std::memcpy(b + 2 * i, &u, 2);
     }
-    put(b, 2 * n);
+    putFast(b);
 }
-inline void put8s(const uint8_t* v, int n) { put(v, n); }
+template <int N>
+inline void put8s(const uint8_t (&v)[N]) {
+    putFast(v);
+}
 
 }  // namespace
+
+int g_verticesWaiting = 0;
+
+namespace {
+
+void drawBatch() {
+    VertexBatch& b = s_batch;
+    if (b.lanes > 0) transformVertices(b.in, b.lanes, b.out);
+    for (int l = 0; l < b.lanes; ++l)
+        if (b.recent[l]) {
+            b.recent[l]->out = b.out[l];
+            b.recent[l]->lane = -1;
+        }
+    const int n = b.records;
+    b.lanes = b.records = 0;
+    Primitive& pr = s_prim;
+    if (pr.type == GX_TRIANGLES && n > 0) {
+        // The common case without the general steps, and without copying a
+        // vertex whose triangle completes within the batch.
+        VertexOut* v = pr.slot;
+        const VertexOut* corner[3] = {&v[0], &v[1], &v[2]};
+        for (int k = 0; k < n; ++k) {
+            const BatchRecord& r = b.rec[k];
+            corner[r.index % 3] = r.lane >= 0 ? &b.out[r.lane] : &b.ready[k];
+            if (r.index % 3 == 2) {
+                drawTriangle(*corner[0], *corner[1], *corner[2]);
+                corner[0] = &v[0], corner[1] = &v[1], corner[2] = &v[2];
+            }
+        }
+        // The corners of a triangle still open wait in their slots.
+        for (int j = 0; j < 3; ++j)
+            if (corner[j] != &v[j]) std::memcpy(&v[j], corner[j], sizeof(VertexOut));
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const BatchRecord& r = b.rec[k];
+        const VertexOut* src = r.lane >= 0 ? &b.out[r.lane] : &b.ready[k];
+        std::memcpy(slotFor(r.index), src, sizeof(VertexOut));
+        drawAfter(r.index);
+    }
+}
+
+bool s_drawing = false;
+
+}  // namespace
+
+void drawWaitingVertices() {
+    // A call made while triangles go out (a test's sink) draws nothing more.
+    if (s_drawing) return;
+    s_drawing = true;
+    processStash();
+    drawBatch();
+    g_verticesWaiting = 0;
+    s_drawing = false;
+}
 
 uint32_t vertexSize(uint32_t fmt) {
     const GeometryState& g = geo();
@@ -508,10 +769,14 @@ uint32_t vertexSize(uint32_t fmt) {
 }
 
 void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
+    flushVertices();
     Primitive& pr = s_prim;
     const GeometryState& g = geo();
     pr.active = true;
     pr.type = type;
+    pr.known = type == GX_TRIANGLES || type == GX_QUADS || type == GX_TRIANGLESTRIP ||
+               type == GX_TRIANGLEFAN || type == GX_LINES || type == GX_LINESTRIP ||
+               type == GX_POINTS;
     pr.fmt = fmt & 7;
     pr.numVerts = numVerts;
     pr.received = 0;
@@ -532,6 +797,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
         s.stride = g.arrayStride[a];
         s.read = chooseReader(a, f);
     }
+    pr.plain = plainLayout(pr.steps, pr.numSteps);
     VertexIn& in = pr.in;
     in.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
     for (int i = 0; i < 8; ++i) {
@@ -542,6 +808,7 @@ void beginPrimitive(uint32_t type, uint32_t fmt, uint32_t numVerts) {
     in.nrm[0] = in.nrm[1] = 0.0f, in.nrm[2] = 1.0f;
     std::memset(in.color, 255, sizeof in.color);
     for (int t = 0; t < 8; ++t) in.tex[t][0] = in.tex[t][1] = 0.0f;
+    for (VertexIn& lane : s_batch.in) lane = in;
     pr.vsize = vertexSize(pr.fmt);
     // Only indexed positions make repeats likely enough to look them up.
     pr.cached = g.desc[GX_VA_POS] >= GX_INDEX8 && pr.vsize <= kMaxCachedBytes;
@@ -555,10 +822,11 @@ namespace {
 
 // Immediate-mode vertex data reaches the frame hash once per primitive.
 void flushDigest() {
+    flushVertices();
     Primitive& pr = s_prim;
     // A vertex left incomplete counts too.
     if (pr.active && pr.fill > 0) {
-        pr.digest = digestBytes(pr.digest, pr.buf, pr.fill);
+        pr.digest = digestBytes(pr.digest, pr.stash[pr.cur], pr.fill);
         pr.digestPending = true;
         pr.fill = 0;
     }
@@ -570,6 +838,7 @@ void flushDigest() {
 }  // namespace
 
 void invalidateVertexCache() {
+    flushVertices();
     s_recent.clear();
     if (++s_cache.stamp == 0) {
         for (CacheEntry& e : s_cache.entries) e.stamp = 0;
@@ -582,9 +851,13 @@ void vertexBytes(const uint8_t* data, uint32_t bytes) {
     Primitive& pr = s_prim;
     if (!pr.active || pr.vsize == 0) return;
     for (uint32_t off = 0; off + pr.vsize <= bytes; off += pr.vsize) assemble(data + off);
+    flushVertices();
 }
 
-void endPrimitive() { s_prim.active = false; }
+void endPrimitive() {
+    flushVertices();
+    s_prim.active = false;
+}
 
 }  // namespace gx
 
@@ -668,77 +941,90 @@ void GXMatrixIndex1u8(uint8_t index) { put8(index); }
 
 void GXPosition3f32(float x, float y, float z) {
     float v[3] = {x, y, z};
-    putF(v, 3);
+    putF(v);
 }
 void GXPosition2f32(float x, float y) {
     float v[2] = {x, y};
-    putF(v, 2);
+    putF(v);
 }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
     uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXPosition2s16(int16_t x, int16_t y) {
     uint16_t v[2] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) {
     uint16_t v[3] = {x, y, z};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXPosition3s8(int8_t x, int8_t y, int8_t z) {
     uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXPosition1x16(uint16_t index) { put16(index); }
 void GXPosition1x8(uint8_t index) { put8(index); }
 
 void GXNormal3f32(float x, float y, float z) {
     float v[3] = {x, y, z};
-    putF(v, 3);
+    putF(v);
 }
 void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
     uint16_t v[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
-    put16s(v, 3);
+    put16s(v);
 }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
     uint8_t v[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z)};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXNormal1x16(uint16_t index) { put16(index); }
 void GXNormal1x8(uint8_t index) { put8(index); }
 
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t v[4] = {r, g, b, a};
-    put8s(v, 4);
+    put8s(v);
 }
 void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
     uint8_t v[3] = {r, g, b};
-    put8s(v, 3);
+    put8s(v);
 }
 void GXColor1u32(uint32_t rgba) {
     uint8_t v[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
                     static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
-    put8s(v, 4);
+    put8s(v);
 }
 void GXColor1x16(uint16_t index) { put16(index); }
 void GXColor1x8(uint8_t index) { put8(index); }
 
 void GXTexCoord2f32(float s, float t) {
     float v[2] = {s, t};
-    putF(v, 2);
+    putF(v);
 }
 void GXTexCoord2s16(int16_t s, int16_t t) {
     uint16_t v[2] = {static_cast<uint16_t>(s), static_cast<uint16_t>(t)};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXTexCoord2u16(uint16_t s, uint16_t t) {
     uint16_t v[2] = {s, t};
-    put16s(v, 2);
+    put16s(v);
 }
 void GXTexCoord2s8(int8_t s, int8_t t) {
     uint8_t v[2] = {static_cast<uint8_t>(s), static_cast<uint8_t>(t)};
-    put8s(v, 2);
+    put8s(v);
 }
 void GXTexCoord1x16(uint16_t index) { put16(index); }
 void GXTexCoord1x8(uint8_t index) { put8(index); }
+
+void GXVertexBytes(const void* data, uint32_t bytes) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    Primitive& pr = s_prim;
+    if (!pr.active || pr.vsize == 0) return;
+    // Whole vertices go straight from the caller's bytes, after those
+    // already waiting.
+    if (pr.fill == 0) {
+        processStash();
+        for (; bytes >= pr.vsize; p += pr.vsize, bytes -= pr.vsize) completeVertex(p);
+    }
+    if (bytes > 0) put(p, bytes);
+}

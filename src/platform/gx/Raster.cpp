@@ -57,7 +57,8 @@ struct DrawState {
     uint16_t tevRegisters;           // register channels read before written
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
     bool fastWrite, blendAlpha;
-    int clip[4];  // x0, y0, x1, y1 (exclusive)
+    bool depthOnly;  // no colour, alpha or alpha test: the combiner's output is unused
+    int clip[4];     // x0, y0, x1, y1 (exclusive)
     bool rgba6;
     bool alphaTest;
     bool earlyZ, lateZ;
@@ -197,8 +198,11 @@ void compileState(DrawState& ds) {
     bool pass0 = always(ps.alphaComp0, ps.alphaRef0), pass1 = always(ps.alphaComp1, ps.alphaRef1);
     ds.alphaTest = !((ps.alphaOp == GX_AOP_AND && pass0 && pass1) ||
                      (ps.alphaOp == GX_AOP_OR && (pass0 || pass1)));
-    ds.earlyZ = ps.zEnable && ps.zBeforeTex;
-    ds.lateZ = ps.zEnable && !ps.zBeforeTex;
+    // Without the alpha test nothing between the two depth tests can drop a
+    // pixel, and a triangle's pixels are distinct: the late test gives what
+    // the early one gives, without shading the pixels it hides.
+    ds.earlyZ = ps.zEnable && (ps.zBeforeTex || !ds.alphaTest);
+    ds.lateZ = ps.zEnable && !ds.earlyZ;
     uint32_t fn = ps.fogType & 7;
     ds.fogFn = (fn == 2 || fn >= 4) ? static_cast<int>(fn) : 0;
     ds.fogOrtho = (ps.fogType & 8) != 0;
@@ -218,6 +222,7 @@ void compileState(DrawState& ds) {
     bool plain = ps.blendType != GX_BM_BLEND && ps.blendType != GX_BM_SUBTRACT &&
                  ps.blendType != GX_BM_LOGIC;
     ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
+    ds.depthOnly = !ps.colorUpdate && !ps.alphaUpdate && !ds.alphaTest;
 }
 
 bool sameTextures(DrawState& ds) {
@@ -241,6 +246,43 @@ inline int64_t snap(float v) {
     int64_t i = static_cast<int64_t>(f);
     return i - (static_cast<float>(i) > f);
 }
+
+#if TANDREL_RASTER_AVX2
+// Eight lanes where the processor has AVX2, chosen at run time: the same
+// IEEE operations in the same order as four lanes (no fused multiply-add),
+// and the same integer arithmetic, so both give the same pixels.
+bool s_wideLanes = __builtin_cpu_supports("avx2");
+
+#define TANDREL_AVX2 __attribute__((target("avx2")))
+
+// The planes of setupTriangle's attributes four at a time, in its double
+// operations and order.
+TANDREL_AVX2 void planes4(const double (*at)[kPlanes + 3], int count, double e1x, double e1y,
+                          double e2x, double e2y, double invDet, TriSetup& t) {
+    const __m256d x1 = _mm256_set1_pd(e1x), y1 = _mm256_set1_pd(e1y);
+    const __m256d x2 = _mm256_set1_pd(e2x), y2 = _mm256_set1_pd(e2y);
+    const __m256d inv = _mm256_set1_pd(invDet);
+    for (int k = 0; k < count; k += 4) {
+        __m256d a0 = _mm256_load_pd(at[0] + k);
+        __m256d d1 = _mm256_sub_pd(_mm256_load_pd(at[1] + k), a0);
+        __m256d d2 = _mm256_sub_pd(_mm256_load_pd(at[2] + k), a0);
+        __m256d px =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d1, y2), _mm256_mul_pd(d2, y1)), inv);
+        __m256d py =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d2, x1), _mm256_mul_pd(d1, x2)), inv);
+        alignas(16) float f[3][4];
+        _mm_store_ps(f[0], _mm256_cvtpd_ps(a0));
+        _mm_store_ps(f[1], _mm256_cvtpd_ps(px));
+        _mm_store_ps(f[2], _mm256_cvtpd_ps(py));
+        const int n = count - k < 4 ? count - k : 4;
+        for (int j = 0; j < n; ++j) {
+            t.plane[k + j][0] = f[0][j];
+            t.plane[k + j][1] = f[1][j];
+            t.plane[k + j][2] = f[2][j];
+        }
+    }
+}
+#endif
 
 // Fills the triangle's setup; false when it covers nothing.
 bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
@@ -300,7 +342,12 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     // that the finer corners turn or flatten falls back to the snapped ones.
     auto fine = [](float f) {
         f = f < -kGuard ? -kGuard : f > kGuard ? kGuard : f;
-        return std::nearbyint(static_cast<double>(f) * 256.0) / 256.0;
+        // nearbyint in the default rounding without the library call: the
+        // value is below 2^27, so adding and taking away 1.5 * 2^52 rounds it
+        // to an integer, and the copied sign keeps nearbyint's -0.
+        const double v = static_cast<double>(f) * 256.0;
+        const double magic = 6755399441055744.0;
+        return std::copysign((v + magic) - magic, v) / 256.0;
     };
     double x[3], y[3];
     for (int i = 0; i < 3; ++i) {
@@ -332,21 +379,36 @@ bool setupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     t.zdy = p[2];
     double w[3];
     for (int i = 0; i < 3; ++i) w[i] = v[i]->invW;
-    int k = 0;
-    auto put = [&](double a0, double a1, double a2) {
-        plane(a0, a1, a2, p);
+    // Each attribute over w at the three corners, then its plane.
+    alignas(32) double at[3][kPlanes + 3];
+    int count = 0;
+    auto add = [&](double a0, double a1, double a2) {
+        at[0][count] = a0;
+        at[1][count] = a1;
+        at[2][count] = a2;
+        ++count;
+    };
+    add(w[0], w[1], w[2]);
+    for (int c = 0; c < numColors; ++c)
+        for (int ch = 0; ch < 4; ++ch)
+            add(v[0]->color[c][ch] * w[0], v[1]->color[c][ch] * w[1], v[2]->color[c][ch] * w[2]);
+    for (int tc = 0; tc < numTex; ++tc)
+        for (int ch = 0; ch < 3; ++ch)
+            add(v[0]->tex[tc][ch] * w[0], v[1]->tex[tc][ch] * w[1], v[2]->tex[tc][ch] * w[2]);
+    // The last group of four reads up to three past the attributes.
+    for (int i = 0; i < 3; ++i) at[i][count] = at[i][count + 1] = at[i][count + 2] = 0.0;
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes) {
+        planes4(at, count, e1x, e1y, e2x, e2y, invDet, t);
+        return true;
+    }
+#endif
+    for (int k = 0; k < count; ++k) {
+        plane(at[0][k], at[1][k], at[2][k], p);
         t.plane[k][0] = static_cast<float>(p[0]);
         t.plane[k][1] = static_cast<float>(p[1]);
         t.plane[k][2] = static_cast<float>(p[2]);
-        ++k;
-    };
-    put(w[0], w[1], w[2]);
-    for (int c = 0; c < numColors; ++c)
-        for (int ch = 0; ch < 4; ++ch)
-            put(v[0]->color[c][ch] * w[0], v[1]->color[c][ch] * w[1], v[2]->color[c][ch] * w[2]);
-    for (int tc = 0; tc < numTex; ++tc)
-        for (int ch = 0; ch < 3; ++ch)
-            put(v[0]->tex[tc][ch] * w[0], v[1]->tex[tc][ch] * w[1], v[2]->tex[tc][ch] * w[2]);
+    }
     return true;
 }
 
@@ -404,13 +466,6 @@ inline void putTexel(TevBatch& tb, int i, uint32_t texel) {
 }
 
 #if TANDREL_RASTER_AVX2
-// Eight lanes where the processor has AVX2, chosen at run time: the same
-// IEEE operations in the same order as four lanes (no fused multiply-add),
-// and the same integer arithmetic, so both give the same pixels.
-bool s_wideLanes = __builtin_cpu_supports("avx2");
-
-#define TANDREL_AVX2 __attribute__((target("avx2")))
-
 TANDREL_AVX2 inline __m256i fixed8x8(__m256 v) {
     __m256 x = _mm256_mul_ps(v, _mm256_set1_ps(256.0f));
     // As the four-lane selects: a NaN becomes the low bound.
@@ -434,15 +489,52 @@ TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
                         _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
 }
 
+// The four corners of eight bilinear samples: texels r0 + xa, r0 + xb,
+// r1 + xa and r1 + xb. Where xa and xb of every lane lie in p, p + 1 with
+// p = min(xa, xb, width - 2) (no wrap between them; a clamp may make them
+// equal), each row's two corners come from one 64-bit pair, half the
+// gathered elements; the pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 then
+// split into the lanes in order.
+TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0, __m256i r1,
+                                       __m256i xa, __m256i xb, __m256i* corner) {
+    const __m256i p = _mm256_min_epi32(_mm256_min_epi32(xa, xb), _mm256_set1_epi32(width - 2));
+    // Unsigned xa - p <= 1 and xb - p <= 1.
+    const __m256i spread = _mm256_or_si256(_mm256_sub_epi32(xa, p), _mm256_sub_epi32(xb, p));
+    const bool paired = width >= 2 && _mm256_testz_si256(spread, _mm256_set1_epi32(~1)) != 0;
+    if (!paired) {
+        corner[0] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xa), 4);
+        corner[1] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xb), 4);
+        corner[2] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, xa), 4);
+        corner[3] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, xb), 4);
+        return;
+    }
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i aLow = _mm256_cmpeq_epi32(xa, p), bLow = _mm256_cmpeq_epi32(xb, p);
+    const long long* pairs = reinterpret_cast<const long long*>(texels);
+    for (int row = 0; row < 2; ++row) {
+        __m256i at = _mm256_permutevar8x32_epi32(_mm256_add_epi32(row ? r1 : r0, p), order);
+        __m256 lo =
+            _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), 4));
+        __m256 hi =
+            _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), 4));
+        __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88));
+        __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0xDD));
+        corner[2 * row] = _mm256_blendv_epi8(right, left, aLow);
+        corner[2 * row + 1] = _mm256_blendv_epi8(right, left, bLow);
+    }
+}
+
 // The bilinear repeat of sampleStage on eight lanes with gathers: the red
 // and blue sums, and the green and alpha ones, in sixteen-bit halves.
 struct Bilinear8 {
     const int* texels;
+    int width;
     __m256 wf, hf;
     __m128i shiftW;
     __m256i maskW, maskH;
     TANDREL_AVX2 explicit Bilinear8(const TexLevel& l)
         : texels(reinterpret_cast<const int*>(l.texels)),
+          width(l.width),
           wf(_mm256_set1_ps(static_cast<float>(l.width))),
           hf(_mm256_set1_ps(static_cast<float>(l.height))),
           shiftW(_mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(l.width)))),
@@ -461,17 +553,16 @@ struct Bilinear8 {
         __m256i r1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), maskH), shiftW);
         __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
         __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
-        __m256i at[4] = {_mm256_add_epi32(r0, xa), _mm256_add_epi32(r0, xb),
-                         _mm256_add_epi32(r1, xa), _mm256_add_epi32(r1, xb)};
+        __m256i texel[4];
+        gatherCorners(texels, width, r0, r1, xa, xb, texel);
         __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
         __m256i rb = _mm256_set1_epi16(128), ga = rb;
         for (int c = 0; c < 4; ++c) {
-            __m256i texel = _mm256_i32gather_epi32(texels, at[c], 4);
             __m256i w = _mm256_or_si256(wt[c], _mm256_slli_epi32(wt[c], 16));
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel, m), w));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
             ga = _mm256_add_epi16(
-                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m), w));
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
         }
         *rbOut = _mm256_srli_epi16(rb, 8);
         *gaOut = _mm256_srli_epi16(ga, 8);
@@ -495,6 +586,83 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
     for (; i < lanes; i += 8) {
         __m256i rb, ga;
         f.run(cu + i, cv + i, &rb, &ga);
+        store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
+        store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
+        store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
+        store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
+    }
+}
+
+// texdetail::wrap on eight lanes, for the modes that need no division:
+// clamp at any size, repeat and mirror on powers of two. Masking first
+// leaves repeat and mirror in range, the clamp then bounds the rest, and
+// min(i, 2n - 1 - i) folds the mirror's upper half (a no-op otherwise).
+struct Wrap8 {
+    __m256i mask, hi, fold;
+    static bool fits(uint32_t mode, int n) {
+        bool pow2 = n > 0 && (n & (n - 1)) == 0;
+        return n > 0 && (pow2 || (mode != GX_REPEAT && mode != GX_MIRROR));
+    }
+    TANDREL_AVX2 Wrap8(uint32_t mode, int n) {
+        int m = mode == GX_REPEAT ? n - 1 : mode == GX_MIRROR ? 2 * n - 1 : -1;
+        mask = _mm256_set1_epi32(m);
+        hi = _mm256_set1_epi32(mode == GX_MIRROR ? 2 * n - 1 : n - 1);
+        fold = _mm256_set1_epi32(2 * n - 1);
+    }
+    TANDREL_AVX2 __m256i operator()(__m256i i) const {
+        __m256i j = _mm256_and_si256(i, mask);
+        j = _mm256_min_epi32(_mm256_max_epi32(j, _mm256_setzero_si256()), hi);
+        return _mm256_min_epi32(j, _mm256_sub_epi32(fold, j));
+    }
+};
+
+// texdetail::filter on level 0 for eight lanes at a time, with the wraps
+// of Wrap8; the bilinear sums as in Bilinear8.
+template <bool kLinear>
+TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const TexUnit& u,
+                              const TexLevel& l, TevBatch& tb) {
+    const int* texels = reinterpret_cast<const int*>(l.texels);
+    const Wrap8 ws(u.wrapS, l.width), wt(u.wrapT, l.height);
+    const __m256 wf = _mm256_set1_ps(static_cast<float>(l.width));
+    const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
+    const __m256i width = _mm256_set1_epi32(l.width);
+    const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
+    for (int i = 0; i < lanes; i += 8) {
+        __m256i fx = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf));
+        __m256i fy = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf));
+        if (!kLinear) {
+            __m256i x = ws(_mm256_srai_epi32(fx, 8)), y = wt(_mm256_srai_epi32(fy, 8));
+            __m256i texel = _mm256_i32gather_epi32(
+                texels, _mm256_add_epi32(_mm256_mullo_epi32(y, width), x), 4);
+            store16x8(tb.tex[0] + i, _mm256_and_si256(texel, low8));
+            store16x8(tb.tex[1] + i, _mm256_and_si256(_mm256_srli_epi32(texel, 8), low8));
+            store16x8(tb.tex[2] + i, _mm256_and_si256(_mm256_srli_epi32(texel, 16), low8));
+            store16x8(tb.tex[3] + i, _mm256_srli_epi32(texel, 24));
+            continue;
+        }
+        fx = _mm256_sub_epi32(fx, n128);
+        fy = _mm256_sub_epi32(fy, n128);
+        __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
+        __m256i xa = ws(x0), xb = ws(_mm256_add_epi32(x0, one));
+        __m256i r0 = _mm256_mullo_epi32(wt(y0), width);
+        __m256i r1 = _mm256_mullo_epi32(wt(_mm256_add_epi32(y0, one)), width);
+        __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
+        __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
+        __m256i texel[4];
+        gatherCorners(texels, l.width, r0, r1, xa, xb, texel);
+        __m256i wts[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
+                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
+        __m256i rb = _mm256_set1_epi16(128), ga = rb;
+        for (int c = 0; c < 4; ++c) {
+            __m256i w = _mm256_or_si256(wts[c], _mm256_slli_epi32(wts[c], 16));
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
+            ga = _mm256_add_epi16(
+                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
+        }
+        rb = _mm256_srli_epi16(rb, 8);
+        ga = _mm256_srli_epi16(ga, 8);
         store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
         store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
         store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
@@ -618,6 +786,15 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
         // The level of detail picks nothing: level 0 with the one filter.
         const TexLevel& l = unit.levels[0];
         bool linear = mode == kTexLinear;
+#if TANDREL_RASTER_AVX2
+        if (s_wideLanes && Wrap8::fits(unit.wrapS, l.width) && Wrap8::fits(unit.wrapT, l.height)) {
+            if (linear)
+                filterWrap8<true>(cd[0], cd[1], lanes, unit, l, b.tev);
+            else
+                filterWrap8<false>(cd[0], cd[1], lanes, unit, l, b.tev);
+            return;
+        }
+#endif
         for (int i = 0; i < lanes; ++i)
             putTexel(b.tev, i, texdetail::filter(unit, l, cd[0][i], cd[1][i], linear));
         return;
@@ -831,6 +1008,85 @@ void writeFast(const DrawState& ds, Batch& b) {
     }
 }
 
+#if TANDREL_RASTER_AVX2
+// writeFast without the alpha test and late depth, eight pixels at a time:
+// a row of eight neighbours is read and written in one go. The blend in
+// sixteen-bit lanes is the word arithmetic of writeFast (no lane passes
+// 255 * 256).
+TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
+    const PixelState& ps = ds.ps;
+    uint32_t* color = efbColorBuffer();
+    const int16_t(*out)[kTevLanes] = b.tev.regs[0];
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), hiBytes = _mm256_set1_epi32(0xFF00FF00u);
+    const __m256i keep = _mm256_set1_epi32(ps.alphaUpdate ? 0 : static_cast<int>(0xFF000000u));
+    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i dstAlpha = _mm256_set1_epi32(static_cast<int>(uint32_t(ps.dstAlpha) << 24));
+    const __m256i n256 = _mm256_set1_epi32(0x01000100),
+                  step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i q6 = _mm256_set1_epi32(static_cast<int>(0xFCFCFCFCu)),
+                  low2 = _mm256_set1_epi32(0x03030303);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < b.n; i += 8) {
+        auto lanes = [&](int ch) TANDREL_AVX2 {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out[ch] + i));
+        };
+        __m128i r = lanes(0), g = lanes(1), bl = lanes(2), a = lanes(3);
+        __m128i rgLo = _mm_unpacklo_epi16(r, g), rgHi = _mm_unpackhi_epi16(r, g);
+        __m128i baLo = _mm_unpacklo_epi16(bl, a), baHi = _mm_unpackhi_epi16(bl, a);
+        __m256i src = _mm256_set_m128i(
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgHi, baHi), _mm_unpackhi_epi32(rgHi, baHi)),
+            _mm_packus_epi16(_mm_unpacklo_epi32(rgLo, baLo), _mm_unpackhi_epi32(rgLo, baLo)));
+        const int first = b.idx[i];
+        __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.idx + i));
+        const bool row =
+            i + 8 <= b.n && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                                idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
+        __m256i dst = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color + first))
+                          : _mm256_i32gather_epi32(reinterpret_cast<const int*>(color), idx, 4);
+        __m256i o = src;
+        if (ds.blendAlpha) {
+            __m256i sf = _mm256_srli_epi32(src, 24);
+            sf = _mm256_add_epi32(sf, _mm256_srli_epi32(sf, 7));
+            sf = _mm256_or_si256(sf, _mm256_slli_epi32(sf, 16));
+            __m256i df = _mm256_sub_epi16(n256, sf);
+            __m256i rb = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, m), sf),
+                                 _mm256_mullo_epi16(_mm256_and_si256(dst, m), df)),
+                8);
+            __m256i ga = _mm256_and_si256(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(src, 8), m), sf),
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(dst, 8), m), df)),
+                hiBytes);
+            o = _mm256_or_si256(rb, ga);
+        }
+        if (ps.dstAlphaEnable) o = _mm256_or_si256(_mm256_and_si256(o, rgbMask), dstAlpha);
+        o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(dst, keep));
+        if (ds.rgba6) {
+            __m256i q = _mm256_and_si256(o, q6);
+            o = _mm256_or_si256(q, _mm256_and_si256(_mm256_srli_epi32(q, 6), low2));
+        } else {
+            o = _mm256_or_si256(o, opaque);
+        }
+        if (row) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(color + first), o);
+            continue;
+        }
+        alignas(32) uint32_t put[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(put), o);
+        const int count = b.n - i < 8 ? b.n - i : 8;
+        for (int k = 0; k < count; ++k) color[b.idx[i + k]] = put[k];
+    }
+}
+#endif
+
+// Pixels that change only depth (tested and written before): the colour
+// stays, kept in the frame buffer's format as a write would keep it.
+void writeDepthOnly(const DrawState& ds, Batch& b) {
+    uint32_t* color = efbColorBuffer();
+    for (int i = 0; i < b.n; ++i) color[b.idx[i]] = efbQuantize(color[b.idx[i]], ds.rgba6);
+}
+
 // The combiner stages and the write, after the attributes.
 void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
     const PixelState& ps = ds.ps;
@@ -845,6 +1101,12 @@ void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
         if (st.texMap >= 0) sampleStage(st, ds, t, b);
         tevRunStage(st, b.tev);
     }
+#if TANDREL_RASTER_AVX2
+    if (ds.fastWrite && s_wideLanes && !ds.alphaTest && !ds.lateZ) {
+        writeFast8(ds, b);
+        return;
+    }
+#endif
     if (ds.fastWrite)
         writeFast(ds, b);
     else
@@ -1006,6 +1268,107 @@ void shadeBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
     shadeStages(ds, t, b);
 }
 
+#if defined(__SSE2__)
+// The offsets of the set bits of every byte, for a row's pixels at once.
+struct RowLanes {
+    alignas(16) int32_t x[256][8];
+    uint8_t count[256];  // without a population-count instruction in the baseline
+    RowLanes() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m & (1 << k)) x[m][n++] = k;
+            count[m] = static_cast<uint8_t>(n);
+            while (n < 8) x[m][n++] = 0;
+        }
+    }
+};
+const RowLanes s_rowLanes;
+#endif
+
+#if TANDREL_RASTER_AVX2
+// depthTest eight pixels at a time, for every compare function but never:
+// a row of eight neighbours reads and writes its depths in one go, and the
+// pixels that pass move down in order through the table of bit offsets.
+TANDREL_AVX2 int depthTest8(Batch& b, bool update, uint32_t func) {
+    uint32_t* depth = efbDepthBuffer();
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i all = _mm256_set1_epi32(-1);
+    int m = 0;
+    for (int i = 0; i < b.n; i += 8) {
+        const int count = b.n - i < 8 ? b.n - i : 8;
+        auto load = [&](const void* p) TANDREL_AVX2 {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        };
+        __m256i idx = load(b.idx + i), z = load(b.z + i);
+        const int first = b.idx[i];
+        const bool row =
+            count == 8 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                              idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
+        __m256i d = row ? load(depth + first)
+                        : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
+        // Unsigned order through the sign bit.
+        __m256i zs = _mm256_xor_si256(z, bias), ds = _mm256_xor_si256(d, bias);
+        __m256i pass;
+        switch (func) {
+            case GX_LESS:
+                pass = _mm256_cmpgt_epi32(ds, zs);
+                break;
+            case GX_EQUAL:
+                pass = _mm256_cmpeq_epi32(z, d);
+                break;
+            case GX_LEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(zs, ds), all);
+                break;
+            case GX_GREATER:
+                pass = _mm256_cmpgt_epi32(zs, ds);
+                break;
+            case GX_NEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpeq_epi32(z, d), all);
+                break;
+            case GX_GEQUAL:
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(ds, zs), all);
+                break;
+            default:
+                pass = all;
+                break;
+        }
+        if (update) {
+            __m256i kept = _mm256_blendv_epi8(d, z, pass);
+            if (row) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + first), kept);
+            } else {
+                alignas(32) uint32_t put[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(put), kept);
+                for (int k = 0; k < count; ++k) depth[b.idx[i + k]] = put[k];
+            }
+        }
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) &
+                              ((1u << count) - 1);
+        if (bits == 0xFFu && m == i) {
+            m += 8;
+            continue;
+        }
+        const __m256i perm = load(s_rowLanes.x[bits]);
+        auto move = [&](void* p) TANDREL_AVX2 {
+            __m256i v = _mm256_permutevar8x32_epi32(load(static_cast<int32_t*>(p) + i), perm);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(static_cast<int32_t*>(p) + m), v);
+        };
+        move(b.x);
+        move(b.y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.idx + m),
+                            _mm256_permutevar8x32_epi32(idx, perm));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + m),
+                            _mm256_permutevar8x32_epi32(z, perm));
+        move(b.fx);
+        move(b.fy);
+        m += s_rowLanes.count[bits];
+    }
+    return m;
+}
+#endif
+
 template <class Cmp>
 int depthTest(Batch& b, bool update, Cmp cmp) {
     uint32_t* depth = efbDepthBuffer();
@@ -1120,7 +1483,12 @@ void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
         b.fy[i] = fy;
         b.idx[i] = b.y[i] * kEfbWidth + b.x[i];
     }
-    if (ds.earlyZ) {
+#if TANDREL_RASTER_AVX2
+    if (ds.earlyZ && s_wideLanes && ds.ps.zFunc != GX_NEVER) {
+        b.n = depthTest8(b, ds.ps.zUpdate, ds.ps.zFunc);
+    } else
+#endif
+        if (ds.earlyZ) {
         bool u = ds.ps.zUpdate;
         switch (ds.ps.zFunc) {
             case GX_NEVER:
@@ -1149,7 +1517,10 @@ void processBatch(const DrawState& ds, const TriSetup& t, Batch& b) {
                 break;
         }
     }
-    if (b.n) shadeBatch(ds, t, b);
+    if (b.n && ds.depthOnly && !ds.lateZ)
+        writeDepthOnly(ds, b);
+    else if (b.n)
+        shadeBatch(ds, t, b);
     b.n = 0;
 }
 
@@ -1161,21 +1532,6 @@ inline void gatherPixel(const DrawState& ds, const TriSetup& t, Batch& b, int x,
 }
 
 #if defined(__SSE2__)
-// The offsets of the set bits of every byte, for a row's pixels at once.
-struct RowLanes {
-    alignas(16) int32_t x[256][8];
-    uint8_t count[256];  // without a population-count instruction in the baseline
-    RowLanes() {
-        for (int m = 0; m < 256; ++m) {
-            int n = 0;
-            for (int k = 0; k < 8; ++k)
-                if (m & (1 << k)) x[m][n++] = k;
-            count[m] = static_cast<uint8_t>(n);
-            while (n < 8) x[m][n++] = 0;
-        }
-    }
-};
-const RowLanes s_rowLanes;
 
 // The covered pixels of a row of a block (mask bit k: pixel bx + k), in
 // order. A batch is shaded early rather than split: its pixels do not
@@ -1196,6 +1552,51 @@ inline void gatherRow(const DrawState& ds, const TriSetup& t, Batch& b, int bx, 
 }
 #endif
 
+#if defined(__SSE2__)
+// A box at most sixteen pixels wide whose edge values fit 32 bits: each
+// row's sixteen pixels at once, without the blocks' set-up. False when the
+// values do not fit.
+bool drawNarrow(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1, Batch& b) {
+    const int64_t step = kSub;
+    const int64_t sx = static_cast<int64_t>(x0) * kSub + kSub / 2;
+    const int64_t sy = static_cast<int64_t>(y0) * kSub + kSub / 2;
+    const int64_t limit = int64_t(1) << 30;
+    I4 lane[3][4], down[3];
+    for (int e = 0; e < 3; ++e) {
+        // The values at the corners of sixteen columns by the box's rows
+        // bound every value between.
+        int64_t c = t.ea[e] * sx + t.eb[e] * sy + t.ec[e];
+        int64_t dx = t.ea[e] * step * 15, dy = t.eb[e] * step * (y1 - 1 - y0);
+        for (int64_t v : {c, c + dx, c + dy, c + dx + dy})
+            if (v <= -limit || v >= limit) return false;
+        const int32_t sx32 = static_cast<int32_t>(t.ea[e] * step);
+        const int32_t sy32 = static_cast<int32_t>(t.eb[e] * step);
+        const I4 k4 = {0, 1, 2, 3};
+        for (int q = 0; q < 4; ++q) lane[e][q] = static_cast<int32_t>(c) + (k4 + 4 * q) * sx32;
+        down[e] = I4{sy32, sy32, sy32, sy32};
+    }
+    const uint32_t cols = (1u << (x1 - x0)) - 1;
+    const uint32_t* depthBuffer = efbDepthBuffer();
+    const uint32_t* colorBuffer = efbColorBuffer();
+    for (int y = y0; y < y1; ++y) {
+        __builtin_prefetch(depthBuffer + y * kEfbWidth + x0, 1);
+        __builtin_prefetch(colorBuffer + y * kEfbWidth + x0, 1);
+        uint32_t out = 0;
+        for (int q = 0; q < 4; ++q) {
+            I4 v = lane[0][q] | lane[1][q] | lane[2][q];
+            out |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(v)))) << (4 * q);
+            if (y + 1 < y1)
+                for (int e = 0; e < 3; ++e) lane[e][q] += down[e];
+        }
+        const uint32_t mask = ~out & cols;
+        gatherRow(ds, t, b, x0, y, mask & 255);
+        gatherRow(ds, t, b, x0 + 8, y, mask >> 8);
+    }
+    if (b.n) processBatch(ds, t, b);
+    return true;
+}
+#endif
+
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
 void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
                   Batch& b) {
@@ -1205,6 +1606,9 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     y1 = std::min(y1, t.y1);
     if (x0 >= x1 || y0 >= y1) return;
     b.n = 0;
+#if defined(__SSE2__)
+    if (x1 - x0 <= 16 && drawNarrow(ds, t, x0, y0, x1, y1, b)) return;
+#endif
     const int64_t step = kSub;
     const uint32_t* depthBuffer = efbDepthBuffer();
     const uint32_t* colorBuffer = efbColorBuffer();

@@ -104,6 +104,32 @@ TEST(Depth, CompareLocationDecidesWhetherAlphaKillsTheDepthWrite) {
         // alpha test decides later.
         EXPECT_EQ(gx::efbDepth(1, 1), before ? 0x800000u : 0xFFFFFFu) << int(before);
     }
+    // Without the alpha test both places draw alike: the nearer quad wins.
+    for (uint8_t before : {0, 1}) {
+        gxtest::resetPass();
+        GXSetZMode(1, GX_LEQUAL, 1);
+        GXSetZCompLoc(before);
+        gxtest::quad(0, 0, 4, 4, 0.25f, packColor(0, 0, 255, 255));
+        gxtest::quad(0, 0, 4, 4, 0.5f, packColor(255, 0, 0, 255));
+        EXPECT_EQ(gx::efbColor(1, 1), packColor(0, 0, 255, 255)) << int(before);
+        EXPECT_EQ(gx::efbDepth(1, 1), 0x400000u) << int(before);
+    }
+}
+
+TEST(Depth, WithoutColourOrAlphaOnlyDepthChanges) {
+    for (uint8_t before : {0, 1}) {
+        gxtest::resetPass();
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        gx::efbPokeColor(1, 1, packColor(0x87, 0x41, 0xFF, 0x7F));
+        GXSetZMode(1, GX_ALWAYS, 1);
+        GXSetZCompLoc(before);
+        GXSetColorUpdate(0);
+        GXSetAlphaUpdate(0);
+        gxtest::quad(0, 0, 4, 4, 0.25f, packColor(255, 0, 0, 255));
+        // The colour stays, in the frame buffer's six bits as any write keeps it.
+        EXPECT_EQ(gx::efbColor(1, 1), packColor(0x86, 0x41, 0xFF, 0x7D)) << int(before);
+        EXPECT_EQ(gx::efbDepth(1, 1), 0x400000u) << int(before);
+    }
 }
 
 TEST(Blend, FactorsSubtractAndMasks) {

@@ -75,6 +75,47 @@ TEST(Raster, SharedEdgesDrawEachPixelOnce) {
     EXPECT_NEAR(covered, 346, 12);
 }
 
+TEST(Raster, NarrowAndWideTrianglesShareEdgesExactly) {
+    additive();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) gx::efbPokeColor(x, y, packColor(0, 0, 0, 255));
+    uint32_t one = packColor(1, 1, 1, 1);
+    // A grid whose cells run from under three pixels to over thirty wide
+    // and tall (rows of sixteen pixels at once and blocks of eight), its
+    // inner corners moved off the pixel grid, its outline straight.
+    const float xs[] = {1.2f, 4.7f, 13.9f, 30.3f, 33.1f, 70.6f, 79.4f, 97.8f};
+    const float ys[] = {1.2f, 9.3f, 12.8f, 40.2f, 47.7f, 63.1f, 97.8f};
+    const int nx = 8, ny = 7;
+    auto corner = [&](int i, int j) {
+        bool inner = i > 0 && i < nx - 1 && j > 0 && j < ny - 1;
+        float jx = inner ? 0.37f * static_cast<float>((i * 7 + j * 3) % 5 - 2) : 0.0f;
+        float jy = inner ? 0.29f * static_cast<float>((i * 2 + j * 5) % 5 - 2) : 0.0f;
+        return vertex(xs[i] + jx, ys[j] + jy, 0, one);
+    };
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            gx::RasterVertex a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1),
+                             d = corner(i, j + 1);
+            // Both diagonals and both windings.
+            if ((i + j) % 2) {
+                gx::rasterTriangle(a, b, c, 1, 0);
+                gx::rasterTriangle(a, d, c, 1, 0);
+            } else {
+                gx::rasterTriangle(a, b, d, 1, 0);
+                gx::rasterTriangle(b, c, d, 1, 0);
+            }
+        }
+    std::vector<int> n = coverCount(100, 100);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            bool inside =
+                x + 0.5f > 1.2f && x + 0.5f < 97.8f && y + 0.5f > 1.2f && y + 0.5f < 97.8f;
+            wrong += n[y * 100 + x] != (inside ? 1 : 0);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Raster, TopLeftRuleOnAxisAlignedSquare) {
     additive();
     uint32_t one = packColor(1, 1, 1, 1);
@@ -224,11 +265,19 @@ TEST(Raster, FourThreadsDrawTheSamePixelsAsOne) {
     EXPECT_GT(drawn, one.size() / 8);  // over a quarter of the pixels
 }
 
+// The second map of texturedFrame: its size, wraps and filters.
+struct SecondMap {
+    const char* what;
+    uint16_t width, height;
+    GXTexWrapMode wrapS, wrapT;
+    GXTexFilter minFilter, magFilter;
+};
+
 // A textured frame in two stages with perspective: a repeating bilinear
-// map times the colour, then a map whose filters differ by distance (level
-// of detail from the coordinates' slopes) added; some corners with a tiny
-// or negative q and a tiny 1/w, so the clamps are reached.
-std::vector<uint32_t> texturedFrame(bool wide) {
+// map times the colour, then the second map added; some corners with a
+// tiny or negative q and a tiny 1/w, so the clamps are reached.
+std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
+                                    void (*pixelSetup)() = nullptr, int draws = 1) {
     gx::setRasterWideLanes(wide);
     gxtest::resetPass();
     void* hi = OSGetArenaHi();
@@ -242,12 +291,13 @@ std::vector<uint32_t> texturedFrame(bool wide) {
     std::vector<uint32_t> texels(32 * 32);
     for (uint32_t& t : texels) t = rnd() | 0x01000000u;
     gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem);
-    gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem + 8192);
+    gx::encodeTexels(texels.data(), second.width, second.height, GX_TF_RGBA8, mem + 8192);
     GXTexObj tex[2];
     GXInitTexObj(&tex[0], mem, 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, 0);
     GXInitTexObjLOD(&tex[0], GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
-    GXInitTexObj(&tex[1], mem + 8192, 32, 32, GX_TF_RGBA8, GX_CLAMP, GX_MIRROR, 0);
-    GXInitTexObjLOD(&tex[1], GX_NEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXInitTexObj(&tex[1], mem + 8192, second.width, second.height, GX_TF_RGBA8, second.wrapS,
+                 second.wrapT, 0);
+    GXInitTexObjLOD(&tex[1], second.minFilter, second.magFilter, 0, 0, 0, 0, 0, GX_ANISO_1);
     GXLoadTexObj(&tex[0], GX_TEXMAP0);
     GXLoadTexObj(&tex[1], GX_TEXMAP1);
     GXSetNumTevStages(2);
@@ -259,6 +309,7 @@ std::vector<uint32_t> texturedFrame(bool wide) {
     GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
     GXSetZMode(1, GX_LEQUAL, 1);
+    if (pixelSetup) pixelSetup();
     for (int i = 0; i < 2000; ++i) {
         if (i == 1200) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
         float x = static_cast<float>(rnd() % 700) - 30, y = static_cast<float>(rnd() % 560) - 16;
@@ -280,7 +331,7 @@ std::vector<uint32_t> texturedFrame(bool wide) {
                                              : 0.5f + static_cast<float>(rnd() % 100) / 100.0f;
             }
         }
-        gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
+        for (int d = 0; d < draws; ++d) gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
     }
     std::vector<uint32_t> frame;
     for (int y = 0; y < gx::efbHeight(); ++y)
@@ -294,15 +345,79 @@ std::vector<uint32_t> texturedFrame(bool wide) {
     return frame;
 }
 
+// Depths scattered over the frame, then a compare function.
+template <GXCompare kFunc, uint8_t kUpdate>
+void scatteredDepth() {
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x)
+            gx::efbPokeDepth(x, y, static_cast<uint32_t>(x * 7919 + y * 104729) & 0xFFFFFFu);
+    GXSetZMode(1, kFunc, kUpdate);
+}
+
 TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
-    std::vector<uint32_t> four = texturedFrame(false);
-    std::vector<uint32_t> eight = texturedFrame(true);
-    ASSERT_EQ(four.size(), eight.size());
-    size_t differ = 0, drawn = 0;
-    for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
-    for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
-    EXPECT_EQ(differ, 0u);
-    EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
+    // Each sampling path of the second map: filters that differ by distance
+    // (a level of detail), one filter at level 0 with every wrap, sizes
+    // that are powers of two and not, and a mip filter on a single level.
+    const SecondMap cases[] = {
+        {"lod, clamp and mirror", 32, 32, GX_CLAMP, GX_MIRROR, GX_NEAR, GX_LINEAR},
+        {"linear, clamp", 32, 32, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
+        {"mip linear on one level, clamp", 16, 32, GX_CLAMP, GX_CLAMP, GX_LIN_MIP_LIN, GX_LINEAR},
+        {"linear, mirror and repeat", 32, 16, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
+        {"nearest, mirror and clamp", 32, 32, GX_MIRROR, GX_CLAMP, GX_NEAR, GX_NEAR},
+        {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
+        {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR},
+        {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR},
+    };
+    for (const SecondMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> four = texturedFrame(false, c);
+        std::vector<uint32_t> eight = texturedFrame(true, c);
+        ASSERT_EQ(four.size(), eight.size());
+        size_t differ = 0, drawn = 0;
+        for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
+        for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(drawn, four.size() / 16);  // over an eighth of the pixels
+    }
+    // The write's settings, each triangle drawn twice so that the second
+    // meets its own depths.
+    struct Write {
+        const char* what;
+        void (*setup)();
+    };
+    const Write writes[] = {
+        {"six bits, destination alpha",
+         [] {
+             GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+             GXSetDstAlpha(1, 0x5A);
+         }},
+        {"six bits, alpha kept",
+         [] {
+             GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+             GXSetAlphaUpdate(0);
+         }},
+        {"late depth without the alpha test", [] { GXSetZCompLoc(0); }},
+        {"depth alone",
+         [] {
+             GXSetColorUpdate(0);
+             GXSetAlphaUpdate(0);
+         }},
+        {"less", scatteredDepth<GX_LESS, 1>},
+        {"equal", scatteredDepth<GX_EQUAL, 1>},
+        {"greater, depth kept", scatteredDepth<GX_GREATER, 0>},
+        {"not equal", scatteredDepth<GX_NEQUAL, 1>},
+        {"at least", scatteredDepth<GX_GEQUAL, 1>},
+        {"always", scatteredDepth<GX_ALWAYS, 1>},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        std::vector<uint32_t> four = texturedFrame(false, cases[1], w.setup, 2);
+        std::vector<uint32_t> eight = texturedFrame(true, cases[1], w.setup, 2);
+        ASSERT_EQ(four.size(), eight.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < four.size(); ++i) differ += four[i] != eight[i];
+        EXPECT_EQ(differ, 0u);
+    }
 }
 
 }  // namespace

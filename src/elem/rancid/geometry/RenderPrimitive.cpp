@@ -163,13 +163,14 @@ void renderPrimitive(int indexCount, const unsigned short* indices, int vertexCo
         const uint8_t* tc1 = static_cast<const uint8_t*>(dynamicTexCoordBuffer[1]);
         for (int i = 0; i < indexCount; ++i) {
             uint16_t k = bent::loadBE16(idx + 2 * i);
+            // The vertex's bytes are already the stream the descriptor asks for.
             const uint8_t* x = v + 44 * k;
-            GXPosition3f32(bent::loadBEF32(x), bent::loadBEF32(x + 4), bent::loadBEF32(x + 8));
-            GXNormal3f32(bent::loadBEF32(x + 12), bent::loadBEF32(x + 16), bent::loadBEF32(x + 20));
-            GXColor4u8(x[24], x[25], x[26], x[27]);
-            GXTexCoord2f32(bent::loadBEF32(x + 28), bent::loadBEF32(x + 32));
-            const uint8_t* t = tc1 != nullptr ? tc1 + 8 * k : x + 36;
-            GXTexCoord2f32(bent::loadBEF32(t), bent::loadBEF32(t + 4));
+            if (tc1 == nullptr) {
+                GXVertexBytes(x, 44);
+            } else {
+                GXVertexBytes(x, 36);
+                GXVertexBytes(tc1 + 8 * k, 8);
+            }
         }
     }
     GXEnd();
