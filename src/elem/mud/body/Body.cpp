@@ -855,27 +855,38 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     float* sample = static_cast<float*>(scratch.getData());
     float* acc = sample + nb * N;
     uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
-    std::memset(acc, 0, sizeof(float) * size_t(nb * N));
     for (int i = 0; i < nb; ++i)
         boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (boneDataFlags_[i] & kNoBlendFlag));
     const float* result = acc;
     RotationBlends blends;
+    bool first = true;
     for (int si = 0; si < 4; ++si) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
-        evalSlot(s, sample, boneFlags);
+        // The first slot is the first contribution of every bone: sampled
+        // straight into the accumulator, it takes the sample as it is.
+        float* out = first ? acc : sample;
+        evalSlot(s, out, boneFlags);
         // Normalised for every bone: those outside the level of detail are
         // never read.
 #if TANDREL_BODY_AVX2
         if (s_wideLanes)
-            normaliseRotationsWide(sample, nb);
+            normaliseRotationsWide(out, nb);
         else
 #endif
-            normaliseRotations(sample, nb);
+            normaliseRotations(out, nb);
         float share = s.weight / total;
         if (share > kSoleShare) {
-            result = sample;
+            result = out;
             break;
+        }
+        if (first) {
+            first = false;
+            for (int i = 0; i < nb; ++i) {
+                float f = share * acc[i * N + 7];
+                acc[i * N + 7] = f > 0.0f ? f : 0.0f;
+            }
+            continue;
         }
         for (int i = 0; i < nb; ++i) {
             if (!(boneFlags[i] & 1)) continue;
