@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Sim.h"
@@ -18,8 +20,9 @@ namespace {
 // The console's game tick: two retraces.
 constexpr double kConsoleTickSeconds = 2.0 * 1001.0 / 60000.0;
 
-// The game on the sample disc in the rooms level, once per process.
-bool enterRooms(benchmark::State& state) {
+// The game on the sample disc, started once per process, in the level
+// named; true when that level is the active one.
+bool enterLevel(benchmark::State& state, const char* wanted) {
     if (mud::g_sim == nullptr) {
         setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
         unsetenv("TANDREL_REALTIME");
@@ -30,14 +33,25 @@ bool enterRooms(benchmark::State& state) {
             return false;
         }
     }
-    game::BaseLevel* level = game::BaseLevel::activeLevel;
-    if (level == nullptr || level->isGameLevel() == nullptr) {
-        game::postLevelSwitch("loc/levels/rooms", nullptr);
+    const auto active = [wanted] {
+        const game::BaseLevel* level = game::BaseLevel::activeLevel;
+        return level != nullptr && std::strcmp(level->getName(), wanted) == 0;
+    };
+    if (!active()) {
+        game::postLevelSwitch(wanted, nullptr);
         game::gameUpdate(1);
     }
-    if (game::BaseLevel::activeLevel == nullptr ||
-        game::BaseLevel::activeLevel->isGameLevel() == nullptr) {
-        state.SkipWithError("the rooms level did not start");
+    if (!active()) {
+        state.SkipWithError((std::string(wanted) + " did not start").c_str());
+        return false;
+    }
+    return true;
+}
+
+bool enterRooms(benchmark::State& state) {
+    if (!enterLevel(state, "loc/levels/rooms")) return false;
+    if (game::BaseLevel::activeLevel->isGameLevel() == nullptr) {
+        state.SkipWithError("the rooms level is not a game level");
         return false;
     }
     return true;
@@ -89,6 +103,35 @@ void BM_GameLevelFrame(benchmark::State& state) {
     gx::setRasterThreads(threadsBefore);
 }
 BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of a screen of the boot chain, once its fade-in is over: the
+// title card (a text level) and the splash (a picture), on one raster
+// thread. The splash moves on after eight seconds, so the runs are short.
+void bootScreenFrame(benchmark::State& state, const char* name) {
+    if (!enterLevel(state, name)) return;
+    const int threadsBefore = gx::rasterThreads();
+    gx::setRasterThreads(1);
+    for (int i = 0; i < 30; ++i) {
+        game::gameUpdate(1);
+        game::gameRenderFrame(kConsoleTickSeconds);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        game::gameUpdate(1);
+        game::gameRenderFrame(kConsoleTickSeconds);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["percent_of_console_tick"] =
+        100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+    if (std::strcmp(game::BaseLevel::activeLevel->getName(), name) != 0)
+        state.SkipWithError("the screen moved on while it was measured");
+    gx::setRasterThreads(threadsBefore);
+}
+void BM_TitleCardFrame(benchmark::State& state) { bootScreenFrame(state, "levels/boot/title"); }
+void BM_SplashFrame(benchmark::State& state) { bootScreenFrame(state, "levels/boot/splash"); }
+BENCHMARK(BM_TitleCardFrame)->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplashFrame)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
