@@ -249,6 +249,44 @@ TEST_F(BodyTest, IdsAndLevelsOutsideTheBody) {
     EXPECT_EQ(fresh.bones[1].inLod, 0);
 }
 
+// A bone's bind scale changes the calling body's bind pose and the record,
+// so bodies made later start from it; bodies made before keep theirs, in
+// the bind pose and under an animation that leaves the bone alone.
+TEST_F(BodyTest, BoneScaleReachesTheCallerAndLaterBodiesOnly) {
+    reswrite::ResourceFileWriter w;
+    int body = reswrite::addBody(w, "b", bodytest::twoBones(), {});
+    int anim = reswrite::addBodyAnim(w, "bend", bodytest::holdRoot(0, {0, 0, kS45, kS45}));
+    LoadedData data(w);
+    const auto* res = data.at<twig::BodyResource>(body);
+    auto* early = new mud::Body(res, &sched);
+    mud::Body changed(res, &sched);
+    changed.setBoneScale(1, 2.0f);
+    mud::Body later(res, &sched);
+    mud::Body last(res, &sched);
+    later.setBoneScale(1, 3.0f);
+    // The oldest body goes first: the others' bind values must outlive it.
+    auto tipScale = [&](mud::Body* b, bool animated) {
+        if (animated) {
+            b->setAnim(data.at<twig::BodyAnimResource>(anim), mud::ANIM_SNAP);
+            advance(16);
+            b->syncSkeleton(bent::Mat4f::identity, 0);
+        } else {
+            b->goToBindPose();
+        }
+        return b->bones[1].attrs[4];
+    };
+    EXPECT_EQ(tipScale(early, false), 1.0f);
+    delete early;
+    for (bool animated : {false, true}) {
+        EXPECT_EQ(tipScale(&changed, animated), 2.0f) << animated;
+        EXPECT_EQ(tipScale(&later, animated), 3.0f) << animated;
+        EXPECT_EQ(tipScale(&last, animated), 2.0f) << animated;
+        EXPECT_EQ(changed.bones[1].attrs[5], changed.bones[1].attrs[4]);
+    }
+    mud::Body fresh(res, &sched);
+    EXPECT_EQ(tipScale(&fresh, false), 3.0f);
+}
+
 // Each damaged file is refused as it loads, with its message.
 TEST_F(BodyTest, BadBodyFilesAreRefused) {
     using Damage = std::function<void(reswrite::BodyDesc&, reswrite::AnimDesc&)>;

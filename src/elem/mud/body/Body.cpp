@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__SSE2__)
@@ -31,6 +32,17 @@
 #include "elem/resdata/MeshPrimitive.h"
 
 namespace mud {
+
+struct alignas(16) SharedBodyBind {
+    const twig::BodyResource* resource;
+    SharedBodyBind* next;
+    int bones;
+    int refs;
+    float* attrs() { return reinterpret_cast<float*>(this + 1); }
+    uint8_t* flags(int bones) {
+        return reinterpret_cast<uint8_t*>(attrs() + bones * twig::kBodyAttrCount);
+    }
+};
 
 namespace {
 
@@ -153,26 +165,29 @@ inline bent::F4 loadBE4(const uint8_t* p) {
 // copy of the records' flags.
 void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
     using bent::F4;
-    F4 rot[4], o[4], ax[4], ps[3], sc[3];
-    bent::I4 comp;
+    // Whole vectors gathered and turned, never lane by lane: the scales are
+    // floats 4-6 (7, the weight, falls out), a root's parent scale is 1.
+    F4 rot[4], o[4], ax[4], ps[4], sc[4];
+    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
     for (int k = 0; k < 4; ++k) {
         const Bone& b = bones[idx[k]];
         rot[k] = bent::load4(b.attrs);
+        sc[k] = bent::load4(b.attrs + 4);
+        ps[k] = b.parent != nullptr ? bent::load4(b.parent->attrs + 4) : one;
         o[k] = loadBE4(b.data->bytes() + 32);
         ax[k] = loadBE4(b.data->bytes() + 16);
-        for (int c = 0; c < 3; ++c) {
-            ps[c][k] = b.parent != nullptr ? b.parent->attrs[4 + c] : 1.0f;
-            sc[c][k] = b.attrs[4 + c];
-        }
-        comp[k] = (flags[idx[k]] & kCompensateFlag) ? -1 : 0;
     }
+    const bent::I4 comp = {
+        (flags[idx[0]] & kCompensateFlag) ? -1 : 0, (flags[idx[1]] & kCompensateFlag) ? -1 : 0,
+        (flags[idx[2]] & kCompensateFlag) ? -1 : 0, (flags[idx[3]] & kCompensateFlag) ? -1 : 0};
     bent::transpose4(rot[0], rot[1], rot[2], rot[3]);
+    bent::transpose4(sc[0], sc[1], sc[2], sc[3]);
+    bent::transpose4(ps[0], ps[1], ps[2], ps[3]);
     bent::transpose4(o[0], o[1], o[2], o[3]);
     bent::transpose4(ax[0], ax[1], ax[2], ax[3]);
     F4 q1[4], q[4];
     mulLanes(o, rot, q1);
     mulLanes(q1, ax, q);
-    const F4 one = bent::splat(1.0f), zero = bent::splat(0.0f);
     F4 x2 = q[0] + q[0], y2 = q[1] + q[1], z2 = q[2] + q[2];
     F4 xx = q[0] * x2, yy = q[1] * y2, zz = q[2] * z2;
     F4 xy = q[0] * y2, xz = q[0] * z2, yz = q[1] * z2;
@@ -194,10 +209,7 @@ void localMatrices4(Bone* bones, const uint8_t* flags, const int* idx) {
     for (int k = 0; k < 4; ++k) {
         Bone& b = bones[idx[k]];
         for (int i = 0; i < 3; ++i) bent::store4(b.local.m[i], r[i][k]);
-        b.local.m[3][0] = b.attrs[8];
-        b.local.m[3][1] = b.attrs[9];
-        b.local.m[3][2] = b.attrs[10];
-        b.local.m[3][3] = 1.0f;
+        bent::store4(b.local.m[3], bent::sel(kNotWeight, bent::load4(b.attrs + 8), one));
     }
 }
 
@@ -253,6 +265,152 @@ TANDREL_AVX2 inline void evalRowsWide(unsigned width, const uint8_t* rows, __m25
     _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
 }
 
+// Rows 0-3 of four registers that each hold two bones' rows (a in the low
+// half, b = a + 4 in the high) to columns, each half on its own.
+TANDREL_AVX2 inline void transpose8x4(__m256* v) {
+    __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpacklo_ps(v[2], v[3]);
+    __m256 t2 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    v[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    v[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    v[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    v[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+TANDREL_AVX2 inline __m256 pair(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// mulLanes on eight lanes, in its order of operations.
+TANDREL_AVX2 inline void mulLanes8(const __m256* a, const __m256* b, __m256* ab) {
+#define TANDREL_M(x, y) _mm256_mul_ps(x, y)
+    ab[0] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[0]), TANDREL_M(b[3], a[0])),
+                          _mm256_sub_ps(TANDREL_M(a[1], b[2]), TANDREL_M(a[2], b[1])));
+    ab[1] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[1]), TANDREL_M(b[3], a[1])),
+                          _mm256_sub_ps(TANDREL_M(a[2], b[0]), TANDREL_M(a[0], b[2])));
+    ab[2] = _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[3], b[2]), TANDREL_M(b[3], a[2])),
+                          _mm256_sub_ps(TANDREL_M(a[0], b[1]), TANDREL_M(a[1], b[0])));
+    ab[3] = _mm256_sub_ps(TANDREL_M(a[3], b[3]),
+                          _mm256_add_ps(_mm256_add_ps(TANDREL_M(a[0], b[0]), TANDREL_M(a[1], b[1])),
+                                        TANDREL_M(a[2], b[2])));
+#undef TANDREL_M
+}
+
+// localMatrices4 of eight bones, lane k bone idx[k], in its order of
+// operations.
+TANDREL_AVX2 void localMatrices8(Bone* bones, const uint8_t* flags, const int* idx) {
+    __m256 rot[4], o[4], ax[4], ps[4], sc[4];
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    for (int k = 0; k < 4; ++k) {
+        const Bone& b = bones[idx[k]];
+        const Bone& c = bones[idx[k + 4]];
+        rot[k] = pair(_mm_loadu_ps(b.attrs), _mm_loadu_ps(c.attrs));
+        sc[k] = pair(_mm_loadu_ps(b.attrs + 4), _mm_loadu_ps(c.attrs + 4));
+        ps[k] = pair(b.parent != nullptr ? _mm_loadu_ps(b.parent->attrs + 4) : _mm_set1_ps(1.0f),
+                     c.parent != nullptr ? _mm_loadu_ps(c.parent->attrs + 4) : _mm_set1_ps(1.0f));
+        o[k] = pair(loadBE4(b.data->bytes() + 32), loadBE4(c.data->bytes() + 32));
+        ax[k] = pair(loadBE4(b.data->bytes() + 16), loadBE4(c.data->bytes() + 16));
+    }
+    int compMask = 0;
+    for (int k = 0; k < 8; ++k) compMask |= (flags[idx[k]] & kCompensateFlag) ? 1 << k : 0;
+    transpose8x4(rot);
+    transpose8x4(sc);
+    transpose8x4(ps);
+    transpose8x4(o);
+    transpose8x4(ax);
+    __m256 q1[4], q[4];
+    mulLanes8(o, rot, q1);
+    mulLanes8(q1, ax, q);
+    const __m256 x2 = _mm256_add_ps(q[0], q[0]), y2 = _mm256_add_ps(q[1], q[1]),
+                 z2 = _mm256_add_ps(q[2], q[2]);
+    const __m256 xx = _mm256_mul_ps(q[0], x2), yy = _mm256_mul_ps(q[1], y2),
+                 zz = _mm256_mul_ps(q[2], z2);
+    const __m256 xy = _mm256_mul_ps(q[0], y2), xz = _mm256_mul_ps(q[0], z2),
+                 yz = _mm256_mul_ps(q[1], z2);
+    const __m256 wx = _mm256_mul_ps(q[3], x2), wy = _mm256_mul_ps(q[3], y2),
+                 wz = _mm256_mul_ps(q[3], z2);
+    __m256 r[3][4] = {{_mm256_sub_ps(one, _mm256_add_ps(yy, zz)), _mm256_add_ps(xy, wz),
+                       _mm256_sub_ps(xz, wy), zero},
+                      {_mm256_sub_ps(xy, wz), _mm256_sub_ps(one, _mm256_add_ps(xx, zz)),
+                       _mm256_add_ps(yz, wx), zero},
+                      {_mm256_add_ps(xz, wy), _mm256_sub_ps(yz, wx),
+                       _mm256_sub_ps(one, _mm256_add_ps(xx, yy)), zero}};
+    if (compMask != 0) {
+        const __m256 comp = _mm256_castsi256_ps(
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(compMask),
+                                                _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                               _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)));
+        __m256 inv[3];
+        for (int c = 0; c < 3; ++c)
+            inv[c] = _mm256_blendv_ps(one, _mm256_div_ps(one, ps[c]),
+                                      _mm256_cmp_ps(ps[c], zero, _CMP_NEQ_UQ));
+        for (auto& row : r) {
+            for (int c = 0; c < 3; ++c)
+                row[c] = _mm256_blendv_ps(row[c], _mm256_mul_ps(row[c], inv[c]), comp);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) r[i][c] = _mm256_mul_ps(r[i][c], sc[i]);
+        transpose8x4(r[i]);
+    }
+    const __m128 one4 = _mm_set1_ps(1.0f);
+    for (int k = 0; k < 4; ++k) {
+        Bone& b = bones[idx[k]];
+        Bone& c = bones[idx[k + 4]];
+        for (int i = 0; i < 3; ++i) {
+            _mm_storeu_ps(b.local.m[i], _mm256_castps256_ps128(r[i][k]));
+            _mm_storeu_ps(c.local.m[i], _mm256_extractf128_ps(r[i][k], 1));
+        }
+        _mm_storeu_ps(b.local.m[3], _mm_blend_ps(_mm_loadu_ps(b.attrs + 8), one4, 0x8));
+        _mm_storeu_ps(c.local.m[3], _mm_blend_ps(_mm_loadu_ps(c.attrs + 8), one4, 0x8));
+    }
+}
+
+// normaliseRotations eight at a time, in its order of operations: rows i
+// and i + 4 share a register, so each 128-bit half transposes on its own.
+TANDREL_AVX2 void normaliseRotationsWide(float* attrs, int n) {
+    int i = 0;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 half = _mm256_set1_ps(0.5f), three = _mm256_set1_ps(3.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (; i + 8 <= n; i += 8) {
+        float* p = attrs + i * N;
+        __m256 v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + k * N)),
+                                        _mm_loadu_ps(p + (k + 4) * N), 1);
+        __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpacklo_ps(v[2], v[3]);
+        __m256 t2 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+        __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
+        __m256 z = _mm256_shuffle_ps(t2, t3, 0x44), w = _mm256_shuffle_ps(t2, t3, 0xEE);
+        __m256 len =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)),
+                                        _mm256_mul_ps(z, z)),
+                          _mm256_mul_ps(w, w));
+        const __m256 valid = _mm256_cmp_ps(len, zero, _CMP_GT_OQ);
+        __m256 y0 = _mm256_div_ps(one, _mm256_sqrt_ps(len));
+        __m256 k = _mm256_mul_ps(_mm256_mul_ps(half, y0),
+                                 _mm256_sub_ps(three, _mm256_mul_ps(_mm256_mul_ps(len, y0), y0)));
+        k = _mm256_blendv_ps(k, _mm256_xor_ps(k, sign), _mm256_cmp_ps(w, zero, _CMP_LT_OQ));
+        x = _mm256_blendv_ps(zero, _mm256_mul_ps(x, k), valid);
+        y = _mm256_blendv_ps(zero, _mm256_mul_ps(y, k), valid);
+        z = _mm256_blendv_ps(zero, _mm256_mul_ps(z, k), valid);
+        w = _mm256_blendv_ps(one, _mm256_mul_ps(w, k), valid);
+        t0 = _mm256_unpacklo_ps(x, y);
+        t1 = _mm256_unpacklo_ps(z, w);
+        t2 = _mm256_unpackhi_ps(x, y);
+        t3 = _mm256_unpackhi_ps(z, w);
+        v[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        v[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+        v[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        v[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+        for (int r = 0; r < 4; ++r) {
+            _mm_storeu_ps(p + r * N, _mm256_castps256_ps128(v[r]));
+            _mm_storeu_ps(p + (r + 4) * N, _mm256_extractf128_ps(v[r], 1));
+        }
+    }
+    normaliseRotations(attrs + i * N, n - i);
+}
+
 // Body::evalSlot's loop over the channels with wide rows.
 TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimResource* a, float t,
                                    const uint8_t* inLod, unsigned before, unsigned seg,
@@ -279,9 +437,19 @@ TANDREL_AVX2 void evalChannelsWide(CurveStateArray& ch, const twig::BodyAnimReso
 }
 #endif
 
+// The shared bind copies, one per resource that live bodies read: few, so
+// a list.
+SharedBodyBind* s_sharedBinds = nullptr;
+std::mutex s_sharedBindsLock;
+
 template <class T>
 T* newArray(int n) {
     return n > 0 ? static_cast<T*>(::operator new(sizeof(T) * size_t(n))) : nullptr;
+}
+
+uint8_t flagsOf(const twig::BoneData* d) {
+    return uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
+                   (d->getScaleCompensate() ? kCompensateFlag : 0));
 }
 
 float durationOf(const twig::BodyAnimResource* a) { return a != nullptr ? a->getDuration() : 0.0f; }
@@ -313,18 +481,12 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     if (res == nullptr) bent::die("A body needs a body resource.");
     int nb = res->getBoneCount(), nm = res->getMarkerCount();
     bones = newArray<Bone>(nb);
-    bindAttrs_ = newArray<float>(nb * N);
-    boneDataFlags_ = newArray<uint8_t>(nb);
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
-        const twig::BoneData* d = res->getBone(i);
-        boneDataFlags_[i] = uint8_t((d->getNoBlend() ? kNoBlendFlag : 0) |
-                                    (d->getScaleCompensate() ? kCompensateFlag : 0));
         b.local = bent::Mat4f::identity;
         b.world = bent::Mat4f::identity;
         b.data = res->getBone(i);
-        b.data->getBindAttrs(bindAttrs_ + i * N);
-        std::memcpy(b.attrs, bindAttrs_ + i * N, sizeof b.attrs);
+        b.data->getBindAttrs(b.attrs);
         int p = b.data->getParent();
         b.parent = p >= 0 ? &bones[p] : nullptr;
         b.matrixValid = 0;
@@ -333,6 +495,7 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
         b.scaleChanged = 1;
         b.localFrozen = 0;
     }
+    shareBind();
     markers = newArray<BoneMarker>(nm);
     for (int i = 0; i < nm; ++i) {
         markers[i].data = res->getMarker(i);
@@ -356,6 +519,41 @@ Body::Body(const twig::BodyResource* res, bent::Scheduler* s)
     }
 }
 
+// Joins the shared copy of the resource whose values are those the records
+// hold now (a body may have written them since an older copy was made), or
+// makes one.
+void Body::shareBind() {
+    int nb = resource->getBoneCount();
+    std::lock_guard<std::mutex> lock(s_sharedBindsLock);
+    SharedBodyBind* e = s_sharedBinds;
+    for (; e != nullptr; e = e->next) {
+        if (e->resource != resource || e->bones != nb) continue;
+        bool same = true;
+        for (int i = 0; i < nb && same; ++i) {
+            same = std::memcmp(e->attrs() + i * N, bones[i].attrs, sizeof bones[i].attrs) == 0 &&
+                   e->flags(nb)[i] == flagsOf(bones[i].data);
+        }
+        if (same) break;
+    }
+    if (e == nullptr) {
+        e = static_cast<SharedBodyBind*>(
+            ::operator new(sizeof(SharedBodyBind) + sizeof(float) * size_t(nb * N) + size_t(nb)));
+        e->resource = resource;
+        e->next = s_sharedBinds;
+        e->bones = nb;
+        e->refs = 0;
+        for (int i = 0; i < nb; ++i) {
+            std::memcpy(e->attrs() + i * N, bones[i].attrs, sizeof bones[i].attrs);
+            e->flags(nb)[i] = flagsOf(bones[i].data);
+        }
+        s_sharedBinds = e;
+    }
+    ++e->refs;
+    sharedBind_ = e;
+    bindAttrs_ = e->attrs();
+    boneDataFlags_ = e->flags(nb);
+}
+
 Body::~Body() {
     resetShaderOverride();
     for (int i = 0; i < shaderCount; ++i) shaders[i].~GameShader();
@@ -363,8 +561,16 @@ Body::~Body() {
     delete[] shaderOverrides;
     ::operator delete(markers);
     ::operator delete(bones);
-    ::operator delete(bindAttrs_);
-    ::operator delete(boneDataFlags_);
+    ::operator delete(ownBind_);
+    {
+        std::lock_guard<std::mutex> lock(s_sharedBindsLock);
+        if (--sharedBind_->refs == 0) {
+            SharedBodyBind** link = &s_sharedBinds;
+            while (*link != sharedBind_) link = &(*link)->next;
+            *link = sharedBind_->next;
+            ::operator delete(sharedBind_);
+        }
+    }
     bent::bent_aligned_free(record_);
 }
 
@@ -649,22 +855,38 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
     float* sample = static_cast<float*>(scratch.getData());
     float* acc = sample + nb * N;
     uint8_t* boneFlags = reinterpret_cast<uint8_t*>(acc + nb * N);
-    std::memset(acc, 0, sizeof(float) * size_t(nb * N));
     for (int i = 0; i < nb; ++i)
         boneFlags[i] = uint8_t((bones[i].inLod ? 1 : 0) | (boneDataFlags_[i] & kNoBlendFlag));
     const float* result = acc;
     RotationBlends blends;
+    bool first = true;
     for (int si = 0; si < 4; ++si) {
         const BodyAnimState& s = slots[si];
         if (s.flags == 0) continue;
-        evalSlot(s, sample, boneFlags);
+        // The first slot is the first contribution of every bone: sampled
+        // straight into the accumulator, it takes the sample as it is.
+        float* out = first ? acc : sample;
+        evalSlot(s, out, boneFlags);
         // Normalised for every bone: those outside the level of detail are
         // never read.
-        normaliseRotations(sample, nb);
+#if TANDREL_BODY_AVX2
+        if (s_wideLanes)
+            normaliseRotationsWide(out, nb);
+        else
+#endif
+            normaliseRotations(out, nb);
         float share = s.weight / total;
         if (share > kSoleShare) {
-            result = sample;
+            result = out;
             break;
+        }
+        if (first) {
+            first = false;
+            for (int i = 0; i < nb; ++i) {
+                float f = share * acc[i * N + 7];
+                acc[i * N + 7] = f > 0.0f ? f : 0.0f;
+            }
+            continue;
         }
         for (int i = 0; i < nb; ++i) {
             if (!(boneFlags[i] & 1)) continue;
@@ -732,9 +954,14 @@ void Body::syncSkeleton(const bent::Mat4f& root, float) {
 
 void Body::recalcMatrices() {
     int nb = resource->getBoneCount();
-    // The local matrices first, four bones side by side: each depends on
+    // The local matrices first, four or eight bones side by side: each depends on
     // its own and its parent's attributes only.
-    int group[4];
+#if TANDREL_BODY_AVX2
+    const int width = s_wideLanes ? 8 : 4;
+#else
+    const int width = 4;
+#endif
+    int group[8];
     int grouped = 0;
     for (int i = 0; i < nb; ++i) {
         Bone& b = bones[i];
@@ -745,14 +972,24 @@ void Body::recalcMatrices() {
             b.matrixValid = 1;
             if (!b.localFrozen) {
                 group[grouped++] = i;
-                if (grouped == 4) {
-                    localMatrices4(bones, boneDataFlags_, group);
+                if (grouped == width) {
+#if TANDREL_BODY_AVX2
+                    if (width == 8)
+                        localMatrices8(bones, boneDataFlags_, group);
+                    else
+#endif
+                        localMatrices4(bones, boneDataFlags_, group);
                     grouped = 0;
                 }
             }
         }
     }
-    for (int k = 0; k < grouped; ++k) {
+    int done = 0;
+    if (grouped >= 4) {
+        localMatrices4(bones, boneDataFlags_, group);
+        done = 4;
+    }
+    for (int k = done; k < grouped; ++k) {
         Bone& b = bones[group[k]];
         bent::Vec3f ps = b.parent != nullptr ? bent::Vec3f(b.parent->attrs[4], b.parent->attrs[5],
                                                            b.parent->attrs[6])
@@ -1033,7 +1270,14 @@ void BoneMarker::calcShape(bent::BoundingBox* box, bent::Mat4f* m) const {
 void Body::setBoneScale(int bone, float s) {
     if (bone < 0 || bone >= resource->getBoneCount()) return;
     const_cast<twig::BodyResource*>(resource)->getBone(bone)->setBindScale(s);
-    for (int k = 4; k <= 6; ++k) bindAttrs_[bone * N + k] = s;
+    if (ownBind_ == nullptr) {
+        // Copy on write: the other bodies keep the values they were made with.
+        int nb = resource->getBoneCount();
+        ownBind_ = newArray<float>(nb * N);
+        std::memcpy(ownBind_, bindAttrs_, sizeof(float) * size_t(nb * N));
+        bindAttrs_ = ownBind_;
+    }
+    for (int k = 4; k <= 6; ++k) ownBind_[bone * N + k] = s;
 }
 
 void Body::collapseBone(const char* name, bool collapse) {

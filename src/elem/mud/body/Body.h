@@ -26,6 +26,8 @@ namespace mud {
 class GameShader;
 class Renderable;
 struct GenericTransform;
+// The bind attributes and flags the bodies of one resource share.
+struct SharedBodyBind;
 
 // The bits of an animation start (low byte and 0x100, from callers) and the
 // state bits a slot reports.
@@ -236,11 +238,16 @@ private:
     void rebindAnim(BodyAnimState* slot);
     void evalSlot(const BodyAnimState& slot, float* samples, const uint8_t* inLod) const;
     void pin(int bone) const;
+    void shareBind();
 
-    // The bind attributes of every bone, read once from the records.
-    float* bindAttrs_ = nullptr;
-    // Per bone its record's flags (kNoBlendFlag, kCompensateFlag).
-    uint8_t* boneDataFlags_ = nullptr;
+    // The bind attributes of every bone, read once from the records and
+    // shared by the bodies of the resource until one changes its own
+    // (setBoneScale); that body then reads its own copy, ownBind_.
+    SharedBodyBind* sharedBind_ = nullptr;
+    const float* bindAttrs_ = nullptr;
+    float* ownBind_ = nullptr;
+    // Per bone its record's flags (kNoBlendFlag, kCompensateFlag), shared.
+    const uint8_t* boneDataFlags_ = nullptr;
     // The renderer's record of the piece being drawn.
     uint8_t* record_ = nullptr;
 };
