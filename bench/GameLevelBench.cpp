@@ -64,19 +64,39 @@ void steer(int64_t tick) {
     bent::sControllers[0].mainStick = bent::Vec2f(0.0f, y);
 }
 
-// One game tick of the sample level with the squad walking, without drawing.
-void BM_GameLevelTick(benchmark::State& state) {
-    if (!enterRooms(state)) return;
-    int64_t tick = 0;
+// Runs frame once per iteration and reports the iterations' share of a
+// console tick; returns their seconds.
+template <typename Frame>
+double timeTicks(benchmark::State& state, Frame frame) {
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        steer(tick++);
-        game::gameUpdate(1);
-    }
+    for (auto _ : state) frame();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["percent_of_console_tick"] =
         100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+    return seconds;
+}
+
+// Raster threads for one benchmark, put back after it.
+struct RasterThreadsFor {
+    explicit RasterThreadsFor(int n) : before(gx::rasterThreads()) { gx::setRasterThreads(n); }
+    ~RasterThreadsFor() { gx::setRasterThreads(before); }
+    int before;
+};
+
+void drawnFrame() {
+    game::gameUpdate(1);
+    game::gameRenderFrame(kConsoleTickSeconds);
+}
+
+// One game tick of the sample level with the squad walking, without drawing.
+void BM_GameLevelTick(benchmark::State& state) {
+    if (!enterRooms(state)) return;
+    int64_t tick = 0;
+    const double seconds = timeTicks(state, [&] {
+        steer(tick++);
+        game::gameUpdate(1);
+    });
     state.counters["ticks_per_second"] = state.iterations() / seconds;
     bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
 }
@@ -86,21 +106,13 @@ BENCHMARK(BM_GameLevelTick)->Unit(benchmark::kMicrosecond);
 // many raster threads as the argument says.
 void BM_GameLevelFrame(benchmark::State& state) {
     if (!enterRooms(state)) return;
-    const int threadsBefore = gx::rasterThreads();
-    gx::setRasterThreads(static_cast<int>(state.range(0)));
+    RasterThreadsFor threads(static_cast<int>(state.range(0)));
     int64_t tick = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    timeTicks(state, [&] {
         steer(tick++);
-        game::gameUpdate(1);
-        game::gameRenderFrame(kConsoleTickSeconds);
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["percent_of_console_tick"] =
-        100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+        drawnFrame();
+    });
     bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
-    gx::setRasterThreads(threadsBefore);
 }
 BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -109,24 +121,11 @@ BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 // thread. The splash moves on after eight seconds, so the runs are short.
 void bootScreenFrame(benchmark::State& state, const char* name) {
     if (!enterLevel(state, name)) return;
-    const int threadsBefore = gx::rasterThreads();
-    gx::setRasterThreads(1);
-    for (int i = 0; i < 30; ++i) {
-        game::gameUpdate(1);
-        game::gameRenderFrame(kConsoleTickSeconds);
-    }
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        game::gameUpdate(1);
-        game::gameRenderFrame(kConsoleTickSeconds);
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["percent_of_console_tick"] =
-        100.0 * seconds / state.iterations() / kConsoleTickSeconds;
+    RasterThreadsFor threads(1);
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    timeTicks(state, drawnFrame);
     if (std::strcmp(game::BaseLevel::activeLevel->getName(), name) != 0)
         state.SkipWithError("the screen moved on while it was measured");
-    gx::setRasterThreads(threadsBefore);
 }
 void BM_TitleCardFrame(benchmark::State& state) { bootScreenFrame(state, "levels/boot/title"); }
 void BM_SplashFrame(benchmark::State& state) { bootScreenFrame(state, "levels/boot/splash"); }

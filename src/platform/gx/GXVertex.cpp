@@ -522,45 +522,33 @@ int addLane(const uint8_t* data, RecentVertex* keep) {
     return lane;
 }
 
-void queueVertex(const uint8_t* data, uint32_t i) {
+// Queues a vertex as a record of the batch. With repeats looked for, find
+// gives the recent entry with the same vertex (or null): a hit takes its
+// lane or its finished vertex; a miss takes the next entry, keyed by the
+// vertex's bytes, or with keyBytes 0 by tag alone.
+template <typename Find>
+void queueRecord(const uint8_t* data, uint32_t i, uint32_t keyBytes, uint32_t tag, Find find) {
     Primitive& pr = s_prim;
     VertexBatch& b = s_batch;
     BatchRecord& r = b.rec[b.records];
     r.index = i;
     if (!pr.repeats) {
         r.lane = addLane(data, nullptr);
+    } else if (const RecentVertex* hit = find(s_recent)) {
+        ++pr.repeatHits;
+        r.lane = hit->lane;
+        if (r.lane < 0) b.ready[b.records] = hit->out;
     } else {
-        // Decoding depends only on the bytes (attributes left out keep the
-        // primitive's defaults), so equal bytes give an equal vertex. Most
-        // misses differ in the first word or two: test those inline.
+        // A list that repeats nothing early on is not kept.
+        if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
         RecentVertices& rc = s_recent;
-        uint64_t head = 0;
-        if (pr.vsize >= 8) std::memcpy(&head, data, 8);
-        const RecentVertex* hit = nullptr;
-        for (const RecentVertex& e : rc.entries) {
-            uint64_t eh;
-            std::memcpy(&eh, e.key, 8);
-            if (e.size == pr.vsize && (pr.vsize < 8 || eh == head) &&
-                sameBytes(e.key, data, pr.vsize)) {
-                hit = &e;
-                break;
-            }
-        }
-        if (hit) {
-            ++pr.repeatHits;
-            r.lane = hit->lane;
-            if (r.lane < 0) b.ready[b.records] = hit->out;
-        } else {
-            // A list that repeats nothing early on is not kept.
-            if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
-            RecentVertex& e = rc.entries[rc.next];
-            rc.next = (rc.next + 1) % kRecent;
-            e.size = pr.vsize;
-            e.tag = 0;
-            std::memcpy(e.key, data, pr.vsize);
-            e.lane = addLane(data, &e);
-            r.lane = e.lane;
-        }
+        RecentVertex& e = rc.entries[rc.next];
+        rc.next = (rc.next + 1) % kRecent;
+        e.size = keyBytes;
+        e.tag = tag;
+        if (keyBytes != 0) std::memcpy(e.key, data, keyBytes);
+        e.lane = addLane(data, &e);
+        r.lane = e.lane;
     }
     ++b.records;
     g_verticesWaiting = 1;
@@ -569,40 +557,32 @@ void queueVertex(const uint8_t* data, uint32_t i) {
     if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
 }
 
+void queueVertex(const uint8_t* data, uint32_t i) {
+    const uint32_t size = s_prim.vsize;
+    queueRecord(data, i, size, 0, [data, size](const RecentVertices& rc) -> const RecentVertex* {
+        // Decoding depends only on the bytes (attributes left out keep the
+        // primitive's defaults), so equal bytes give an equal vertex. Most
+        // misses differ in the first word or two: test those inline.
+        uint64_t head = 0;
+        if (size >= 8) std::memcpy(&head, data, 8);
+        for (const RecentVertex& e : rc.entries) {
+            uint64_t eh;
+            std::memcpy(&eh, e.key, 8);
+            if (e.size == size && (size < 8 || eh == head) && sameBytes(e.key, data, size))
+                return &e;
+        }
+        return nullptr;
+    });
+}
+
 // As queueVertex, for a vertex of an indexed call: within the call equal
 // indices are equal bytes, so a repeat is found by its index alone.
 void queueIndexedVertex(const uint8_t* data, uint32_t i, uint32_t tag) {
-    Primitive& pr = s_prim;
-    VertexBatch& b = s_batch;
-    BatchRecord& r = b.rec[b.records];
-    r.index = i;
-    if (!pr.repeats) {
-        r.lane = addLane(data, nullptr);
-    } else {
-        RecentVertices& rc = s_recent;
-        const RecentVertex* hit = nullptr;
+    queueRecord(data, i, 0, tag, [tag](const RecentVertices& rc) -> const RecentVertex* {
         for (const RecentVertex& e : rc.entries)
-            if (e.tag == tag) {
-                hit = &e;
-                break;
-            }
-        if (hit) {
-            ++pr.repeatHits;
-            r.lane = hit->lane;
-            if (r.lane < 0) b.ready[b.records] = hit->out;
-        } else {
-            if (++pr.repeatTries == 64 && pr.repeatHits == 0) pr.repeats = false;
-            RecentVertex& e = rc.entries[rc.next];
-            rc.next = (rc.next + 1) % kRecent;
-            e.size = 0;
-            e.tag = tag;
-            e.lane = addLane(data, &e);
-            r.lane = e.lane;
-        }
-    }
-    ++b.records;
-    g_verticesWaiting = 1;
-    if (b.lanes == kLanes || b.records == kBatchRecords) drawBatch();
+            if (e.tag == tag) return &e;
+        return nullptr;
+    });
 }
 
 void assemble(const uint8_t* data) {
