@@ -296,6 +296,43 @@ void lightChannel(const ChanCtrl& c, const __m128 mat[4], const __m128 amb[4], i
 
 #endif
 
+// With no lights a component comes out as toBytes(mat * clamp(amb) / 255).
+// Where one factor is the vertex byte and the other a register holding 255,
+// that is the vertex byte itself for every byte (checked once here through
+// the same operations), so the vertex byte can pass straight through.
+bool fullRegisterIsIdentity() {
+    static const bool identity = [] {
+        for (int v = 0; v < 256; ++v) {
+            const float a = static_cast<float>(v);
+            const float lit[4] = {255.0f * a * (1.0f / 255.0f), a * 255.0f * (1.0f / 255.0f), a, a};
+            uint8_t b[4];
+            toBytes(lit, b);
+            for (int k = 0; k < 4; ++k)
+                if (b[k] != v) return false;
+        }
+        return true;
+    }();
+    return identity;
+}
+
+// Whether components [k0, k1) of channel i under c equal the vertex bytes.
+bool passesVertexBytes(const ChanCtrl& c, const GeometryState& g, int i, int k0, int k1) {
+    for (int k = k0; k < k1; ++k) {
+        if (!c.enable) {
+            if (c.matSrc != GX_SRC_VTX) return false;
+        } else if (c.lightMask != 0) {
+            return false;
+        } else if (c.matSrc == GX_SRC_VTX && c.ambSrc == GX_SRC_REG) {
+            if (g.ambColor[i][k] != 255.0f) return false;
+        } else if (c.matSrc == GX_SRC_REG && c.ambSrc == GX_SRC_VTX) {
+            if (g.matColor[i][k] != 255.0f) return false;
+        } else {
+            return false;
+        }
+    }
+    return c.enable ? fullRegisterIsIdentity() : true;
+}
+
 }  // namespace
 
 void lightVertices(const VertexIn* in, int count, const float eyePos[3][kLanes],
@@ -308,6 +345,10 @@ void lightVertices(const VertexIn* in, int count, const float eyePos[3][kLanes],
     for (int i = 0; i < chans; ++i) {
         const ChanCtrl& cc = g.chan[i];
         const ChanCtrl& ac = g.chan[2 + i];
+        if (passesVertexBytes(cc, g, i, 0, 3) && passesVertexBytes(ac, g, i, 3, 4)) {
+            for (int l = 0; l < count; ++l) std::memcpy(out[l].rv.color[i], in[l].color[i], 4);
+            continue;
+        }
         alignas(16) uint32_t words[kLanes];
         for (int l = 0; l < kLanes; ++l) std::memcpy(&words[l], in[l < count ? l : 0].color[i], 4);
         const __m128i vw = _mm_load_si128(reinterpret_cast<const __m128i*>(words));

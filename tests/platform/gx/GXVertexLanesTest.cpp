@@ -189,6 +189,79 @@ TEST(GXVertexLanes, EachLaneMatchesOneVertexAtATime) {
     }
 }
 
+// Channels lit by no light, where a white register and the vertex colour
+// meet, pass the vertex bytes through; every byte in every component must
+// still come out as one vertex at a time gives, also where one register
+// component is not white or the channel is mixed with a lit one.
+TEST(GXVertexLanes, UnlitByNoLightsMatchesOneVertexAtATimeForEveryByte) {
+    struct Case {
+        const char* what;
+        std::function<void()> state;
+        bool passesThrough;
+    };
+    const Case cases[] = {
+        {"ambient from the vertex, white material (the overlay's channel)",
+         [] {
+             GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+             GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+         },
+         true},
+        {"material from the vertex, white ambient",
+         [] {
+             GXSetChanAmbColor(GX_COLOR0A0, {255, 255, 255, 255});
+             GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_SPOT);
+         },
+         true},
+        {"material alpha not white",
+         [] {
+             GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 254});
+             GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+         },
+         false},
+        {"alpha lit apart, second channel from the vertex unlit",
+         [] {
+             GXSetNumChans(2);
+             GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+             GXSetChanCtrl(GX_COLOR0, 1, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+             GXSetChanCtrl(GX_ALPHA0, 1, GX_SRC_VTX, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP,
+                           GX_AF_SPOT);
+             GXSetChanCtrl(GX_COLOR1A1, 0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+         },
+         false},
+        {"both from the vertex",
+         [] { GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE); },
+         false},
+    };
+    std::vector<gx::VertexIn> verts = testVertices();
+    verts.resize(256, verts[3]);
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 4; ++k)
+                verts[v].color[c][k] = static_cast<uint8_t>((v * (2 * k + 1) + 37 * c) & 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        baseState();
+        c.state();
+        const gx::GeometryState& g = gx::geo();
+        for (size_t first = 0; first < verts.size(); first += gx::kLanes) {
+            gx::VertexOut lanes[gx::kLanes] = {};
+            gx::transformVertices(&verts[first], gx::kLanes, lanes);
+            for (int l = 0; l < gx::kLanes; ++l) {
+                gx::VertexOut one = {};
+                gx::transformVertex(verts[first + l], one);
+                for (int ch = 0; ch < g.numChans; ++ch)
+                    for (int k = 0; k < 4; ++k) {
+                        ASSERT_EQ(one.rv.color[ch][k], lanes[l].rv.color[ch][k])
+                            << "vertex " << first + l << " channel " << ch << " component " << k;
+                        if (c.passesThrough) {
+                            ASSERT_EQ(verts[first + l].color[ch][k], one.rv.color[ch][k]);
+                        }
+                    }
+            }
+        }
+    }
+}
+
 // A triangle strip of lit vertices, sent through the immediate calls.
 void litStrip(int n, float shift) {
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, static_cast<uint16_t>(n));
