@@ -593,24 +593,39 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
     }
 }
 
-// texdetail::wrap on eight lanes, for the modes that need no division:
-// clamp at any size, repeat and mirror on powers of two. Masking first
-// leaves repeat and mirror in range, the clamp then bounds the rest, and
-// min(i, 2n - 1 - i) folds the mirror's upper half (a no-op otherwise).
+// texdetail::wrap on eight lanes. Repeat and mirror first bring i into
+// one period: by mask on powers of two, else by i - q * period with q from
+// a float reciprocal, then one fix-up each way (every i here is below 2^22
+// in size, exact in a float, and the quotient is then off by at most one).
+// The clamp then bounds the rest, and min(i, 2n - 1 - i) folds the
+// mirror's upper half (a no-op otherwise).
 struct Wrap8 {
-    __m256i mask, hi, fold;
-    static bool fits(uint32_t mode, int n) {
-        bool pow2 = n > 0 && (n & (n - 1)) == 0;
-        return n > 0 && (pow2 || (mode != GX_REPEAT && mode != GX_MIRROR));
-    }
+    __m256i mask, hi, fold, period;
+    __m256 rcp;
+    bool divide;
+    static bool fits(uint32_t, int n) { return n > 0 && n <= (1 << 16); }
     TANDREL_AVX2 Wrap8(uint32_t mode, int n) {
-        int m = mode == GX_REPEAT ? n - 1 : mode == GX_MIRROR ? 2 * n - 1 : -1;
+        bool pow2 = (n & (n - 1)) == 0;
+        bool periodic = mode == GX_REPEAT || mode == GX_MIRROR;
+        int p = mode == GX_MIRROR ? 2 * n : n;
+        divide = periodic && !pow2;
+        int m = periodic && pow2 ? p - 1 : -1;
         mask = _mm256_set1_epi32(m);
         hi = _mm256_set1_epi32(mode == GX_MIRROR ? 2 * n - 1 : n - 1);
         fold = _mm256_set1_epi32(2 * n - 1);
+        period = _mm256_set1_epi32(p);
+        rcp = _mm256_set1_ps(1.0f / static_cast<float>(p));
     }
     TANDREL_AVX2 __m256i operator()(__m256i i) const {
-        __m256i j = _mm256_and_si256(i, mask);
+        __m256i j;
+        if (divide) {
+            __m256 q = _mm256_floor_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), rcp));
+            j = _mm256_sub_epi32(i, _mm256_mullo_epi32(_mm256_cvtps_epi32(q), period));
+            j = _mm256_add_epi32(j, _mm256_and_si256(_mm256_srai_epi32(j, 31), period));
+            j = _mm256_sub_epi32(j, _mm256_andnot_si256(_mm256_cmpgt_epi32(period, j), period));
+        } else {
+            j = _mm256_and_si256(i, mask);
+        }
         j = _mm256_min_epi32(_mm256_max_epi32(j, _mm256_setzero_si256()), hi);
         return _mm256_min_epi32(j, _mm256_sub_epi32(fold, j));
     }

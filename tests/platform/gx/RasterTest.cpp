@@ -367,6 +367,9 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
         {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
         {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR},
         {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR},
+        {"nearest, mirror and repeat, 24 x 20", 24, 20, GX_MIRROR, GX_REPEAT, GX_NEAR, GX_NEAR},
+        {"linear, repeat, 3 x 7", 3, 7, GX_REPEAT, GX_REPEAT, GX_LINEAR, GX_LINEAR},
+        {"linear, mirror and repeat, 1 x 5", 1, 5, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
     };
     for (const SecondMap& c : cases) {
         SCOPED_TRACE(c.what);
