@@ -593,24 +593,39 @@ TANDREL_AVX2 void bilinearRepeat8(const float* cu, const float* cv, int lanes, c
     }
 }
 
-// texdetail::wrap on eight lanes, for the modes that need no division:
-// clamp at any size, repeat and mirror on powers of two. Masking first
-// leaves repeat and mirror in range, the clamp then bounds the rest, and
-// min(i, 2n - 1 - i) folds the mirror's upper half (a no-op otherwise).
+// texdetail::wrap on eight lanes. Repeat and mirror first bring i into
+// one period: by mask on powers of two, else by i - q * period with q from
+// a float reciprocal, then one fix-up each way (every i here is below 2^22
+// in size, exact in a float, and the quotient is then off by at most one).
+// The clamp then bounds the rest, and min(i, 2n - 1 - i) folds the
+// mirror's upper half (a no-op otherwise).
 struct Wrap8 {
-    __m256i mask, hi, fold;
-    static bool fits(uint32_t mode, int n) {
-        bool pow2 = n > 0 && (n & (n - 1)) == 0;
-        return n > 0 && (pow2 || (mode != GX_REPEAT && mode != GX_MIRROR));
-    }
+    __m256i mask, hi, fold, period;
+    __m256 rcp;
+    bool divide;
+    static bool fits(uint32_t, int n) { return n > 0 && n <= (1 << 16); }
     TANDREL_AVX2 Wrap8(uint32_t mode, int n) {
-        int m = mode == GX_REPEAT ? n - 1 : mode == GX_MIRROR ? 2 * n - 1 : -1;
+        bool pow2 = (n & (n - 1)) == 0;
+        bool periodic = mode == GX_REPEAT || mode == GX_MIRROR;
+        int p = mode == GX_MIRROR ? 2 * n : n;
+        divide = periodic && !pow2;
+        int m = periodic && pow2 ? p - 1 : -1;
         mask = _mm256_set1_epi32(m);
         hi = _mm256_set1_epi32(mode == GX_MIRROR ? 2 * n - 1 : n - 1);
         fold = _mm256_set1_epi32(2 * n - 1);
+        period = _mm256_set1_epi32(p);
+        rcp = _mm256_set1_ps(1.0f / static_cast<float>(p));
     }
     TANDREL_AVX2 __m256i operator()(__m256i i) const {
-        __m256i j = _mm256_and_si256(i, mask);
+        __m256i j;
+        if (divide) {
+            __m256 q = _mm256_floor_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), rcp));
+            j = _mm256_sub_epi32(i, _mm256_mullo_epi32(_mm256_cvtps_epi32(q), period));
+            j = _mm256_add_epi32(j, _mm256_and_si256(_mm256_srai_epi32(j, 31), period));
+            j = _mm256_sub_epi32(j, _mm256_andnot_si256(_mm256_cmpgt_epi32(period, j), period));
+        } else {
+            j = _mm256_and_si256(i, mask);
+        }
         j = _mm256_min_epi32(_mm256_max_epi32(j, _mm256_setzero_si256()), hi);
         return _mm256_min_epi32(j, _mm256_sub_epi32(fold, j));
     }
@@ -1009,13 +1024,39 @@ void writeFast(const DrawState& ds, Batch& b) {
 }
 
 #if TANDREL_RASTER_AVX2
-// writeFast without the alpha test and late depth, eight pixels at a time:
-// a row of eight neighbours is read and written in one go. The blend in
+// compare on eight lanes, in signed order (callers bias unsigned values).
+TANDREL_AVX2 inline __m256i compare8(uint32_t func, __m256i a, __m256i b) {
+    const __m256i all = _mm256_set1_epi32(-1);
+    switch (func) {
+        case GX_NEVER:
+            return _mm256_setzero_si256();
+        case GX_LESS:
+            return _mm256_cmpgt_epi32(b, a);
+        case GX_EQUAL:
+            return _mm256_cmpeq_epi32(a, b);
+        case GX_LEQUAL:
+            return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), all);
+        case GX_GREATER:
+            return _mm256_cmpgt_epi32(a, b);
+        case GX_NEQUAL:
+            return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), all);
+        case GX_GEQUAL:
+            return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), all);
+        default:
+            return all;
+    }
+}
+
+// writeFast eight pixels at a time: the alpha test and late depth as lane
+// masks (a triangle's pixels are distinct, so no lane sees another's write),
+// and a row of eight neighbours read and written in one go. The blend in
 // sixteen-bit lanes is the word arithmetic of writeFast (no lane passes
 // 255 * 256).
 TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
     const PixelState& ps = ds.ps;
     uint32_t* color = efbColorBuffer();
+    uint32_t* depth = efbDepthBuffer();
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
     const int16_t(*out)[kTevLanes] = b.tev.regs[0];
     const __m256i m = _mm256_set1_epi32(0x00FF00FF), hiBytes = _mm256_set1_epi32(0xFF00FF00u);
     const __m256i keep = _mm256_set1_epi32(ps.alphaUpdate ? 0 : static_cast<int>(0xFF000000u));
@@ -1043,6 +1084,44 @@ TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
                                 idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
         __m256i dst = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color + first))
                           : _mm256_i32gather_epi32(reinterpret_cast<const int*>(color), idx, 4);
+        __m256i pass = _mm256_set1_epi32(-1);
+        if (ds.alphaTest) {
+            __m256i a8 = _mm256_srli_epi32(src, 24);
+            __m256i p0 = compare8(ps.alphaComp0, a8, _mm256_set1_epi32(ps.alphaRef0));
+            __m256i p1 = compare8(ps.alphaComp1, a8, _mm256_set1_epi32(ps.alphaRef1));
+            switch (ps.alphaOp) {
+                case GX_AOP_AND:
+                    pass = _mm256_and_si256(p0, p1);
+                    break;
+                case GX_AOP_OR:
+                    pass = _mm256_or_si256(p0, p1);
+                    break;
+                case GX_AOP_XOR:
+                    pass = _mm256_xor_si256(p0, p1);
+                    break;
+                default:
+                    pass = _mm256_cmpeq_epi32(p0, p1);
+                    break;
+            }
+        }
+        if (ds.lateZ) {
+            __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.z + i));
+            __m256i d = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + first))
+                            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
+            pass = _mm256_and_si256(
+                pass, compare8(ps.zFunc, _mm256_xor_si256(z, bias), _mm256_xor_si256(d, bias)));
+            if (ps.zUpdate) {
+                __m256i kept = _mm256_blendv_epi8(d, z, pass);
+                if (row) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + first), kept);
+                } else {
+                    alignas(32) uint32_t put[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(put), kept);
+                    const int count = b.n - i < 8 ? b.n - i : 8;
+                    for (int k = 0; k < count; ++k) depth[b.idx[i + k]] = put[k];
+                }
+            }
+        }
         __m256i o = src;
         if (ds.blendAlpha) {
             __m256i sf = _mm256_srli_epi32(src, 24);
@@ -1069,13 +1148,16 @@ TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
             o = _mm256_or_si256(o, opaque);
         }
         if (row) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(color + first), o);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(color + first),
+                                _mm256_blendv_epi8(dst, o, pass));
             continue;
         }
         alignas(32) uint32_t put[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(put), o);
         const int count = b.n - i < 8 ? b.n - i : 8;
-        for (int k = 0; k < count; ++k) color[b.idx[i + k]] = put[k];
+        const unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        for (int k = 0; k < count; ++k)
+            if (bits & (1u << k)) color[b.idx[i + k]] = put[k];
     }
 }
 #endif
@@ -1102,7 +1184,7 @@ void shadeStages(const DrawState& ds, const TriSetup& t, Batch& b) {
         tevRunStage(st, b.tev);
     }
 #if TANDREL_RASTER_AVX2
-    if (ds.fastWrite && s_wideLanes && !ds.alphaTest && !ds.lateZ) {
+    if (ds.fastWrite && s_wideLanes) {
         writeFast8(ds, b);
         return;
     }

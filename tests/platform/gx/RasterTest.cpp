@@ -367,6 +367,9 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
         {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
         {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR},
         {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR},
+        {"nearest, mirror and repeat, 24 x 20", 24, 20, GX_MIRROR, GX_REPEAT, GX_NEAR, GX_NEAR},
+        {"linear, repeat, 3 x 7", 3, 7, GX_REPEAT, GX_REPEAT, GX_LINEAR, GX_LINEAR},
+        {"linear, mirror and repeat, 1 x 5", 1, 5, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
     };
     for (const SecondMap& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,6 +411,31 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
         {"not equal", scatteredDepth<GX_NEQUAL, 1>},
         {"at least", scatteredDepth<GX_GEQUAL, 1>},
         {"always", scatteredDepth<GX_ALWAYS, 1>},
+        {"alpha test, late depth",
+         [] {
+             GXSetZCompLoc(0);
+             GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+         }},
+        {"alpha test or, early depth",
+         [] { GXSetAlphaCompare(GX_LESS, 60, GX_AOP_OR, GX_GEQUAL, 200); }},
+        {"alpha test xor, late less",
+         [] {
+             scatteredDepth<GX_LESS, 1>();
+             GXSetZCompLoc(0);
+             GXSetAlphaCompare(GX_GEQUAL, 128, GX_AOP_XOR, GX_EQUAL, 255);
+         }},
+        {"alpha test xnor, late greater, depth kept",
+         [] {
+             scatteredDepth<GX_GREATER, 0>();
+             GXSetZCompLoc(0);
+             GXSetAlphaCompare(GX_LEQUAL, 90, GX_AOP_XNOR, GX_NEQUAL, 30);
+         }},
+        {"alpha test, late never",
+         [] {
+             GXSetZMode(1, GX_NEVER, 1);
+             GXSetZCompLoc(0);
+             GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+         }},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.what);
