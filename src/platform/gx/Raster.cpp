@@ -524,6 +524,26 @@ TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0,
     }
 }
 
+// The bilinear sums of four gathered corners with the sub-texel weights ux
+// and uy (0..255): red and blue, and green and alpha, in sixteen-bit halves.
+TANDREL_AVX2 inline void weighCorners(const __m256i texel[4], __m256i ux, __m256i uy,
+                                      __m256i* rbOut, __m256i* gaOut) {
+    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
+    __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
+                     _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
+    __m256i rb = _mm256_set1_epi16(128), ga = rb;
+    for (int c = 0; c < 4; ++c) {
+        __m256i w = _mm256_or_si256(wt[c], _mm256_slli_epi32(wt[c], 16));
+        rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
+        ga = _mm256_add_epi16(
+            ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
+    }
+    *rbOut = _mm256_srli_epi16(rb, 8);
+    *gaOut = _mm256_srli_epi16(ga, 8);
+}
+
 // The bilinear repeat of sampleStage on eight lanes with gathers: the red
 // and blue sums, and the green and alpha ones, in sixteen-bit halves.
 struct Bilinear8 {
@@ -542,8 +562,7 @@ struct Bilinear8 {
           maskH(_mm256_set1_epi32(l.height - 1)) {}
     TANDREL_AVX2 void run(const float* cu, const float* cv, __m256i* rbOut, __m256i* gaOut) const {
         const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
-        const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
-        const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+        const __m256i n128 = _mm256_set1_epi32(128);
         __m256i fx = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu), wf)), n128);
         __m256i fy = _mm256_sub_epi32(fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv), hf)), n128);
         __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
@@ -551,21 +570,9 @@ struct Bilinear8 {
         __m256i xb = _mm256_and_si256(_mm256_add_epi32(x0, one), maskW);
         __m256i r0 = _mm256_sll_epi32(_mm256_and_si256(y0, maskH), shiftW);
         __m256i r1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), maskH), shiftW);
-        __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
-        __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
         __m256i texel[4];
         gatherCorners(texels, width, r0, r1, xa, xb, texel);
-        __m256i wt[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
-                         _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
-        __m256i rb = _mm256_set1_epi16(128), ga = rb;
-        for (int c = 0; c < 4; ++c) {
-            __m256i w = _mm256_or_si256(wt[c], _mm256_slli_epi32(wt[c], 16));
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
-            ga = _mm256_add_epi16(
-                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
-        }
-        *rbOut = _mm256_srli_epi16(rb, 8);
-        *gaOut = _mm256_srli_epi16(ga, 8);
+        weighCorners(texel, _mm256_and_si256(fx, low8), _mm256_and_si256(fy, low8), rbOut, gaOut);
     }
 };
 
@@ -642,8 +649,7 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
     const __m256 hf = _mm256_set1_ps(static_cast<float>(l.height));
     const __m256i width = _mm256_set1_epi32(l.width);
     const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
-    const __m256i n128 = _mm256_set1_epi32(128), n256 = _mm256_set1_epi32(256);
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF), low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i n128 = _mm256_set1_epi32(128), low16 = _mm256_set1_epi32(0xFFFF);
     for (int i = 0; i < lanes; i += 8) {
         __m256i fx = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cu + i), wf));
         __m256i fy = fixed8x8(_mm256_mul_ps(_mm256_loadu_ps(cv + i), hf));
@@ -663,21 +669,10 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
         __m256i xa = ws(x0), xb = ws(_mm256_add_epi32(x0, one));
         __m256i r0 = _mm256_mullo_epi32(wt(y0), width);
         __m256i r1 = _mm256_mullo_epi32(wt(_mm256_add_epi32(y0, one)), width);
-        __m256i ux = _mm256_and_si256(fx, low8), uy = _mm256_and_si256(fy, low8);
-        __m256i w11 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi16(ux, uy), n128), 8);
         __m256i texel[4];
         gatherCorners(texels, l.width, r0, r1, xa, xb, texel);
-        __m256i wts[4] = {_mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(n256, ux), uy), w11),
-                          _mm256_sub_epi32(ux, w11), _mm256_sub_epi32(uy, w11), w11};
-        __m256i rb = _mm256_set1_epi16(128), ga = rb;
-        for (int c = 0; c < 4; ++c) {
-            __m256i w = _mm256_or_si256(wts[c], _mm256_slli_epi32(wts[c], 16));
-            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(texel[c], m), w));
-            ga = _mm256_add_epi16(
-                ga, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel[c], 8), m), w));
-        }
-        rb = _mm256_srli_epi16(rb, 8);
-        ga = _mm256_srli_epi16(ga, 8);
+        __m256i rb, ga;
+        weighCorners(texel, _mm256_and_si256(fx, low8), _mm256_and_si256(fy, low8), &rb, &ga);
         store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
         store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
         store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
