@@ -1371,7 +1371,6 @@ TANDREL_AVX2 int depthTest8(Batch& b, bool update, uint32_t func) {
     uint32_t* depth = efbDepthBuffer();
     const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i all = _mm256_set1_epi32(-1);
     int m = 0;
     for (int i = 0; i < b.n; i += 8) {
         const int count = b.n - i < 8 ? b.n - i : 8;
@@ -1386,31 +1385,7 @@ TANDREL_AVX2 int depthTest8(Batch& b, bool update, uint32_t func) {
         __m256i d = row ? load(depth + first)
                         : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
         // Unsigned order through the sign bit.
-        __m256i zs = _mm256_xor_si256(z, bias), ds = _mm256_xor_si256(d, bias);
-        __m256i pass;
-        switch (func) {
-            case GX_LESS:
-                pass = _mm256_cmpgt_epi32(ds, zs);
-                break;
-            case GX_EQUAL:
-                pass = _mm256_cmpeq_epi32(z, d);
-                break;
-            case GX_LEQUAL:
-                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(zs, ds), all);
-                break;
-            case GX_GREATER:
-                pass = _mm256_cmpgt_epi32(zs, ds);
-                break;
-            case GX_NEQUAL:
-                pass = _mm256_xor_si256(_mm256_cmpeq_epi32(z, d), all);
-                break;
-            case GX_GEQUAL:
-                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(ds, zs), all);
-                break;
-            default:
-                pass = all;
-                break;
-        }
+        const __m256i pass = compare8(func, _mm256_xor_si256(z, bias), _mm256_xor_si256(d, bias));
         if (update) {
             __m256i kept = _mm256_blendv_epi8(d, z, pass);
             if (row) {
