@@ -1042,6 +1042,23 @@ TANDREL_AVX2 inline __m256i compare8(uint32_t func, __m256i a, __m256i b) {
     }
 }
 
+// Eight pixels' words of a buffer: a row of neighbours (first on) in one
+// go, else gathered by their indices; and stored back the same way.
+TANDREL_AVX2 inline __m256i loadPixels8(const uint32_t* buf, int first, bool row, __m256i idx) {
+    return row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + first))
+               : _mm256_i32gather_epi32(reinterpret_cast<const int*>(buf), idx, 4);
+}
+TANDREL_AVX2 inline void storePixels8(uint32_t* buf, const int32_t* idx, int count, bool row,
+                                      __m256i v) {
+    if (row) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf + idx[0]), v);
+        return;
+    }
+    alignas(32) uint32_t put[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(put), v);
+    for (int k = 0; k < count; ++k) buf[idx[k]] = put[k];
+}
+
 // writeFast eight pixels at a time: the alpha test and late depth as lane
 // masks (a triangle's pixels are distinct, so no lane sees another's write),
 // and a row of eight neighbours read and written in one go. The blend in
@@ -1077,8 +1094,7 @@ TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
         const bool row =
             i + 8 <= b.n && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
-        __m256i dst = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color + first))
-                          : _mm256_i32gather_epi32(reinterpret_cast<const int*>(color), idx, 4);
+        __m256i dst = loadPixels8(color, first, row, idx);
         __m256i pass = _mm256_set1_epi32(-1);
         if (ds.alphaTest) {
             __m256i a8 = _mm256_srli_epi32(src, 24);
@@ -1101,21 +1117,12 @@ TANDREL_AVX2 void writeFast8(const DrawState& ds, Batch& b) {
         }
         if (ds.lateZ) {
             __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.z + i));
-            __m256i d = row ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + first))
-                            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
+            __m256i d = loadPixels8(depth, first, row, idx);
             pass = _mm256_and_si256(
                 pass, compare8(ps.zFunc, _mm256_xor_si256(z, bias), _mm256_xor_si256(d, bias)));
-            if (ps.zUpdate) {
-                __m256i kept = _mm256_blendv_epi8(d, z, pass);
-                if (row) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + first), kept);
-                } else {
-                    alignas(32) uint32_t put[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(put), kept);
-                    const int count = b.n - i < 8 ? b.n - i : 8;
-                    for (int k = 0; k < count; ++k) depth[b.idx[i + k]] = put[k];
-                }
-            }
+            if (ps.zUpdate)
+                storePixels8(depth, b.idx + i, b.n - i < 8 ? b.n - i : 8, row,
+                             _mm256_blendv_epi8(d, z, pass));
         }
         __m256i o = src;
         if (ds.blendAlpha) {
@@ -1382,20 +1389,10 @@ TANDREL_AVX2 int depthTest8(Batch& b, bool update, uint32_t func) {
         const bool row =
             count == 8 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                               idx, _mm256_add_epi32(_mm256_set1_epi32(first), step))) == -1;
-        __m256i d = row ? load(depth + first)
-                        : _mm256_i32gather_epi32(reinterpret_cast<const int*>(depth), idx, 4);
+        __m256i d = loadPixels8(depth, first, row, idx);
         // Unsigned order through the sign bit.
         const __m256i pass = compare8(func, _mm256_xor_si256(z, bias), _mm256_xor_si256(d, bias));
-        if (update) {
-            __m256i kept = _mm256_blendv_epi8(d, z, pass);
-            if (row) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(depth + first), kept);
-            } else {
-                alignas(32) uint32_t put[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(put), kept);
-                for (int k = 0; k < count; ++k) depth[b.idx[i + k]] = put[k];
-            }
-        }
+        if (update) storePixels8(depth, b.idx + i, count, row, _mm256_blendv_epi8(d, z, pass));
         const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) &
                               ((1u << count) - 1);
         if (bits == 0xFFu && m == i) {
