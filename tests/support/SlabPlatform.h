@@ -11,14 +11,16 @@
 #include "reswrite/NodeWriter.h"
 
 // A node graph of a transform at `at` and, as its only child (node 1), a
-// visible, solid platform whose mesh is the unit box from z 0 to 1 in the
-// transform's frame and whose collision is the mesh given.
+// visible, solid platform whose mesh box is given (by default the unit box
+// from z 0 to 1) in the transform's frame and whose collision is the mesh
+// given.
 struct SlabPlatformDesc {
     bent::Vec3f at;
     reswrite::CollisionMeshDesc collision;
     std::string name, type, collide = "all", touch;
     std::vector<std::pair<std::string, float>> numeric;
     std::vector<std::pair<std::string, std::string>> strings;
+    bent::Vec3f boxMin = bent::Vec3f(-0.5f, -0.5f, 0), boxMax = bent::Vec3f(0.5f, 0.5f, 1);
 };
 
 inline std::vector<uint8_t> slabPlatformGraph(const SlabPlatformDesc& s) {
@@ -33,7 +35,7 @@ inline std::vector<uint8_t> slabPlatformGraph(const SlabPlatformDesc& s) {
     reswrite::PlatformDesc p;
     p.parent = 0;
     p.meshCount = 1;
-    p.meshBoxes = {{Vec3f(-0.5f, -0.5f, 0), Vec3f(0.5f, 0.5f, 1)}};
+    p.meshBoxes = {{s.boxMin, s.boxMax}};
     p.collision = reswrite::makeCollisionSection({s.collision});
     p.collide = s.collide;
     p.touch = s.touch;

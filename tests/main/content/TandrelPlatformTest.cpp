@@ -24,6 +24,7 @@
 #include "mud/world/TestWorld.h"
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/NodeWriter.h"
+#include "support/SlabPlatform.h"
 
 namespace {
 
@@ -62,40 +63,20 @@ protected:
     }
     // A transform "mover" and the platform under it.
     game::TandrelPlatformNode* build(const PlatformSpec& s) {
-        reswrite::NodeGraphDesc d;
-        reswrite::NodeDesc mover;
-        mover.type = "transform";
-        mover.name = "mover";
-        mover.values = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-        mover.typeData = reswrite::transformData(-1);
-        d.nodes.push_back(mover);
-        reswrite::PlatformDesc p;
-        p.parent = 0;
-        p.meshCount = 1;
-        p.meshBoxes = {{Vec3f(-1, -1, 0), Vec3f(1, 1, 1)}};
-        reswrite::CollisionMeshDesc floor;
-        floor.classBits = 0x8000;
-        floor.vertices = {Vec3f(-1, -1, 0), Vec3f(1, -1, 0), Vec3f(1, 1, 0.5f), Vec3f(-1, 1, 0.5f)};
-        floor.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
-        p.collision = reswrite::makeCollisionSection({floor});
-        p.collide = "all";
-        p.touch = s.touch;
-        p.type = s.type;
-        reswrite::NodeDesc n;
-        n.type = "platform";
-        n.name = "slab";
-        n.values.assign(26, 0.0f);
-        n.values[0] = 1;
-        n.values[PlatformNode::GAME_VISIBLE] = 1;
-        n.values[PlatformNode::GAME_SOLID] = 1;
-        for (const auto& c : s.custom) {
-            n.customNumeric.push_back(c.first);
-            n.values.push_back(c.second);
-        }
-        n.customStrings = s.strings;
-        n.typeData = reswrite::platformData(p);
-        d.nodes.push_back(n);
-        bytes = reswrite::makeNodeGraph(d).bytes;
+        SlabPlatformDesc slab;
+        slab.at = Vec3f(0, 0, 0);
+        slab.name = "slab";
+        slab.type = s.type;
+        slab.touch = s.touch;
+        slab.numeric = s.custom;
+        slab.strings = s.strings;
+        slab.boxMin = Vec3f(-1, -1, 0);
+        slab.boxMax = Vec3f(1, 1, 1);
+        slab.collision.classBits = 0x8000;
+        slab.collision.vertices = {Vec3f(-1, -1, 0), Vec3f(1, -1, 0), Vec3f(1, 1, 0.5f),
+                                   Vec3f(-1, 1, 0.5f)};
+        slab.collision.faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
+        bytes = slabPlatformGraph(slab);
         mud::NodeResourceCheck::noteLoaded(bytes.data(), bytes.size());
         graph.reset(new mud::NodeGraph(&world.scheduler, 4));
         EXPECT_TRUE(graph->init(twig::NodeGraphResource::at(bytes.data()), nullptr, twig::CellSet(),

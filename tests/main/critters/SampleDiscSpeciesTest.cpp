@@ -8,6 +8,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
+#include "main/player/states/SampleLevelCourse.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ namespace {
 class SampleDiscSpeciesTest : public CritterWorld {};
 
 TEST_F(SampleDiscSpeciesTest, TheCastHasItsBodiesAndClips) {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
-    tandrel::initResourceManager();
-    tandrel::loadResFile("lua_english.res", 3, 0);
-    game::defineLuaButtons();
-    game::defineLuaLevelFactories();
-    ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
-    game::Species::init();
+    ASSERT_TRUE(playertest::loadSampleDiscScripts());
     struct Case {
         const char* name;
         bool body;

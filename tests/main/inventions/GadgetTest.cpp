@@ -32,6 +32,7 @@ extern "C" {
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
+#include "main/player/modes/InhalerWorld.h"
 #include "main/shell/Globals.h"
 
 namespace {
@@ -129,12 +130,7 @@ projectiles = {
     }
     ~GadgetTest() override {
         delete kid;
-        game::Projectile::cleanup();
-        game::ProjectileData::clear();
-        game::Invention::clearRegistry();
-        targeter->attackTarget = nullptr;
-        targeter->actionTarget = nullptr;
-        cameras.cameras.clear();
+        forgetGadgets(targeter, cameras);
         game::globals.firstPersonCamera = 0;
     }
     void ticks(int n) {

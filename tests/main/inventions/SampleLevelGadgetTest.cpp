@@ -198,6 +198,17 @@ protected:
         return false;
     }
     game::Invention* held() const { return squad->getActivePlayer()->getInvention(); }
+    // The gadget equipped and allowed, with the given child playing.
+    void equip(const char* gadget, int child) {
+        mud::GameStateVar::set((std::string(gadget) + "_equipped").c_str(), 1.0f);
+        mud::GameStateVar::set((std::string(gadget) + "_allowed").c_str(), 1.0f);
+        play(child);
+    }
+    // Whether the active child has the gadget out within a second.
+    bool takesOut(const char* gadget) {
+        for (int i = 0; i < 30 && !named(held(), gadget); ++i) tick();
+        return named(held(), gadget);
+    }
     static bool named(const game::Invention* i, const char* name) {
         return i != nullptr && std::strcmp(i->getName(), name) == 0;
     }
@@ -231,12 +242,9 @@ protected:
 // hurts it, once; the next press waits for the refire time.
 TEST_F(SampleLevelGadgets, TheEldestsAppleFliesToTheGrumblerAndHurtsIt) {
     enterEndRoom();
-    mud::GameStateVar::set("inhaler_equipped", 1.0f);
-    mud::GameStateVar::set("inhaler_allowed", 1.0f);
-    play(2);
+    equip("inhaler", 2);
     stand(Vec3f(-3, 21, 0.5f), kNorth);
-    for (int i = 0; i < 30 && !named(held(), "inhaler"); ++i) tick();
-    ASSERT_TRUE(named(held(), "inhaler"));
+    ASSERT_TRUE(takesOut("inhaler"));
     ASSERT_TRUE(aimAtGrumbler());
     game::Critter* target = grumbler();
     const int shotsBefore = game::Projectile::liveCount();
@@ -276,11 +284,8 @@ TEST_F(SampleLevelGadgets, TheEldestsAppleFliesToTheGrumblerAndHurtsIt) {
 // grumbler in front of him once per swing.
 TEST_F(SampleLevelGadgets, TheMiddleChildsBopperHitsTheGrumblerOncePerSwing) {
     enterEndRoom();
-    mud::GameStateVar::set("bopper_equipped", 1.0f);
-    mud::GameStateVar::set("bopper_allowed", 1.0f);
-    play(1);
-    for (int i = 0; i < 30 && !named(held(), "bopper"); ++i) tick();
-    ASSERT_TRUE(named(held(), "bopper"));
+    equip("bopper", 1);
+    ASSERT_TRUE(takesOut("bopper"));
     game::Critter* target = grumbler();
     const Vec3f g = target->getPos();
     stand(Vec3f(g.x, g.y - 1.0f, 0.5f), kNorth);
@@ -312,12 +317,9 @@ TEST_F(SampleLevelGadgets, TheMiddleChildsBopperHitsTheGrumblerOncePerSwing) {
 // at the grumbler on the attack button and may fire again at once.
 TEST_F(SampleLevelGadgets, TheEldestsPopperFiresAPeppermintAtTheGrumbler) {
     enterEndRoom();
-    mud::GameStateVar::set("popper_equipped", 1.0f);
-    mud::GameStateVar::set("popper_allowed", 1.0f);
-    play(2);
+    equip("popper", 2);
     stand(Vec3f(-3, 21, 0.5f), kNorth);
-    for (int i = 0; i < 30 && !named(held(), "popper"); ++i) tick();
-    ASSERT_TRUE(named(held(), "popper"));
+    ASSERT_TRUE(takesOut("popper"));
     ASSERT_TRUE(aimAtGrumbler());
     game::Critter* target = grumbler();
     const int shotsBefore = game::Projectile::liveCount();
@@ -443,12 +445,9 @@ TEST_F(SampleLevelGadgets, TheInhalerDrawsInAnInhalablePlatformWhichVanishes) {
     tick();
     ASSERT_NE(level(), nullptr);
     squad = level()->getSquad();
-    mud::GameStateVar::set("inhaler_equipped", 1.0f);
-    mud::GameStateVar::set("inhaler_allowed", 1.0f);
-    play(2);
+    equip("inhaler", 2);
     stand(Vec3f(8, 26.5f, 0.5f), kEast);
-    for (int i = 0; i < 30 && !named(held(), "inhaler"); ++i) tick();
-    ASSERT_TRUE(named(held(), "inhaler"));
+    ASSERT_TRUE(takesOut("inhaler"));
     auto* inhaler = static_cast<game::Inhaler*>(held());
 
     struct Case {
@@ -491,9 +490,7 @@ TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
     tick();
     ASSERT_NE(level(), nullptr);
     squad = level()->getSquad();
-    mud::GameStateVar::set("inhaler_equipped", 1.0f);
-    mud::GameStateVar::set("inhaler_allowed", 1.0f);
-    play(2);
+    equip("inhaler", 2);
     ASSERT_NE(mud::g_sim->levelGraph, nullptr);
     mud::Node* found = mud::g_sim->levelGraph->getNodeByName("tandrel_inhalable apples");
     ASSERT_NE(found, nullptr);
@@ -505,8 +502,7 @@ TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
 
     // From the hall, walking east with the stick towards the crate at x 32.
     stand(Vec3f(29.5f, 27.5f, 0.5f), kEast);
-    for (int i = 0; i < 30 && !named(held(), "inhaler"); ++i) tick();
-    ASSERT_TRUE(named(held(), "inhaler"));
+    ASSERT_TRUE(takesOut("inhaler"));
     game::Targeter* targeter = game::Targeter::getGlobalTargeter();
     bent::sControllers[port()].mainStick = bent::Vec2f(1.0f, 0.0f);
     int offered = -1;

@@ -12,6 +12,17 @@
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/GroundControlMode.h"
 
+// What a gadget test leaves behind, forgotten: the live projectiles, the
+// inventions' data and registry, the targeter's targets and the cameras.
+inline void forgetGadgets(game::Targeter* targeter, mud::CameraStack& cameras) {
+    game::Projectile::cleanup();
+    game::ProjectileData::clear();
+    game::Invention::clearRegistry();
+    targeter->attackTarget = nullptr;
+    targeter->actionTarget = nullptr;
+    cameras.cameras.clear();
+}
+
 // A floor (and what else the test lays on it), the eldest under a ground
 // mode, the inventions' data, a foe's species and a camera stack.
 class InhalerWorld : public CritterWorld {
@@ -48,12 +59,7 @@ projectiles = { ["inventions/inhaler/fx_apple"] = { damage = 3, maxDistance = 5 
     }
     ~InhalerWorld() override {
         kid->deactivateInvention();
-        game::Projectile::cleanup();
-        game::ProjectileData::clear();
-        game::Invention::clearRegistry();
-        targeter->attackTarget = nullptr;
-        targeter->actionTarget = nullptr;
-        cameras.cameras.clear();
+        forgetGadgets(targeter, cameras);
         game::BUTTON_ACTION = game::BUTTON_ATTACK = 0;
     }
 
