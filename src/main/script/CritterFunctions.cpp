@@ -21,6 +21,7 @@ extern "C" {
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
+#include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
 #include "main/script/LuaScriptBindings.h"
 
@@ -117,7 +118,12 @@ int setTargetable(lua_State* L, bool on) {
 int luaFindTobrek(lua_State* L) { return findMember(L, 1, "tobrek"); }
 int luaFindPimmet(lua_State* L) { return findMember(L, 0, "pimmet"); }
 int luaFindQuessa(lua_State* L) { return findMember(L, 2, "quessa"); }
-int luaFindPimmetPack(lua_State*) { return 0; }
+int luaFindPimmetPack(lua_State* L) {
+    SquadController* squad = SquadController::getController();
+    PlayerDispatch* pack = squad != nullptr ? squad->getPimmetPackControl() : nullptr;
+    Critter* c = pack != nullptr ? pack->getCritter() : nullptr;
+    return c != nullptr ? pushId(L, c) : 0;
+}
 
 int luaFindCritter(lua_State* L) {
     luaL_checktype(L, 1, LUA_TSTRING);
@@ -213,14 +219,22 @@ int luaAttachToCritter(lua_State* L) {
     const char* effect = optionalName(L, 3);
     Critter* c = scriptCritter(L, 1);
     const char* reason = nullptr;
-    if (c == nullptr)
+    if (c == nullptr) {
         reason = "Critter does not exist";
-    else if (effect == nullptr)
-        c->deactivateInvention();
-    else if (marker == nullptr)
+    } else if (effect != nullptr && marker == nullptr) {
         reason = "No bone or marker specified for effect";
-    else
-        reason = "Could not find the effect";
+    } else {
+        switch (c->attachThing(marker, effect)) {
+            case Critter::ATTACH_OK:
+                break;
+            case Critter::ATTACH_NO_MARKER:
+                reason = "No such bone or marker";
+                break;
+            default:
+                reason = "Could not find the effect";
+                break;
+        }
+    }
     if (reason == nullptr) return 0;
     char markerText[48], effectText[48];
     std::snprintf(markerText, sizeof markerText, marker != nullptr ? "'%s'" : "nil",

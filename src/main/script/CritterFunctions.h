@@ -18,11 +18,10 @@ namespace game {
 // - attach_to_critter reads the marker and the effect only when they are
 //   strings or numbers; anything else counts as absent. With no effect it
 //   takes away what the critter holds, without looking the marker up.
-//   Held props are not made yet, so an effect to attach is reported as
-//   "Could not find the effect".
 // - reset_navigation on a critter that is gone warns (the error stays for
 //   a missing id), so a script task outliving its enemy goes on.
-// - find_pimmet_pack finds nothing while the squad carries no pack.
+// - find_pimmet_pack finds nothing, without a warning, while the squad
+//   carries no pack.
 int luaFindTobrek(lua_State* L);
 int luaFindPimmet(lua_State* L);
 int luaFindPimmetPack(lua_State* L);

@@ -1,9 +1,11 @@
 #include <cmath>
 
 #include "ScriptLevel.h"
+#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/player/SquadController.h"
 #include "main/script/LuaScriptBindings.h"
 
@@ -18,7 +20,7 @@ TEST_F(CritterFunctionsTest, AScriptMakesFindsWarpsChangesAndDeletesACritter) {
         gamestate.t_live = is_critter_live(id) or 0
         gamestate.t_quessa = find_quessa() or -1
         gamestate.t_player = find_player() or -1
-        gamestate.t_nopack = find_pimmet_pack() == nil and 1 or 0
+        gamestate.t_pack = find_pimmet_pack() or -1
         gamestate.t_stage = 1
         coroutine.yield(1)
         warp_critter(id, "end")
@@ -61,7 +63,9 @@ TEST_F(CritterFunctionsTest, AScriptMakesFindsWarpsChangesAndDeletesACritter) {
     ASSERT_NE(squad, nullptr);
     EXPECT_EQ(state("t_quessa"), static_cast<float>(squad->getPlayer(2)->uniqueId));
     EXPECT_EQ(state("t_player"), static_cast<float>(mud::g_sim->playerCritter->uniqueId));
-    EXPECT_EQ(state("t_nopack"), 1.0f);
+    // The youngest rides in the eldest's pack.
+    ASSERT_NE(squad->getPimmetPackCritter(), nullptr);
+    EXPECT_EQ(state("t_pack"), static_cast<float>(squad->getPimmetPackCritter()->uniqueId));
 
     ASSERT_GT(ticksUntil("t_stage", 2.0f), 0);
     EXPECT_NEAR(k->position.y, game::findLocatorNode(nullptr, "end")->getWorldPosition().y, 0.05f);
@@ -184,14 +188,55 @@ TEST_F(CritterFunctionsTest, LookAtFollowsTheSecondCritterOrNone) {
     EXPECT_EQ(a->lookAtLink.get(), nullptr);
 }
 
-TEST_F(CritterFunctionsTest, AttachingWithoutAnEffectTakesTheHeldThingAway) {
+TEST_F(CritterFunctionsTest, ThePackIsFoundOnlyWhileTheSquadCarriesOne) {
+    game::SquadController* squad = game::SquadController::getController();
+    game::Critter* pack = squad->getPimmetPackCritter();
+    ASSERT_NE(pack, nullptr);
+    lua("__pack = find_pimmet_pack() or -1");
+    lua_getglobal(g_LuaState, "__pack");
+    EXPECT_EQ(lua_tonumber(g_LuaState, -1), static_cast<double>(pack->uniqueId));
+    lua_pop(g_LuaState, 1);
+    pack->destroyThing();
+    tick();
+    ASSERT_EQ(squad->getPimmetPackCritter(), nullptr);
+    lua("__pack = select('#', find_pimmet_pack())");
+    lua_getglobal(g_LuaState, "__pack");
+    EXPECT_EQ(lua_tonumber(g_LuaState, -1), 0.0) << "nothing, not nil";
+    lua_pop(g_LuaState, 1);
+}
+
+// The eldest's body has the markers "grip" and "m_head"; the disc's
+// effects include "fx/fx_goo".
+TEST_F(CritterFunctionsTest, AnEffectIsAttachedAtAMarkerAndAFailedAttachChangesNothing) {
     game::Critter* k = game::SquadController::getController()->getPlayer(2);
     const std::string id = std::to_string(k->uniqueId);
+    EXPECT_EQ(errorOf("attach_to_critter(" + id + ", 'grip', 'fx/fx_goo')"), "");
+    game::Invention* held = k->getInvention();
+    ASSERT_NE(held, nullptr);
+    EXPECT_STREQ(held->attachNode.c_str(), "grip");
+    ASSERT_NE(held->effect, nullptr);
+    EXPECT_FALSE(held->effect->empty()) << "the effect runs";
+    struct Case {
+        const char* args;
+    } refused[] = {
+        {"'m_nothing', 'fx/fx_goo'"},  // no such bone or marker
+        {"'grip', 'fx/no_such'"},      // no such effect
+        {"nil, 'fx/fx_goo'"},          // an effect needs a marker
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(errorOf("attach_to_critter(" + id + ", " + c.args + ")"), "");
+        EXPECT_EQ(k->getInvention(), held);
+    }
+    // Another marker replaces what is held.
+    EXPECT_EQ(errorOf("attach_to_critter(" + id + ", 'm_head', 'fx/fx_goo')"), "");
+    ASSERT_NE(k->getInvention(), nullptr);
+    EXPECT_STREQ(k->getInvention()->attachNode.c_str(), "m_head");
+    // No effect (or one that is no name) takes the held thing away.
     EXPECT_EQ(errorOf("attach_to_critter(" + id + ", 'grip', {})"), "");
     EXPECT_EQ(k->getInvention(), nullptr);
-    // A marker without an effect, and an effect without a marker, change
-    // nothing else.
-    EXPECT_EQ(errorOf("attach_to_critter(" + id + ", nil, 'fx')"), "");
+    EXPECT_EQ(errorOf("attach_to_critter(" + id + ", 'grip', 'fx/fx_goo')"), "");
+    EXPECT_EQ(errorOf("attach_to_critter(" + id + ")"), "");
     EXPECT_EQ(k->getInvention(), nullptr);
 }
 
