@@ -21,6 +21,7 @@ extern "C" {
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/script/PlaySoundTask.h"
+#include "main/shell/Globals.h"
 #include "main/shell/SaveGameMenu.h"
 #include "main/shell/ScriptScheduler.h"
 
@@ -216,8 +217,15 @@ int luaInitHudEffect(lua_State* L) {
         luaScriptPrintf("init_hud_effect: no pathname parameter!");
         return 0;
     }
+    // The handle goes at once and lets the effect run on by itself.
+    twig::CellSet cells;
+    mud::Cell* hud = globals.cells[Globals::HUD_CELL];
+    if (hud != nullptr && mud::g_sim != nullptr) {
+        const twig::CellID id = mud::g_sim->getCellID(hud);
+        if (id != twig::CellID::INVALID) cells.add(id);
+    }
     mud::EffectHandle effect;
-    effect.init(lua_tostring(L, 1), twig::CellSet(), 0, nullptr, nullptr, -1);
+    effect.init(lua_tostring(L, 1), cells, 0, nullptr, nullptr, -1);
     return 0;
 }
 

@@ -24,8 +24,7 @@ namespace game {
 //   0 and start nothing); negative seconds count as 0.
 // - Whose owners come later, and which do nothing for now: the heads-up
 //   display's invention fly-in and fly-off (no such display calls yet),
-//   the finale battle's set-up, stage props and boss meter; init_hud_effect
-//   starts its effect in no cell, as no level records a display cell yet.
+//   the finale battle's set-up, stage props and boss meter.
 float scriptTicksPerSecond(bent::Scheduler* scheduler);
 
 int luaPlaySound(lua_State* L);

@@ -1,9 +1,12 @@
 #include <cmath>
 
 #include "ScriptLevel.h"
+#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/render/Fader.h"
+#include "elem/mud/world/Sim.h"
 #include "main/script/PlaySoundTask.h"
 #include "main/script/SoundTimingFunctions.h"
+#include "main/shell/Globals.h"
 
 namespace {
 
@@ -93,11 +96,45 @@ TEST_F(SoundTimingFunctionsTest, CutscenesSetAndClearTheLevelsFlag) {
     EXPECT_EQ(errorOf("__c_end_cutscene()"), "");
     EXPECT_EQ(level->m_cutScene, 0);
     // The hooks of subsystems still to come answer as if absent.
-    for (const char* hook : {"notify_inventionflyon()", "notify_inventionflyoff()",
-                             "init_stage_battle(3, 2)", "remove_stage_props()", "init_grusk_hud()",
-                             "init_hud_effect()", "init_hud_effect('no/such/effect')"}) {
+    for (const char* hook :
+         {"notify_inventionflyon()", "notify_inventionflyoff()", "init_stage_battle(3, 2)",
+          "remove_stage_props()", "init_grusk_hud()", "init_hud_effect()",
+          "init_hud_effect('no/such/effect')", "init_hud_effect(3)"}) {
         SCOPED_TRACE(hook);
         EXPECT_EQ(errorOf(hook), "");
+    }
+}
+
+// The effect starts in the level's heads-up cell, or in none without one,
+// and runs on once the call's handle has gone.
+TEST_F(SoundTimingFunctionsTest, AHudEffectStartsInTheHudCellAndRunsOn) {
+    mud::Cell* hud = game::globals.cells[game::Globals::HUD_CELL];
+    ASSERT_NE(hud, nullptr) << "the game level makes a heads-up cell";
+    const twig::CellID hudId = mud::g_sim->getCellID(hud);
+    ASSERT_NE(hudId, twig::CellID::INVALID);
+    struct Case {
+        const char* what;
+        mud::Cell* cell;
+        int cells;
+    } cases[] = {{"the hud cell", hud, 1}, {"no hud cell", nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::globals.cells[game::Globals::HUD_CELL] = c.cell;
+        const size_t before = mud::g_sim->liveEffectGraphs.size();
+        EXPECT_EQ(errorOf("init_hud_effect('fx/fx_goo')"), "");
+        game::globals.cells[game::Globals::HUD_CELL] = hud;
+        ASSERT_EQ(mud::g_sim->liveEffectGraphs.size(), before + 1);
+        bent::WeakPtr<mud::EffectGraph> fx = mud::g_sim->liveEffectGraphs[before];
+        ASSERT_EQ(fx->cells.size(), c.cells);
+        if (c.cells == 1) {
+            EXPECT_EQ(fx->cells[0], hudId);
+        }
+        tick();
+        ASSERT_NE(fx.get(), nullptr);
+        EXPECT_FALSE(fx->isDone());
+        fx->stop(true);
+        tick();
+        EXPECT_EQ(fx.get(), nullptr);
     }
 }
 
