@@ -7,7 +7,9 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
+#include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
 #include "main/critters/WorldQueries.h"
 #include "main/inventions/Invention.h"
@@ -98,14 +100,21 @@ bool GroundControlMode::probeLaunch() {
 }
 
 int GroundControlMode::baseIdleAnim() const {
-    // The pick by animation groups comes with the animation picker; until
-    // then every group falls back to the plain idle, as the picker does.
-    return kAnimIdle;
+    unsigned group = ANIMGROUP_IDLE;
+    if (holdsWeapon(getCritter())) group |= ANIMGROUP_HOLDING | ANIMGROUP_MAIN_IDLE;
+    if (state == 1)
+        group |= ANIMGROUP_MAIN_IDLE;
+    else if (state == 2)
+        group |= ANIMGROUP_IDLE_RESET;
+    // Plain idle when the species has none of the group.
+    return dispatch->pickAnim(group, kAnimIdle, false, true);
 }
 
 void GroundControlMode::updateIdleAnim() {
     Critter* critter = getCritter();
-    if (critter->getAnimId() != kAnimIdle || critter->isAnimFinished())
+    // An idle or a landing plays out.
+    if (!AIBase::isGroupedAnim(critter->getAnimId(), ANIMGROUP_IDLE | ANIMGROUP_LAND) ||
+        critter->isAnimFinished())
         critter->setAnim(baseIdleAnim(), 4, 0);
 }
 
@@ -114,9 +123,11 @@ void GroundControlMode::setWalkAnim(float speed) {
     const Species* s = critter->species;
     const float walk = s != nullptr ? s->walkSpeed : 0.0f;
     const int current = critter->getAnimId();
+    // An attack plays out first, and so does an idle while standing.
+    if (AIBase::isGroupedAnim(current, ANIMGROUP_ATTACK) && !critter->isAnimFinished()) return;
     int id;
     if (speed == 0.0f) {
-        if (current == kAnimIdle && !critter->isAnimFinished()) return;
+        if (AIBase::isGroupedAnim(current, ANIMGROUP_IDLE) && !critter->isAnimFinished()) return;
         id = baseIdleAnim();
     } else if (speed <= walk) {
         id = holdsWeapon(critter) ? kAnimWalkHolding : kAnimWalk;

@@ -47,6 +47,9 @@ public:
     bool probeLaunch();
     void handleIdle();
     void updateStickActiveFrames();
+    // The idle by animation groups: any idle, the main idle in state 1, an
+    // idle reset in state 2, their holding kind with a weapon in hand; the
+    // current animation while it fits, plain idle when the species has none.
     int baseIdleAnim() const;
 
     int32_t airborneTicks = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/math/RandomStream.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Coords.h"
@@ -23,6 +24,7 @@
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
+#include "main/player/youngest/PimmetGroundControlMode.h"
 #include "main/player/youngest/PimmetKnockBack.h"
 #include "main/player/youngest/PimmetSlideControl.h"
 #include "main/player/youngest/PimmetStuckInGoo.h"
@@ -442,6 +444,66 @@ TEST_F(SampleLevelYoungestTest, CarriedByTheEldestAndDeployedAtTheWing) {
     }
     EXPECT_EQ(runs[1].hash, runs[0].hash);
     EXPECT_EQ(runs[1].end, runs[0].end);
+}
+// Standing in the hall, she idles by her ground mode's state and the
+// disc's clips (only "idle_1", "idle" and "idle_reset" of the idle groups
+// are on it), lets a started idle play out, and fidgets in between: from
+// a seeded random stream twice the same fidget, and the main idle after
+// it.
+TEST_F(SampleLevelYoungestTest, StandingSheIdlesByHerStateAndFidgetsInBetween) {
+    auto name = [](int id) -> std::string {
+        const char* n = game::critteranim::name(id);
+        return n != nullptr ? n : "?";
+    };
+    Run runs[2];
+    for (Run& r : runs) {
+        SquadController* squad = enter(0, 1);
+        ASSERT_NE(squad, nullptr);
+        Critter* kid = squad->getPlayer(0);
+        ASSERT_NE(kid, nullptr);
+        place(kid, Vec3f(10, 26.75f, 0), 0.0f);
+        Run settle;
+        step(settle, kid, 10);
+        auto* ground = static_cast<game::PimmetGroundControlMode*>(topFrame(dispatchOf(kid)));
+        ASSERT_NE(ground, nullptr);
+        ASSERT_EQ(ground->state, game::PimmetGroundControlMode::kStateIdle);
+        struct Pick {
+            int state;
+            const char* anim;
+        } picks[] = {{0, "idle_1"}, {1, "idle"}, {2, "idle_reset"}};
+        for (const Pick& p : picks) {
+            SCOPED_TRACE(p.state);
+            ground->state = p.state;
+            EXPECT_EQ(name(ground->baseIdleAnim()), p.anim);
+        }
+        // A playing animation of the very group is kept.
+        kid->setAnim(game::critteranim::find("idle_reset_1"), 4, 0);
+        EXPECT_EQ(name(ground->baseIdleAnim()), "idle_reset_1");
+        ground->state = game::PimmetGroundControlMode::kStateIdle;
+        EXPECT_EQ(name(ground->baseIdleAnim()), "idle");
+        // The idle reset is an idle: it plays out, then the main idle.
+        ground->fidgetTimer = 1000.0f;
+        Run reset;
+        step(reset, kid, 150);
+        EXPECT_EQ(reset.anims, "idle");
+
+        // The fidget is drawn as her timer runs out.
+        unsigned int seed[bent::RandomStream::kWords];
+        for (int i = 0; i < bent::RandomStream::kWords; ++i)
+            seed[i] = 2654435761u * unsigned(i + 1);
+        bent::RandomStream stream(seed);
+        bent::RandomStream* was = bent::setDefaultRandomStream(&stream);
+        ground->fidgetTimer = 1e-4f;
+        ground->updateIdleAnim();
+        bent::setDefaultRandomStream(was);
+        r.anims = name(kid->getAnimId());
+        step(r, kid, 150);
+        EXPECT_EQ(r.anims.compare(0, 7, "fidget_"), 0) << r.anims;
+        EXPECT_EQ(r.anims.substr(8), " idle") << "the fidget, then the main idle";
+        EXPECT_GE(ground->fidgetTimer, 0.0f) << "the next fidget's time is drawn";
+    }
+    EXPECT_EQ(runs[1].anims, runs[0].anims);
+    EXPECT_EQ(runs[1].hash, runs[0].hash);
 }
 #endif
 
