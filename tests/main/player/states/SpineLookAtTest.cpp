@@ -4,13 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "SpineFigureCourse.h"
 #include "elem/mud/body/Body.h"
-#include "gltf/BodyImporter.h"
-#include "gltf/FigureGenerator.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/NewPlayerControl.h"
-#include "main/player/states/PlayerCourse.h"
-#include "mud/body/BodyTestSupport.h"
 
 namespace {
 
@@ -19,46 +16,9 @@ using game::NewPlayerControl;
 
 constexpr float kPi = 3.1415927f;
 
-// A plain thing's position is the middle of its box.
-void place(mud::Thing& t, const Vec3f& p) {
-    t.box.min = p;
-    t.box.max = p;
-}
+using playertest::place;
 
-// A child whose figure has its spine bone under the name the control
-// turns.
-class SpineLookAtTest : public playertest::PlayerCourse {
-protected:
-    void SetUp() override {
-        bodytest::initScratch();
-        gltf::GltfScene figure = gltf::makeFigure();
-        figure.nodes[1].name = "spine0";
-        reswrite::ResourceFileWriter w;
-        std::string error;
-        ASSERT_TRUE(gltf::importBody(w, "figure", figure, &error)) << error;
-        data.reset(new bodytest::LoadedData(w));
-        course();
-        makeChild(new NewPlayerControl(), Vec3f(0, 0, 1));
-        delete critter;
-        game::Species* s = game::Species::byName("kid");
-        s->bodyResource = data->at<twig::BodyResource>(3);
-        game::CritterInit init;
-        init.species = s;
-        init.position = Vec3f(0, 0, 1);
-        control = new NewPlayerControl();
-        init.control = control;
-        critter = new game::Critter(init);
-        ASSERT_NE(critter->body, nullptr);
-        ASSERT_NE(critter->body->getBone("spine0"), nullptr);
-        tick();
-    }
-    void TearDown() override {
-        game::Targeter::getGlobalTargeter()->attackTarget.reset();
-        delete critter;
-        critter = nullptr;
-    }
-    std::unique_ptr<bodytest::LoadedData> data;
-};
+class SpineLookAtTest : public playertest::SpineFigureCourse {};
 
 TEST_F(SpineLookAtTest, TheSpineTurnsToATargetInReachAndFires) {
     mud::Thing target;
