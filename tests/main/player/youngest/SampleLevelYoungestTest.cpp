@@ -476,6 +476,12 @@ TEST_F(SampleLevelYoungestTest, StandingSheIdlesByHerStateAndFidgetsInBetween) {
             ground->state = p.state;
             EXPECT_EQ(name(ground->baseIdleAnim()), p.anim);
         }
+        // Asked to stand or to walk, a bite plays out first.
+        kid->setAnim(game::critteranim::find("attack"), 4, 0);
+        for (float speed : {0.0f, 1.0f}) {
+            ground->setWalkAnim(speed);
+            EXPECT_EQ(name(kid->getAnimId()), "attack") << speed;
+        }
         // A playing animation of the very group is kept.
         kid->setAnim(game::critteranim::find("idle_reset_1"), 4, 0);
         EXPECT_EQ(name(ground->baseIdleAnim()), "idle_reset_1");
