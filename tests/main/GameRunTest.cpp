@@ -135,13 +135,14 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
     }
 }
 
-// The start-up chime plays whole, and the title card and the splash have the
-// music their levels entries name.
+// The start-up chime plays whole, and the title card, the splash and the
+// title menu have the music their levels entries name (the menu the theme
+// the splash's music was fading out with when the menu asked for it).
 TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
     const std::string wav = folder + "/mix.wav";
     GameRun r =
         run({"-norender"},
-            "200 pad 0 A\n204 pad 0\n700 pad 0 A\n704 pad 0\n840 reset down\n844 reset up\n",
+            "200 pad 0 A\n204 pad 0\n700 pad 0 A\n704 pad 0\n960 reset down\n964 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
@@ -159,11 +160,12 @@ TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
             << double(at) / second << " s";
     EXPECT_NEAR(wavprobe::frequency(w.left, start + second / 20, start + 3 * second / 10, w.rate),
                 660.0, 10.0);
-    // Music on the title card (before A at retrace 200) and on the splash
-    // (before A at 700).
+    // Music on the title card (before A at retrace 200), on the splash
+    // (before A at 700) and on the menu once the splash's has faded out.
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
     EXPECT_GT(wavprobe::rms(w.left, at(170), at(195)), 0.01);
     EXPECT_GT(wavprobe::rms(w.left, at(660), at(695)), 0.01);
+    EXPECT_GT(wavprobe::rms(w.left, at(910), at(950)), 0.01);
 }
 
 // What a frame of the boot chain shows.
