@@ -610,10 +610,11 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
 
     wavprobe::Wav w = wavprobe::read(wav);
     ASSERT_GT(w.rate, 0u);
-    double start = 0;
-    const size_t told = r.log.find("audio output starts at ");
+    // The mix begins when the audio output starts, on the virtual clock.
+    const char* const kStarts = "audio output starts at ";
+    const size_t told = r.log.find(kStarts);
     ASSERT_NE(told, std::string::npos) << r.log;
-    start = std::atof(r.log.c_str() + told + std::strlen("audio output starts at "));
+    const double start = std::atof(r.log.c_str() + told + std::strlen(kStarts));
     auto at = [&](double retrace) {
         return static_cast<size_t>(std::max(0.0, retrace / 59.94 - start) * w.rate);
     };
