@@ -135,13 +135,14 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
     }
 }
 
-// The start-up chime plays whole, and the title card and the splash have the
-// music their levels entries name.
+// The start-up chime plays whole, and the title card, the splash and the
+// title menu have the music their levels entries name (the menu the theme
+// the splash's music was fading out with when the menu asked for it).
 TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
     const std::string wav = folder + "/mix.wav";
     GameRun r =
         run({"-norender"},
-            "200 pad 0 A\n204 pad 0\n700 pad 0 A\n704 pad 0\n840 reset down\n844 reset up\n",
+            "200 pad 0 A\n204 pad 0\n700 pad 0 A\n704 pad 0\n960 reset down\n964 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
@@ -159,11 +160,12 @@ TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
             << double(at) / second << " s";
     EXPECT_NEAR(wavprobe::frequency(w.left, start + second / 20, start + 3 * second / 10, w.rate),
                 660.0, 10.0);
-    // Music on the title card (before A at retrace 200) and on the splash
-    // (before A at 700).
+    // Music on the title card (before A at retrace 200), on the splash
+    // (before A at 700) and on the menu once the splash's has faded out.
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
     EXPECT_GT(wavprobe::rms(w.left, at(170), at(195)), 0.01);
     EXPECT_GT(wavprobe::rms(w.left, at(660), at(695)), 0.01);
+    EXPECT_GT(wavprobe::rms(w.left, at(910), at(950)), 0.01);
 }
 
 // What a frame of the boot chain shows.
@@ -549,6 +551,141 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     size_t differ = 0;
     for (size_t i = 0; i < p.rgba.size(); ++i) differ += p.rgba[i] != want.rgba[i];
     EXPECT_EQ(differ, 0u) << names.back();
+}
+
+// The footsteps heard in a mix: each onset of one of the step sounds, at
+// the sample where the sound's level first passes the threshold.
+struct Step {
+    size_t at;
+    double hz;
+};
+
+std::vector<Step> stepsHeard(const std::vector<float>& s, uint32_t rate,
+                             const std::vector<double>& tones) {
+    // A window as long as a step sound, so that the music's nearby notes
+    // fall apart from the steps' pitches.
+    const size_t window = rate * 8 / 100, hop = rate / 200;
+    const double on = 0.1, off = 0.05;
+    std::vector<Step> steps;
+    bool sounding = false;
+    for (size_t at = 0; at + window <= s.size(); at += hop) {
+        double loudest = 0, hz = 0;
+        for (double t : tones) {
+            const double level = wavprobe::toneLevel(s, at, at + window, t, rate);
+            if (level > loudest) loudest = level, hz = t;
+        }
+        if (!sounding && loudest > on) steps.push_back({at, hz});
+        if (loudest > on) sounding = true;
+        if (loudest < off) sounding = false;
+    }
+    return steps;
+}
+
+// The sample level sounds as it plays: its music while the squad stands,
+// and the eldest's footsteps in step with her walk, left and right in turn:
+// her own on the wing's floor, the boards' set on the boards, and none once
+// she stands.
+TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
+    const char* input =
+        "200 pad 0 stick=0,127\n"   // from the wing's doorway to the strip by the pit
+        "290 pad 0 stick=127,0\n"   // east along the strip into the pool
+        "700 pad 0 stick=0,-127\n"  // north over the boards
+        "835 pad 0\n"
+        "960 reset down\n964 reset up\n";
+    const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
+    GameRun r = run({"loc/levels/rooms", "wing"}, input, TANDREL_SAMPLE_DISC,
+                    "TANDREL_AUDIO_OUT='" + wav + "' TANDREL_STATE='" + state + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The walk crossed the boards (a tenth of a unit above the floor).
+    std::ifstream states(state);
+    bool onBoards = false;
+    for (std::string line; std::getline(states, line);) {
+        float x, y, z;
+        if (std::sscanf(line.c_str(), "tick %*u level %*s child %*d pos %f %f %f", &x, &y, &z) ==
+                3 &&
+            x > 33 && x < 35 && y > 20.75f && y < 24.75f && z > 1.0f)
+            onBoards = true;
+    }
+    ASSERT_TRUE(onBoards) << "the walk missed the boards";
+
+    wavprobe::Wav w = wavprobe::read(wav);
+    ASSERT_GT(w.rate, 0u);
+    // The mix begins when the audio output starts, on the virtual clock.
+    const char* const kStarts = "audio output starts at ";
+    const size_t told = r.log.find(kStarts);
+    ASSERT_NE(told, std::string::npos) << r.log;
+    const double start = std::atof(r.log.c_str() + told + std::strlen(kStarts));
+    auto at = [&](double retrace) {
+        return static_cast<size_t>(std::max(0.0, retrace / 59.94 - start) * w.rate);
+    };
+    ASSERT_GT(w.left.size(), at(950));
+
+    // The eldest's walk sounds (content/characters/quessa.res) and the
+    // boards' wood steps (content/startup.res/sounds/footfalls).
+    const double ownLeft = 140, ownRight = 163, woodOne = 323, woodTwo = 346;
+    const std::vector<Step> steps =
+        stepsHeard(w.left, w.rate, {ownLeft, ownRight, woodOne, woodTwo});
+    auto during = [&](double from, double to) {
+        std::vector<Step> out;
+        for (const Step& s : steps)
+            if (s.at >= at(from) && s.at < at(to)) out.push_back(s);
+        return out;
+    };
+
+    // Standing before the walk and after it: the level's music, no steps.
+    for (double from : {150.0, 860.0}) {
+        SCOPED_TRACE(from);
+        EXPECT_GT(wavprobe::rms(w.left, at(from), at(from + 45)), 0.01);
+        EXPECT_GT(wavprobe::toneLevel(w.left, at(from), at(from + 45), 220, w.rate), 0.01);
+        EXPECT_TRUE(during(from, from + 45).empty());
+    }
+    EXPECT_TRUE(during(850, 960).empty());
+
+    // Along the strip: her own steps at an even pace, left and right in turn.
+    const std::vector<Step> floor = during(320, 680);
+    ASSERT_GE(floor.size(), 12u);
+    std::vector<size_t> gaps;
+    for (size_t i = 1; i < floor.size(); ++i) gaps.push_back(floor[i].at - floor[i - 1].at);
+    std::vector<size_t> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double pace = double(sorted[sorted.size() / 2]) / w.rate;
+    EXPECT_GT(pace, 0.2);
+    EXPECT_LT(pace, 0.5);
+    for (size_t i = 0; i < floor.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(floor[i].hz == ownLeft || floor[i].hz == ownRight) << floor[i].hz;
+        if (i > 0) {
+            EXPECT_NE(floor[i].hz, floor[i - 1].hz);
+            EXPECT_NEAR(double(gaps[i - 1]) / w.rate, pace, 0.05);
+        }
+    }
+
+    // Over the boards: the wood steps, and none of her own among them.
+    const std::vector<Step> north = during(700, 850);
+    size_t first = north.size(), last = 0;
+    for (size_t i = 0; i < north.size(); ++i) {
+        if (north[i].hz != woodOne && north[i].hz != woodTwo) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    ASSERT_LT(first, north.size()) << "no step on the boards was heard";
+    EXPECT_GE(last - first + 1, 2u);
+    for (size_t i = first; i <= last; ++i)
+        EXPECT_TRUE(north[i].hz == woodOne || north[i].hz == woodTwo) << north[i].hz;
+}
+
+// "-nosound" starts no sound system: no audio output, no stream file, no
+// mix, though the level's music and steps are asked for as before.
+TEST_F(GameRunTest, WithNoSoundTheSampleLevelStartsNoSoundSystem) {
+    const std::string wav = folder + "/mix.wav";
+    GameRun r = run({"loc/levels/rooms", "wing", "-nosound", "-norender"},
+                    "200 pad 0 stick=0,127\n290 pad 0\n400 reset down\n404 reset up\n",
+                    TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("audio output starts"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("disc open streams.res"), std::string::npos) << r.log;
+    EXPECT_FALSE(std::filesystem::exists(wav));
 }
 
 // The frame shown last before a retrace, from a folder of frames.

@@ -140,6 +140,7 @@ levels = {
         levelType = LevelType.GameLevel,
         levelFile = "rooms",
         defaultPlayerLocator = "startspot",
+        defaultMusicTheme = "calm",
     },
 }
 

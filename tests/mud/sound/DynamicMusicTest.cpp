@@ -219,6 +219,47 @@ TEST_F(DynamicMusicTest, StopVolumeAndUnloadFromScripts) {
     EXPECT_EQ(theme(), "");
 }
 
+// A level switch stops the music and the next level names its theme before
+// the fade is over, often the theme that is fading: it starts once the stop
+// is done, and so does another theme asked for meanwhile; one asked for
+// before the stop does not.
+TEST_F(DynamicMusicTest, AThemeAskedForDuringAStopStartsOnceTheStopIsDone) {
+    ASSERT_EQ(run("load_music_themes('music') play_music_theme('calm')"), "");
+    frames(framesFor(2.0));
+    const struct {
+        const char* theme;
+        double hz;
+    } cases[] = {{"calm", kCalmHz}, {"fight", kFightHz}, {"cave", kCaveHz}};
+    double before = kCalmHz;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        mud::DynamicMusic::stopMusic(1.0f);
+        frames(framesFor(0.25));
+        mud::DynamicMusic::playTheme(c.theme);
+        wavprobe::Wav w = listen(framesFor(3.0));
+        std::vector<double> old = levels(w, before), now = levels(w, c.hz);
+        before = c.hz;
+        ASSERT_GE(now.size(), 50u);
+        // The stop fades on to silence...
+        size_t quiet = 0;
+        while (quiet < old.size() && old[quiet] > 0.01) ++quiet;
+        EXPECT_GE(quiet, 10u);
+        EXPECT_LE(quiet, 20u);
+        // ...and the asked-for theme plays to the end at full level.
+        EXPECT_EQ(theme(), c.theme);
+        EXPECT_EQ(mud::DynamicMusic::get()->state, mud::DynamicMusicImpl::PLAYING);
+        EXPECT_NEAR(now.back(), kFull, 0.06);
+    }
+    // A stop drops what was asked for before it.
+    mud::DynamicMusic::playTheme("calm");
+    mud::DynamicMusic::stopMusic(1.0f);
+    wavprobe::Wav w = listen(framesFor(2.0));
+    EXPECT_EQ(theme(), "");
+    EXPECT_EQ(mud::DynamicMusic::get()->state, mud::DynamicMusicImpl::IDLE);
+    EXPECT_LT(levels(w, kCalmHz).back(), 0.01);
+    EXPECT_LT(levels(w, kCaveHz).back(), 0.01);
+}
+
 TEST_F(DynamicMusicTest, BadArgumentsRaiseScriptErrors) {
     const struct {
         const char* chunk;

@@ -79,21 +79,6 @@ protected:
 
 inline int16_t toSample(float v) { return static_cast<int16_t>(std::lround(v * 32768.0f)); }
 
-// The amplitude of a frequency in [from, to) (Goertzel), as a sine's peak.
-inline double toneLevel(const std::vector<float>& s, size_t from, size_t to, double hz,
-                        double rate = 32000.0) {
-    to = std::min(to, s.size());
-    if (from >= to) return 0.0;
-    const double w = 2.0 * M_PI * hz / rate;
-    const double c = 2.0 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < to; ++i) {
-        const double s0 = s[i] + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(to - from);
-}
+using wavprobe::toneLevel;
 
 }  // namespace musictest

@@ -114,6 +114,7 @@ void DynamicMusicImpl::forgetPlayingThemes() {
     previousTheme = nullptr;
     state = IDLE;
     stopping = false;
+    askedWhileStopping = false;
     level.setVar(volume, 0.0f);
 }
 
@@ -157,12 +158,21 @@ void DynamicMusicImpl::unloadAllThemes() {
 
 void DynamicMusicImpl::playTheme(const char* name) {
     if (name == nullptr || *name == '\0') return;
-    if (currentTheme != nullptr && std::strcmp(currentTheme->name.c_str(), name) == 0) return;
+    // While a stop fades the music out, even the theme that is fading is
+    // asked for anew: a level switch stops the music and the next level
+    // names its own, often the same, before the fade is over.
+    if (!stopping && currentTheme != nullptr && std::strcmp(currentTheme->name.c_str(), name) == 0)
+        return;
     if (!isPrevious(name) && themes.find(MusicName(name)) == themes.end()) {
         OSReport("dynamic music: no theme \"%s\" is loaded; the music goes on unchanged\n", name);
         return;
     }
     nextThemeName = name;
+    if (stopping) {
+        askedWhileStopping = true;
+        state = CHANGE_REQUESTED;
+        return;
+    }
     const bool playing = streaming::queueLength() > 0;
     state = currentTheme != nullptr && currentTheme->fadeTransitions && playing ? FADE_OUT_REQUESTED
                                                                                 : CHANGE_REQUESTED;
@@ -177,6 +187,7 @@ void DynamicMusicImpl::endTheme() {
 void DynamicMusicImpl::stopMusic(float fadeTime) {
     level.setVar(0.0f, finiteTime(fadeTime));
     stopping = true;
+    askedWhileStopping = false;
 }
 
 void DynamicMusicImpl::setVolume(float dB, float fadeTime) {
@@ -220,10 +231,12 @@ void DynamicMusicImpl::updateTask() {
     if (stopping && (level.done() || streaming::queueLength() == 0)) {
         if (level.value <= 0.0f) {
             streaming::stop(0.0f);
-            state = IDLE;
+            // A theme asked for during the stop starts now.
+            if (!askedWhileStopping) state = IDLE;
         }
         currentTheme = nullptr;
         stopping = false;
+        askedWhileStopping = false;
         level.setVar(volume, 0.0f);
     }
 

@@ -42,6 +42,9 @@ public:
     float volume = 1.0f;
     DynamicVar level;
     bool stopping = false;
+    // A theme was asked for since the latest stop began: it starts once the
+    // stop is done.
+    bool askedWhileStopping = false;
 
     bool loadThemes(const char* table);
     void unloadTheme(const char* name);
@@ -73,7 +76,9 @@ public:
     static void unloadTheme(const char* name);
     static void unloadThemes(const char* table);
     static void unloadAllThemes();
-    // Ignored when null, empty or the current theme's name.
+    // Ignored when null, empty or the current theme's name (unless a stop
+    // is fading it out); asked for during a stop, it starts once the stop
+    // is done.
     static void playTheme(const char* name);
     static void endTheme();
     static void stopMusic(float fadeTime);
