@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/pad/SdlPad.h"
 
@@ -23,6 +24,28 @@ Rect letterbox(int windowWidth, int windowHeight, float aspect) {
 }
 
 HostWindow::~HostWindow() { close(); }
+
+bool HostWindow::findDisplay(std::string* why) {
+    auto named = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && v[0] != '\0';
+    };
+    if (named("SDL_VIDEODRIVER")) return true;
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        *why = "DISPLAY is not set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = std::string("the display cannot be reached (") + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+                       std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!shows) *why = "the display cannot be reached";
+    return shows;
+}
 
 bool HostWindow::open(const char* title, int height, float aspect, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
