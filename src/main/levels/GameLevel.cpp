@@ -107,6 +107,24 @@ bent::DebugOption& hudOn() {
     return o;
 }
 
+constexpr const char* kStartSpot = "startspot";
+
+bool isPlayerLocation(const mud::NodeGraph* graph, const char* name) {
+    mud::Node* node = graph->getShapeNodeByName(name);
+    return node != nullptr && node->isPlayerLocationNode() != nullptr;
+}
+
+// The names the level can be started at, comma-separated, in graph order.
+void listPlayerLocations(const mud::NodeGraph* graph, char* out, size_t size) {
+    out[0] = '\0';
+    for (mud::Node** it = graph->nodesBegin; it != graph->nodesEnd; ++it) {
+        mud::Node* n = *it;
+        if (n == nullptr || n->isPlayerLocationNode() == nullptr) continue;
+        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
+        bent::strlcat(out, n->name(), static_cast<unsigned>(size));
+    }
+}
+
 void fullViewport() {
     const bent::Vec2f& size = rancid::getRenderBufferSize();
     rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
@@ -263,10 +281,29 @@ void GameLevel::updateActiveCritterGameState() {
             mud::GameStateVar::set(kActiveStates[i], i == activeIndex ? 1.0f : 0.0f);
 }
 
+const char* GameLevel::knownLocator(const char* locator) const {
+    mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr || sim->levelGraph == nullptr || isPlayerLocation(sim->levelGraph, locator))
+        return locator;
+    // A start from nowhere would put the children against a wall with the
+    // camera inside them: say so, and start where the level starts.
+    char names[600];
+    listPlayerLocations(sim->levelGraph, names, sizeof names);
+    char message[900];
+    std::snprintf(message, sizeof message,
+                  "level \"%s\" has no locator \"%s\"; its locators are: %s. Starting at "
+                  "\"%s\".",
+                  m_name, locator, names[0] != '\0' ? names : "none", kStartSpot);
+    std::fprintf(stderr, "tandrel: %s\n", message);
+    OSReport("%s\n", message);
+    return kStartSpot;
+}
+
 void GameLevel::start(const char* locator, bool restart) {
     BaseLevel::start(locator, restart);
     const bool checkpoint = restart && globals.checkPoint.locator[0] != '\0';
-    if (locator == nullptr) locator = "startspot";
+    if (locator == nullptr) locator = kStartSpot;
+    if (!checkpoint) locator = knownLocator(locator);
     initSquadController(checkpoint ? globals.checkPoint.locator : locator);
     updateActiveCritterGameState();
     m_lastSwitchTrigger = static_cast<float>(m_squad->getActiveIndex());

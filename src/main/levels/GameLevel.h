@@ -68,6 +68,10 @@ public:
     void activatePickupMenu(const char* effectPath, const char* component);
     void switchActiveCritter();
     void initSquadController(const char* locator);
+    // The locator when the level has a player location of that name; else,
+    // after naming it and the level's locators (standard error and the
+    // debug log), "startspot".
+    const char* knownLocator(const char* locator) const;
     void updateActiveCritterGameState();
     void cameraUpdate(float dt);
     void setProjection();
