@@ -35,15 +35,20 @@ bool HostWindow::findDisplay(std::string* why) {
         *why = "DISPLAY is not set";
         return false;
     }
+    const std::string where =
+        named("DISPLAY") ? std::string("DISPLAY=") + std::getenv("DISPLAY")
+                         : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+    // An X display alone: the other drivers' probes would only add noise.
+    if (!named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *why = std::string("the display cannot be reached (") + SDL_GetError() + ")";
+        *why = where + " cannot be reached: " + SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool shows = driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
                        std::strcmp(driver, "dummy") != 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!shows) *why = "the display cannot be reached";
+    if (!shows) *why = where + " cannot be reached";
     return shows;
 }
 
