@@ -245,7 +245,7 @@ int GameLevel::startChild(int mask, int lastActive) {
     return -1;
 }
 
-void GameLevel::initSquadController(const char* locator) {
+void GameLevel::initSquadController(const char* locator, const char* placeAt) {
     int mask = locatorMask(locator);
     if (!entryBool("pimmetActive", true)) mask &= ~1;
     if (!entryBool("tobrekActive", true)) mask &= ~2;
@@ -264,8 +264,8 @@ void GameLevel::initSquadController(const char* locator) {
     bent::Vec3f at;
     twig::CellID cell{0};
     mud::Sim* sim = mud::g_sim;
-    mud::Node* node = sim != nullptr && sim->levelGraph != nullptr && locator != nullptr
-                          ? sim->levelGraph->getShapeNodeByName(locator)
+    mud::Node* node = sim != nullptr && sim->levelGraph != nullptr && placeAt != nullptr
+                          ? sim->levelGraph->getShapeNodeByName(placeAt)
                           : nullptr;
     if (mud::LocatorNode* spot = node != nullptr ? node->isLocatorNode() : nullptr) {
         at = spot->getWorldPosition();
@@ -289,11 +289,13 @@ const char* GameLevel::knownLocator(const char* locator) const {
     // camera inside them: say so, and start where the level starts.
     char names[600];
     listPlayerLocations(sim->levelGraph, names, sizeof names);
+    const bool startSpot = isPlayerLocation(sim->levelGraph, kStartSpot);
     char message[900];
     std::snprintf(message, sizeof message,
-                  "level \"%s\" has no locator \"%s\"; its locators are: %s. Starting at "
-                  "\"%s\".",
-                  m_name, locator, names[0] != '\0' ? names : "none", kStartSpot);
+                  "level \"%s\" has no locator \"%s\"; its locators are: %s. %s", m_name, locator,
+                  names[0] != '\0' ? names : "none",
+                  startSpot ? "Starting at \"startspot\"."
+                            : "It has no \"startspot\" either: starting at its origin.");
     std::fprintf(stderr, "tandrel: %s\n", message);
     OSReport("%s\n", message);
     return kStartSpot;
@@ -303,8 +305,10 @@ void GameLevel::start(const char* locator, bool restart) {
     BaseLevel::start(locator, restart);
     const bool checkpoint = restart && globals.checkPoint.locator[0] != '\0';
     if (locator == nullptr) locator = kStartSpot;
-    if (!checkpoint) locator = knownLocator(locator);
-    initSquadController(checkpoint ? globals.checkPoint.locator : locator);
+    // The children a locator names come along wherever the level starts.
+    const char* squadLocator = checkpoint ? globals.checkPoint.locator : locator;
+    const char* place = checkpoint ? squadLocator : knownLocator(locator);
+    initSquadController(squadLocator, place);
     updateActiveCritterGameState();
     m_lastSwitchTrigger = static_cast<float>(m_squad->getActiveIndex());
     mud::GameStateVar::set("*triggerPlayerSwitch", m_lastSwitchTrigger);
@@ -321,7 +325,7 @@ void GameLevel::start(const char* locator, bool restart) {
     mud::Sim* sim = mud::g_sim;
     if (checkpoint) {
         teleportToCheckpoint();
-    } else if (sim != nullptr && !sim->triggerNamedTeleport(locator)) {
+    } else if (sim != nullptr && !sim->triggerNamedTeleport(place)) {
         TandrelTeleportSignal& origin = originSignal();
         origin = TandrelTeleportSignal();
         origin.cell = twig::CellID{0};
