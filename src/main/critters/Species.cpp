@@ -32,6 +32,8 @@ namespace {
 // without their moves): said once a run for each file.
 void reportMissingFile(const char* file, const char* species) {
     if (tandrel::getResFileStatus(file) == mud::RESFILE_STATUS_LOADED) return;
+    // Kept for the whole run: never on a level's heap.
+    bent::ScopedCurrentHeap system(-2);
     static std::vector<std::string>* told = new std::vector<std::string>;
     if (std::find(told->begin(), told->end(), file) != told->end()) return;
     told->emplace_back(file);
