@@ -223,10 +223,12 @@ int32_t hostError(int err) { return err == ENOSPC ? CARD_RESULT_INSSPACE : CARD_
 // The game sees only a card it cannot use; the user is told which file of
 // the host refused and why, once for each file and reason.
 int32_t refused(const std::string& file, int err, const char* doing) {
-    static std::string s_last;
-    const std::string said = file + '\n' + std::to_string(err);
-    if (said != s_last) {
-        s_last = said;
+    // A fixed buffer: the heap current here may be a level's.
+    static char s_last[600];
+    char said[sizeof s_last];
+    std::snprintf(said, sizeof said, "%s\n%d", file.c_str(), err);
+    if (std::strcmp(said, s_last) != 0) {
+        std::memcpy(s_last, said, sizeof s_last);
         std::fprintf(stderr,
                      "host: cannot %s the memory card image \"%s\" (%s); the game sees a card "
                      "it cannot use (TANDREL_CARD names the folder of the card images, which "
