@@ -246,7 +246,8 @@ void setSaveGameName(float objective) {
 bool isAtStartOfGame(const SaveGameStruct& slot) {
     char start[SaveGameStruct::NAME_SIZE];
     missionText(kMissionNames[0].key, start, sizeof start);
-    return std::strncmp(slot.saveName(), start, std::strlen(start)) == 0;
+    // An empty name would match every slot.
+    return start[0] != '\0' && std::strncmp(slot.saveName(), start, std::strlen(start)) == 0;
 }
 
 void newSaveFile() {
