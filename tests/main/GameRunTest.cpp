@@ -98,16 +98,56 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
         std::string env;
         int status;
         const char* says;
+        const char* also = "";
     } cases[] = {
-        {{"-xyz"}, "", 1, "unknown switch \"-xyz\""},
-        {{"-h"}, "", 1, "-particlerunup N"},
-        {{"--help"}, "", 1, "-dumpversions"},
+        {{"-xyz"}, "", 1, "unknown switch \"-xyz\"", "-particlerunup N"},
+        {{"-h"}, "", 0, "-particlerunup N"},
+        {{"--help"}, "", 0, "-dumpversions"},
+        {{"-particlerunup"}, "", 1, "tandrel: -particlerunup needs a particle count"},
+        {{"-particlerunup", "many"},
+         "",
+         1,
+         "tandrel: -particlerunup takes a particle count, a whole number 0 or more, not "
+         "\"many\""},
+        {{"loc/levels/rooms", "-loc"}, "", 1, "tandrel: -loc needs a start locator"},
+        {{"-loc", "startspot"},
+         "",
+         1,
+         "tandrel: -loc startspot names a start locator but no level"},
         // Levels the program cannot make end at once, not in a black screen.
         {{"nothing"},
          "",
          3,
          "Level \"nothing\" does not exist: the levels table has no entry for it and the disc "
-         "has no file \"nothing_english.res\"."},
+         "has no file \"nothing_english.res\". The levels are: ",
+         "loc/levels/rooms"},
+        // Too little main memory for the disc: the fatal message, then the
+        // setting to change.
+        {{},
+         "TANDREL_ARENA_MB=8",
+         3,
+         "Out of memory -- allocation of",
+         "host: main memory (TANDREL_ARENA_MB=8) is too small for this disc; set "
+         "TANDREL_ARENA_MB higher (16 is enough for the sample level"},
+        // A window asked for where there is no display: said before the
+        // sound device is opened.
+        {{},
+         "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= TANDREL_REALTIME=1",
+         3,
+         "TANDREL_REALTIME=1 shows the game in a window, but there is no display (DISPLAY is "
+         "not set): unset TANDREL_REALTIME to run headless, or set DISPLAY"},
+        // What a run can go on without is said at start.
+        {{"loc/levels/rooms"},
+         "TANDREL_AUDIO_OUT=/nonexistent/sound.wav",
+         0,
+         "host: TANDREL_AUDIO_OUT: cannot write \"/nonexistent/sound.wav\" (No such file or "
+         "directory)"},
+        {{"loc/levels/rooms", "nosuchspot"},
+         "TANDREL_RESET_AFTER=200",
+         0,
+         "tandrel: level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators "
+         "are: ",
+         "startspot"},
         {{},
          "TANDREL_ARENA_MB=abc",
          3,
@@ -130,6 +170,9 @@ TEST_F(GameRunTest, MistakesAtStartAreNamed) {
         GameRun r = run(c.args, "", TANDREL_SAMPLE_DISC, "TANDREL_RESET_AFTER=60 " + c.env);
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.also), std::string::npos) << r.out;
+        // Nothing but the game's own words: no sound library's.
+        EXPECT_EQ(r.out.find("ALSA"), std::string::npos) << r.out;
         // A plain message, never a developer's panic with a source path.
         EXPECT_EQ(r.out.find("PANIC"), std::string::npos) << r.out;
     }
@@ -788,6 +831,94 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
+}
+
+// The level a state report's lines name, and the first line's position.
+struct StateStart {
+    std::string level, pos;
+    size_t lines = 0;
+};
+StateStart readStateStart(const std::string& path) {
+    StateStart s;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line); ++s.lines) {
+        if (s.lines != 0) continue;
+        std::istringstream words(line);
+        std::string w, x, y, z;
+        while (words >> w) {
+            if (w == "level") words >> s.level;
+            if (w == "pos" && words >> x >> y >> z) s.pos = x + " " + y + " " + z;
+        }
+    }
+    return s;
+}
+
+// New game, the console reset, load game, all on one card: the slot the new
+// game took is offered by "Load game" and starts the game.
+TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
+    const std::string boot =
+        "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n"
+        "400 pad 0 A\n404 pad 0\n";
+    const std::string newState = folder + "/new.txt", loadState = folder + "/load.txt";
+    // Down to "New game", A, A on the first slot of the new card.
+    GameRun made = run({"-nosound"},
+                       boot +
+                           "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n"
+                           "740 pad 0 A\n744 pad 0\n1300 reset down\n1304 reset up\n",
+                       TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
+    ASSERT_EQ(made.status, 0) << made.out;
+    ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
+    ASSERT_TRUE(std::filesystem::exists(folder + "/card/a.card"));
+    // "Load game" (the first button), A on the first slot.
+    GameRun loaded = run({"-nosound"},
+                         boot +
+                             "580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
+                             "1400 reset down\n1404 reset up\n",
+                         TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
+    ASSERT_EQ(loaded.status, 0) << loaded.out;
+    const StateStart resumed = readStateStart(loadState);
+    EXPECT_EQ(resumed.level, "loc/levels/rooms") << loaded.log;
+    EXPECT_GE(resumed.lines, 3u);
+    EXPECT_EQ(resumed.pos, readStateStart(newState).pos);
+}
+
+// A locator the level does not have is named with the level's own, and the
+// children start where the level starts.
+TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
+    const std::string known = folder + "/known.txt", unknown = folder + "/unknown.txt";
+    const std::string reset = "300 reset down\n304 reset up\n";
+    GameRun plain =
+        run({"loc/levels/rooms"}, reset, TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + known + "'");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_EQ(plain.out.find("locator"), std::string::npos) << plain.out;
+    GameRun r = run({"loc/levels/rooms", "nosuchspot"}, reset, TANDREL_SAMPLE_DISC,
+                    "TANDREL_STATE='" + unknown + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const char* says =
+        "level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators are: startspot, "
+        "hall, end, grumbler_post, wing. Starting at \"startspot\".";
+    EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
+    EXPECT_NE(r.log.find(says), std::string::npos) << r.log;
+    const StateStart a = readStateStart(known), b = readStateStart(unknown);
+    ASSERT_FALSE(a.pos.empty());
+    EXPECT_EQ(b.pos, a.pos);
+}
+
+// A disc without a child's file: the level plays, and the user is told the
+// disc is incomplete.
+TEST_F(GameRunTest, AMissingCharacterFileIsNamed) {
+    const std::string disc = folder + "/disc";
+    std::filesystem::copy(TANDREL_SAMPLE_DISC, disc, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(disc + "/characters/tobrek.res"));
+    GameRun r = run({"loc/levels/rooms"}, "200 reset down\n204 reset up\n", disc.c_str());
+    EXPECT_EQ(r.status, 0) << r.out;
+    const char* says =
+        "the disc has no file \"characters/tobrek.res\", so tobrek is missing from the game: the "
+        "disc is incomplete";
+    EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
+    EXPECT_NE(r.log.find(says), std::string::npos) << r.log;
+    // Once, however often the species is asked for.
+    EXPECT_EQ(r.out.find(says), r.out.rfind(says)) << r.out;
 }
 
 }  // namespace

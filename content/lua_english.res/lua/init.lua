@@ -156,6 +156,12 @@ local levelStrings = {
 
 helptext = { levelName = "" }
 
+-- The names saved games take, by the mission objective they were saved at;
+-- a new game is named after the first.
+helptext.generic = {
+    save_game_00 = { text = "Start of the game" },
+}
+
 function helptext.loadLevel(key)
     helptext.levelName = key
     for name, text in pairs(levelStrings[key] or {}) do

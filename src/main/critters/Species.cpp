@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
@@ -25,6 +27,24 @@ extern "C" {
 namespace game {
 
 namespace {
+
+// A species file the disc lacks leaves its critters out of the level (or
+// without their moves): said once a run for each file.
+void reportMissingFile(const char* file, const char* species) {
+    if (tandrel::getResFileStatus(file) == mud::RESFILE_STATUS_LOADED) return;
+    // Kept for the whole run: never on a level's heap.
+    bent::ScopedCurrentHeap system(-2);
+    static std::vector<std::string>* told = new std::vector<std::string>;
+    if (std::find(told->begin(), told->end(), file) != told->end()) return;
+    told->emplace_back(file);
+    char message[600];
+    std::snprintf(message, sizeof message,
+                  "the disc has no file \"%s\", so %s is missing from the game: the disc is "
+                  "incomplete (build or copy the whole disc again)",
+                  file, species);
+    std::fprintf(stderr, "tandrel: %s\n", message);
+    OSReport("%s\n", message);
+}
 
 // Never destroyed: the species live until the program ends, and a list
 // destroyed before them at exit would leave them unreferenced.
@@ -305,6 +325,7 @@ void Species::mapResources() {
         file.printf("%s.res", bodyName.c_str());
         loadResourceFile(file.c_str());
         bodyResource = tandrel::findResource<twig::BodyResource>(&bodyFile, bodyName.c_str());
+        if (bodyResource == nullptr) reportMissingFile(file.c_str(), resourceName.c_str());
     }
     shadowTexture = shadowTextureName.empty()
                         ? nullptr
@@ -322,6 +343,7 @@ void Species::mapResources() {
         bent::FString<260> file;
         file.printf("%s_anims.res", bodyName.c_str());
         loadAnimResourceFile(file.c_str());
+        reportMissingFile(file.c_str(), resourceName.c_str());
     }
     for (int id = 0; id < critteranim::kBuiltInAnims && id < critteranim::total(); ++id)
         lookupAnimAndSound(id, critteranim::name(id));

@@ -107,6 +107,24 @@ bent::DebugOption& hudOn() {
     return o;
 }
 
+constexpr const char* kStartSpot = "startspot";
+
+bool isPlayerLocation(const mud::NodeGraph* graph, const char* name) {
+    mud::Node* node = graph->getShapeNodeByName(name);
+    return node != nullptr && node->isPlayerLocationNode() != nullptr;
+}
+
+// The names the level can be started at, comma-separated, in graph order.
+void listPlayerLocations(const mud::NodeGraph* graph, char* out, size_t size) {
+    out[0] = '\0';
+    for (mud::Node** it = graph->nodesBegin; it != graph->nodesEnd; ++it) {
+        mud::Node* n = *it;
+        if (n == nullptr || n->isPlayerLocationNode() == nullptr) continue;
+        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
+        bent::strlcat(out, n->name(), static_cast<unsigned>(size));
+    }
+}
+
 void fullViewport() {
     const bent::Vec2f& size = rancid::getRenderBufferSize();
     rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
@@ -227,7 +245,7 @@ int GameLevel::startChild(int mask, int lastActive) {
     return -1;
 }
 
-void GameLevel::initSquadController(const char* locator) {
+void GameLevel::initSquadController(const char* locator, const char* placeAt) {
     int mask = locatorMask(locator);
     if (!entryBool("pimmetActive", true)) mask &= ~1;
     if (!entryBool("tobrekActive", true)) mask &= ~2;
@@ -246,8 +264,8 @@ void GameLevel::initSquadController(const char* locator) {
     bent::Vec3f at;
     twig::CellID cell{0};
     mud::Sim* sim = mud::g_sim;
-    mud::Node* node = sim != nullptr && sim->levelGraph != nullptr && locator != nullptr
-                          ? sim->levelGraph->getShapeNodeByName(locator)
+    mud::Node* node = sim != nullptr && sim->levelGraph != nullptr && placeAt != nullptr
+                          ? sim->levelGraph->getShapeNodeByName(placeAt)
                           : nullptr;
     if (mud::LocatorNode* spot = node != nullptr ? node->isLocatorNode() : nullptr) {
         at = spot->getWorldPosition();
@@ -263,11 +281,34 @@ void GameLevel::updateActiveCritterGameState() {
             mud::GameStateVar::set(kActiveStates[i], i == activeIndex ? 1.0f : 0.0f);
 }
 
+const char* GameLevel::knownLocator(const char* locator) const {
+    mud::Sim* sim = mud::g_sim;
+    if (sim == nullptr || sim->levelGraph == nullptr || isPlayerLocation(sim->levelGraph, locator))
+        return locator;
+    // A start from nowhere would put the children against a wall with the
+    // camera inside them: say so, and start where the level starts.
+    char names[600];
+    listPlayerLocations(sim->levelGraph, names, sizeof names);
+    const bool startSpot = isPlayerLocation(sim->levelGraph, kStartSpot);
+    char message[900];
+    std::snprintf(message, sizeof message,
+                  "level \"%s\" has no locator \"%s\"; its locators are: %s. %s", m_name, locator,
+                  names[0] != '\0' ? names : "none",
+                  startSpot ? "Starting at \"startspot\"."
+                            : "It has no \"startspot\" either: starting at its origin.");
+    std::fprintf(stderr, "tandrel: %s\n", message);
+    OSReport("%s\n", message);
+    return kStartSpot;
+}
+
 void GameLevel::start(const char* locator, bool restart) {
     BaseLevel::start(locator, restart);
     const bool checkpoint = restart && globals.checkPoint.locator[0] != '\0';
-    if (locator == nullptr) locator = "startspot";
-    initSquadController(checkpoint ? globals.checkPoint.locator : locator);
+    if (locator == nullptr) locator = kStartSpot;
+    // The children a locator names come along wherever the level starts.
+    const char* squadLocator = checkpoint ? globals.checkPoint.locator : locator;
+    const char* place = checkpoint ? squadLocator : knownLocator(locator);
+    initSquadController(squadLocator, place);
     updateActiveCritterGameState();
     m_lastSwitchTrigger = static_cast<float>(m_squad->getActiveIndex());
     mud::GameStateVar::set("*triggerPlayerSwitch", m_lastSwitchTrigger);
@@ -284,7 +325,7 @@ void GameLevel::start(const char* locator, bool restart) {
     mud::Sim* sim = mud::g_sim;
     if (checkpoint) {
         teleportToCheckpoint();
-    } else if (sim != nullptr && !sim->triggerNamedTeleport(locator)) {
+    } else if (sim != nullptr && !sim->triggerNamedTeleport(place)) {
         TandrelTeleportSignal& origin = originSignal();
         origin = TandrelTeleportSignal();
         origin.cell = twig::CellID{0};

@@ -67,7 +67,13 @@ public:
     // effect path.
     void activatePickupMenu(const char* effectPath, const char* component);
     void switchActiveCritter();
-    void initSquadController(const char* locator);
+    // The children the locator names (all when it names none), standing at
+    // the locator placeAt.
+    void initSquadController(const char* locator, const char* placeAt);
+    // The locator when the level has a player location of that name; else,
+    // after naming it and the level's locators (standard error and the
+    // debug log), "startspot".
+    const char* knownLocator(const char* locator) const;
     void updateActiveCritterGameState();
     void cameraUpdate(float dt);
     void setProjection();

@@ -1,7 +1,10 @@
 #include "main/levels/LevelEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -47,6 +50,31 @@ bool hasLevelEntry(const char* level) {
     if (!pushEntry(L, level)) return false;
     lua_pop(L, 1);
     return true;
+}
+
+void listLevelEntries(char* out, size_t size) {
+    if (size == 0) return;
+    out[0] = '\0';
+    std::vector<std::string> names;
+    if (lua_State* L = g_LuaState) {
+        lua_getglobal(L, "levels");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                // lua_tostring would turn a number key into a string in place.
+                if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+                    names.emplace_back(lua_tostring(L, -2));
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    if (list.empty()) list = "none";
+    if (list.size() >= size) list = list.substr(0, size > 4 ? size - 4 : 0) + "...";
+    std::snprintf(out, size, "%s", list.c_str());
 }
 
 const char* levelEntryString(const char* level, const char* key, const char* def) {

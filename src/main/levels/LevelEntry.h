@@ -18,6 +18,9 @@ const char* getStartLevelName();
 // The level's levels entry, read by key (level names hold dots, so never by
 // path). Missing entries and fields give the defaults; numbers are finite.
 bool hasLevelEntry(const char* level);
+// The names of the levels table's entries, sorted, comma-separated ("none"
+// for an empty table); a list too long for out ends in "...".
+void listLevelEntries(char* out, size_t size);
 const char* levelEntryString(const char* level, const char* key, const char* def);
 float levelEntryFloat(const char* level, const char* key, float def);
 bool levelEntryBool(const char* level, const char* key, bool def);

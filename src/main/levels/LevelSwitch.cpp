@@ -196,11 +196,14 @@ BaseLevel* createLevel(const char* level) {
     levelFileName(level, file, sizeof file);
     levelResourceName(file, name, sizeof name);
     // Status 2: loaded.
-    if (!hasLevelEntry(level) && tandrel::getResFileStatus(name) != 2)
+    if (!hasLevelEntry(level) && tandrel::getResFileStatus(name) != 2) {
+        char levels[600];
+        listLevelEntries(levels, sizeof levels);
         bent::die(
             "Level \"%s\" does not exist: the levels table has no entry for it and "
-            "the disc has no file \"%s\".",
-            level, name);
+            "the disc has no file \"%s\". The levels are: %s.",
+            level, name, levels);
+    }
     if (make == nullptr) {
         char types[200];
         listLevelTypes(types, sizeof types);

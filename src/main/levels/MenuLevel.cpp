@@ -30,6 +30,7 @@
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEnd.h"
 #include "main/ui/MenuTask.h"
+#include "platform/os/OS.h"
 
 namespace game {
 
@@ -145,7 +146,15 @@ void MenuLevel::handleFrontEndResult(int result) {
     switch (result) {
         case FrontEnd::RESULT_LOAD: {
             const int slot = m_frontEnd != nullptr ? m_frontEnd->getSaveGameSlot() : -1;
-            if (!isSlotResumable(slot)) return;
+            if (!isSlotResumable(slot)) {
+                if (m_frontEnd == nullptr || slot < 0) return;
+                OSReport(
+                    "load: slot %d resumes at level \"%s\", which this disc has no levels "
+                    "entry for\n",
+                    slot + 1, gameSaveFile.slots[slot].resumeLevel());
+                m_frontEnd->loadFailed();
+                return;
+            }
             SaveGameStruct& s = getSaveStruct(slot);
             loadSavedGame(s);
             if (m_frontEnd->extras) {

@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,18 +23,77 @@ bent::FString<260> s_startLevel;
 bent::FString<260> s_startLocator;
 bent::FString<260> s_playerName;
 
+char s_error[400];
+
 bool is(const char* word, const char* name) { return strcasecmp(word, name) == 0; }
+
+// A whole number 0 or more, all of the word.
+bool readCount(const char* word, int* out) {
+    if (word[0] < '0' || word[0] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(word, &end, 10);
+    if (errno != 0 || *end != '\0' || n > INT_MAX) return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+__attribute__((format(printf, 2, 3))) void fail(StartOptions* options, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(s_error, sizeof s_error, format, ap);
+    va_end(ap);
+    options->error = s_error;
+}
+
+// The value-taking switches and what their value is, for the messages.
+const struct {
+    const char* name;
+    const char* value;
+} kValueSwitches[] = {
+    {"-particlerunup", "a particle count (a whole number, 0 or more)"},
+    {"-loc", "a start locator"},
+    {"-player", "a player name"},
+    {"-record", "a value"},
+    {"-playback", "a value"},
+    {"-no-record", "a value"},
+    {"-no-playback", "a value"},
+};
+
+const char* valueOf(const char* word) {
+    for (const auto& v : kValueSwitches)
+        if (is(word, v.name)) return v.value;
+    return nullptr;
+}
 
 }  // namespace
 
 StartOptions readCommandLine(int argc, const char* const* argv) {
     StartOptions options;
     int plain = 0;
+    const char* locSwitch = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (const char* what = valueOf(word)) {
+            if (!hasValue) {
+                fail(&options, "%s needs %s after it (%s %s)", word, what, word,
+                     is(word, "-particlerunup") ? "N"
+                     : is(word, "-loc")         ? "LOCATOR"
+                     : is(word, "-player")      ? "NAME"
+                                                : "VALUE");
+                return options;
+            }
+        }
         if (is(word, "-particlerunup")) {
-            if (hasValue) gRenderUpdateCutoff = std::atoi(argv[++i]);
+            int count = 0;
+            if (!readCount(argv[i + 1], &count)) {
+                fail(&options, "%s takes a particle count, a whole number 0 or more, not \"%s\"",
+                     word, argv[i + 1]);
+                return options;
+            }
+            gRenderUpdateCutoff = count;
+            ++i;
             continue;
         }
         int consumed = 0;
@@ -50,17 +113,17 @@ StartOptions readCommandLine(int argc, const char* const* argv) {
             gLockClock.getSharedOption()->set(0);
         } else if (is(word, "-record") || is(word, "-playback") || is(word, "-no-record") ||
                    is(word, "-no-playback")) {
-            if (hasValue) ++i;
+            ++i;
         } else if (is(word, "-player")) {
-            if (hasValue) {
-                s_playerName = argv[++i];
-                globals.playerName = s_playerName.c_str();
-            }
+            s_playerName = argv[++i];
+            globals.playerName = s_playerName.c_str();
         } else if (is(word, "-loc")) {
-            if (hasValue) {
-                s_startLocator = argv[++i];
-                globals.startLocator = s_startLocator.c_str();
-            }
+            locSwitch = word;
+            s_startLocator = argv[++i];
+            globals.startLocator = s_startLocator.c_str();
+        } else if (is(word, "-h") || is(word, "--help")) {
+            options.help = true;
+            return options;
         } else if (is(word, "-norender")) {
             options.noRender = true;
         } else if (is(word, "-dumpversions")) {
@@ -83,6 +146,13 @@ StartOptions readCommandLine(int argc, const char* const* argv) {
             globals.startLocator = s_startLocator.c_str();
         }
     }
+    // The start level comes from the levels table then, and a locator of
+    // another level would place the children nowhere.
+    if (locSwitch != nullptr && plain == 0)
+        fail(&options,
+             "%s %s names a start locator but no level: give the level first (tandrel "
+             "LEVEL %s LOCATOR)",
+             locSwitch, s_startLocator.c_str(), locSwitch);
     return options;
 }
 
@@ -99,6 +169,7 @@ void printSwitches(FILE* out) {
         "  -dumpversions       list the resource types and versions read, then end\n"
         "  -nomusic, -nocheat  accepted; no effect\n"
         "  -record, -playback, -no-record, -no-playback VALUE  accepted; no effect\n"
+        "  -h, --help          this list, then end\n"
         "Any other switch ends the program with status 1. Host settings come from\n"
         "the environment (TANDREL_DISC, TANDREL_REALTIME, ...; see the README).\n",
         out);

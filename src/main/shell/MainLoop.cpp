@@ -91,11 +91,17 @@ int startUp(int argc, char** argv) {
 
     s_displayOptions.set(rancid::DisplayOptions::DISPLAY_DEFAULT);
     s_options = readCommandLine(argc, argv);
+    if (s_options.help) {
+        printSwitches(stdout);
+        return 0;
+    }
     if (s_options.unknownSwitch) {
-        const char* word = s_options.unknownWord;
-        const bool help = std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0;
-        if (!help) std::fprintf(stderr, "tandrel: unknown switch \"%s\"\n", word);
+        std::fprintf(stderr, "tandrel: unknown switch \"%s\"\n", s_options.unknownWord);
         printSwitches(stderr);
+        return 1;
+    }
+    if (s_options.error != nullptr) {
+        std::fprintf(stderr, "tandrel: %s\n(tandrel -h lists the switches)\n", s_options.error);
         return 1;
     }
     if (s_options.dumpVersions) {

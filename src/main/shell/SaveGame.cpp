@@ -243,6 +243,13 @@ void setSaveGameName(float objective) {
     std::memcpy(gameSaveFile.slots[selected].saveName(), name, SaveGameStruct::NAME_SIZE);
 }
 
+bool isAtStartOfGame(const SaveGameStruct& slot) {
+    char start[SaveGameStruct::NAME_SIZE];
+    missionText(kMissionNames[0].key, start, sizeof start);
+    // An empty name would match every slot.
+    return start[0] != '\0' && std::strncmp(slot.saveName(), start, std::strlen(start)) == 0;
+}
+
 void newSaveFile() {
     memoryCardFile.slot = 0;
     std::snprintf(memoryCardFile.name, sizeof memoryCardFile.name, "%s", GAMENAME);

@@ -58,6 +58,10 @@ int selectedSlotIndex();
 // Names the selected slot after the mission objective; the name is unique
 // among the slots and fits its 39 characters.
 void setSaveGameName(float objective);
+// True when the slot's name still begins with the name of the game's start
+// (the mission name of objective 0): a game never saved past its start,
+// which loads as a new game.
+bool isAtStartOfGame(const SaveGameStruct& slot);
 void newSaveFile();
 bool deleteSaveGame(int slot);
 float getSavedSoundVolume();

@@ -94,6 +94,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
          0,
          none},
+        {"failed_loading", {{"ok", pageAction(&F::backToTitle)}}, 0, none},
     };
     const mud::mc::WriteFileData description = saveFileDescription();
     for (int i = 0; i < PAGE_COUNT; ++i) {
@@ -225,7 +226,9 @@ void FrontEnd::chooseSlot(int slot) {
         if (!used) return;  // nothing to load there
         g_TitleOptions.selectedSaveSlot = slot;
         m_slot = slot;
-        m_result = RESULT_LOAD;
+        // The game goes on in this slot, whichever way it starts.
+        const bool atStart = isAtStartOfGame(getSaveStruct(slot));
+        m_result = atStart ? RESULT_NEW_GAME : RESULT_LOAD;
         return;
     }
     m_pending = slot;
@@ -239,8 +242,10 @@ void FrontEnd::startInChosenSlot() {
     if (m_pending < 0) return;
     g_TitleOptions.selectedSaveSlot = m_pending;
     getSaveStruct(m_pending).clear();
+    setNewSaveGameName(m_pending);
     bool finished = false;
     if (!commitData(0, &finished)) {
+        getSaveStruct(m_pending).clear();
         setCurrentPage(PAGE_FAILED);
         return;
     }
@@ -258,9 +263,23 @@ void FrontEnd::updateSaving() {
         m_result = RESULT_NEW_GAME;
         return;
     }
+    // The card does not hold the new game, so neither does the slot.
+    getSaveStruct(m_pending).clear();
     statusPage(s == CARD_STATUS_NO_ROOM || s == CARD_STATUS_NO_CARD || s == CARD_STATUS_IO_ERROR
                    ? s
                    : CARD_STATUS_FAILED);
+}
+
+void FrontEnd::setNewSaveGameName(int slot) {
+    g_TitleOptions.selectedSaveSlot = slot;
+    setSaveGameName(0.0f);
+    getSaveStruct(slot).setUsed(true);
+}
+
+void FrontEnd::loadFailed() {
+    m_result = RESULT_RUNNING;
+    m_slot = -1;
+    setCurrentPage(PAGE_LOAD_FAILED);
 }
 
 void FrontEnd::updateLoading() {

@@ -13,9 +13,12 @@ namespace game {
 // replacing the buffer only when whole); the player picks a used slot.
 // New game: the card's file is read the same way, so the other two slots
 // stay as they are; the player picks a slot (a used one after asking), the
-// slot is cleared and the buffer committed. Without a save file a new one
-// is made. Every card status has its page with retry, format or delete
-// where they help, and a way on without the card.
+// slot is cleared, named after the game's start and marked used, and the
+// buffer committed, so the card shows the slot as taken; a write that fails
+// leaves the slot empty. Without a save file a new one is made. A slot still
+// at the game's start loads as a new game in that slot. Every card status
+// has its page with retry, format or delete where they help, and a way on
+// without the card.
 class FrontEnd : public PageMenu {
 public:
     enum {
@@ -40,6 +43,7 @@ public:
         PAGE_FAILED,
         PAGE_FAILED_FORMAT,
         PAGE_DELETE_FAILED,
+        PAGE_LOAD_FAILED,
         PAGE_COUNT
     };
     enum { RESULT_RUNNING = -1, RESULT_LOAD = 0, RESULT_NEXT_LEVEL = 1, RESULT_NEW_GAME = 2 };
@@ -55,6 +59,9 @@ public:
     int getSaveGameSlot() const { return m_slot; }
     void gotoExtraMenuPage(int) {}
     bool extras = false;
+    // The chosen slot could not be started (the menu level found no level
+    // to resume): the page says so and the front end runs on.
+    void loadFailed();
 
     // Button actions.
     void loadGame();
@@ -81,6 +88,9 @@ public:
 
 private:
     enum Mode { MODE_LOAD, MODE_NEW };
+    // The new game's name and used flag in the slot, as the card will show
+    // it.
+    static void setNewSaveGameName(int slot);
     void check();
     void chooseSlot(int slot);
     void buildChoosePage(unsigned page);

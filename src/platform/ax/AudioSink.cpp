@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/ax/AX.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
@@ -16,7 +20,15 @@ constexpr uint32_t kMaxQueuedBytes = AX_SAMPLE_RATE / 10 * 4;
 
 void WavFileSink::open() {
     if (const char* path = host::setting("AUDIO_OUT")) {
-        if (!m_wav.open(path, AX_SAMPLE_RATE)) OSReport("audio: cannot write \"%s\"\n", path);
+        if (!m_wav.open(path, AX_SAMPLE_RATE)) {
+            // The run goes on, but whoever asked for the sound should know.
+            const char* why = std::strerror(errno);
+            std::fprintf(stderr,
+                         "host: TANDREL_AUDIO_OUT: cannot write \"%s\" (%s); the sound is not "
+                         "recorded (name a file in a folder that exists)\n",
+                         path, why);
+            OSReport("audio: cannot write \"%s\" (%s)\n", path, why);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -217,6 +218,27 @@ bool expandImage(Slot& s, const std::vector<uint8_t>& raw) {
     return k * CARD_SECTOR_SIZE == raw.size() && validImage(s);
 }
 
+int32_t hostError(int err) { return err == ENOSPC ? CARD_RESULT_INSSPACE : CARD_RESULT_IOERROR; }
+
+// The game sees only a card it cannot use; the user is told which file of
+// the host refused and why, once for each file and reason.
+int32_t refused(const std::string& file, int err, const char* doing) {
+    // A fixed buffer: the heap current here may be a level's.
+    static char s_last[600];
+    char said[sizeof s_last];
+    std::snprintf(said, sizeof said, "%s\n%d", file.c_str(), err);
+    if (std::strcmp(said, s_last) != 0) {
+        std::memcpy(s_last, said, sizeof s_last);
+        std::fprintf(stderr,
+                     "host: cannot %s the memory card image \"%s\" (%s); the game sees a card "
+                     "it cannot use (TANDREL_CARD names the folder of the card images, which "
+                     "must be a folder that can be written)\n",
+                     doing, file.c_str(), std::strerror(err));
+        OSReport("host: cannot %s \"%s\" (%s)\n", doing, file.c_str(), std::strerror(err));
+    }
+    return hostError(err);
+}
+
 // Loads the slot's image from the host, or makes a new card.
 int32_t loadImage(Slot& s) {
     if (s.loaded) return CARD_RESULT_READY;
@@ -225,7 +247,7 @@ int32_t loadImage(Slot& s) {
     ::unlink((path + ".new").c_str());  // a copy whose switch never happened
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) return CARD_RESULT_IOERROR;
+        if (errno != ENOENT) return refused(path, errno, "read");
         formatImage(s, g.userBlocks);
         sealImage(s);
         s.dirty = false;  // written out at its first change
@@ -266,8 +288,6 @@ void dropImage(Slot& s) {
     s.mounted = false;
     ++s.mountSerial;
 }
-
-int32_t hostError(int err) { return err == ENOSPC ? CARD_RESULT_INSSPACE : CARD_RESULT_IOERROR; }
 
 bool writeAll(int fd, const uint8_t* p, size_t n, off_t at) {
     size_t done = 0;
@@ -315,7 +335,7 @@ int32_t writeImage(Slot& s, bool rewrite) {
     const std::string path = imagePath(s);
     const std::string tmp = path + ".new";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return hostError(errno);
+    if (fd < 0) return refused(tmp, errno, "write");
     auto fail = [&](int err, bool unlinkTmp) {
         ::close(fd);
         if (unlinkTmp) ::unlink(tmp.c_str());
@@ -324,16 +344,24 @@ int32_t writeImage(Slot& s, bool rewrite) {
     if (failAt == 0) return fail(ENOSPC, true);
     off_t at = 0;
     for (size_t b : storedBlocks(s)) {
-        if (!writeAll(fd, block(s, b), CARD_SECTOR_SIZE, at)) return fail(errno, true);
+        if (!writeAll(fd, block(s, b), CARD_SECTOR_SIZE, at)) {
+            const int err = errno;
+            fail(err, true);
+            return refused(tmp, err, "write");
+        }
         at += CARD_SECTOR_SIZE;
         g.bytesWritten += CARD_SECTOR_SIZE;
     }
     if (failAt == 1 || ::fsync(fd) != 0) return fail(failAt == 1 ? EIO : errno, true);
     ::close(fd);
-    if (failAt == 2 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = failAt == 2 ? EIO : errno;
+    if (failAt == 2) {
         ::unlink(tmp.c_str());
-        return hostError(err);
+        return hostError(EIO);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return refused(path, err, "write");
     }
     // The new copy is in place: from here on it is the card's state.
     s.dirty = false;

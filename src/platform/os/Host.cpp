@@ -118,6 +118,18 @@ namespace {
 
 Backend chooseBackend() {
     if (rangedSetting("REALTIME", 0) != 0) {
+        // Without a display SDL would fall back to drawing nowhere, and the
+        // game would run unseen: said before the sound device opens.
+        std::string why;
+        if (!vi::HostWindow::findDisplay(&why)) {
+            std::string message =
+                "TANDREL_REALTIME=1 shows the game in a window, but there is no "
+                "display (" +
+                why +
+                "): unset TANDREL_REALTIME to run headless, or set DISPLAY "
+                "to a display";
+            OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, message.c_str());
+        }
         static WallClock clock;
         static vi::WindowPresenter presenter;
         static axhost::DeviceSink audio;

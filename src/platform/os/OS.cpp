@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,8 @@ namespace {
 std::mutex s_reportMutex;
 FILE* s_log = nullptr;
 std::string s_logPath;
+
+constexpr char kOutOfMemory[] = "Out of memory";
 
 std::once_flag s_arenaOnce;
 char* s_arenaLo = nullptr;
@@ -61,6 +64,13 @@ void OSReport(const char* format, ...) {
 void OSFatal(GXColor, GXColor, const char* message) {
     if (host::FatalHook hook = host::fatalHook()) hook(message);
     std::fprintf(stderr, "%s\n", message);
+    // Main memory is the one setting an allocation failure comes back to.
+    if (std::strncmp(message, kOutOfMemory, sizeof kOutOfMemory - 1) == 0)
+        std::fprintf(stderr,
+                     "host: main memory (TANDREL_ARENA_MB=%zu) is too small for this disc; set "
+                     "TANDREL_ARENA_MB higher (16 is enough for the sample level; the default "
+                     "is %u)\n",
+                     host::arenaSize() >> 20, OS_ARENA_DEFAULT_MB);
     std::fflush(stderr);
     std::_Exit(OS_FATAL_EXIT_STATUS);
 }

@@ -25,7 +25,7 @@ struct _SDL_GameController;
 //   D                   right shoulder              Z
 //   Q                   left trigger                L (analog; digital past 3/4)
 //   W                   right trigger               R (analog; digital past 3/4)
-//   Return              Start                       START
+//   Return, Escape      Start                       START
 //   T F G H             D-pad                       D-pad (up left down right)
 //   Backspace           Back                        reset button (while held)
 namespace host {

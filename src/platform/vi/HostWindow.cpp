@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/pad/SdlPad.h"
 
@@ -23,6 +24,33 @@ Rect letterbox(int windowWidth, int windowHeight, float aspect) {
 }
 
 HostWindow::~HostWindow() { close(); }
+
+bool HostWindow::findDisplay(std::string* why) {
+    auto named = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && v[0] != '\0';
+    };
+    if (named("SDL_VIDEODRIVER")) return true;
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        *why = "DISPLAY is not set";
+        return false;
+    }
+    const std::string where =
+        named("DISPLAY") ? std::string("DISPLAY=") + std::getenv("DISPLAY")
+                         : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+    // An X display alone: the other drivers' probes would only add noise.
+    if (!named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = where + " cannot be reached: " + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+                       std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!shows) *why = where + " cannot be reached";
+    return shows;
+}
 
 bool HostWindow::open(const char* title, int height, float aspect, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {

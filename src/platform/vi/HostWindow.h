@@ -28,6 +28,11 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
+    // Whether a window can be shown: a display is named (DISPLAY or
+    // WAYLAND_DISPLAY) and SDL reaches it rather than falling back to a
+    // driver that shows nothing; a driver chosen by SDL_VIDEODRIVER is taken
+    // as it is. False with the reason in why.
+    static bool findDisplay(std::string* why);
     // Opens a window of the picture's height and aspect; false with the
     // reason in error.
     bool open(const char* title, int height, float aspect, std::string* error);

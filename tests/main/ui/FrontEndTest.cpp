@@ -90,7 +90,10 @@ TEST_F(FrontEndTest, ANewGameKeepsTheOtherSlots) {
     game::gameSaveFile.clear();
     ASSERT_EQ(loadAndWait(), CARD_STATUS_COMPLETED);
     EXPECT_STREQ(game::gameSaveFile.slots[0].saveName(), "save_game_01");
-    EXPECT_FALSE(game::gameSaveFile.slots[1].isUsed());
+    // The new game's slot is taken, under the name of the game's start.
+    EXPECT_TRUE(game::gameSaveFile.slots[1].isUsed());
+    EXPECT_STREQ(game::gameSaveFile.slots[1].saveName(), "save_game_00");
+    EXPECT_STREQ(game::gameSaveFile.slots[2].saveName(), "");
 
     // A blank card gets a new file.
     deleteSaveFile();
@@ -106,6 +109,69 @@ TEST_F(FrontEndTest, ANewGameKeepsTheOtherSlots) {
     game::gameSaveFile.slots[0].setUsed(true);
     ASSERT_EQ(loadAndWait(), CARD_STATUS_COMPLETED);
     EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
+    EXPECT_TRUE(game::gameSaveFile.slots[2].isUsed());
+}
+
+// New game, the console reset, load game: the slot the new game took reads
+// as that game and starts it, in that slot; the other slots stay empty.
+TEST_F(FrontEndTest, ASlotTakenByANewGameLoadsThatGame) {
+    {
+        FrontEnd fe;
+        fe.newGame();
+        ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+        fe.chooseSlot1();
+        ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_SAVING));
+        runUntil(fe, FrontEnd::PAGE_TITLE);
+        ASSERT_EQ(fe.update(), FrontEnd::RESULT_NEW_GAME);
+    }
+    // What a restart keeps: the card.
+    game::gameSaveFile.clear();
+    game::mostRecentSaveSlot = -1;
+    game::g_TitleOptions.selectedSaveSlot = 0;
+
+    FrontEnd fe;
+    fe.loadGame();
+    ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_LOAD), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
+    EXPECT_EQ(label(fe, 0), "empty_slot");
+    EXPECT_EQ(label(fe, 1), "save_game_00");
+    EXPECT_EQ(label(fe, 2), "empty_slot");
+    fe.chooseSlot0();  // still nothing to load there
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_RUNNING);
+    // Never played past its start: it starts as a new game in its slot.
+    fe.chooseSlot1();
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_NEW_GAME);
+    EXPECT_EQ(fe.getSaveGameSlot(), 1);
+    EXPECT_EQ(game::g_TitleOptions.selectedSaveSlot, 1);
+    EXPECT_EQ(&game::getSaveStruct(-1), &game::gameSaveFile.slots[1]);
+}
+
+// A write that fails leaves the slot empty, in memory as on the card.
+TEST_F(FrontEndTest, ANewGameTheCardDidNotTakeLeavesItsSlotEmpty) {
+    FrontEnd fe;
+    fe.newGame();
+    ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+    event(host::INPUT_CARD_IOERROR);
+    fe.chooseSlot0();
+    EXPECT_EQ(runUntil(fe, FrontEnd::PAGE_BROKEN_CARD), unsigned(FrontEnd::PAGE_BROKEN_CARD));
+    EXPECT_FALSE(game::gameSaveFile.slots[0].isUsed());
+    EXPECT_STREQ(game::gameSaveFile.slots[0].saveName(), "");
+}
+
+// A slot whose level the menu level cannot start says so and the pages go
+// on.
+TEST_F(FrontEndTest, ALoadThatCannotStartIsSaid) {
+    saveSlot(0, 30.0f);
+    FrontEnd fe;
+    fe.loadGame();
+    ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_LOAD), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
+    fe.chooseSlot0();
+    ASSERT_EQ(fe.update(), FrontEnd::RESULT_LOAD);
+    fe.loadFailed();
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_LOAD_FAILED));
+    EXPECT_EQ(fe.getSaveGameSlot(), -1);
+    EXPECT_EQ(fe.update(), FrontEnd::RESULT_RUNNING);
+    fe.activateFocus();  // "ok"
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
 }
 
 // Every card state on both ways in, and where "continue without saving"

@@ -40,9 +40,14 @@ std::vector<uint8_t> readAram(uint32_t address, uint32_t size) {
 
 struct HookLog : mud::ResourceLoadHookBase {
     explicit HookLog(uint32_t t) : ResourceLoadHookBase(t) {}
-    void onLoad(void* data, int size) override { loads.push_back({data, size}); }
+    void onLoad(void* data, int size) override {
+        loads.push_back({data, size});
+        const char* file = mud::notedFileName();
+        files.push_back(file != nullptr ? file : "<none>");
+    }
     void onUnload(void* data, int size) override { unloads.push_back({data, size}); }
     std::vector<std::pair<void*, int>> loads, unloads;
+    std::vector<std::string> files;
 };
 
 class ResourceFileTest : public ::testing::Test {
@@ -108,6 +113,9 @@ TEST_F(ResourceFileTest, LoadsRelocatesUploadsAndIndexes) {
     ASSERT_EQ(raws.loads.size(), 1u);
     EXPECT_EQ(raws.loads[0].first, alpha);
     EXPECT_EQ(raws.loads[0].second, 16);
+    // The hooks can name the file they are told of, and only while told.
+    EXPECT_EQ(raws.files, (std::vector<std::string>{"good.res"}));
+    EXPECT_EQ(mud::notedFileName(), nullptr);
 
     bent::MonitoredMemoryRange* range = f->getMonitoredMemoryRange();
     ASSERT_NE(range, nullptr);

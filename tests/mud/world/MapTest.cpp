@@ -196,6 +196,14 @@ TEST(CollisionSectionLoadHook, SectionsAreCheckedAsTheyLoad) {
     msg = catchDie([&] { mud::noteLoad(tern, good.data(), int(good.size()) - 1); });
     ASSERT_TRUE(msg);
     EXPECT_EQ(*msg, "Bad collision section: the 2 faces of mesh 0 run outside the section.");
+    // Loaded from a file, the file is named.
+    mud::setNotedFileName("rooms_english.res");
+    msg = catchDie([&] { mud::noteLoad(tern, bad.data(), int(bad.size())); });
+    mud::setNotedFileName(nullptr);
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(*msg,
+              "Bad collision section in \"rooms_english.res\": the box tree lies outside the "
+              "section.");
 }
 
 }  // namespace

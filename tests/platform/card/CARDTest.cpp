@@ -267,6 +267,39 @@ TEST_F(CARDTest, AFailedOrInterruptedWriteLeavesTheOldCopy) {
     EXPECT_EQ(readFile("SAVE"), pattern(2 * CARD_SECTOR_SIZE, 2));
 }
 
+// A folder the host will not let the card be read from or written to is
+// named with the reason; the game sees a card it cannot use.
+TEST_F(CARDTest, ACardFolderTheHostRefusesIsNamed) {
+    // The folder's place is taken by a file: nothing can be read there.
+    const std::string file = m_dir + "/file";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    setenv("TANDREL_CARD", (file + "/card").c_str(), 1);
+    CARDInit();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeFile("SAVE", 1, 1), CARD_RESULT_IOERROR);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("host: cannot read the memory card image \"" + file +
+                        "/card/a.card\" (Not a directory)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("TANDREL_CARD names the folder"), std::string::npos) << said;
+
+    // The new copy cannot be made: the write is refused and named.
+    setenv("TANDREL_CARD", m_dir.c_str(), 1);
+    CARDInit();
+    host::cardResetSlots();
+    fs::create_directory(m_dir + "/a.card.new");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writeFile("SAVE", 1, 1), CARD_RESULT_IOERROR);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("host: cannot write the memory card image \"" + m_dir +
+                        "/a.card.new\" (Is a directory)"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(CARDTest, DamagedImagesReadAsBrokenCards) {
     ASSERT_EQ(writeFile("SAVE", 2, 1), CARD_RESULT_READY);
     const std::string path = host::cardImagePath(0);

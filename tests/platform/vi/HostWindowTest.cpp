@@ -73,6 +73,7 @@ TEST(SdlPad, KeyboardFeedsPortZero) {
         {SDL_SCANCODE_Q, PAD_TRIGGER_L, 0, 0, 0, 0, 255, 0},
         {SDL_SCANCODE_W, PAD_TRIGGER_R, 0, 0, 0, 0, 0, 255},
         {SDL_SCANCODE_RETURN, PAD_BUTTON_START, 0, 0, 0, 0, 0, 0},
+        {SDL_SCANCODE_ESCAPE, PAD_BUTTON_START, 0, 0, 0, 0, 0, 0},
         {SDL_SCANCODE_T, PAD_BUTTON_UP, 0, 0, 0, 0, 0, 0},
         {SDL_SCANCODE_G, PAD_BUTTON_DOWN, 0, 0, 0, 0, 0, 0},
         {SDL_SCANCODE_F, PAD_BUTTON_LEFT, 0, 0, 0, 0, 0, 0},
@@ -127,6 +128,16 @@ TEST(SdlPad, KeyboardFeedsPortZero) {
     send(SDL_SCANCODE_C, false);
     PADRead(st);
     EXPECT_EQ(st[0].button, PAD_BUTTON_X);
+    PADRead(st);
+    EXPECT_EQ(st[0].button, 0);
+    // Both START keys held: letting go of one keeps START down.
+    send(SDL_SCANCODE_RETURN, true);
+    send(SDL_SCANCODE_ESCAPE, true);
+    send(SDL_SCANCODE_RETURN, false);
+    PADRead(st);
+    PADRead(st);
+    EXPECT_EQ(st[0].button, PAD_BUTTON_START);
+    send(SDL_SCANCODE_ESCAPE, false);
     PADRead(st);
     EXPECT_EQ(st[0].button, 0);
     // Backspace holds the reset button.

@@ -582,12 +582,14 @@ void ResourceFileImp::onLoaded(int) {
     if (!resuming_) {
         const twig::ResourceFileMetaData* md = twig::ResourceFileMetaData::at(meta_.get());
         uint8_t* data = static_cast<uint8_t*>(data_.get());
+        setNotedFileName(name_);
         for (uint32_t i = 0; i < md->count(); ++i) {
             const uint8_t* r = md->records() + twig::ResourceFileMetaData::kRecordSize * i;
             noteLoad(twig::ResourceFileMetaData::recordTag(r),
                      data + twig::ResourceFileMetaData::recordLocation(r),
                      static_cast<int>(twig::ResourceFileMetaData::recordSize(r)));
         }
+        setNotedFileName(nullptr);
     }
     startNextLoad();
 }
@@ -820,6 +822,7 @@ void ResourceFile::resetLoader() {
     if (s_activeLoad != nullptr) s_activeLoad->abandon();
     s_activeLoad = nullptr;
     s_cancelLoad = false;
+    setNotedFileName(nullptr);
     if (s_auxDataBuffer != nullptr) {
         bent::bent_aligned_free(s_auxDataBuffer);
         s_auxDataBuffer = nullptr;

@@ -7,6 +7,7 @@ namespace mud {
 namespace {
 
 ResourceLoadHookBase* s_loadHooks = nullptr;
+const char* s_notedFileName = nullptr;
 
 }  // namespace
 
@@ -48,5 +49,8 @@ void noteUnload(uint32_t tag, void* data, int size) {
         h = following;
     }
 }
+
+const char* notedFileName() { return s_notedFileName; }
+void setNotedFileName(const char* name) { s_notedFileName = name; }
 
 }  // namespace mud

@@ -27,4 +27,10 @@ int countLoadHooks(uint32_t tag);
 void noteLoad(uint32_t tag, void* data, int size);
 void noteUnload(uint32_t tag, void* data, int size);
 
+// The file whose resources are being noted, so a hook's message can name
+// it; null outside a file's load. The resource file sets it around its
+// noteLoad calls.
+const char* notedFileName();
+void setNotedFileName(const char* name);
+
 }  // namespace mud

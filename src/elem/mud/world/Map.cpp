@@ -1,5 +1,6 @@
 #include "elem/mud/world/Map.h"
 
+#include "elem/bent/core/Die.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
@@ -22,7 +23,12 @@ public:
     CollisionSectionLoadHook() : ResourceLoadHookBase(twig::makeTag('t', 'e', 'r', 'n')) {}
 
     void onLoad(void* data, int size) override {
-        twig::CollisionSectionResource::validate(data, size < 0 ? 0 : static_cast<size_t>(size));
+        const char* why = twig::CollisionSectionResource::findFault(
+            data, size < 0 ? 0 : static_cast<size_t>(size));
+        if (why == nullptr) return;
+        if (const char* file = mud::notedFileName())
+            bent::die("Bad collision section in \"%s\": %s.", file, why);
+        bent::die("Bad collision section: %s.", why);
     }
 };
 
