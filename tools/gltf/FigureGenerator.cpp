@@ -508,6 +508,7 @@ const std::vector<std::string>& figureClipNames() {
                                                    "conduct_begin",
                                                    "conduct",
                                                    "idle_hidden_end",
+                                                   "fidget_9",
                                                    "climb_mount_1",
                                                    "climb_dismount_1",
                                                    "climb_dismount_2",

@@ -130,11 +130,12 @@ bool collisionClassOf(const GltfNode& n, uint32_t* classBits, std::string* error
 // "collide" and "touch" (feature names), "moves" (0 or 1), and custom
 // attributes whose names begin "tandrel" (numbers or strings). Anything
 // else is refused. movable: "moves" is 1, or "tandrelPushable" or
-// "tandrelInhalable" is given.
+// "tandrelInhalable" or "tandrelPickupEnable" is given.
 bool platformFromExtras(const GltfNode& n, reswrite::PlatformNodeDesc* p, bool* movable,
                         std::string* error) {
     auto isMoving = [](const std::string& key) {
-        return key == "tandrelPushable" || key == "tandrelInhalable";
+        return key == "tandrelPushable" || key == "tandrelInhalable" ||
+               key == "tandrelPickupEnable";
     };
     auto isCustom = [](const std::string& key) { return key.compare(0, 7, "tandrel") == 0; };
     float push[3] = {0, 0, 0};
@@ -245,6 +246,78 @@ reswrite::Blob materialOf(const GltfMaterial& g) {
     return reswrite::makeGameShader(s);
 }
 
+// Corners closer than this to an edge lie on it; to either end, are it.
+constexpr float kWeld = 1e-4f;
+
+// The corner (of corners, sorted by x) that lies inside the edge a-b, as
+// its place along the edge (0..1); false when none does.
+bool cornerOnEdge(const std::vector<Vec3f>& corners, const Vec3f& a, const Vec3f& b, Vec3f* at,
+                  float* along) {
+    const Vec3f ab = b - a;
+    const float len2 = ab.lengthSquared();
+    if (!(len2 > kWeld * kWeld)) return false;
+    const float len = std::sqrt(len2);
+    const float lo = std::min(a.x, b.x) - kWeld, hi = std::max(a.x, b.x) + kWeld;
+    auto it = std::lower_bound(corners.begin(), corners.end(), lo,
+                               [](const Vec3f& c, float x) { return c.x < x; });
+    for (; it != corners.end() && it->x <= hi; ++it) {
+        const Vec3f ap = *it - a;
+        const float t = bent::dot(ap, ab) / len2;
+        if (t * len <= kWeld || (1.0f - t) * len <= kWeld) continue;
+        if ((ap - ab * t).lengthSquared() >= kWeld * kWeld) continue;
+        *at = *it;
+        *along = t;
+        return true;
+    }
+    return false;
+}
+
+// Splits the triangles (index triples into vs) where a corner lies inside
+// one of their edges, a T-junction: the rasteriser covers a shared edge
+// exactly once only when both sides have the same two ends. The new vertex
+// sits on the corner itself with the edge's attributes at that place.
+// Triangles keep their winding and order.
+void splitTJunctions(std::vector<reswrite::MeshVertex>& vs, std::vector<uint32_t>& tris,
+                     const std::vector<Vec3f>& corners) {
+    auto pos = [&](uint32_t i) { return Vec3f(vs[i].pos[0], vs[i].pos[1], vs[i].pos[2]); };
+    std::vector<uint32_t> out;
+    std::vector<std::array<uint32_t, 3>> work;
+    for (size_t t = tris.size(); t >= 3; t -= 3)
+        work.push_back({tris[t - 3], tris[t - 2], tris[t - 1]});
+    while (!work.empty()) {
+        const std::array<uint32_t, 3> t = work.back();
+        work.pop_back();
+        bool split = false;
+        for (int e = 0; e < 3 && !split; ++e) {
+            const uint32_t i = t[size_t(e)], j = t[size_t((e + 1) % 3)], k = t[size_t((e + 2) % 3)];
+            Vec3f at;
+            float s = 0.0f;
+            if (!cornerOnEdge(corners, pos(i), pos(j), &at, &s)) continue;
+            const reswrite::MeshVertex &a = vs[i], &b = vs[j];
+            reswrite::MeshVertex m;
+            m.pos[0] = at.x, m.pos[1] = at.y, m.pos[2] = at.z;
+            Vec3f n(a.nrm[0] + (b.nrm[0] - a.nrm[0]) * s, a.nrm[1] + (b.nrm[1] - a.nrm[1]) * s,
+                    a.nrm[2] + (b.nrm[2] - a.nrm[2]) * s);
+            if (n.length() > 0.0f) n = n * (1.0f / n.length());
+            m.nrm[0] = n.x, m.nrm[1] = n.y, m.nrm[2] = n.z;
+            for (int c = 0; c < 4; ++c)
+                m.rgba[c] = uint8_t(std::lround(a.rgba[c] + (b.rgba[c] - a.rgba[c]) * s));
+            for (int c = 0; c < 2; ++c) {
+                m.uv0[c] = a.uv0[c] + (b.uv0[c] - a.uv0[c]) * s;
+                m.uv1[c] = a.uv1[c] + (b.uv1[c] - a.uv1[c]) * s;
+            }
+            const uint32_t mid = uint32_t(vs.size());
+            vs.push_back(m);
+            // The second half first: the first is taken next.
+            work.push_back({mid, j, k});
+            work.push_back({i, mid, k});
+            split = true;
+        }
+        if (!split) out.insert(out.end(), t.begin(), t.end());
+    }
+    tris = std::move(out);
+}
+
 // The meshes a platform draws itself, in the frame of its pivot.
 struct OwnMeshes {
     Vec3f pivot;
@@ -272,8 +345,29 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     // cell, their corners added to the collision list and the box. With
     // own, they become the meshes a platform draws itself instead, less
     // its pivot, with materials of their own.
+    // The corners of the cells' and surfaces' triangles, sorted by x: their
+    // edges are split where one of them lies inside.
+    std::vector<Vec3f> levelCorners;
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string rest;
+        if (n.mesh < 0 ||
+            (!startsWith(n.name, "cell:", &rest) && !startsWith(n.name, "surface:", &rest)))
+            continue;
+        const Mat4 m = scene.worldMatrix(int(k));
+        for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+            for (uint32_t i : triangles(p))
+                if (size_t(i) < p.vertexCount)
+                    levelCorners.push_back(toEngine(m, &p.positions[3 * i]));
+    }
+    std::sort(levelCorners.begin(), levelCorners.end(), [](const Vec3f& a, const Vec3f& b) {
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+    });
+    levelCorners.erase(std::unique(levelCorners.begin(), levelCorners.end()), levelCorners.end());
+
     auto addMeshes = [&](size_t k, uint16_t cell, bent::BoundingBox* box,
-                         std::vector<Vec3f>* collision, OwnMeshes* own = nullptr) {
+                         std::vector<Vec3f>* collision, OwnMeshes* own = nullptr,
+                         bool weld = false) {
         const GltfNode& n = scene.nodes[k];
         if (n.mesh < 0) return true;
         const Mat4 m = scene.worldMatrix(int(k));
@@ -306,6 +400,13 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 x.uv0[1] = p.uvs.empty() ? 0.0f : p.uvs[2 * v + 1];
                 x.uv1[0] = x.uv1[1] = 0.0f;
                 if (box != nullptr) box->addPoint(at);
+            }
+            if (weld) {
+                splitTJunctions(vs, tris, levelCorners);
+                if (vs.size() > 0xFFFF)
+                    return fail(n.name +
+                                ": a primitive holds at most 65,535 vertices once "
+                                "split where its edges meet other corners");
             }
             bent::BoundingBox meshBox;
             std::vector<uint16_t> idx;
@@ -370,7 +471,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         cell.name = name;
         d.cells.push_back(cell);
         bent::BoundingBox box;
-        if (!addMeshes(k, id, &box, &out->collisionTriangles)) return false;
+        if (!addMeshes(k, id, &box, &out->collisionTriangles, nullptr, true)) return false;
         cellBoxes.push_back(box);
     }
     if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
@@ -386,7 +487,8 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         if (n.mesh < 0) return fail(n.name + ": a surface needs a mesh");
         uint32_t classBits = 0;
         if (!collisionClassOf(n, &classBits, error)) return false;
-        if (!addMeshes(k, c->second, nullptr, &out->surfaceTriangles[classBits])) return false;
+        if (!addMeshes(k, c->second, nullptr, &out->surfaceTriangles[classBits], nullptr, true))
+            return false;
     }
 
     // The cells whose floor plan holds the point.
@@ -556,7 +658,34 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             }
             platform.collision =
                 reswrite::makeCollisionSection(reswrite::splitIntoMeshes(corners, 0x8000));
+            const size_t at = out->nodes.nodes.size();
             out->nodes.nodes.push_back(reswrite::platformNode(rest, platform));
+            // A pickup: its first press (the only one its platform passes
+            // on) feeds a latch that hides it, lets children through and
+            // takes its offer back.
+            const auto pickup = std::find_if(
+                platform.numeric.begin(), platform.numeric.end(),
+                [](const auto& c) { return c.first == "tandrelPickupEnable" && c.second > 0.0f; });
+            if (pickup != platform.numeric.end()) {
+                reswrite::ConnectionDesc pressed;
+                pressed.sourceAttr = reswrite::kPlatformActionAttr;
+                pressed.destNode = unsigned(at + 1);
+                pressed.destAttr = 1;  // update
+                out->nodes.nodes[at].connections.push_back(pressed);
+                reswrite::NodeDesc latch = reswrite::latchNode(rest + ".latch", 0.0f);
+                latch.values[2] = 1.0f;  // shown until then
+                const unsigned custom =
+                    reswrite::kPlatformAttrs + unsigned(pickup - platform.numeric.begin());
+                for (unsigned attr :
+                     {reswrite::kPlatformVisibleAttr, reswrite::kPlatformSolidAttr, custom}) {
+                    reswrite::ConnectionDesc gone;
+                    gone.sourceAttr = 2;  // output
+                    gone.destNode = unsigned(at);
+                    gone.destAttr = attr;
+                    latch.connections.push_back(gone);
+                }
+                out->nodes.nodes.push_back(std::move(latch));
+            }
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");

@@ -69,8 +69,9 @@
 //   and the custom attributes whose names begin "tandrel" (numbers or
 //   strings: "tandrelPushable", "tandrelFootfall", "tandrelLoudness", ...).
 //   One rule says who draws the mesh. A platform that can move (its extras
-//   say "moves": 1, or hold "tandrelPushable" or "tandrelInhalable", by
-//   which the game moves or takes it) draws it itself: a transform node
+//   say "moves": 1, or hold "tandrelPushable", "tandrelInhalable" or
+//   "tandrelPickupEnable", by which the game moves or takes it) draws it
+//   itself: a transform node
 //   "TYPE.mover" (kPlatformMoverSuffix) at the middle of its mesh's box
 //   comes first and is the platform's parent, the mesh and collision lie
 //   in the mover's frame, and the mesh records (each with its render mesh
@@ -79,6 +80,10 @@
 //   bounds the box meets (kMaxPlatformCells in all). The cells stay those
 //   of its first place when it moves. Any other platform does not move:
 //   its mesh is drawn with the level in the cell that holds its middle.
+//   A pickup ("tandrelPickupEnable" above 0, as "pickup boots") is taken
+//   with the action button: its action output updates a latch node
+//   "TYPE.latch" whose output (1 until then, 0 after) hides it, makes it
+//   not solid and clears its "tandrelPickupEnable".
 // - "trigger:NAME": a trigger volume, the box that holds its mesh (world
 //   space): an invisible platform node NAME that is not solid. The node's
 //   extras say what it does, one of:
@@ -99,6 +104,11 @@
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
 // so a glTF point (x, y, z) becomes (x, -z, y).
+//
+// Cracks: a cell's or surface's triangle whose edge holds a corner of
+// another of theirs (a T-junction, as where a ramp's side meets a wall) is
+// split at that corner, so that pieces meeting along a line share its ends
+// and the rasteriser leaves no pixel between them.
 //
 // Shadows: a level mesh takes the shadows cast on it when its triangles
 // face up (their summed normal within 60 degrees of up): floors, slopes

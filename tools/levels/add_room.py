@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Adds a room made of boxes and ramps to a glTF level.
 
-    add_room.py LEVEL ROOM.json
+    add_room.py [--replace] LEVEL ROOM.json
 
 The room is a cell with its render mesh (one primitive per material), its
 navigation triangles and a doorway to an existing cell: a portal, the
@@ -9,17 +9,22 @@ opening cut out of the other cell's wall and out of the new room's own.
 Everything is in glTF axes (y up, -z forward). ROOM.json holds:
 
   "cell": NAME                      the new cell ("cell:NAME")
-  "materials": {NAME: [R,G,B,A]}    added when the level has none so named
+  "materials": {NAME: [R,G,B,A]}    added (one-sided, as the rooms face
+                                    inwards) when the level has none so named
   "shell": {"min", "max", "material"}
                                     the room's floor, walls and ceiling,
                                     facing inwards; "noFloor": true leaves
                                     the floor to the boxes
   "doors": [{"cell", "min", "max"}] a doorway to that cell: a rectangle
                                     flat on one axis, in both walls
-  "boxes": [{"min", "max", "material", "nav": KIND, "skip": [FACE]}]
-                                    solid boxes facing outwards; "nav" makes
-                                    their top navigation of that kind; FACE
-                                    is one of -x +x -y +y -z +z
+  "boxes": [{"min", "max", "material", "sides", "nav": KIND, "skip": [FACE]}]
+                                    solid boxes facing outwards; "sides"
+                                    names the material of their four side
+                                    faces (the material's unless given), so
+                                    the sides of a drop show against the
+                                    floors; "nav" makes their top navigation
+                                    of that kind; FACE is one of -x +x -y +y
+                                    -z +z
   "ramps": [{"min", "max", "material", "up": "-z", "nav": KIND,
              "class": BITS}]        wedges whose top rises from min y to
                                     max y towards the side "up" names; with
@@ -33,8 +38,17 @@ Everything is in glTF axes (y up, -z forward). ROOM.json holds:
   "nav": [{"kind": KIND, "corners": [4 points]}]
                                     navigation quads besides the boxes'
 
+Faces of the shell, the boxes and the ramps' high ends that lie back to
+back with another's (inside the solids, or outside the room) are left
+out where they meet.
+
 The file keeps its one-line form. A room whose cell the level holds
-already is refused, so run it on a level without the room.
+already is refused, unless --replace is given: the room's meshes (its
+cell's, its surfaces', its doorways' and its navigation) are then made
+anew from ROOM.json in the nodes that hold them, so every other node keeps
+its place and its links. A doorway whose portal is there already is not
+cut again; the room keeps its number of surfaces and its kinds of
+navigation. Run tidy_meshes.py afterwards, as after a new room.
 """
 import base64
 import json
@@ -112,6 +126,14 @@ class Level:
         meshes = self.gltf["meshes"]
         meshes.append({"name": name, "primitives": primitives})
         return len(meshes) - 1
+
+    def set_mesh(self, node, name, primitives):
+        """Gives the node a mesh of these primitives: its own one made anew
+        when it has one, else a new one."""
+        if "mesh" in node:
+            self.gltf["meshes"][node["mesh"]] = {"name": name, "primitives": primitives}
+        else:
+            node["mesh"] = self.add_mesh(name, primitives)
 
     def add_node(self, node):
         nodes = self.gltf["nodes"]
@@ -195,6 +217,49 @@ def normal(q):
 
 def sign(x):
     return (x > 0) - (x < 0)
+
+
+def face_rect(q):
+    """A flat axis-aligned quad as (axis, place, facing, lo, hi); None when
+    it is not one."""
+    lo = [min(p[i] for p in q) for i in range(3)]
+    hi = [max(p[i] for p in q) for i in range(3)]
+    flat = [i for i in range(3) if hi[i] - lo[i] <= 1e-6]
+    if len(q) != 4 or len(flat) != 1:
+        return None
+    axis = flat[0]
+    return axis, lo[axis], sign(normal(q)[axis]), lo, hi
+
+
+def uncovered(q, covers):
+    """The parts of the quad that no cover takes: a cover is a face of
+    another solid lying in the quad's plane and facing the other way, so
+    the two are back to back inside the solids (or outside the room) and
+    neither shows; left in, their edges would fight the floors they meet
+    for the same depth."""
+    r = face_rect(q)
+    if r is None:
+        return [q]
+    axis, place, facing, lo, hi = r
+    u, v = [i for i in range(3) if i != axis]
+    pieces = [(lo, hi)]
+    for c in covers:
+        if c is r or c[0] != axis or abs(c[1] - place) > 1e-6 or c[2] != -facing:
+            continue
+        cut = []
+        for a, b in pieces:
+            hole_lo, hole_hi = list(a), list(b)
+            for i in (u, v):
+                hole_lo[i] = max(a[i], c[3][i])
+                hole_hi[i] = min(b[i], c[4][i])
+            if any(hole_hi[i] - hole_lo[i] <= 1e-6 for i in (u, v)):
+                cut.append((a, b))
+            else:
+                cut += cut_rect(a, b, hole_lo, hole_hi, axis)
+        pieces = cut
+    if pieces == [(lo, hi)]:
+        return [q]
+    return [rect_quad(a, b, axis, q) for a, b in pieces]
 
 
 def wall_quads_with_door(face_quad, door_lo, door_hi, axis):
@@ -293,22 +358,33 @@ def ramp_quads(r):
 
 
 def main(argv):
-    if len(argv) != 3:
+    args = argv[1:]
+    replace = len(args) > 0 and args[0] == "--replace"
+    if replace:
+        args = args[1:]
+    if len(args) != 2:
         sys.stderr.write(__doc__)
         return 2
-    with open(argv[1]) as f:
+    with open(args[0]) as f:
         gltf = json.load(f)
-    with open(argv[2]) as f:
+    with open(args[1]) as f:
         room = json.load(f)
     level = Level(gltf)
     cell = room["cell"]
-    if any(n.get("name") == "cell:" + cell for n in gltf["nodes"]):
-        raise SystemExit("add_room: the level holds cell \"%s\" already" % cell)
+
+    def named(name):
+        return [n for n in gltf["nodes"] if n.get("name") == name]
+
+    if named("cell:" + cell) and not replace:
+        raise SystemExit("add_room: the level holds cell \"%s\" already (--replace makes it "
+                         "anew)" % cell)
+    if replace and not named("cell:" + cell):
+        raise SystemExit("add_room: no cell \"%s\" to make anew" % cell)
 
     materials = gltf.setdefault("materials", [])
     for name, colour in room.get("materials", {}).items():
         if not any(m.get("name") == name for m in materials):
-            materials.append({"name": name, "doubleSided": True,
+            materials.append({"name": name, "doubleSided": False,
                               "pbrMetallicRoughness": {"baseColorFactor": colour}})
 
     def material(name):
@@ -319,12 +395,24 @@ def main(argv):
 
     by_material = {}
     nav = {}
+    # Every flat face of the shell, the boxes (drawn or skipped) and the
+    # ramps' high ends: the covers of the faces back to back with them.
+    covers = []
+    shell = room.get("shell")
+    if shell:
+        covers += [face_rect(box_face(shell["min"], shell["max"], f, inward=True))
+                   for f in FACES if f != "-y" or not shell.get("noFloor")]
+    for b in room.get("boxes", []):
+        covers += [face_rect(box_face(b["min"], b["max"], f)) for f in FACES]
+    for r in room.get("ramps", []):
+        covers.append(face_rect(ramp_quads(r)[1][1]))
+    covers = [c for c in covers if c is not None]
 
     def add(mat, quads):
-        by_material.setdefault(material(mat), []).extend(quads)
+        by_material.setdefault(material(mat), []).extend(
+            p for q in quads for p in uncovered(q, covers))
 
     doors = room.get("doors", [])
-    shell = room.get("shell")
     if shell:
         for face in FACES:
             if face == "-y" and shell.get("noFloor"):
@@ -340,8 +428,11 @@ def main(argv):
                 pieces = cut
             add(shell["material"], pieces)
     for b in room.get("boxes", []):
-        add(b["material"], [box_face(b["min"], b["max"], f) for f in FACES
-                            if f not in b.get("skip", [])])
+        for f in FACES:
+            if f not in b.get("skip", []):
+                side = f[1] != "y"
+                add(b.get("sides", b["material"]) if side else b["material"],
+                    [box_face(b["min"], b["max"], f)])
         if "nav" in b:
             nav.setdefault(b["nav"], []).append(box_face(b["min"], b["max"], "+y"))
     surfaces = list(room.get("surfaces", []))
@@ -360,28 +451,57 @@ def main(argv):
     if not by_material:
         raise SystemExit("add_room: the room has no geometry")
     prims = [level.add_primitive(q, m) for m, q in sorted(by_material.items())]
-    level.add_node({"name": "cell:" + cell, "mesh": level.add_mesh(cell, prims)})
+    if replace:
+        level.set_mesh(named("cell:" + cell)[0], cell, prims)
+    else:
+        level.add_node({"name": "cell:" + cell, "mesh": level.add_mesh(cell, prims)})
 
-    for s in surfaces:
-        mesh = level.add_mesh(s["name"], [level.add_primitive([s["corners"]],
-                                                              material(s["material"]))])
-        level.add_node({"name": "surface:" + cell, "mesh": mesh,
-                        "extras": {"collisionClass": s["class"]}})
+    old_surfaces = named("surface:" + cell) if replace else []
+    if replace and len(old_surfaces) != len(surfaces):
+        raise SystemExit("add_room: cell \"%s\" has %d surfaces and the room %d; make it anew "
+                         "with as many" % (cell, len(old_surfaces), len(surfaces)))
+    for k, s in enumerate(surfaces):
+        prims = [level.add_primitive([s["corners"]], material(s["material"]))]
+        extras = {"collisionClass": s["class"]}
+        if replace:
+            level.set_mesh(old_surfaces[k], s["name"], prims)
+            old_surfaces[k]["extras"] = extras
+        else:
+            level.add_node({"name": "surface:" + cell, "mesh": level.add_mesh(s["name"], prims),
+                            "extras": extras})
 
     for d in doors:
         axis = flat_axis(d["min"], d["max"])
-        cut_door_in_cell(level, d["cell"], d["min"], d["max"], axis)
+        portal = named("portal:%s:%s" % (cell, d["cell"]))
+        if not portal:
+            cut_door_in_cell(level, d["cell"], d["min"], d["max"], axis)
         quad = rect_quad(d["min"], d["max"], axis, box_face([0, 0, 0], [1, 1, 1],
                                                             "+" + "xyz"[axis]))
-        mesh = level.add_mesh("door", [level.add_primitive([quad], material(shell["material"]))])
-        level.add_node({"name": "portal:%s:%s" % (cell, d["cell"]), "mesh": mesh})
+        prims = [level.add_primitive([quad], material(shell["material"]))]
+        if portal:
+            level.set_mesh(portal[0], "door", prims)
+        else:
+            level.add_node({"name": "portal:%s:%s" % (cell, d["cell"]),
+                            "mesh": level.add_mesh("door", prims)})
 
+    # The room's own navigation nodes are those whose mesh bears its name.
+    own_nav = {}
+    for n in gltf["nodes"]:
+        if (n.get("name", "").startswith("nav:") and "mesh" in n and
+                gltf["meshes"][n["mesh"]].get("name") == "nav_" + cell):
+            own_nav[int(n["name"][4:])] = n
+    if replace and set(own_nav) - set(nav):
+        raise SystemExit("add_room: cell \"%s\" has navigation of kinds %s that the room lacks"
+                         % (cell, sorted(set(own_nav) - set(nav))))
     for kind, quads in sorted(nav.items()):
-        mesh = level.add_mesh("nav_" + cell, [level.add_primitive(quads)])
-        level.add_node({"name": "nav:%d" % kind, "mesh": mesh})
+        prims = [level.add_primitive(quads)]
+        if replace and kind in own_nav:
+            level.set_mesh(own_nav[kind], "nav_" + cell, prims)
+        else:
+            level.add_node({"name": "nav:%d" % kind, "mesh": level.add_mesh("nav_" + cell, prims)})
 
     level.finish()
-    with open(argv[1], "w") as f:
+    with open(args[0], "w") as f:
         json.dump(gltf, f, separators=(",", ":"))
     return 0
 

@@ -30,7 +30,8 @@ std::string family(const std::string& c) {
     if (last != all.end() && std::find(first, last + 1, c) != last + 1) return "youngest";
     if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
     if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
-    if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0)
+    if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0 ||
+        c == "fidget_9")
         return "pack";
     return "";
 }
@@ -53,8 +54,11 @@ std::vector<std::string> allClipsBut(const char* missing, const char* own = null
 std::vector<Character> cast() {
     // The eldest, who carries the pack.
     constexpr float kEldest = 1.0f;
-    gltf::FigureStyle pack{
-        0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, allClipsBut("ouch", "pack"), kEldest};
+    // The pack's reach ends in one of its fitting fidgets, and the
+    // conductor's reactions are two of them.
+    std::vector<std::string> packClips = allClipsBut("ouch", "pack");
+    packClips.insert(packClips.end(), {"fidget_2", "fidget_3"});
+    gltf::FigureStyle pack{0.6f, {0.95f, 0.5f, 0.15f}, {0.95f, 0.75f, 0.6f}, packClips, kEldest};
     gltf::FigureStyle quessa{
         kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
     quessa.stilts = true;

@@ -257,14 +257,14 @@ NodeDesc triggerVolumeNode(const std::string& name, const bent::Vec3f& boxMin,
 }
 
 NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform) {
-    constexpr unsigned kAttrs = 26, kVisible = 9, kSolid = 10, kPushEnable = 20, kPushX = 21;
+    constexpr unsigned kPushEnable = 20, kPushX = 21;
     NodeDesc n;
     n.type = "platform";
     n.name = name;
-    n.values.assign(kAttrs, 0.0f);
+    n.values.assign(kPlatformAttrs, 0.0f);
     n.values[0] = 1.0f;
-    n.values[kVisible] = 1.0f;
-    n.values[kSolid] = platform.solid ? 1.0f : 0.0f;
+    n.values[kPlatformVisibleAttr] = 1.0f;
+    n.values[kPlatformSolidAttr] = platform.solid ? 1.0f : 0.0f;
     n.values[kPushEnable] = platform.pushing ? 1.0f : 0.0f;
     for (int k = 0; k < 3; ++k) n.values[kPushX + unsigned(k)] = platform.push[k];
     for (const auto& c : platform.numeric) {

@@ -245,6 +245,12 @@ struct PlatformNodeDesc {
     std::vector<std::pair<std::string, std::string>> strings;
 };
 NodeDesc platformNode(const std::string& name, const PlatformNodeDesc& platform);
+// A platform node's attributes: the action button's output, visible and
+// solid; its custom numbers follow the kPlatformAttrs of its own, in order.
+constexpr unsigned kPlatformActionAttr = 3;
+constexpr unsigned kPlatformVisibleAttr = 9;
+constexpr unsigned kPlatformSolidAttr = 10;
+constexpr unsigned kPlatformAttrs = 26;
 
 // A latch node ("latch") bound to no shared value: while its update input
 // (attribute 1) is on, its output (attribute 2) takes its input (attribute

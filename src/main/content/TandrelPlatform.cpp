@@ -11,6 +11,7 @@
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/resdata/SoundDataResource.h"
+#include "main/content/PickupPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
@@ -43,6 +44,7 @@ void TandrelPlatform::registerKinds() {
          {"pushable", "deploy", "whackable", "boppable", "shootable", "tandrel_inhalable", "open"})
         mud::registerPlatformFactory(kind, newTargetable);
     mud::registerPlatformFactory("ladder", newClimbable);
+    mud::registerPlatformFactory("pickup", PickupPlatform::newPickupPlatform);
 }
 
 TandrelPlatform::TandrelPlatform(const mud::PlatformInit& init) : mud::Platform(init) {

@@ -24,7 +24,8 @@ public:
     // also "climbable", the feature the ground control looks for ahead of
     // a child.
     static mud::Platform* newClimbable(const mud::PlatformInit& init);
-    // Names the targetable kinds and makes this the default factory.
+    // Names the targetable kinds, the ladder and the pickup, and makes this
+    // the default factory.
     static void registerKinds();
 
     explicit TandrelPlatform(const mud::PlatformInit& init);

@@ -9,11 +9,14 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/GameShader.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/SimSignals.h"
+#include "elem/resdata/CollisionSectionResource.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
@@ -22,6 +25,7 @@
 #include "main/critters/missions/WalkToPointMission.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/nav/Cell.h"
 #include "main/nav/Mesh.h"
 #include "main/player/ActionButtonHandler.h"
@@ -30,6 +34,7 @@
 #include "main/player/PlayerDispatch.h"
 #include "main/player/elders/QuessaPlayerControl.h"
 #include "main/player/elders/TobrekPlayerControl.h"
+#include "main/player/modes/FallMode.h"
 #include "main/player/squad/PimmetMission.h"
 #include "main/player/squad/PlayerMissionDeployPimmet.h"
 #include "main/shell/Globals.h"
@@ -429,9 +434,28 @@ bool SquadController::checkForTeleport() {
     return any;
 }
 
+bool SquadController::checkFellOutOfLevel() {
+    const Map* map = mud::getCollisionMap();
+    if (map == nullptr || map->section == nullptr) return false;
+    bent::BoundingBox extents;
+    map->section->getExtents(&extents);
+    if (!std::isfinite(extents.min.z)) return false;
+    mud::ConfigTable script;
+    const float below =
+        extents.min.z - script.getFloat("FALL_DEATH_HEIGHT", FallMode::kDefaultDeathHeight, 0.0f);
+    for (int i = 0; i < kMembers; ++i) {
+        const Critter* c = getPlayer(i);
+        if (c == nullptr || !(c->getPos().z < below)) continue;
+        if (!deathSwitchWaiting()) resetLevelOnDeath();
+        return true;
+    }
+    return false;
+}
+
 void SquadController::updateTask() {
     if (getScheduler() != nullptr && !isScheduled()) scheduleNextFrame();
     checkForTeleport();
+    checkFellOutOfLevel();
 }
 
 void SquadController::signalWalkToPoint(int featureMask, const bent::Vec3f& point,

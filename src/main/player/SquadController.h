@@ -86,6 +86,13 @@ public:
     void signalWalkToPoint(int featureMask, const bent::Vec3f& point, int playerIndex);
     // True when a member record was pending.
     bool checkForTeleport();
+    // A member fallen below the level's lowest ground (its collision's
+    // lowest point) by more than a lethal fall ("FALL_DEATH_HEIGHT", as the
+    // fall mode reads it) ends the squad's life as a lethal landing does,
+    // so no child falls for good where the level has no floor. True when
+    // one has; a death restart already under way is not started again.
+    // Nothing without a level collision.
+    bool checkFellOutOfLevel();
     void updateTask() override;
 
     Critter* getPlayer(int index) const;

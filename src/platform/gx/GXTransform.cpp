@@ -185,7 +185,13 @@ int clipPolygon(ClipVert* in, int n, ClipVert* tmp, uint32_t mask, ClipVert** re
             if (da >= 0.0f) dst[m++] = a;
             if ((da >= 0.0f) != (db >= 0.0f)) {
                 ClipVert& o = dst[m++];
-                lerp(a, b, da / (da - db), o, nc, nt);
+                // Cut from the end inside: the neighbour sharing this edge
+                // runs it the other way and must get the same point, or
+                // pixels fall between the two.
+                if (da >= 0.0f)
+                    lerp(a, b, da / (da - db), o, nc, nt);
+                else
+                    lerp(b, a, db / (db - da), o, nc, nt);
                 snapToPlane(plane, o.clip);
             }
         }

@@ -13,6 +13,7 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
@@ -167,6 +168,54 @@ TEST_F(GamePlatforms, KindsAndMarkings) {
                   c.expected)
             << c.type;
     }
+}
+
+// A pickup collects one of the component its type names at the first
+// press and passes that press on to its node; after it, and for every
+// release, the node hears nothing, unless the pickup can be taken again.
+TEST_F(GamePlatforms, APickupCollectsItsComponentOnceUnlessTakenAgain) {
+    struct Case {
+        const char* type;
+        float again;  // tandrelPickupReAttainability; < 0 none
+        const char* component;
+        int collected;    // after three presses
+        float lastPress;  // the node's action output after the third
+    };
+    const Case cases[] = {
+        {"pickup glove", -1, "glove", 1, 0},
+        {"pickup mitten", 1, "mitten", 3, 1},
+        {"pickup scarf", 0, "scarf", 1, 0},
+        {"pickup", -1, nullptr, 0, 0},  // names nothing: still spent
+    };
+    mud::SharedValue::resetTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PlatformSpec s;
+        s.type = c.type;
+        if (c.again >= 0) s.custom = {{"tandrelPickupReAttainability", c.again}};
+        game::TandrelPlatformNode* node = build(s);
+        mud::Platform* p = node->getPlatform();
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->getFeatures() & game::FEATURE_LOOK_AT_ME, 0u);
+        Bystander child;
+        for (int press = 0; press < 3; ++press) {
+            node->attributes[PlatformNode::ACTION_BUTTON] = 0.0f;
+            p->onMessage(mud::ActionButtonMessage(&child, 1.0f, 1));
+            const float heard = attr(PlatformNode::ACTION_BUTTON);
+            const float want = press == 0 ? 1.0f : press == 2 ? c.lastPress : heard;
+            EXPECT_EQ(heard, want) << "press " << press;
+            node->attributes[PlatformNode::ACTION_BUTTON] = 1.0f;
+            p->onMessage(mud::ActionButtonMessage(&child, 0.0f, 1));
+            EXPECT_EQ(attr(PlatformNode::ACTION_BUTTON), 1.0f) << "no release reaches it";
+        }
+        if (c.component != nullptr) {
+            mud::SharedValue* v =
+                mud::SharedValue::find((std::string("component_") + c.component).c_str());
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->value, float(c.collected));
+        }
+    }
+    mud::SharedValue::resetTable();
 }
 
 TEST_F(GamePlatforms, TheShadowSwitchSetsEveryMeshOrLeavesThemOn) {

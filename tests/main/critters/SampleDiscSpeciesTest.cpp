@@ -9,6 +9,7 @@
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 #include "main/player/states/SampleLevelCourse.h"
+#include "main/player/youngest/PimmetPackStates.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ TEST_F(SampleDiscSpeciesTest, TheCastHasItsBodiesAndClips) {
         EXPECT_EQ(s->getAnimID(game::critteranim::find(c.lacking)), nullptr);
         EXPECT_EQ(s->findAnim(c.lacking), -1);
     }
+    // The carried youngest's own clips: her reach ends in one of its three
+    // fitting fidgets, two of which are also the conductor's reactions.
+    game::Species* pack = game::findSpecies("pimmetpack");
+    for (int id : game::CSPimmetPackReach::fittingFidgets) {
+        SCOPED_TRACE(game::critteranim::name(id));
+        EXPECT_NE(pack->getAnimID(id), nullptr);
+    }
+    for (const char* clip : {"grab", "conduct_begin", "conduct", "idle_hidden_begin", "idle_hidden",
+                             "idle_hidden_end", "umbrella_begin"})
+        EXPECT_NE(pack->getAnimID(game::critteranim::find(clip)), nullptr) << clip;
     game::Species* sleeper = game::Species::byName("grumbler");
     EXPECT_NE(sleeper->getAnimID(game::critteranim::find("wakeup")), nullptr);
     EXPECT_GT(sleeper->awakeDistance, 0.0f);

@@ -31,6 +31,7 @@
 #include "main/inventions/Inhalable.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
@@ -548,6 +549,59 @@ TEST_F(SampleLevelGadgets, TheWingsAppleCrateIsOfferedDrawnInAndVanishes) {
     const bool blocked =
         mud::g_sim->thingTree->collideSegment(nullptr, across0, across1, 0x10, &through);
     EXPECT_FALSE(blocked && through.thing == slab) << "no longer solid";
+}
+
+// The wing's boots, by its doorway: before them R does nothing; the eldest
+// faces them, the targeter offers them to be picked up, the action button
+// takes them (they vanish and are never offered again) and R then puts her
+// stilts on.
+TEST_F(SampleLevelGadgets, TheEldestPicksUpTheWingsBootsAndRThenRaisesHerStilts) {
+    game::postLevelSwitch("loc/levels/rooms", "wing");
+    tick();
+    ASSERT_NE(level(), nullptr);
+    squad = level()->getSquad();
+    play(2);
+    game::Inventory* inventory = game::Inventory::getGlobalInventory();
+    ASSERT_EQ(inventory->getItemQuantity("boots"), 0);
+    mud::Node* found = mud::g_sim->levelGraph->getNodeByName("pickup boots");
+    ASSERT_NE(found, nullptr);
+    mud::PlatformNode* boots = found->isPlatformNode();
+    ASSERT_NE(boots, nullptr);
+    mud::Platform* slab = boots->getPlatform();
+    ASSERT_NE(slab, nullptr);
+    game::Critter* eldest = squad->getActivePlayer();
+    auto raised = [&] {
+        for (int i = 0; i < 60; ++i) {
+            if ((eldest->getFeatures() & game::FEATURE_QUESSA_STILTS) != 0) return true;
+            tick();
+        }
+        return false;
+    };
+    stand(Vec3f(7.9f, 21.5f, 0.5f), kEast);
+    tap(game::BUTTON_STILTS);
+    EXPECT_FALSE(raised()) << "no stilts without the boots";
+
+    game::Targeter* targeter = game::Targeter::getGlobalTargeter();
+    stand(Vec3f(7.9f, 21.5f, 0.5f), kEast);
+    for (int i = 0; i < 30 && targeter->getActionTarget() != slab; ++i) tick();
+    ASSERT_EQ(targeter->getActionTarget(), slab) << "the boots are offered";
+    EXPECT_EQ(targeter->actionCode, game::ACTION_PICKUP);
+    tap(game::BUTTON_ACTION);
+    tick(5);
+    EXPECT_EQ(inventory->getItemQuantity("boots"), 1);
+    const float* a = boots->getAttrs(nullptr);
+    EXPECT_EQ(a[mud::PlatformNode::GAME_VISIBLE], 0.0f);
+    EXPECT_EQ(a[mud::PlatformNode::GAME_SOLID], 0.0f);
+    tick(10);
+    EXPECT_NE(targeter->getActionTarget(), slab) << "never offered again";
+    tap(game::BUTTON_ACTION);
+    tick(5);
+    EXPECT_EQ(inventory->getComponentQuantity("boots"), 1) << "taken once";
+
+    tap(game::BUTTON_STILTS);
+    EXPECT_TRUE(raised()) << "up on the stilts";
+    inventory->reset();
+    mud::GameStateVar::set("boots", 0.0f);
 }
 #endif
 

@@ -50,6 +50,8 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
         {"the ledge to fall from", {19, 15.75f, 5}, {19, 15.75f, -6}, ground, 2, 0x8010},
         {"halfway up the slope", {13, 15.75f, 5}, {13, 15.75f, -6}, ground, 1, 0x8010},
         {"halfway down the chute", {26, 15.75f, 5}, {26, 15.75f, -6}, ground, 1, 0x8011},
+        {"the ground under the slope", {13, 15.75f, 0.9f}, {13, 15.75f, -6}, ground, 0, 0x8010},
+        {"the ground under the chute", {26, 15.75f, 0.9f}, {26, 15.75f, -6}, ground, 0, 0x8010},
         {"the pool, for the stilts", {34, 29.75f, 5}, {34, 29.75f, -6}, 0x100, 0.3f, 0x8100},
         {"the floor under the pool", {34, 29.75f, 5}, {34, 29.75f, -6}, ground, 0, 0x8010},
         {"the low ceiling", {8, 30.75f, 1}, {8, 30.75f, 6}, ground, 2.5f, 0x8010},
@@ -62,9 +64,12 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
         EXPECT_NEAR(k.from.z + (k.to.z - k.from.z) * hit.time, k.meets, 1e-3f);
         EXPECT_EQ(hit.groundType.flags, k.flags);
     }
+    // The pit's wall toward the chute, the ground's under it.
+    twig::TwigCollisionResult hit;
+    ASSERT_TRUE(c->collideSegment(Vec3f(27, 22.75f, -2), Vec3f(27, 12.75f, -2), &hit, ground));
+    EXPECT_NEAR(22.75f - 10.0f * hit.time, 18.75f, 1e-3f);
     // The sidle wall, met from the strip beside it, and its corner: a probe
     // just past the corner passes.
-    twig::TwigCollisionResult hit;
     ASSERT_TRUE(c->collideSegment(Vec3f(17, 27.75f, 1), Vec3f(17, 32.75f, 1), &hit, ground));
     EXPECT_NEAR(27.75f + 5.0f * hit.time, 30.75f, 1e-3f);
     ASSERT_TRUE(c->collideSegment(Vec3f(23.5f, 27.75f, 1), Vec3f(23.5f, 32.75f, 1), &hit, ground));

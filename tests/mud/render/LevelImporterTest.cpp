@@ -105,6 +105,52 @@ TEST(LevelImporter, OnlyMeshesFacingUpTakeShadows) {
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(level.desc.meshes[i + 1].flags, pieces[i].flags) << i;
 }
 
+// A corner of one piece inside another's edge (a ramp's side against a
+// wall, in another material) leaves pixels between them, as the two sides
+// of the line are drawn between different ends: the importer splits the
+// edge there, in the cell and in its surfaces, so that no edge holds a
+// corner of the level inside it.
+TEST(LevelImporter, EdgesThatHoldACornerOfAnotherPieceAreSplitThere) {
+    gltf::GltfScene s;
+    // A wall at engine y = 10 (x 0..4, z 0..4), and beside it a ramp's side
+    // rising to z 2 against the wall's edge at x 4, both facing -y.
+    gltf::GltfMesh room = meshOf({0, 0, -10, 4, 0, -10, 4, 4, -10, 0, 4, -10}, {0, 1, 2, 0, 2, 3});
+    room.primitives.push_back(meshOf({4, 0, -10, 8, 0, -10, 4, 2, -10}, {0, 1, 2}).primitives[0]);
+    room.primitives[1].material = 0;
+    s.materials.resize(1);
+    s.meshes.push_back(room);
+    addNode(s, "cell:room", 0);
+    // A surface whose corner lies inside the wall's top edge.
+    s.meshes.push_back(meshOf({2, 4, -10, 3, 4, -9, 1, 4, -9}, {0, 1, 2}));
+    const int ledge = addNode(s, "surface:room", 1);
+    s.nodes[size_t(ledge)].numberExtras = {{"collisionClass", double(gltf::kWaterCollisionClass)}};
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    const std::vector<Vec3f>& tris = level.collisionTriangles;
+    // The wall's two triangles become four: its right edge meets the
+    // ramp's top corner, its top edge the surface's corner.
+    EXPECT_EQ(tris.size(), 3u * (4 + 1));
+    std::vector<Vec3f> corners(tris);
+    for (const Vec3f& v : level.surfaceTriangles[gltf::kWaterCollisionClass]) corners.push_back(v);
+    float area = 0.0f;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const Vec3f n = bent::cross(tris[t + 1] - tris[t], tris[t + 2] - tris[t]);
+        EXPECT_LT(n.y, 0.0f) << "the winding is kept";
+        area += n.length() * 0.5f;
+        for (int e = 0; e < 3; ++e) {
+            const Vec3f a = tris[t + size_t(e)], b = tris[t + size_t((e + 1) % 3)];
+            for (const Vec3f& p : corners) {
+                const float along = bent::dot(p - a, b - a) / (b - a).lengthSquared();
+                const Vec3f off = p - a - (b - a) * along;
+                EXPECT_FALSE(along > 1e-4f && along < 1 - 1e-4f && off.lengthSquared() < 1e-8f)
+                    << "a corner inside an edge of triangle " << t / 3;
+            }
+        }
+    }
+    EXPECT_NEAR(area, 16.0f + 4.0f, 1e-4f) << "the same wall and ramp";
+}
+
 TEST(LevelImporter, NodesThatBreakTheRulesAreRefused) {
     struct Case {
         const char* name;

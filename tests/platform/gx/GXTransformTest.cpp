@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "GeometryCapture.h"
 
@@ -136,6 +137,41 @@ TEST(GXTransform, NearAndFarPlanesClipWithInterpolatedAttributes) {
     draw(-0.5f, -0.6f);
     ASSERT_EQ(cap.tris().size(), 1u);
     EXPECT_LT(cap.tris()[0].v[0].z, 0.0f);
+}
+
+// Neighbouring triangles cut by the near plane along the edge they share
+// run that edge in opposite directions; both get the very same cut point,
+// so the rasteriser leaves no pixel between them (a floor seen from just
+// above, running under the camera).
+TEST(GXTransform, TrianglesSharingAnEdgeThroughTheNearPlaneGetOneCutPoint) {
+    GeometryCapture cap;
+    GeometryCapture::simpleSetup(640, 480);
+    perspective(0.25f, 100.0f, 1.3f, 1.7f);
+    // A floor quad 0.13 below the eye, from behind it to ahead, split
+    // along the diagonal from A to C.
+    const float a[3] = {-0.31f, -0.13f, 0.37f}, b[3] = {0.35f, -0.13f, 0.11f},
+                c[3] = {0.53f, -0.13f, -4.3f}, d[3] = {-0.61f, -0.13f, -3.1f};
+    int cut = 0;
+    std::vector<gx::RasterVertex> first, second;
+    for (int k = 0; k < 2; ++k) {
+        GeometryCapture::tris().clear();
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (const float* v :
+             k == 0 ? std::vector<const float*>{a, b, c} : std::vector<const float*>{c, d, a}) {
+            GXPosition3f32(v[0], v[1], v[2]);
+            GXColor4u8(255, 255, 255, 255);
+        }
+        GXEnd();
+        for (const CapturedTriangle& t : cap.tris())
+            for (const gx::RasterVertex& v : t.v)
+                if (std::fabs(v.z) < 1e-6f) (k == 0 ? first : second).push_back(v);
+        cut += int(cap.tris().size());
+    }
+    ASSERT_GT(cut, 2) << "both are cut";
+    int shared = 0;
+    for (const gx::RasterVertex& p : first)
+        for (const gx::RasterVertex& q : second) shared += p.x == q.x && p.y == q.y;
+    EXPECT_GE(shared, 1) << "the cut on the diagonal is one point for both";
 }
 
 TEST(GXTransform, HugeTrianglesAreClippedToTheGuardBandAlongTheirOwnEdges) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -114,6 +116,67 @@ TEST(Raster, NarrowAndWideTrianglesShareEdgesExactly) {
             wrong += n[y * 100 + x] != (inside ? 1 : 0);
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Two triangles sharing an edge cover every pixel of the quadrilateral
+// they make exactly once, however large: quads across the whole frame with
+// corners off the pixel grid, split along either diagonal, in both
+// windings.
+TEST(Raster, TwoTrianglesSharingAnEdgeCoverEachPixelOnce) {
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const uint32_t one = packColor(1, 1, 1, 1);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        additive();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) gx::efbPokeColor(x, y, packColor(0, 0, 0, 255));
+        // A convex quad: corners on a circle about the frame's middle, one
+        // in each quarter, clockwise on the screen.
+        const float r = next(250, 420);
+        float px[4], py[4];
+        for (int i = 0; i < 4; ++i) {
+            const float turn = (static_cast<float>(i) + next(0.1f, 0.9f)) * 1.5707964f + 3.1415927f;
+            px[i] = 320 + r * std::cos(turn);
+            py[i] = 240 + r * std::sin(turn);
+        }
+        gx::RasterVertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = vertex(px[i], py[i], 0, one);
+        const int k = round % 2;  // the diagonal
+        const gx::RasterVertex &a = v[k], &b = v[k + 1], &c = v[k + 2], &d = v[(k + 3) % 4];
+        if (round % 4 < 2) {
+            gx::rasterTriangle(a, b, c, 1, 0);
+            gx::rasterTriangle(a, c, d, 1, 0);
+        } else {
+            gx::rasterTriangle(c, b, a, 1, 0);
+            gx::rasterTriangle(d, a, c, 1, 0);
+        }
+        gx::rasterFinish();
+        std::vector<int> n = coverCount(640, 480);
+        // How far inside the outline a point lies (the corners move by up
+        // to a 32nd of a pixel as they are snapped).
+        auto side = [&](float x, float y) {
+            float inside = 1e9f;
+            for (int i = 0; i < 4; ++i) {
+                const float ex = px[(i + 1) % 4] - px[i], ey = py[(i + 1) % 4] - py[i];
+                const float dist = (ex * (y - py[i]) - ey * (x - px[i])) / std::hypot(ex, ey);
+                inside = std::min(inside, dist);
+            }
+            return inside;
+        };
+        int holes = 0, twice = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int count = n[size_t(y) * 640 + size_t(x)];
+                twice += count > 1;
+                holes += count == 0 && side(x + 0.5f, y + 0.5f) > 0.1f;
+            }
+        EXPECT_EQ(holes, 0);
+        EXPECT_EQ(twice, 0);
+    }
 }
 
 TEST(Raster, TopLeftRuleOnAxisAlignedSquare) {

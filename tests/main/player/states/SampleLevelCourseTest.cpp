@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,12 +13,14 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "elem/rancid/skinning/SkinJobKernel.h"
 #include "gltf/LevelImporter.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
@@ -259,6 +262,82 @@ TEST_F(SampleLevelCourseTest, GoldenFramesOfTheSkidTheGapAndTheGlide) {
         EXPECT_TRUE(goldentest::matchesGolden(name, 0, 0, 640, 480));
     });
     EXPECT_EQ(frames, 3);
+}
+
+// The deep pit (x 25..29, y 18.75..26.75, its floor at -4) is closed on
+// every side, the chute's side too, where the ground under the chute meets
+// it: walking into each of its walls from its middle, through her own
+// control, she stays on its floor.
+TEST_F(SampleLevelCourseTest, TheEldestWalkingIntoEachWallOfThePitStaysInIt) {
+    game::SquadController squad;
+    squad.activeIndex = 2;
+    makeChildOf(game::findSpecies("quessa"), new game::QuessaPlayerControl(),
+                Vec3f(27, 22.75f, -3));
+    ticks(30);
+    const float floor = critter->getPos().z;
+    ASSERT_LT(floor, -3.0f) << "down in the pit";
+    struct Case {
+        const char* what;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"toward the chute", 0, -1}, {"the far side", 0, 1}, {"east", 1, 0}, {"west", -1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        place(Vec3f(27, 22.75f, floor), 0.0f);
+        stick(k.x, k.y);
+        float lowest = floor;
+        for (int i = 0; i < 120; ++i) {
+            tick();
+            lowest = std::min(lowest, critter->getPos().z);
+        }
+        stick(0, 0);
+        ticks(10);
+        const Vec3f at = critter->getPos();
+        EXPECT_GT(lowest, floor - 0.05f);
+        EXPECT_NEAR(at.z, floor, 0.05f);
+        EXPECT_GT(at.x, 25.0f);
+        EXPECT_LT(at.x, 29.0f);
+        EXPECT_GT(at.y, 18.75f);
+        EXPECT_LT(at.y, 26.75f);
+        // She went as far as the wall.
+        EXPECT_GT(std::fabs(k.x != 0 ? at.x - 27 : at.y - 22.75f), 1.0f);
+    }
+    delete critter;
+    critter = nullptr;
+}
+
+// A child falling where the level has no floor ends the squad's life once
+// she is further below its lowest ground (the wing's footings at -5) than
+// the lethal fall, here set to 20: the level then restarts at its
+// checkpoint.
+TEST_F(SampleLevelCourseTest, AChildFallingBelowTheLevelEndsTheSquadsLife) {
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "FALL_DEATH_HEIGHT = 20"), 0);
+    game::SquadController squad;
+    squad.activeIndex = 2;
+    makeChildOf(game::findSpecies("quessa"), new game::QuessaPlayerControl(), Vec3f(60, 60, -10));
+    squad.members[2] = critter;
+    float before = critter->getPos().z;
+    int ticked = 0;
+    while (!game::deathSwitchWaiting() && ticked++ < 300) {
+        before = critter->getPos().z;
+        tick();
+        squad.updateTask();
+        if (!game::deathSwitchWaiting()) {
+            EXPECT_EQ(game::globals.getGroupHealth(), 100.0f);
+        }
+    }
+    EXPECT_TRUE(game::deathSwitchWaiting());
+    EXPECT_EQ(game::globals.getGroupHealth(), 0.0f);
+    EXPECT_GE(before, -25.0f);
+    EXPECT_LT(critter->getPos().z, -25.0f);
+    // Once under way the restart is not started again.
+    game::globals.setGroupHealth(100.0f);
+    EXPECT_TRUE(squad.checkFellOutOfLevel());
+    EXPECT_EQ(game::globals.getGroupHealth(), 100.0f);
+    ASSERT_EQ(mud::lua_dostring(g_LuaState, "FALL_DEATH_HEIGHT = nil"), 0);
+    delete critter;
+    critter = nullptr;
 }
 
 // A binding the disc's table leaves out falls to A, the jump, and the
