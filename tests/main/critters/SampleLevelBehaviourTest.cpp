@@ -14,7 +14,7 @@ namespace {
 
 // The rooms level's enemy: its generator makes it in the end room, far
 // from the squad; it sleeps until the camera comes near, walks to its post
-// and, sent by the level's script, walks its beat.
+// and from there walks its beat.
 class SampleLevelBehaviourTest : public ScriptLevel {
 protected:
     // A tick with the camera following, as a drawn frame has it.
