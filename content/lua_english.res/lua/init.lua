@@ -61,8 +61,10 @@ species = {
         walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 10,
         awakeDistance = 12, farClip = 40, awareness = 8,
         damageTouchAmount = 10, damageTouchRadius = 0.6,
-        -- Walks to its post in the level and idles there.
-        defaultScript = "idle;go_to_locator grumbler_post walk",
+        -- Walks to its post in the level, then along its beat for good. A
+        -- grumbler that wakes from sleep starts this script again, so the
+        -- beat is here rather than told by the level's script.
+        defaultScript = "follow grumbler_patrol;go_to_locator grumbler_post walk",
     },
     -- The rooms level's script walks one about: harmless, and the squad
     -- walks through it (the script's set_solid makes it invulnerable, which

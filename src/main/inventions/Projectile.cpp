@@ -143,6 +143,14 @@ void Projectile::cleanup() {
 
 int Projectile::liveCount() { return int(liveProjectiles().size()); }
 
+bool Projectile::isLiveGoo(const Projectile_Goo* goo) {
+    // Compared, never followed: goo may name nothing that lives.
+    if (goo == nullptr) return false;
+    for (Projectile* p : liveProjectiles())
+        if (p->isGoo() == goo) return true;
+    return false;
+}
+
 void Projectile::getEffectCells(twig::CellSet* cells) const {
     cells->clear();
     if (cell != nullptr && mud::g_sim != nullptr) cells->add(mud::g_sim->getCellID(cell));

@@ -17,6 +17,8 @@ struct SimCollisionResult;
 
 namespace game {
 
+class Projectile_Goo;
+
 // A kind of projectile: a record of the script table "projectiles"; its
 // name is also the path of the effect graph the projectile shows.
 struct ProjectileData {
@@ -71,6 +73,11 @@ public:
     // Deletes every live projectile (the level unloads).
     static void cleanup();
     static int liveCount();
+    // True when goo is a goo projectile not yet deleted; a pointer that a
+    // message carries is checked here before anything holds it.
+    static bool isLiveGoo(const Projectile_Goo* goo);
+    // The goo this projectile is, or null.
+    virtual Projectile_Goo* isGoo() { return nullptr; }
 
     void getEffectCells(twig::CellSet* cells) const override;
     void updateTask() override;

@@ -22,6 +22,7 @@ public:
     using Projectile::Projectile;
     ~Projectile_Goo() override;
 
+    Projectile_Goo* isGoo() override { return this; }
     void updateTask() override;
     void updateEffectOrigin() override;
     void onImpact(const mud::SimCollisionResult& hit) override;

@@ -20,6 +20,7 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
@@ -209,9 +210,12 @@ void PlayerDispatch::onMessage(const mud::Message& message) {
             return;
         }
         case GooMessage::kType: {
+            // A goo that has gone (or was never one) counts as no goo.
+            Projectile_Goo* goo = message.as<GooMessage>().goo;
+            if (!Projectile::isLiveGoo(goo)) goo = nullptr;
             ScopedSpawn scope(this);
             suspendAllThreads();
-            stuckInGoo(this, message.as<GooMessage>().goo);
+            stuckInGoo(this, goo);
             return;
         }
         case LightFieldAlarmMessage::kTouch:

@@ -49,7 +49,8 @@ struct LightFieldAlarmMessage : mud::Message {
     mud::Thing* field;
 };
 
-// Type 30: stuck in goo; the goo projectile may be absent.
+// Type 30: stuck in goo; the goo projectile may be absent, and one that
+// is not a live goo projectile counts as absent.
 struct GooMessage : mud::Message {
     static constexpr mud::MessageType kType = 30;
     GooMessage(mud::Thing* from, Projectile_Goo* g) : Message(kType, from), goo(g) {}
@@ -74,7 +75,8 @@ struct GooMessage : mud::Message {
 // - The light-field alarm goes to a snapshot of the critter list, held
 //   weakly, so receivers may make or destroy critters.
 // - A goo message carries the goo projectile as a typed field (projectiles
-//   are not things); the goo mode holds it weakly from there.
+//   are not things), checked against the live projectiles; the goo mode
+//   holds it weakly from there.
 class PlayerDispatch : public AIDispatch {
 public:
     explicit PlayerDispatch(GameLevel* level = nullptr);

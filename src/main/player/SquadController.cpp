@@ -7,7 +7,6 @@
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
-#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/render/GameShader.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/ScriptNumber.h"
@@ -62,10 +61,12 @@ bent::DebugOption& newControlOption() {
     return o;
 }
 
+// Made before any script runs, so a value a script sets before the first
+// switch is the one the switches read.
+mud::GameStateVar s_switchPlayerChatFreq(kChatFrequency, float(SquadController::kTalkChance));
+
 float chatFrequency() {
-    static mud::GameStateVar var(kChatFrequency, float(SquadController::kTalkChance));
-    const mud::SharedValue* v = mud::SharedValue::find(kChatFrequency);
-    return v != nullptr ? mud::checkedFloat(v->value, float(SquadController::kTalkChance)) : 60.0f;
+    return mud::checkedFloat(s_switchPlayerChatFreq.get(), float(SquadController::kTalkChance));
 }
 
 CritterInit controlInit(const Critter* c) {

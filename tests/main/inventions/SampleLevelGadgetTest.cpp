@@ -85,7 +85,7 @@ void noteDamage(game::AIDispatch* d, const mud::Message& m) {
 // The children's gadgets used through their own controls on the sample
 // level, from its end room (x -5..5, y 0.5..29.5 in the engine's axes)
 // where the grumbler walks to its post at (-3, 27.5) from the generator
-// at (3, 27.5).
+// at (3, 27.5); the tests hold it there, off its beat.
 class SampleLevelGadgets : public LevelTest {
 protected:
     void SetUp() override {
@@ -154,6 +154,10 @@ protected:
         ASSERT_NE(grumbler(), nullptr) << "the generator makes one";
         for (int i = 0; i < 600 && grumbler()->getPos().x > -2.8f; ++i) tick();
         ASSERT_LE(grumbler()->getPos().x, -2.8f) << "at its post";
+        // A target that stands: its beat ends and it idles where it is.
+        auto* behaviour = static_cast<game::AIDispatch*>(grumbler()->control);
+        behaviour->killOtherThreads();
+        behaviour->spawnMissions("idle");
         tick(10);
     }
     static game::Critter* grumbler() {

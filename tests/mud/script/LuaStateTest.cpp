@@ -175,6 +175,43 @@ TEST_F(LuaResourceTest, DoresourceRunsPlainAndPackedRecordsAndRefusesCorruptOnes
     tandrel::unloadResFile("scripts.res");
 }
 
+TEST_F(LuaResourceTest, ADiscScriptReachesNoHostFileAndLoadsNoByteCode) {
+    // A Lua file on the host, at a path a script could name.
+    const std::string text = "host_file_ran = true";
+    disc.write("host-file.lua", std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string hostFile = disc.path() + "/host-file.lua";
+    const std::string script =
+        "loaders = type(dofile) .. ' ' .. type(loadfile)\n"
+        "dofile_call = tostring(pcall(dofile, '" +
+        hostFile +
+        "'))\n"
+        "local dumped = string.dump(function() return 'byte code ran' end)\n"
+        "local f, err = loadstring(dumped)\n"
+        "loadstring_says = tostring(f) .. ' ' .. tostring(err)\n"
+        "local pieces = {dumped:sub(1, 1), dumped:sub(2)}\n"
+        "local g, err2 = load(function() return table.remove(pieces, 1) end)\n"
+        "load_says = tostring(g) .. ' ' .. tostring(err2)\n"
+        "local parts = {'return ', \"'source'\"}\n"
+        "source_ran = loadstring('return 7')() .. "
+        "load(function() return table.remove(parts, 1) end)()\n";
+    reswrite::ResourceFileWriter w;
+    w.addResource("lua/probe", reswrite::tag("lua!"), reswrite::makeLuaScript(script, false));
+    disc.write("probe.res", w.build());
+    tandrel::loadResFile("probe.res", 3, 0);
+    EXPECT_EQ(mud::lua_doresource(g_LuaState, "lua/probe"), 0);
+
+    EXPECT_EQ(run("return loaders"), "nil nil");
+    EXPECT_EQ(run("return dofile_call"), "false");
+    EXPECT_EQ(run("return tostring(host_file_ran)"), "nil");
+    EXPECT_EQ(run("return loadstring_says"),
+              "nil loadstring: precompiled chunks are not accepted; pass source text");
+    std::string says = run("return load_says");
+    EXPECT_EQ(says.rfind("nil load: precompiled chunks are not accepted; pass source text", 0), 0u)
+        << says;
+    EXPECT_EQ(run("return source_ran"), "7source");
+    tandrel::unloadResFile("probe.res");
+}
+
 TEST(LuaHeapTest, ScriptMemoryIsOnHeapOneAndAFailedShrinkKeepsTheBlock) {
     std::vector<unsigned char> block(256 * 1024);
     MallocHeap heap(static_cast<unsigned>(block.size()), block.data());

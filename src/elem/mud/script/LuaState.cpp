@@ -233,6 +233,60 @@ int loadSource(lua_State* L, const char* data, size_t length, const char* chunkN
     return luaL_loadbuffer(L, data, length, chunkName);
 }
 
+// A failed load answers nil and the message, as the base library's do.
+int loadResult(lua_State* L, int status) {
+    if (status == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int luaLoadstring(lua_State* L) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const char* chunkName = luaL_optstring(L, 2, text);
+    if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "loadstring: precompiled chunks are not accepted; pass source text");
+        return loadResult(L, LUA_ERRSYNTAX);
+    }
+    return loadResult(L, luaL_loadbuffer(L, text, length, chunkName));
+}
+
+// The loader reads the first piece to tell text from byte code, so the
+// first piece is the one to check; an empty piece ends the chunk.
+struct LoadReaderState {
+    bool first;
+};
+
+const char* loadReader(lua_State* L, void* ud, size_t* size) {
+    LoadReaderState* state = static_cast<LoadReaderState*>(ud);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+    // Slot 3 keeps the piece alive while the loader reads it.
+    lua_replace(L, 3);
+    const char* piece = lua_tolstring(L, 3, size);
+    if (state->first && *size > 0 && piece[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "load: precompiled chunks are not accepted; pass source text");
+        lua_error(L);
+    }
+    state->first = false;
+    return piece;
+}
+
+int luaLoad(lua_State* L) {
+    const char* chunkName = luaL_optstring(L, 2, "=(load)");
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 3);
+    LoadReaderState state{true};
+    return loadResult(L, lua_load(L, loadReader, &state, chunkName));
+}
+
 }  // namespace
 
 void initLua() {
@@ -246,6 +300,14 @@ void initLua() {
         lua_call(L, 0, 0);
     }
     lua_register(L, "print", luaPrint);
+    // The base library's file loaders reach the host; scripts load through
+    // doresource only, and only as source text.
+    lua_pushnil(L);
+    lua_setglobal(L, "dofile");
+    lua_pushnil(L);
+    lua_setglobal(L, "loadfile");
+    lua_register(L, "loadstring", luaLoadstring);
+    lua_register(L, "load", luaLoad);
     // This Lua has no _TRACEBACK of its own: the debug library's traceback.
     lua_getglobal(L, "debug");
     lua_getfield(L, -1, "traceback");

@@ -18,6 +18,8 @@ namespace mud {
 // global `registry` (the debug library offers it anyway through
 // debug.getregistry); the engine therefore never trusts what it reads back
 // from the registry without checking its kind, and loads source text only.
+// The base library's dofile and loadfile are removed (they open host
+// files), and its loadstring and load refuse byte code (string.dump's).
 void initLua();
 // Aborts every script task, closes g_LuaState and forgets the registry
 // references the engine keeps, so that a new state starts clean.

@@ -30,6 +30,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
+#include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
 #include "main/player/youngest/PimmetEffects.h"
 #include "main/player/youngest/PimmetMovement.h"
@@ -116,9 +117,11 @@ void PlayerMissionPush::sendToFollowers(int type) {
         if (game::FollowPlayerMission* h = f.get()) h->onMessage(m);
 }
 
-void PlayerMissionPush::onMessage(const mud::Message&) {
-    // Message 20's record is the squad's; a switch deletes this mission with
-    // the dispatch before another child's followers could matter.
+void PlayerMissionPush::onMessage(const mud::Message& m) {
+    if (m.type != game::FollowerHandlersMessage::kType) return;
+    const game::FollowerHandlersMessage& handlers = m.as<game::FollowerHandlersMessage>();
+    followers[0] = handlers.first;
+    followers[1] = handlers.second;
 }
 
 bool PlayerMissionPush::stickIntoFace() const {

@@ -36,8 +36,8 @@ class TandrelPlatform;
 // - The step keeps the fixed length of one 29.97 Hz tick (kStep), as the
 //   stroke length is what matters.
 // - The followers' follow missions are held weakly: one that dies during
-//   the push is skipped. Message 20 is not read: a switch deletes the
-//   mission with the dispatch.
+//   the push is skipped. Message 20 replaces them; the end's 24 then goes
+//   to the new ones.
 class PlayerMissionPush : public game::TandrelAIBase {
 public:
     enum PushState {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
@@ -9,6 +10,7 @@
 #include "elem/mud/world/SimSignals.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/content/TandrelPlatform.h"
+#include "main/critters/AudioPuppetTask.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
@@ -109,6 +111,28 @@ TEST_F(SquadTest, SwitchesTakeOnlyValidMembersAndMoveEverythingToTheNewChild) {
     squad->switchToPlayer(0, false);
     squad->switchToPlayer(-1, false);
     expectPlayer(squad, 2);
+}
+
+TEST_F(SquadTest, AChatFrequencyAScriptSetsBeforeTheFirstSwitchHolds) {
+    struct Restore {
+        ~Restore() { mud::GameStateVar::set("* switchPlayerChatFreq", 60.0f); }
+    } restore;
+    for (int frequency : {0, 100}) {
+        SCOPED_TRACE(frequency);
+        lua("gamestate['* switchPlayerChatFreq'] = " + std::to_string(frequency));
+        SquadController* squad = enter(nullptr);
+        ASSERT_NE(squad, nullptr);
+        int talks = 0;
+        for (int i = 0; i < 10; ++i) {
+            squad->switchToPlayer(i % 2 == 0 ? 1 : 2, true);
+            Critter* player = squad->getActivePlayer();
+            if (player->talkTask != nullptr) ++talks;
+            delete player->talkTask;
+            player->talkTask = nullptr;
+        }
+        EXPECT_EQ(talks, frequency / 10);
+        game::discardActiveLevel();
+    }
 }
 
 TEST_F(SquadTest, TheCompanionFollowsTheActiveChildAcrossASwitch) {

@@ -178,6 +178,20 @@ TEST_F(Push, ACompanionWhoseFollowMissionDiedMidPushIsSkipped) {
     EXPECT_EQ(a.followState, game::FollowPlayerMission::FOLLOW);
 }
 
+TEST_F(Push, MessageTwentyReplacesTheFollowersAndOtherMessagesChangeNothing) {
+    game::TandrelPlatform* box = crate();
+    holdFromTheNearSide(box);
+    Follower c{&companions};
+    mission->onMessage(mud::Message(game::FollowerHandlersMessage::kType + 1, nullptr));
+    mission->onMessage(game::FollowerHandlersMessage(nullptr, nullptr, &c));
+    pad->buttons[game::BUTTON_ACTION] = 0;
+    step(3);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(c.follows, 1) << "the new follower is told the push ended";
+    EXPECT_EQ(a.follows, 0);
+    EXPECT_EQ(b->follows, 0);
+}
+
 TEST_F(Push, WhenTheGameIgnoresTheControllerThePushEndsAndTheCompanionsFollow) {
     game::TandrelPlatform* box = crate();
     holdFromTheNearSide(box);

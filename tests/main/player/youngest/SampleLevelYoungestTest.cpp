@@ -381,6 +381,48 @@ TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheTh
               "stuck_idle jump jump_down jumpland idle");
 }
 
+// A goo message is only as good as the goo it names: one naming a glob
+// that has gone, a projectile that is no goo, or no projectile at all is
+// a message without goo, which holds her for no longer than its tick.
+TEST_F(SampleLevelYoungestTest, AGooMessageNamingNoLiveGooDoesNotHoldHer) {
+    SquadController* squad = enter(0, 1);
+    ASSERT_NE(squad, nullptr);
+    Critter* kid = squad->getPlayer(0);
+    PlayerDispatch* d = dispatchOf(kid);
+    place(kid, Vec3f(10, 26.75f, 0), 0.0f);
+    Run r;
+    step(r, kid, 10);
+    game::Projectile_Goo* gone = spitAt(kid, kid->getPos() + Vec3f(0, -4, 0));
+    game::Projectile::cleanup();
+    ASSERT_EQ(game::Projectile::liveCount(), 0);
+    game::Projectile* plain = game::Projectile::make(
+        kid->getPos() + Vec3f(0, -4, 3), kid->getThingCell(), Vec3f(), Vec3f(), nullptr);
+    int notAProjectile = 0;
+    const struct {
+        const char* what;
+        game::Projectile_Goo* goo;
+    } cases[] = {
+        {"a glob that has gone", gone},
+        {"a projectile that is no goo", reinterpret_cast<game::Projectile_Goo*>(plain)},
+        {"no projectile", reinterpret_cast<game::Projectile_Goo*>(&notAProjectile)},
+    };
+    const int idleThreads = threads(d);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kid->onMessage(game::GooMessage(nullptr, c.goo));
+        step(r, kid, 3);
+        EXPECT_EQ(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u);
+        EXPECT_NE(kid->getAnimId(), game::critteranim::find("stuck_idle"));
+        EXPECT_EQ(threads(d), idleThreads) << "her threads resumed";
+    }
+    const Vec3f before = kid->getPos();
+    stick(1, 0);
+    step(r, kid, 20);
+    stick(0, 0);
+    EXPECT_GT(kid->getPos().x, before.x + 0.5f) << "she walks on";
+    game::Projectile::cleanup();
+}
+
 // What the player sees: the game's own frame, halfway down the chute and
 // rising on the jet pack, the camera following her.
 TEST_F(SampleLevelYoungestTest, GoldenFramesOfTheSlideAndTheJetPackJump) {
