@@ -1,6 +1,6 @@
 // A simulation for the world benchmarks: a scheduler, the tree of things,
 // the cleaner and a collision map built from meshes, installed as the
-// current simulation while it lives.
+// current simulation while it lives; what it replaced is put back after.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
+#include "SavedWorld.h"
 #include "reswrite/CollisionWriter.h"
 
 namespace benchworld {
@@ -25,11 +26,15 @@ struct CollisionWorld {
     CollisionWorld(const CollisionWorld&) = delete;
     CollisionWorld& operator=(const CollisionWorld&) = delete;
 
+    // For a world kept from run to run: left once made, entered per run.
+    void leave() const { saved.restore(); }
+    Entered enter() { return Entered(&sim, map); }
+
+    SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;
     mud::Sim sim;
-    mud::Sim* previous = nullptr;
     struct Free {
         void operator()(uint8_t* p) const { std::free(p); }
     };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "BlendingBodies.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
@@ -57,8 +58,8 @@ struct World {
         for (game::Critter* c : critters) delete c;
         cleaner.purge();
         delete species;
-        mud::g_sim = nullptr;
     }
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;
