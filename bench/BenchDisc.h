@@ -25,12 +25,15 @@ public:
         bent::initHardware(nullptr, nullptr);
         startedOnce() = true;
     }
+    // Without a folder before, the drive keeps this one: a drive started
+    // over none only reports that it is empty.
     ~UseDisc() {
         if (!changed_) return;
-        if (hadFolder_)
-            setenv("TANDREL_DISC", previous_.c_str(), 1);
-        else
+        if (!hadFolder_) {
             unsetenv("TANDREL_DISC");
+            return;
+        }
+        setenv("TANDREL_DISC", previous_.c_str(), 1);
         bent::initHardware(nullptr, nullptr);
     }
     UseDisc(const UseDisc&) = delete;

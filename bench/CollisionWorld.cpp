@@ -25,9 +25,7 @@ CollisionWorld::CollisionWorld(const std::vector<reswrite::CollisionMeshDesc>& m
     map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
 }
 
-CollisionWorld::~CollisionWorld() {
-    cleaner.purge();
-}
+CollisionWorld::~CollisionWorld() { cleaner.purge(); }
 
 reswrite::CollisionMeshDesc floorQuad(float x0, float y0, float x1, float y1) {
     reswrite::CollisionMeshDesc floor;

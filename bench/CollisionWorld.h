@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
-#include "SavedWorld.h"
 #include "reswrite/CollisionWriter.h"
 
 namespace benchworld {

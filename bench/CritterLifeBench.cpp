@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "BenchDisc.h"
-#include "SavedWorld.h"
 #include "BlendingBodies.h"
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/bent/memory/StackMem.h"

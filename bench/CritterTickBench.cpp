@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "SavedWorld.h"
 #include "BlendingBodies.h"
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Heap.h"

@@ -210,7 +210,8 @@ void BM_NavPathSearch(benchmark::State& state) {
                 for (const game::nav::Cell& c : Mesh::s_cells)
                     touched += c.session == game::nav::Heap::s_seshID;
             t0 = std::chrono::steady_clock::now();
-            const float plainCost = plain.search(a[size_t(i)], f.from[size_t(i)], b[size_t(i)], 1, 1);
+            const float plainCost =
+                plain.search(a[size_t(i)], f.from[size_t(i)], b[size_t(i)], 1, 1);
             double plainUs = microsSince(t0);
             benchmark::DoNotOptimize(plainCost);
             if ((cost < 0) != (plainCost < 0))

@@ -83,9 +83,9 @@ void inOwnProcess(benchmark::State& state,
     int status = 0;
     ::waitpid(child, &status, 0);
     if (text.size() < 4 || text.compare(text.size() - 4, 4, "end\n") != 0) {
-        const std::string why =
-            WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                : "status " + std::to_string(WEXITSTATUS(status));
+        const std::string why = WIFSIGNALED(status)
+                                    ? "signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status));
         state.SkipWithError(("the benchmark's own process ended early (" + why + ")").c_str());
         return;
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
-#include "support/DieTrap.h"
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/bent/memory/Heap.h"
@@ -20,6 +19,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/nodes/TimerNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "support/DieTrap.h"
 
 namespace {
 
