@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "OwnProcess.h"
 #include "platform/ar/ARInternal.h"
 #include "platform/ax/AX.h"
 #include "platform/ax/AXART.h"
@@ -18,6 +23,12 @@
 // frame's 5 ms of sound that mixing takes on one core.
 
 namespace {
+
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kVoices = AX_MAX_VOICES;
 constexpr int kSamples = 32000;  // one second per voice, looped
@@ -75,54 +86,63 @@ struct Voices {
     }
 };
 
-Voices& voices() {
-    static Voices v;
-    return v;
+// The loop's seconds as the run's time, and per iteration one audio frame
+// of 5 ms: processor time over sound time, in percent of one core.
+template <class Loop>
+void timeFrames(benchmark::State& state, benchfork::Report& report, Loop loop) {
+    const double cpu0 = threadSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    loop();
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double soundSeconds = double(state.iterations()) / AX_FRAMES_PER_SECOND;
+    state.counters["pct_of_core"] = 100.0 * (threadSeconds() - cpu0) / soundSeconds;
 }
 
-void report(benchmark::State& state) {
-    // Per iteration one audio frame of 5 ms: CPU time over sound time, in
-    // percent of one core.
-    state.counters["pct_of_core"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / (AX_FRAMES_PER_SECOND * 100.0),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_AudioMix_AX64Adpcm(benchmark::State& state) {
-    voices();
+void mixFrames(benchmark::State& state, benchfork::Report& report) {
+    Voices v;
     int16_t out[2 * AX_FRAME_SAMPLES];
-    for (auto _ : state) {
-        AXMixFrame(out);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    report(state);
+    timeFrames(state, report, [&] {
+        for (auto _ : state) {
+            AXMixFrame(out);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    });
 }
-BENCHMARK(BM_AudioMix_AX64Adpcm)->Unit(benchmark::kMicrosecond);
 
-void BM_AudioMix_PlainPcm16Sum(benchmark::State& state) {
-    Voices& v = voices();
+void sumFrames(benchmark::State& state, benchfork::Report& report) {
+    Voices v;
     int16_t out[2 * AX_FRAME_SAMPLES];
     size_t pos = 0;
-    for (auto _ : state) {
-        int32_t acc[2 * AX_FRAME_SAMPLES] = {};
-        for (int k = 0; k < kVoices; ++k) {
-            const int16_t* s = v.pcm[static_cast<size_t>(k)].data() + pos;
-            const int32_t gl = 16384, gr = 16384;
-            for (int i = 0; i < AX_FRAME_SAMPLES; ++i) {
-                acc[2 * i] += (s[i] * gl) >> 15;
-                acc[2 * i + 1] += (s[i] * gr) >> 15;
+    timeFrames(state, report, [&] {
+        for (auto _ : state) {
+            int32_t acc[2 * AX_FRAME_SAMPLES] = {};
+            for (int k = 0; k < kVoices; ++k) {
+                const int16_t* s = v.pcm[static_cast<size_t>(k)].data() + pos;
+                const int32_t gl = 16384, gr = 16384;
+                for (int i = 0; i < AX_FRAME_SAMPLES; ++i) {
+                    acc[2 * i] += (s[i] * gl) >> 15;
+                    acc[2 * i + 1] += (s[i] * gr) >> 15;
+                }
             }
+            for (int i = 0; i < 2 * AX_FRAME_SAMPLES; ++i)
+                out[i] = static_cast<int16_t>(std::max(-32768, std::min(32767, acc[i])));
+            pos += AX_FRAME_SAMPLES;
+            if (pos + AX_FRAME_SAMPLES > kSamples) pos = 0;
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
         }
-        for (int i = 0; i < 2 * AX_FRAME_SAMPLES; ++i)
-            out[i] = static_cast<int16_t>(std::max(-32768, std::min(32767, acc[i])));
-        pos += AX_FRAME_SAMPLES;
-        if (pos + AX_FRAME_SAMPLES > kSamples) pos = 0;
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    report(state);
+    });
 }
-BENCHMARK(BM_AudioMix_PlainPcm16Sum)->Unit(benchmark::kMicrosecond);
+
+// Both in processes of their own: the voices start the mixer afresh and take
+// every voice of the pool, which the game keeps while it runs in this one.
+void BM_AudioMix_AX64Adpcm(benchmark::State& state) { benchfork::inOwnProcess(state, mixFrames); }
+BENCHMARK(BM_AudioMix_AX64Adpcm)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_AudioMix_PlainPcm16Sum(benchmark::State& state) {
+    benchfork::inOwnProcess(state, sumFrames);
+}
+BENCHMARK(BM_AudioMix_PlainPcm16Sum)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

@@ -70,11 +70,13 @@ struct World {
             game::simpleFollowMission(d, &paths[size_t(i)], 0.5f, false, false);
         }
         index.assign(kCritters, 0);
+        base.leave();
     }
     ~World() {
+        benchworld::Entered in = base.enter();
         for (game::Critter* c : critters) delete c;
         base.cleaner.purge();
-        game::Species::destroyAll();
+        delete species;
     }
 
     benchworld::CollisionWorld base;
@@ -91,6 +93,7 @@ World& world() {
 
 void BM_BehaviourFollowTick(benchmark::State& state) {
     World& w = world();
+    benchworld::Entered in = w.base.enter();
     for (auto _ : state) {
         for (game::Critter* c : w.critters)
             static_cast<game::AIDispatch*>(c->control)->updateTask();
@@ -104,6 +107,7 @@ BENCHMARK(BM_BehaviourFollowTick)->Unit(benchmark::kMicrosecond);
 // the move, and the next point within the radius.
 void BM_BehaviourFollowTick_BareLoop(benchmark::State& state) {
     World& w = world();
+    benchworld::Entered in = w.base.enter();
     for (auto _ : state) {
         for (int i = 0; i < kCritters; ++i) {
             game::Critter* c = w.critters[size_t(i)];

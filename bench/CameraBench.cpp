@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/CellPortalGraph.h"
@@ -94,9 +95,9 @@ struct Rooms {
         cleaner.purge();
         renderer.cellPortalGraph = nullptr;
         mud::endUpdate();
-        mud::g_sim = nullptr;
     }
 
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::Sim sim;
     mud::ThingTree tree;

@@ -11,7 +11,6 @@ namespace benchworld {
 CollisionWorld::CollisionWorld(const std::vector<reswrite::CollisionMeshDesc>& meshes) {
     static std::vector<char> scratch(0x10000);
     bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-    previous = mud::g_sim;
     sim.gameScheduler = &scheduler;
     sim.thingTree = &tree;
     sim.thingCleaner = &cleaner;
@@ -26,10 +25,7 @@ CollisionWorld::CollisionWorld(const std::vector<reswrite::CollisionMeshDesc>& m
     map = mud::mapCreate(twig::CollisionSectionResource::at(bytes.get()));
 }
 
-CollisionWorld::~CollisionWorld() {
-    cleaner.purge();
-    if (mud::g_sim == &sim) mud::g_sim = previous;
-}
+CollisionWorld::~CollisionWorld() { cleaner.purge(); }
 
 reswrite::CollisionMeshDesc floorQuad(float x0, float y0, float x1, float y1) {
     reswrite::CollisionMeshDesc floor;

@@ -1,6 +1,6 @@
 // A simulation for the world benchmarks: a scheduler, the tree of things,
 // the cleaner and a collision map built from meshes, installed as the
-// current simulation while it lives.
+// current simulation while it lives; what it replaced is put back after.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
@@ -25,11 +26,15 @@ struct CollisionWorld {
     CollisionWorld(const CollisionWorld&) = delete;
     CollisionWorld& operator=(const CollisionWorld&) = delete;
 
+    // For a world kept from run to run: left once made, entered per run.
+    void leave() const { saved.restore(); }
+    Entered enter() { return Entered(&sim, map); }
+
+    SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;
     mud::Sim sim;
-    mud::Sim* previous = nullptr;
     struct Free {
         void operator()(uint8_t* p) const { std::free(p); }
     };

@@ -14,20 +14,19 @@
 #include <memory>
 #include <vector>
 
+#include "BenchDisc.h"
 #include "BlendingBodies.h"
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/body/Body.h"
-#include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/CollisionSectionResource.h"
-#include "main/content/CritterGeneratorNode.h"
-#include "main/content/GameNodeTypes.h"
 #include "main/critters/AttachedEffect.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
@@ -50,20 +49,13 @@ struct Free {
 
 struct LivingWorld {
     LivingWorld()
-        : body(reswrite::makeBody(benchbodies::skeleton(kBones, true), 0)),
+        : disc(TANDREL_SAMPLE_DISC),
+          ownsResources(tandrel::getResourceManager() == nullptr),
+          body(reswrite::makeBody(benchbodies::skeleton(kBones, true), 0)),
           walk(reswrite::makeBodyAnim(benchbodies::swing(kBones, true, 0, 0.6f))),
           wave(reswrite::makeBodyAnim(benchbodies::swing(kBones, true, 1, 0.4f))) {
         static std::vector<char> scratch(0x20000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        static bool registered = false;
-        if (!registered) {
-            mud::initNodesModule();
-            game::initPigNodesModule();
-            game::initTandrelNodes();
-            registered = true;
-        }
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
         tandrel::initResourceManager();
         tandrel::loadResFile("startup.res", 0, 0);
 
@@ -102,8 +94,8 @@ struct LivingWorld {
         sim.deleteDoneEffectGraphs();
         cleaner.purge();
         delete species;
-        mud::g_sim = nullptr;
-        tandrel::shutdownResourceManager();
+        // The game's caches, when it runs, stay as they were.
+        if (ownsResources) tandrel::shutdownResourceManager();
     }
     bool complete() const {
         for (const auto& e : effects)
@@ -113,6 +105,9 @@ struct LivingWorld {
         return true;
     }
 
+    benchdisc::UseDisc disc;
+    bool ownsResources;
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;

@@ -82,10 +82,12 @@ struct World {
             critters.push_back(c);
             velocities.push_back(Vec3f(std::cos(a) * 4, std::sin(a) * 4, -20 * kTick));
         }
+        base.leave();
     }
     ~World() {
+        benchworld::Entered in = base.enter();
         base.cleaner.purge();
-        game::Species::destroyAll();
+        delete species;
     }
 
     game::TryMoveInfo moveOf(int i) const {
@@ -113,6 +115,7 @@ World& world() {
 
 void BM_CritterProbe(benchmark::State& state) {
     World& w = world();
+    benchworld::Entered in = w.base.enter();
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < kCritters; ++i) {
@@ -131,6 +134,7 @@ BENCHMARK(BM_CritterProbe)->Unit(benchmark::kMicrosecond);
 // second push-out box, straight to the map.
 void BM_CritterProbe_MapDirect(benchmark::State& state) {
     World& w = world();
+    benchworld::Entered in = w.base.enter();
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < kCritters; ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BlendingBodies.h"
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Heap.h"
@@ -57,8 +58,8 @@ struct World {
         for (game::Critter* c : critters) delete c;
         cleaner.purge();
         delete species;
-        mud::g_sim = nullptr;
     }
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;

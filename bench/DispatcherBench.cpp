@@ -1,12 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "OpaqueObjects.h"
+#include "ThreadClock.h"
 #include "elem/bent/core/Dispatcher.h"
 
 // One dispatcher pass over 1,000 threads of one frame each, whose update does
@@ -16,16 +15,6 @@
 // ring's links costs by itself.
 
 namespace {
-
-struct ThreadClock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<ThreadClock, duration>;
-    static time_point now() {
-        timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
-    }
-};
 
 constexpr int kThreads = 1000;
 
@@ -67,29 +56,29 @@ BENCHMARK_TEMPLATE(passes, Dispatching)->Name("Dispatcher/Pass1k");
 BENCHMARK_TEMPLATE(passes, RingWalk)->Name("Dispatcher/RingWalkOnly1k");
 BENCHMARK_TEMPLATE(passes, BareLoop)->Name("Dispatcher/BareVirtualLoop1k");
 
-// Both in one loop, pass by pass, so that the machine's load falls on both
-// alike.
+// Both in one loop, a batch of passes each in turn, so that the machine's
+// load falls on both alike.
 void BM_DispatcherVsBare(benchmark::State& state) {
+    constexpr int kBatch = 64;
     Dispatching disp;
     BareLoop bare;
-    // The thread's processor time: on a shared machine, time spent
-    // preempted falls on neither side.
-    using Clock = ThreadClock;
-    Clock::duration dispTime{}, bareTime{};
+    using benchclock::timeBatch;
+    benchclock::ThreadClock::duration dispTime{}, bareTime{};
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        disp.run();
-        benchmark::ClobberMemory();
-        Clock::time_point t1 = Clock::now();
-        bare.run();
-        benchmark::ClobberMemory();
-        Clock::time_point t2 = Clock::now();
-        dispTime += t1 - t0;
-        bareTime += t2 - t1;
+        timeBatch(dispTime, kBatch, [&] {
+            disp.run();
+            benchmark::ClobberMemory();
+        });
+        timeBatch(bareTime, kBatch, [&] {
+            bare.run();
+            benchmark::ClobberMemory();
+        });
     }
-    auto ns = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::nano>(d).count() / double(state.iterations());
+    const double passCount = double(state.iterations()) * kBatch;
+    auto ns = [&](benchclock::ThreadClock::duration d) {
+        return std::chrono::duration<double, std::nano>(d).count() / passCount;
     };
+    state.SetItemsProcessed(int64_t(passCount) * kThreads);
     state.counters["dispatcher_ns"] = ns(dispTime);
     state.counters["bare_ns"] = ns(bareTime);
     state.counters["ratio"] = ns(dispTime) / ns(bareTime);

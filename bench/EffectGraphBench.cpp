@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/effects/EffectGraph.h"
-#include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/nodes/TransformNode.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
 #include "elem/mud/world/Platform.h"
@@ -65,11 +65,6 @@ struct World {
     World() {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
-        static bool registered = false;
-        if (!registered) {
-            mud::initNodesModule();
-            registered = true;
-        }
         scheduler.secondsPerTick = 1.0f / 29.97f;
         scheduler.ticksPerSecond = 29.97f;
         sim.gameScheduler = &scheduler;
@@ -79,10 +74,10 @@ struct World {
     ~World() {
         for (mud::EffectGraph* g : sim.liveEffectGraphs) g->addFlag(mud::NodeGraph::FLAG_DONE);
         sim.purge();
-        mud::g_sim = nullptr;
     }
     void tick() { scheduler.runTo(scheduler.nextFrame + 1, 1.0f); }
 
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::Sim sim;
     mud::ThingTree tree;

@@ -55,8 +55,7 @@ struct FollowWorld {
         d.cells.resize(1);
         d.navMesh = reswrite::buildNavMesh(corners, kinds);
         level = reswrite::makeLevel(d);
-        previousMesh = game::nav::Mesh::s_data;
-        game::nav::Mesh::setup(twig::LevelResource::at(level.bytes.data())->getNavMeshData());
+        game::nav::Mesh::setup(mesh());
 
         species = new game::Species("kid");
         species->baseCollisionRadius = 0.25f;
@@ -75,8 +74,10 @@ struct FollowWorld {
             follows[i]->setTarget(player, Vec3f());
             dispatches[i].spawn(follows[i]);
         }
-        mud::g_sim = base.previous;
-        game::nav::Mesh::setup(previousMesh);
+        base.leave();
+    }
+    const twig::nav::MeshData* mesh() const {
+        return twig::LevelResource::at(level.bytes.data())->getNavMeshData();
     }
 
     game::Critter* make(const Vec3f& at) {
@@ -96,21 +97,11 @@ struct FollowWorld {
         follows[i]->pathMode = 0;
         follows[i]->pathFailed = 0;
     }
-    void enter() {
-        previous = mud::g_sim;
-        previousMesh = game::nav::Mesh::s_data;
-        mud::g_sim = &base.sim;
-        game::nav::Mesh::setup(twig::LevelResource::at(level.bytes.data())->getNavMeshData());
-        player->findCurrentNavCell();
-    }
-    void leave() {
-        mud::g_sim = previous;
-        game::nav::Mesh::setup(previousMesh);
-    }
+    // Made current for one run; the mesh is built again, so the player
+    // finds its cell again (the companions do in reset).
+    benchworld::Entered enter() { return benchworld::Entered(&base.sim, base.map, mesh()); }
 
     benchworld::CollisionWorld base;
-    mud::Sim* previous = nullptr;
-    const twig::nav::MeshData* previousMesh = nullptr;
     reswrite::Blob level;
     game::Species* species = nullptr;
     game::Critter* player = nullptr;
@@ -126,7 +117,8 @@ FollowWorld& followWorld() {
 
 void BM_CompanionsFollowOneTick(benchmark::State& state) {
     FollowWorld& w = followWorld();
-    w.enter();
+    benchworld::Entered in = w.enter();
+    w.player->findCurrentNavCell();
     int paths = 0;
     for (auto _ : state) {
         for (int i = 0; i < kCompanions; ++i) {
@@ -135,14 +127,14 @@ void BM_CompanionsFollowOneTick(benchmark::State& state) {
             paths += w.follows[i]->pathMode;
         }
     }
-    w.leave();
     if (paths == 0) state.SkipWithError("the companions built no path");
 }
 BENCHMARK(BM_CompanionsFollowOneTick);
 
 void BM_CompanionPathSearchesAlone(benchmark::State& state) {
     FollowWorld& w = followWorld();
-    w.enter();
+    benchworld::Entered in = w.enter();
+    w.player->findCurrentNavCell();
     int built = 0;
     for (auto _ : state) {
         for (int i = 0; i < kCompanions; ++i) {
@@ -150,7 +142,6 @@ void BM_CompanionPathSearchesAlone(benchmark::State& state) {
             built += w.dispatches[i].getCritter()->buildNavPath(w.player) ? 1 : 0;
         }
     }
-    w.leave();
     if (built == 0) state.SkipWithError("no path was built");
 }
 BENCHMARK(BM_CompanionPathSearchesAlone);

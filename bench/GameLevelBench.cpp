@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "GameStart.h"
 #include "elem/bent/gamecube/Controller.h"
-#include "elem/mud/world/Sim.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/GameLoop.h"
@@ -23,16 +23,7 @@ constexpr double kConsoleTickSeconds = 2.0 * 1001.0 / 60000.0;
 // The game on the sample disc, started once per process, in the level
 // named; true when that level is the active one.
 bool enterLevel(benchmark::State& state, const char* wanted) {
-    if (mud::g_sim == nullptr) {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        unsetenv("TANDREL_REALTIME");
-        char name[] = "tandrel";
-        char* argv[] = {name, nullptr};
-        if (game::startUp(1, argv) >= 0) {
-            state.SkipWithError("start-up ended the program");
-            return false;
-        }
-    }
+    if (!benchgame::startGame(state)) return false;
     const auto active = [wanted] {
         const game::BaseLevel* level = game::BaseLevel::activeLevel;
         return level != nullptr && std::strcmp(level->getName(), wanted) == 0;

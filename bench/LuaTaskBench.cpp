@@ -14,6 +14,8 @@ extern "C" {
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/LuaTask.h"
+#include "elem/mud/script/LuaTaskRef.h"
+#include "elem/mud/script/NodeReference.h"
 
 // One frame of 1,000 script tasks that each yield one frame, against a
 // bare loop of lua_resume over the same coroutines in the order the
@@ -46,23 +48,45 @@ const char kBody[] =
     "  while true do coroutine.yield(1) end\n"
     "end";
 
+// Script memory on heap 1 and a script state of its own; the game's, when
+// it runs, are put aside and back, its tasks untouched.
 struct ScriptHeap {
-    ScriptHeap() : block(5u << 20), heap(static_cast<unsigned>(block.size()), block.data()) {
+    ScriptHeap()
+        : block(5u << 20),
+          heap(static_cast<unsigned>(block.size()), block.data()),
+          previousHeap(bent::getHeap(1)),
+          previousState(g_LuaState),
+          taskMetatable(mud::LuaTaskRef::s_metatableRef),
+          nodeMetatable(mud::NodeReference::s_metatableRef) {
         bent::registerHeap(1, &heap);
+        g_LuaState = nullptr;
+        mud::LuaTaskRef::s_metatableRef = LUA_NOREF;
+        mud::NodeReference::s_metatableRef = LUA_NOREF;
         mud::initLua();
     }
+    // The state's own tasks are gone by now (the frame aborts them).
     ~ScriptHeap() {
-        mud::closeLua();
-        bent::unregisterHeap(1);
+        if (previousState == nullptr) {
+            mud::closeLua();
+        } else {
+            lua_close(g_LuaState);
+            g_LuaState = previousState;
+            mud::LuaTaskRef::s_metatableRef = taskMetatable;
+            mud::NodeReference::s_metatableRef = nodeMetatable;
+        }
+        bent::registerHeap(1, previousHeap);
     }
     std::vector<unsigned char> block;
     MallocHeap heap;
+    MallocHeap* previousHeap;
+    lua_State* previousState;
+    int taskMetatable, nodeMetatable;
 };
 
 // The tasks on a scheduler, every one started, and their coroutines in the
 // order the scheduler resumes them.
 struct TaskFrame {
-    TaskFrame() {
+    TaskFrame() : othersTasks(mud::LuaTask::getTaskCount()) {
         lua_State* L = g_LuaState;
         luaL_loadstring(L, kBody);
         lua_call(L, 0, 1);
@@ -77,8 +101,9 @@ struct TaskFrame {
         }
         lua_pop(L, 1);
     }
+    ~TaskFrame() { s.abortAllTasks(); }
     bool ok() const {
-        return mud::LuaTask::getTaskCount() == kTasks && threads.size() == kTasks &&
+        return mud::LuaTask::getTaskCount() - othersTasks == kTasks && threads.size() == kTasks &&
                threads.back() != nullptr;
     }
     void runTasks() { s.runTo(s.nextFrame + 1, 1.0f); }
@@ -94,6 +119,7 @@ struct TaskFrame {
     }
 
     ScriptHeap scripts;
+    int othersTasks;
     bent::Scheduler s;
     std::vector<lua_State*> threads;
     double sum = 0;

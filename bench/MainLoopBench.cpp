@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "elem/mud/world/Sim.h"
+#include "GameStart.h"
 #include "main/shell/MainLoop.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -21,18 +21,7 @@ namespace {
 // (no level runs), headless; against the tick budget of 2 retraces.
 void BM_MainLoopPassIdle(benchmark::State& state) {
     // Another benchmark of this run may have started the game already.
-    static bool started = mud::g_sim != nullptr;
-    if (!started) {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        unsetenv("TANDREL_REALTIME");
-        char name[] = "tandrel";
-        char* argv[] = {name, nullptr};
-        if (game::startUp(1, argv) >= 0) {
-            state.SkipWithError("start-up ended the program");
-            return;
-        }
-        started = true;
-    }
+    if (!benchgame::startGame(state)) return;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) game::mainLoopPass();
     const double seconds =

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisc.h"
+#include "OwnProcess.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/resource/TDResourceManager.h"
@@ -40,18 +43,19 @@ double threadSeconds() {
 }
 
 struct Disc {
-    std::string path;
-    Disc() {
-        path = std::filesystem::temp_directory_path().string() + "/musicbench" +
-               std::to_string(getpid());
+    static std::string folder() {
+        std::string path = std::filesystem::temp_directory_path().string() + "/musicbench" +
+                           std::to_string(getpid());
         std::filesystem::create_directories(path);
-        setenv("TANDREL_DISC", path.c_str(), 1);
-        bent::initHardware(nullptr, nullptr);
+        return path;
     }
+    Disc() : path(folder()), use(path) {}
     ~Disc() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
+    std::string path;
+    benchdisc::UseDisc use;
 };
 
 constexpr int kSoundVoices = 32;
@@ -84,12 +88,6 @@ bool startSoundVoices(std::vector<AXVPB*>* voices) {
     return true;
 }
 
-// Each repetition takes the voices again: they go back to the pool.
-void freeSoundVoices(std::vector<AXVPB*>* voices) {
-    for (AXVPB* v : *voices) AXFreeVoice(v);
-    voices->clear();
-}
-
 // Game frames' CPU time per audio frame, in microseconds.
 double audioFrameMicros(int gameFrames) {
     const uint64_t before = AXGetFrameCount();
@@ -100,7 +98,7 @@ double audioFrameMicros(int gameFrames) {
     return frames > 0 ? t * 1e6 / static_cast<double>(frames) : 0.0;
 }
 
-void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
+void musicStreamOverSoundVoices(benchmark::State& state, benchfork::Report& report) {
     Disc disc;
     tandrel::initResourceManager();
     mud::initializeSoundSystem(nullptr);
@@ -113,10 +111,7 @@ void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
     mud::streaming::init();
     std::vector<AXVPB*> voices;
     if (!startSoundVoices(&voices)) {
-        freeSoundVoices(&voices);
-        mud::streaming::uninit();
-        tandrel::shutdownResourceManager();
-        state.SkipWithError("too few voices");
+        report.error = "too few voices";
         return;
     }
 
@@ -128,22 +123,30 @@ void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
     audioFrameMicros(60);
     double withStream = 0.0;
     int passes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         withStream += audioFrameMicros(60);
         ++passes;
     }
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     withStream /= passes;
     state.counters["voices_us_per_audio_frame"] = base;
     state.counters["with_stream_us_per_audio_frame"] = withStream;
     state.counters["added_pct"] = (withStream - base) / 5000.0 * 100.0;
     state.counters["ratio"] = base > 0 ? withStream / base : 0.0;
-    freeSoundVoices(&voices);
-    mud::streaming::uninit();
-    tandrel::shutdownResourceManager();
 }
-BENCHMARK(BM_MusicStreamOverSoundVoices)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_MovieFrame640x480(benchmark::State& state) {
+// In a process of its own: the streamer and the disc are the game's while
+// it runs in this one.
+void BM_MusicStreamOverSoundVoices(benchmark::State& state) {
+    benchfork::inOwnProcess(state, musicStreamOverSoundVoices);
+}
+BENCHMARK(BM_MusicStreamOverSoundVoices)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseManualTime();
+
+void movieFrame(benchmark::State& state, benchfork::Report& report) {
     Disc disc;
     makemovie::MovieDesc desc;
     desc.width = 640;
@@ -152,15 +155,16 @@ void BM_MovieFrame640x480(benchmark::State& state) {
     desc.channels = 0;
     std::string error;
     if (!makemovie::writeMovie(disc.path + "/bench.bik", desc, &error)) {
-        state.SkipWithError(error.c_str());
+        report.error = error;
         return;
     }
     BINK* b = BinkOpen("bench.bik", 0);
     if (b == nullptr) {
-        state.SkipWithError("the movie does not open");
+        report.error = "the movie does not open";
         return;
     }
     std::vector<uint8_t> tiles(640 * 480 * 4);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (BinkDoFrame(b) != 0 || b->FrameNum == b->Frames) {
             BinkGoto(b, 1, 0);
@@ -170,8 +174,12 @@ void BM_MovieFrame640x480(benchmark::State& state) {
         BinkNextFrame(b);
         benchmark::DoNotOptimize(tiles.data());
     }
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     BinkClose(b);
 }
-BENCHMARK(BM_MovieFrame640x480)->Unit(benchmark::kMillisecond);
+
+// In a process of its own, as the music's: it needs a disc of its own.
+void BM_MovieFrame640x480(benchmark::State& state) { benchfork::inOwnProcess(state, movieFrame); }
+BENCHMARK(BM_MovieFrame640x480)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -69,12 +69,14 @@ struct Course {
         // Into the walk: standing, then the stick held.
         pad.mainStick = bent::Vec2f(0, 1);
         for (int i = 0; i < 40; ++i) tick();
+        base.leave();
     }
     ~Course() {
+        benchworld::Entered in = base.enter();
         delete child;
         base.scheduler.abortAllTasks();
         base.cleaner.purge();
-        game::Species::destroyAll();
+        delete species;
     }
     // The stick turns a little each tick: the child runs in circles.
     void tick() {
@@ -98,6 +100,7 @@ Course& course() {
 
 void BM_PlayerControlTick(benchmark::State& state) {
     Course& c = course();
+    benchworld::Entered in = c.base.enter();
     for (auto _ : state) {
         c.tick();
         benchmark::DoNotOptimize(c.child->getPos());
@@ -109,6 +112,7 @@ BENCHMARK(BM_PlayerControlTick)->Unit(benchmark::kMicrosecond);
 // The same child's move at the same speed through the movement probe only.
 void BM_PlayerControlTick_ProbeAlone(benchmark::State& state) {
     Course& c = course();
+    benchworld::Entered in = c.base.enter();
     const Vec3f v = c.control->getVelocity();
     for (auto _ : state) {
         game::TryMoveInfo m;

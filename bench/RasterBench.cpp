@@ -918,13 +918,15 @@ int main() {
 
 #else  // the benchmark
 
+#include "OwnProcess.h"
+
 namespace {
 
-void BM_RasterReferenceFrame(benchmark::State& state) {
+void rasterReferenceFrame(benchmark::State& state, benchfork::Report& report) {
 #if TANDREL_HAVE_EGL
     Setup& s = setup();
     if (!s.ok) {
-        state.SkipWithError(("llvmpipe: " + s.why).c_str());
+        report.error = "llvmpipe: " + s.why;
         return;
     }
     GxRenderer& gx = s.gx;
@@ -938,6 +940,7 @@ void BM_RasterReferenceFrame(benchmark::State& state) {
         ready = true;
     }
 #endif
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
 #if TANDREL_HAVE_EGL
         Check check = runCheck(s);
@@ -976,11 +979,20 @@ void BM_RasterReferenceFrame(benchmark::State& state) {
         state.counters["within2_pct"] = check.cmp.withinTwo;
         std::printf("llvmpipe, 1 thread: %.2f ms/frame; raster is %.2fx as fast\n", median(gl),
                     median(gl) / median(gx1));
-        if (!check.passed()) state.SkipWithError("raster image differs from llvmpipe's");
+        if (!check.passed()) report.error = "raster image differs from llvmpipe's";
 #endif
     }
+    report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_RasterReferenceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// In a process of its own: it sets the graphics state up once and pins its
+// thread to one core, neither of which may reach the other benchmarks (the
+// game's frames among them), nor theirs it.
+void BM_RasterReferenceFrame(benchmark::State& state) {
+    benchfork::inOwnProcess(state, rasterReferenceFrame);
+}
+BENCHMARK(BM_RasterReferenceFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

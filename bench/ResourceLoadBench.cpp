@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "elem/bent/gamecube/Hardware.h"
+#include "BenchDisc.h"
+#include "OwnProcess.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "reswrite/ResourceWriter.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t kDataBytes = 16u << 20;
 constexpr int kFixups = 100000;
 
-// The file in a disc folder of its own, made once and removed at exit.
+// The file in a disc folder of its own, made for one run and removed after.
 struct BenchDisc {
     BenchDisc() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "resbenchXXXXXX").string();
@@ -32,8 +33,6 @@ struct BenchDisc {
             return;
         }
         dir = tmpl;
-        setenv("TANDREL_DISC", dir.c_str(), 1);
-        bent::initHardware(nullptr, nullptr);
         reswrite::ResourceFileWriter w;
         reswrite::Blob big;
         big.putZeros(kDataBytes);
@@ -52,14 +51,6 @@ struct BenchDisc {
     std::string dir, path, error;
 };
 
-// Null with the benchmark skipped when the file could not be made.
-const BenchDisc* benchDisc(benchmark::State& state) {
-    static BenchDisc disc;
-    if (disc.error.empty()) return &disc;
-    state.SkipWithError(disc.error.c_str());
-    return nullptr;
-}
-
 // One load of the file; false when it fails.
 bool loadOnce() {
     mud::ResourceFile* f = mud::ResourceFile::open("big.res", 0, true);
@@ -68,15 +59,26 @@ bool loadOnce() {
     return loaded;
 }
 
+// Room for the file, page-aligned as the load's memory is: the copy out of
+// the page cache is several times slower into a buffer that is not.
+struct ReadBuffer {
+    static constexpr size_t kBytes = kDataBytes + (1u << 20);
+    ReadBuffer() : bytes(static_cast<char*>(std::aligned_alloc(4096, kBytes))) {}
+    ~ReadBuffer() { std::free(bytes); }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    char* bytes;
+};
+
 // One read of the whole file into buffer; false when it cannot be opened.
-bool readOnce(const BenchDisc& disc, std::vector<char>& buffer) {
+bool readOnce(const BenchDisc& disc, ReadBuffer& buffer) {
     int fd = ::open(disc.path.c_str(), O_RDONLY);
     if (fd < 0) return false;
     size_t total = 0;
     ssize_t n;
-    while ((n = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0) total += n;
+    while ((n = ::read(fd, buffer.bytes + total, ReadBuffer::kBytes - total)) > 0) total += n;
     ::close(fd);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer.bytes);
     return true;
 }
 
@@ -90,23 +92,39 @@ double median(std::vector<double> v) {
 }
 
 // The load and the plain read take turns, so both see the same machine;
-// the medians of 21 rounds and their ratio are reported.
-void BM_ResourceLoadAgainstPlainRead(benchmark::State& state) {
-    const BenchDisc* disc = benchDisc(state);
-    if (disc == nullptr) return;
-    std::vector<char> buffer(kDataBytes + (1u << 20));
+// the medians of 21 rounds and their ratio are reported. Both are warmed
+// before the first round.
+void resourceLoadAgainstPlainRead(benchmark::State& state, benchfork::Report& report) {
+    const BenchDisc disc;
+    if (!disc.error.empty()) {
+        report.error = disc.error;
+        return;
+    }
+    benchdisc::UseDisc use(disc.dir);
+    ReadBuffer buffer;
+    if (buffer.bytes == nullptr) {
+        report.error = "no memory for the read's buffer";
+        return;
+    }
+    // One of each untimed first: the file was just written, and each side's
+    // first pass pays for faulting in memory the timed ones reuse.
+    if (!loadOnce() || !readOnce(disc, buffer)) {
+        report.error = "the file does not load";
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::vector<double> load, read;
         for (int round = 0; round < 21; ++round) {
             auto t0 = std::chrono::steady_clock::now();
             if (!loadOnce()) {
-                state.SkipWithError("load failed");
+                report.error = "load failed";
                 return;
             }
             load.push_back(msOf(t0));
             t0 = std::chrono::steady_clock::now();
-            if (!readOnce(*disc, buffer)) {
-                state.SkipWithError("cannot open the file");
+            if (!readOnce(disc, buffer)) {
+                report.error = "cannot open the file";
                 return;
             }
             read.push_back(msOf(t0));
@@ -115,7 +133,17 @@ void BM_ResourceLoadAgainstPlainRead(benchmark::State& state) {
         state.counters["read_ms"] = median(read);
         state.counters["load_over_read"] = median(load) / median(read);
     }
+    report.seconds = msOf(start) / 1000.0;
 }
-BENCHMARK(BM_ResourceLoadAgainstPlainRead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// In a process of its own: pointing the drive at another folder closes the
+// files the game holds open while it runs in this one.
+void BM_ResourceLoadAgainstPlainRead(benchmark::State& state) {
+    benchfork::inOwnProcess(state, resourceLoadAgainstPlainRead);
+}
+BENCHMARK(BM_ResourceLoadAgainstPlainRead)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "OpaqueObjects.h"
+#include "ThreadClock.h"
 #include "elem/bent/core/Scheduler.h"
 
 // One frame of 10,000 tasks that each do one unit of work and reschedule
@@ -20,16 +19,6 @@
 // keyed by due frame, bucket and serial, rescheduling the same 10,000 tasks.
 
 namespace {
-
-struct ThreadClock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<ThreadClock, duration>;
-    static time_point now() {
-        timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
-    }
-};
 
 constexpr int kTasks = 10000;
 
@@ -125,35 +114,36 @@ BENCHMARK_TEMPLATE(frames, SchedulerFrame)->Name("Scheduler/Frame10k");
 BENCHMARK_TEMPLATE(frames, BareLoop)->Name("Scheduler/BareVirtualLoop10k");
 BENCHMARK_TEMPLATE(frames, HeapTimerQueue)->Name("Scheduler/HeapTimerQueue10k");
 
-// All three in one loop, frame by frame, so that the machine's load falls on
-// them alike; the ratios are the figures that count (aim: scheduler at most
-// 3x the bare loop, heap queue well above the scheduler).
+// All three in one loop, a batch of frames each in turn, so that the
+// machine's load falls on them alike; the ratios are the figures that count
+// (aim: scheduler at most 3x the bare loop, heap queue well above the
+// scheduler).
 void BM_SchedulerVsBareAndHeap(benchmark::State& state) {
+    constexpr int kBatch = 16;
     SchedulerFrame sched;
     BareLoop bare;
     HeapTimerQueue heap;
-    // The thread's processor time: on a shared machine, time spent
-    // preempted falls on neither side.
-    using Clock = ThreadClock;
-    Clock::duration schedTime{}, bareTime{}, heapTime{};
+    using benchclock::timeBatch;
+    benchclock::ThreadClock::duration schedTime{}, bareTime{}, heapTime{};
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        sched.run();
-        benchmark::ClobberMemory();
-        Clock::time_point t1 = Clock::now();
-        bare.run();
-        benchmark::ClobberMemory();
-        Clock::time_point t2 = Clock::now();
-        heap.run();
-        benchmark::ClobberMemory();
-        Clock::time_point t3 = Clock::now();
-        schedTime += t1 - t0;
-        bareTime += t2 - t1;
-        heapTime += t3 - t2;
+        timeBatch(schedTime, kBatch, [&] {
+            sched.run();
+            benchmark::ClobberMemory();
+        });
+        timeBatch(bareTime, kBatch, [&] {
+            bare.run();
+            benchmark::ClobberMemory();
+        });
+        timeBatch(heapTime, kBatch, [&] {
+            heap.run();
+            benchmark::ClobberMemory();
+        });
     }
-    auto ns = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::nano>(d).count() / double(state.iterations());
+    const double frames = double(state.iterations()) * kBatch;
+    auto ns = [&](benchclock::ThreadClock::duration d) {
+        return std::chrono::duration<double, std::nano>(d).count() / frames;
     };
+    state.SetItemsProcessed(int64_t(frames) * kTasks);
     state.counters["scheduler_ns"] = ns(schedTime);
     state.counters["bare_ns"] = ns(bareTime);
     state.counters["heap_ns"] = ns(heapTime);

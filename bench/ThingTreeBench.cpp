@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "SavedWorld.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/geometry/Intersect.h"
 #include "elem/bent/memory/StackMem.h"
@@ -91,11 +92,12 @@ struct Level {
             w->heading = Vec3f(std::cos(a), std::sin(a), -0.2f) * kStep;
             walkers.push_back(w);
         }
+        saved.restore();
     }
     ~Level() {
+        benchworld::Entered in(&sim, map);
         for (Walker* w : walkers) delete w;
         cleaner.purge();
-        mud::g_sim = nullptr;
     }
 
     mud::MovingSphereCollisionData sweepOf(const Walker* w) const {
@@ -162,6 +164,8 @@ struct Level {
     std::unique_ptr<uint8_t, decltype(&std::free)> bytes{nullptr, &std::free};
     const twig::CollisionSectionResource* section = nullptr;
     int faces = 0, meshCount = 0;
+    // Kept from run to run: left once made, entered per run.
+    benchworld::SavedWorld saved;
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;
@@ -177,6 +181,7 @@ Level& level() {
 
 void BM_ThingTreeFrame(benchmark::State& state) {
     Level& l = level();
+    benchworld::Entered in(&l.sim, l.map);
     int hits = 0;
     for (auto _ : state) hits += l.frame();
     state.SetItemsProcessed(state.iterations() * kThings);
@@ -191,6 +196,7 @@ BENCHMARK(BM_ThingTreeFrame)->Unit(benchmark::kMillisecond);
 // The same sample of sweeps both ways, timed side by side.
 void BM_SweepTreeVersusAllFaces(benchmark::State& state) {
     Level& l = level();
+    benchworld::Entered in(&l.sim, l.map);
     constexpr int kSample = 40;
     std::vector<mud::MovingSphereCollisionData> sample;
     for (int i = 0; i < kSample; ++i) sample.push_back(l.sweepOf(l.walkers[i * 37 % kThings]));

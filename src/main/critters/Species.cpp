@@ -63,13 +63,15 @@ struct LoadedFile {
     const Species* owner;
 };
 
+// Never destroyed either: a species deleted at exit still looks here.
 std::vector<LoadedFile>& loadedFiles() {
-    static std::vector<LoadedFile> files = [] {
-        std::vector<LoadedFile> v;
-        v.reserve(32);
+    static std::vector<LoadedFile>* files = [] {
+        bent::ScopedCurrentHeap system(-2);
+        auto* v = new std::vector<LoadedFile>();
+        v->reserve(32);
         return v;
     }();
-    return files;
+    return *files;
 }
 
 const Species* s_loadingFor = nullptr;
@@ -123,6 +125,13 @@ Species::Species(const char* speciesName)
 }
 
 Species::~Species() {
+    // Out of the list, so later walks never reach freed memory; files it
+    // recorded lose their owner (another species may take its address).
+    std::vector<Species*>& all = speciesList();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (LoadedFile& f : loadedFiles())
+        if (f.owner == this) f.owner = nullptr;
+    if (s_loadingFor == this) s_loadingFor = nullptr;
     delete popsicle;
     delete animEffects;
     delete animSounds;

@@ -131,6 +131,21 @@ TEST_F(SpeciesTest, OnlyStringKeysNameSpecies) {
     EXPECT_EQ(lua_gettop(g_LuaState), 0);
 }
 
+TEST_F(SpeciesTest, ADeletedSpeciesLeavesTheList) {
+    read("species = { gone = {}, kept = {} }");
+    delete game::Species::byName("gone");
+    ASSERT_EQ(game::Species::allSpecies().size(), 1u);
+    EXPECT_EQ(game::Species::byName("gone"), nullptr);
+    EXPECT_NE(game::Species::byName("kept"), nullptr);
+    // Both walk the list: before the unlink they read the freed species.
+    game::Species::unmapUnusedSpecies();
+    game::Species::destroyAll();
+    EXPECT_TRUE(game::Species::allSpecies().empty());
+    // One made by hand and deleted leaves nothing behind either.
+    delete new game::Species("loose");
+    EXPECT_TRUE(game::Species::allSpecies().empty());
+}
+
 TEST_F(SpeciesTest, StringKeysAreCopiesThatOutliveTheScript) {
     read(
         "species = { s = { defaultScript = 'patrol', specialAI = 'henchman', subType = 'small' } "

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "NodeTestSupport.h"
@@ -17,6 +19,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/nodes/TimerNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "support/DieTrap.h"
 
 namespace {
 
@@ -131,6 +134,23 @@ TEST(NodeRegistryTest, ARegistrationUnderATakenNameReplacesTheFactory) {
     GraphHarness restored;
     restored.make(desc);
     EXPECT_NE(restored.graph->getNode(0)->isTimerNode(), nullptr);
+}
+
+// Records cache indices into the sorted table: a new name once it is in
+// use would either be missed by the search or move the cached indices.
+TEST(NodeRegistryTest, ANewNameAfterTheFirstLookupIsFatal) {
+    const int timer = mud::Node::findRegisteredNodeType("timer");
+    const size_t before = mud::getNodeFactories().size();
+    std::optional<std::string> message = catchDie([] {
+        mud::Node::registerNodeFactory("lateType", mud::RegisterNodeType<mud::TimerNode>::make);
+    });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find("\"lateType\" registered after the first node graph was built"),
+              std::string::npos)
+        << *message;
+    EXPECT_EQ(mud::getNodeFactories().size(), before);
+    EXPECT_EQ(mud::Node::findRegisteredNodeType("lateType"), -1);
+    EXPECT_EQ(mud::Node::findRegisteredNodeType("timer"), timer);
 }
 
 TEST(NodeRegistryTest, RecordsCacheTheirTypeIndex) {

@@ -113,7 +113,8 @@ public:
         return attribute < kMaskedAttributes ? 1u << attribute : kChangedOther;
     }
 
-    // The registry of node types by name.
+    // The registry of node types by name. A name new after the first
+    // lookup is fatal; a taken name may be given a new factory at any time.
     static void registerNodeFactory(const char* name, Factory factory);
     static int findRegisteredNodeType(const char* name);
     static Node* createNode(twig::NodeData* record, NodeGraph* graph);

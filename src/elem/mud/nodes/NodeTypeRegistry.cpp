@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "elem/bent/core/Die.h"
 #include "elem/mud/nodes/BlendWeightedNode.h"
 #include "elem/mud/nodes/BodyNode.h"
 #include "elem/mud/nodes/CombinerNode.h"
@@ -57,6 +58,13 @@ void Node::registerNodeFactory(const char* name, Factory factory) {
             return;
         }
     }
+    // Once looked up, the table is sorted and records hold indices into
+    // it: a new entry could go neither at the end nor in between.
+    if (s_nodeFactoriesInUse)
+        bent::die(
+            "node type \"%s\" registered after the first node graph was built; "
+            "register every node type at start-up",
+            entry.name.c_str());
     entries.push_back(entry);
 }
 

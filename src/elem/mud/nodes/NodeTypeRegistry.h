@@ -17,7 +17,8 @@ struct NodeFactoryEntry {
 
 // The registry in registration order until the first lookup sorts it by
 // name. Everything is registered before the first graph is built: records
-// cache indices into it.
+// cache indices into it. After that a registration may only replace the
+// factory of a taken name; a new name is fatal.
 std::vector<NodeFactoryEntry>& getNodeFactories();
 bool nodeFactoriesInUse();
 

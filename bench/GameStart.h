@@ -1,0 +1,12 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+namespace benchgame {
+
+// The game on the sample disc, headless, started once per process by the
+// first benchmark that runs it; false, with the benchmark skipped, when
+// start-up ended the program.
+bool startGame(benchmark::State& state);
+
+}  // namespace benchgame
