@@ -160,14 +160,13 @@ protected:
         if (room < 0 || cell < 0 || (room != cell && roomAt(eye, 0.01f) >= 0)) {
             if (faults++ < 5)
                 ADD_FAILURE() << "eye " << eye.x << " " << eye.y << " " << eye.z << " in room "
-                              << room << ", cell " << cell << "; she is at "
-                              << eldest->getPos().x << " " << eldest->getPos().y;
+                              << room << ", cell " << cell << "; she is at " << eldest->getPos().x
+                              << " " << eldest->getPos().y;
         }
         const int black = voidPixels();
         if (black != 0 && faults++ < 5)
-            ADD_FAILURE() << black << " black pixels, eye " << eye.x << " " << eye.y << " "
-                          << eye.z << "; she is at " << eldest->getPos().x << " "
-                          << eldest->getPos().y;
+            ADD_FAILURE() << black << " black pixels, eye " << eye.x << " " << eye.y << " " << eye.z
+                          << "; she is at " << eldest->getPos().x << " " << eldest->getPos().y;
     }
 
     game::SquadController* squad = nullptr;
