@@ -632,15 +632,17 @@ void PlayerCamera::placeOnSight(const bent::Vec3f& target, const bent::Vec3f& de
 }
 
 void PlayerCamera::keepOffWalls(const bent::Vec3f& target) {
-    // A wall beside the camera closer than the corners of its near plane
-    // would be cut open by them: it is held off to either side of the line
-    // of sight.
-    bent::Vec3f side(target.y - position.y, position.x - target.x, 0.0f);
-    const float len = length(side);
+    // A wall beside or behind the camera closer than the corners of its
+    // near plane would be cut open by them (looking down over the figure
+    // the lower corners reach back): it is held off to either side of the
+    // line of sight and from behind.
+    bent::Vec3f ahead(target.x - position.x, target.y - position.y, 0.0f);
+    const float len = length(ahead);
     if (!(len > kEpsilon)) return;
-    side = side * (1.0f / len);
-    for (float s : {1.0f, -1.0f}) {
-        const bent::Vec3f out = side * (s * kNearClearance);
+    ahead = ahead * (1.0f / len);
+    const bent::Vec3f side(ahead.y, -ahead.x, 0.0f);
+    for (const bent::Vec3f& away : {side, side * -1.0f, ahead * -1.0f}) {
+        const bent::Vec3f out = away * kNearClearance;
         const float g = rayCast(this, position, position + out);
         if (!(g < 1.0f)) continue;
         const bent::Vec3f push = out * (g - 1.0f);

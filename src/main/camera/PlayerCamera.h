@@ -144,8 +144,8 @@ private:
     // pull-in it rises instead.
     void placeOnSight(const bent::Vec3f& target, const bent::Vec3f& desired, float span,
                       float reach);
-    // Pushes the position off walls nearer than kNearClearance beside its
-    // line of sight to the target.
+    // Pushes the position off walls nearer than kNearClearance beside or
+    // behind its line of sight to the target.
     void keepOffWalls(const bent::Vec3f& target);
 
     mud::LocatorNode* m_lockOnLocator;

@@ -165,7 +165,8 @@ protected:
         }
         const int black = voidPixels();
         if (black != 0 && faults++ < 5)
-            ADD_FAILURE() << black << " black pixels, eye " << eye.x << " " << eye.y << " " << eye.z
+            ADD_FAILURE() << (cam->isDefault() ? "player camera: " : "other camera: ") << black
+                          << " black pixels, eye " << eye.x << " " << eye.y << " " << eye.z
                           << "; she is at " << eldest->getPos().x << " " << eldest->getPos().y;
     }
 
