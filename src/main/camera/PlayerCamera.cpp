@@ -619,7 +619,8 @@ void PlayerCamera::placeOnSight(const bent::Vec3f& target, const bent::Vec3f& de
     const float along = std::fmax(std::fmin(distance, reach), 0.0f);
     position = target + (desired - target) * (along / span);
     const float least = playerCameraTuning().radialMinDist.get() * span;
-    if (along < least) {
+    const bool rises = along < least;
+    if (rises) {
         // Closer than that it would look from inside the figure: it rises
         // above the pull-in point, under any ceiling.
         float rise = std::sqrt(least * least - along * along);
@@ -628,20 +629,22 @@ void PlayerCamera::placeOnSight(const bent::Vec3f& target, const bent::Vec3f& de
         rise = std::fmax(free * (rise + kWallClearance) - kWallClearance, 0.0f);
         position.z += rise;
     }
-    keepOffWalls(target);
+    keepOffWalls(target, rises);
 }
 
-void PlayerCamera::keepOffWalls(const bent::Vec3f& target) {
-    // A wall beside or behind the camera closer than the corners of its
-    // near plane would be cut open by them (looking down over the figure
-    // the lower corners reach back): it is held off to either side of the
-    // line of sight and from behind.
+void PlayerCamera::keepOffWalls(const bent::Vec3f& target, bool steep) {
+    // A wall beside the camera closer than the corners of its near plane
+    // would be cut open by them: it is held off to either side of the line
+    // of sight, and, looking steeply down over the figure (where the lower
+    // corners reach back), from behind.
     bent::Vec3f ahead(target.x - position.x, target.y - position.y, 0.0f);
     const float len = length(ahead);
     if (!(len > kEpsilon)) return;
     ahead = ahead * (1.0f / len);
     const bent::Vec3f side(ahead.y, -ahead.x, 0.0f);
-    for (const bent::Vec3f& away : {side, side * -1.0f, ahead * -1.0f}) {
+    const bent::Vec3f aways[3] = {side, side * -1.0f, ahead * -1.0f};
+    for (int i = 0; i < (steep ? 3 : 2); ++i) {
+        const bent::Vec3f& away = aways[i];
         const bent::Vec3f out = away * kNearClearance;
         const float g = rayCast(this, position, position + out);
         if (!(g < 1.0f)) continue;

@@ -144,9 +144,9 @@ private:
     // pull-in it rises instead.
     void placeOnSight(const bent::Vec3f& target, const bent::Vec3f& desired, float span,
                       float reach);
-    // Pushes the position off walls nearer than kNearClearance beside or
-    // behind its line of sight to the target.
-    void keepOffWalls(const bent::Vec3f& target);
+    // Pushes the position off walls nearer than kNearClearance beside its
+    // line of sight to the target, and behind it when the view is steep.
+    void keepOffWalls(const bent::Vec3f& target, bool steep);
 
     mud::LocatorNode* m_lockOnLocator;
     bent::WeakPtr<mud::NodeGraph> m_lockOnGraph;
