@@ -22,6 +22,8 @@ gameController = {
     shoot = buttons.R,
     inhale = buttons.L,
     bite = buttons.B,
+    -- Not A: the jump would take the press first.
+    cameraReset = buttons.DpadDown,
 }
 
 -- How long the stick takes to follow a new camera's heading.
@@ -36,7 +38,7 @@ propellerShoes = { MAX_GLIDE_TIME = 10.0, GLIDE_DRAG_COEFF = 1.0, DOUBLE_JUMP_HE
 species = {
     quessa = {
         baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667, anchorZ = -0.95,
-        walkSpeed = 1.5, runSpeed = 4, hitPoints = 100, lockOnDistance = 8,
+        walkSpeed = 1.5, runSpeed = 4, hitPoints = 100,
         showFeatures = "critter quessa",
     },
     tobrek = {

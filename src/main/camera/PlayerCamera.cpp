@@ -321,6 +321,11 @@ float horizontalDistance(const bent::Vec3f& a, const bent::Vec3f& b) {
 void PlayerCamera::keepLockOn(const bent::Vec3f& target) {
     mud::Thing* thing = lockOn.get();
     if (thing == nullptr || explicitLock != 0) return;
+    // Acquired before the focus changed to it.
+    if (thing == focus.get()) {
+        lockOn = nullptr;
+        return;
+    }
     Critter* c = thing->isCritter();
     if (c == nullptr) return;
     if (horizontalDistance(c->getPos(), target) > lockOnRange(c) || c->defeated != 0)
@@ -330,8 +335,11 @@ void PlayerCamera::keepLockOn(const bent::Vec3f& target) {
 void PlayerCamera::acquireLockOn(const bent::Vec3f& target) {
     Critter* best = nullptr;
     float bestDistance = 0.0f;
+    // The focus stands on the target point: locked on itself the camera
+    // would hold its heading for good and never read the pad.
+    const mud::Thing* self = focus.get();
     for (Critter* c : Critter::getCritterList()) {
-        if (c == nullptr || c->defeated != 0) continue;
+        if (c == nullptr || c == self || c->defeated != 0) continue;
         const float d = horizontalDistance(c->getPos(), target);
         if (!(d < lockOnRange(c))) continue;
         if (best == nullptr || d < bestDistance) {
@@ -544,6 +552,10 @@ void PlayerCamera::updatePosition(const bent::Vec3f& desired, const mud::CameraT
         updateOrientation(target, seconds, true);
         return;
     }
+    // How far along the line of sight the camera may stand: short of what
+    // the first cast hit, unless it looks over the obstacle.
+    float reach = 1e30f;
+    if (f < 1.0f) reach = f * length(probe - target) - kWallClearance;
     if (f >= 1.0f) {
         occludedRuns = 0;
         f = 1.0f;
@@ -559,6 +571,7 @@ void PlayerCamera::updatePosition(const bent::Vec3f& desired, const mud::CameraT
             }
         }
         if (good) {
+            reach = 1e30f;
             mud::Thing* fc = focus.get();
             if (occludedRuns > 10 && mode == MODE_AUTO && fc != nullptr) {
                 const float h = mud::coords::heading(fc->getOrient());
@@ -592,11 +605,53 @@ void PlayerCamera::updatePosition(const bent::Vec3f& desired, const mud::CameraT
     }
     // With the desired position on the target no direction exists: the
     // camera stays where it was.
-    if (span > kEpsilon && finite(desired))
-        position = target + (desired - target) * (distance / span);
+    if (span > kEpsilon && finite(desired)) placeOnSight(target, desired, span, reach);
     if (mud::Thing* fc = focus.get())
         moveCellPosition(fc->getThingCell(), fc->getCellPosition(), position);
     updateBounds();
+}
+
+void PlayerCamera::placeOnSight(const bent::Vec3f& target, const bent::Vec3f& desired, float span,
+                                float reach) {
+    // The closest pull-in would put the camera past a wall nearer than it
+    // (or on it): the camera would stand outside the level, in no cell of
+    // its own, and see the outside of the rooms. It stops short instead.
+    const float along = std::fmax(std::fmin(distance, reach), 0.0f);
+    position = target + (desired - target) * (along / span);
+    const float least = playerCameraTuning().radialMinDist.get() * span;
+    const bool rises = along < least;
+    if (rises) {
+        // Closer than that it would look from inside the figure: it rises
+        // above the pull-in point, under any ceiling.
+        float rise = std::sqrt(least * least - along * along);
+        const float free =
+            rayCast(this, position, position + bent::Vec3f(0.0f, 0.0f, rise + kWallClearance));
+        rise = std::fmax(free * (rise + kWallClearance) - kWallClearance, 0.0f);
+        position.z += rise;
+    }
+    keepOffWalls(target, rises);
+}
+
+void PlayerCamera::keepOffWalls(const bent::Vec3f& target, bool steep) {
+    // A wall beside the camera closer than the corners of its near plane
+    // would be cut open by them: it is held off to either side of the line
+    // of sight, and, looking steeply down over the figure (where the lower
+    // corners reach back), from behind.
+    bent::Vec3f ahead(target.x - position.x, target.y - position.y, 0.0f);
+    const float len = length(ahead);
+    if (!(len > kEpsilon)) return;
+    ahead = ahead * (1.0f / len);
+    const bent::Vec3f side(ahead.y, -ahead.x, 0.0f);
+    const bent::Vec3f aways[3] = {side, side * -1.0f, ahead * -1.0f};
+    for (int i = 0; i < (steep ? 3 : 2); ++i) {
+        const bent::Vec3f& away = aways[i];
+        const bent::Vec3f out = away * kNearClearance;
+        const float g = rayCast(this, position, position + out);
+        if (!(g < 1.0f)) continue;
+        const bent::Vec3f push = out * (g - 1.0f);
+        // Never into the wall on the other side.
+        if (rayCast(this, position, position + push) >= 1.0f) position += push;
+    }
 }
 
 void PlayerCamera::updateBounds() {

@@ -97,6 +97,12 @@ public:
                         float seconds);
     // The box (r, r, 4r) around the position, r the collision radius.
     void updateBounds();
+    // What the camera keeps between itself and a wall its line of sight
+    // meets, metres.
+    static constexpr float kWallClearance = 0.1f;
+    // What it keeps from any wall: more than the half-diagonal of its near
+    // plane (0.36 m at 0.25 m in an 80 degree field), metres.
+    static constexpr float kNearClearance = 0.4f;
 
     mud::Thing* getLockOnThing() const { return lockOn.get(); }
     mud::LocatorNode* getLockOnLocator() const;
@@ -133,6 +139,14 @@ private:
     // The nearest undefeated critter (horizontally) within its species'
     // lock-on distance, the earlier in the critter list on a tie.
     void acquireLockOn(const bent::Vec3f& target);
+    // The position at the radial distance along the line from the target to
+    // the desired position, no farther than reach; closer than the closest
+    // pull-in it rises instead.
+    void placeOnSight(const bent::Vec3f& target, const bent::Vec3f& desired, float span,
+                      float reach);
+    // Pushes the position off walls nearer than kNearClearance beside its
+    // line of sight to the target, and behind it when the view is steep.
+    void keepOffWalls(const bent::Vec3f& target, bool steep);
 
     mud::LocatorNode* m_lockOnLocator;
     bent::WeakPtr<mud::NodeGraph> m_lockOnGraph;

@@ -303,6 +303,28 @@ TEST_F(PlayerCameraTest, LocksOnTheNearestEnemyInRangeAndLetsGoOutOfIt) {
     EXPECT_LT(std::fabs(e), 12.0f * kPi / 180.0f);
 }
 
+// A focus of a lock-on species is never its own lock-on target: the camera
+// stays under the pad and locks on another one in range. An automatic
+// lock on a critter that becomes the focus lets go of it.
+TEST_F(PlayerCameraTest, TheCameraNeverLocksOnItsOwnFocus) {
+    game::Critter* self = world.critter("enemy", Vec3f(0, 5, 1), 0.0f, 0);
+    camera.setFocus(self);
+    camera.activate();
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), nullptr);
+    pad().cStick = bent::Vec2f(1.0f, 0.0f);
+    run(1);
+    EXPECT_EQ(camera.getMode(), game::PlayerCamera::MODE_MANUAL);
+    pad().cStick = bent::Vec2f(0.0f, 0.0f);
+
+    game::Critter* other = world.critter("enemy", Vec3f(3, 7, 1), 0.0f, 0);
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), other);
+    camera.setFocus(other);
+    run(1);
+    EXPECT_EQ(camera.getLockOnThing(), self) << "the former focus, now the nearest";
+}
+
 TEST_F(PlayerCameraTest, ACritterWithoutHeightIsAimedAtUnscaled) {
     mud::lua_dostring(g_LuaState, "species.flat = { baseCollisionRadius = 0 }");
     game::Species::init();

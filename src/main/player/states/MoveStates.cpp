@@ -52,6 +52,16 @@ void CSWalk::updateMovement(CSMovementFrame* frame) {
 void CSWalk::updateAnimation(CSAnimationFrame* frame) {
     Critter* c = control->getCritter();
     const int current = c != nullptr ? c->getAnimId() : -1;
+    // The move of this tick is done: the velocity is what it achieved. Held
+    // against a wall she stands instead of walking in place.
+    const bent::Vec3f v = control->getVelocity();
+    const float achieved = std::sqrt(v.x * v.x + v.y * v.y);
+    blocked = steering.speed > 0.0f && !(achieved >= kBlockedSpeed);
+    if (blocked) {
+        if (current != anims::IDLE) states::play(frame, anims::IDLE, 3u);
+        prevProgress = curProgress = 0.0f;
+        return;
+    }
     const unsigned flags = current == anims::WALK || current == anims::RUN ? 0x102u : 2u;
     const float drive = steering.stickAmount;
     if (drive <= 0.0f) {
@@ -100,6 +110,7 @@ void CSWalk::updateState() {
         control->signalTransition(TRANSITION_CHANGE, CS_IDLE_RESET, nullptr);
         return;
     }
+    if (blocked) return;
     if (passed(prevProgress, curProgress, 0.1f)) playWalkSound(0);
     if (passed(prevProgress, curProgress, 0.6f)) playWalkSound(1);
 }

@@ -23,9 +23,15 @@ public:
     static bool passed(float prev, float cur, float mark);
     void playWalkSound(int foot);
 
+    // Below this horizontal speed (units per second) a walk that the stick
+    // drives counts as blocked: no walk cycle, no footsteps.
+    static constexpr float kBlockedSpeed = 0.05f;
+
     WalkSteering steering;
     float prevProgress = 0.0f;
     float curProgress = 0.0f;
+    // The move of the last tick got nowhere though the stick drove it.
+    bool blocked = false;
     // The steps taken, left and right (for the record).
     int32_t steps[2] = {0, 0};
 };
