@@ -103,8 +103,8 @@ int tandrelFuzzTarget(const uint8_t* data, size_t size) {
 namespace {
 
 reswrite::MeshVertex vertex(float x, float y, uint8_t shade) {
-    reswrite::MeshVertex v = {{x, y, -1}, {0, 0, 1}, {shade, 255, 255, 255}, {x / 16, y / 16},
-                              {0, 0}};
+    reswrite::MeshVertex v = {
+        {x, y, -1}, {0, 0, 1}, {shade, 255, 255, 255}, {x / 16, y / 16}, {0, 0}};
     return v;
 }
 
@@ -119,8 +119,8 @@ reswrite::BodyPieceDesc strip(unsigned fractionBits, std::vector<int32_t> palett
     }
     for (uint16_t q = 0; q < 4; ++q) {
         const uint16_t a = uint16_t(2 * q);
-        p.indices.insert(p.indices.end(), {a, uint16_t(a + 2), uint16_t(a + 3), a,
-                                           uint16_t(a + 3), uint16_t(a + 1)});
+        p.indices.insert(p.indices.end(), {a, uint16_t(a + 2), uint16_t(a + 3), a, uint16_t(a + 3),
+                                           uint16_t(a + 1)});
     }
     p.groups = {{0, 0, 4}, {1, 4, 6}};
     p.fractionBits = fractionBits;

@@ -71,7 +71,8 @@ void buildAndRun(const twig::NodeGraphResource* res) {
             // Every node's first inputs turned on, as links and scripts do.
             for (int i = 0; i < graph.getNodeCount(); ++i) {
                 mud::Node* node = graph.getNode(i);
-                for (int a = 0; a < node->numAttributes() && a < 6; ++a) node->setInputAttr(a, 1.0f);
+                for (int a = 0; a < node->numAttributes() && a < 6; ++a)
+                    node->setInputAttr(a, 1.0f);
             }
             for (int i = 0; i < 3; ++i) {
                 graph.updateNodegraph();
@@ -89,8 +90,7 @@ void buildAndRun(const twig::NodeGraphResource* res) {
         // Built again from its saved state, as a level restarting.
         mud::NodeGraph graph(&world.scheduler, 4);
         bent::BitUnpacker unpacker(state.data(), stateBytes);
-        if (graph.init(res, &unpacker, twig::CellSet(), nullptr,
-                       world.sim.highPriEffectAllocator))
+        if (graph.init(res, &unpacker, twig::CellSet(), nullptr, world.sim.highPriEffectAllocator))
             graph.updateNodegraph();
     }
     world.sim.signals->pendingLevelSwitch = nullptr;
@@ -149,8 +149,14 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
             node("timer", "t", {0, 1, 1, 1, 1, 0, 0.5f}, DataBlock(), {{"tandrTimerX", 1001}}));
         d.nodes.push_back(reswrite::playerLocationNode("spot", Vec3f(1, 2, 3), {1}));
         DataBlock names;
-        names.str("").str("loc/levels/english/attic").str("door").f32(0).f32(0).f32(0).f32(0).f32(
-            1);
+        names.str("")
+            .str("loc/levels/english/attic")
+            .str("door")
+            .f32(0)
+            .f32(0)
+            .f32(0)
+            .f32(0)
+            .f32(1);
         d.nodes.push_back(node("levelSwitch", "go", {0}, names));
         reswrite::CameraNodeDesc cam;
         cam.numeric = {{"tandrelCamXOffset", 0.5f}};
@@ -168,8 +174,8 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
             reswrite::generatorNode("b", "path:pimmet_b", {Vec3f(3, 4, 0), Vec3f(3, 8, 0)}));
         d.nodes.push_back(
             reswrite::generatorNode("c", "path:patrol", {Vec3f(1, 1, 1), Vec3f(2, 2, 2)}));
-        d.nodes.push_back(reswrite::generatorNode("d", "path:camnavigation_d",
-                                                  {Vec3f(0, 0, 2), Vec3f(4, 0, 2), Vec3f(8, 0, 2)}));
+        d.nodes.push_back(reswrite::generatorNode(
+            "d", "path:camnavigation_d", {Vec3f(0, 0, 2), Vec3f(4, 0, 2), Vec3f(8, 0, 2)}));
         DataBlock light;
         light.s32(-1).s32(0).null().u8(2).u8(0).u8(0).u8(0).u16(3).u16(0);
         d.nodes.push_back(node("light", "lamp", {1, 0, 0, 0, 1, 1, 1, 10000, 0.2f, 0.1f}, light,

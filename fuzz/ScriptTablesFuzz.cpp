@@ -30,8 +30,8 @@
 #include "main/shell/Globals.h"
 
 extern "C" {
-#include <lua.h>
 #include <lauxlib.h>
+#include <lua.h>
 }
 
 namespace {
@@ -132,14 +132,17 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         "  [3] = { ignored = true },\n"
         "}\n"
         "footfalls = {\n"
-        "  grass_quessa = { sfx1 = 'sounds/footfalls/grass_1', sfx2 = 'sounds/footfalls/grass_2' },\n"
+        "  grass_quessa = { sfx1 = 'sounds/footfalls/grass_1', sfx2 = 'sounds/footfalls/grass_2' "
+        "},\n"
         "  stone_quessa = { fx1 = 'fx/dust', sfx1 = 'sounds/footfalls/stone_1' },\n"
         "}\n"
         "inventions = {\n"
         "  inhaler = { refireTime = 1.0, maxInhaleTime = 150, inhalerRadius = 0.25,\n"
         "    inhalerRange = 4.0, exhaleSpeed = 20.0, ocularSpeed = 80.0, exhalePitch = 3.0,\n"
-        "    maxPullSpeed = 10.0, inhaleDelay = 30, targetAngle = 0.2617994, targetRange = 15.0 },\n"
-        "  bopper = { bopperRadius = 0.25, refireDelay = 1.0, damage = 1, targetAngle = 1.0471976,\n"
+        "    maxPullSpeed = 10.0, inhaleDelay = 30, targetAngle = 0.2617994, targetRange = 15.0 "
+        "},\n"
+        "  bopper = { bopperRadius = 0.25, refireDelay = 1.0, damage = 1, targetAngle = "
+        "1.0471976,\n"
         "    targetRange = 3.0 },\n"
         "  forceDeactivateAnims = { 'jump', 'fall' },\n"
         "}\n"
@@ -157,7 +160,8 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         "inventory = {\n"
         "  boots = { component1 = { name = 'boots', quantity = 1, hud_code = 3 } },\n"
         "  puzzle = { pathname = 'items/puzzle',\n"
-        "    component1 = { name = 'puzzle_01', quantity = 5, hud_code = 1, save_after_pickup = 1 } },\n"
+        "    component1 = { name = 'puzzle_01', quantity = 5, hud_code = 1, save_after_pickup = 1 "
+        "} },\n"
         "}\n"
         "playerCamera = { AUTO_RESET_TIME = 2 }\n"
         "followControl = { DIST_MAX = 6, DIST_MIN = 2 }\n",

@@ -64,7 +64,8 @@ int tandrelFuzzTarget(const uint8_t* data, size_t size) {
         const int block = w.addAuxResource("line.sdta", twig::makeTag('s', 'd', 't', 'a'), samples);
         for (size_t c = 0; c < 2; ++c)
             if (length >= kAddresses + 4 * c + 4)
-                w.absolute(res, kAddresses + 4 * c, block, bent::loadBE32(data + 4 + kAddresses + 4 * c));
+                w.absolute(res, kAddresses + 4 * c, block,
+                           bent::loadBE32(data + 4 + kAddresses + 4 * c));
     }
     loadAsFile(w.build(), playAndSpeak);
     return 0;
@@ -94,7 +95,8 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         }
         reswrite::Blob samples;
         std::vector<size_t> starts;
-        reswrite::Blob record = reswrite::makeSoundRecord("line", src, s.encoding, &samples, &starts);
+        reswrite::Blob record =
+            reswrite::makeSoundRecord("line", src, s.encoding, &samples, &starts);
         for (size_t c = 0; c < starts.size(); ++c)
             record.set32(kAddresses + 4 * c, static_cast<uint32_t>(starts[c]));
         reswrite::Blob in;

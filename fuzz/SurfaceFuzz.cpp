@@ -68,8 +68,7 @@ void drawWith(twig::SurfaceResource* surface, const Way& way) {
 
 void draw(const void* r) {
     startBackend();
-    twig::SurfaceResource* surface =
-        static_cast<twig::SurfaceResource*>(const_cast<void*>(r));
+    twig::SurfaceResource* surface = static_cast<twig::SurfaceResource*>(const_cast<void*>(r));
     rancid::beginScene();
     rancid::setViewport(0, 0, 128, 64);
     rancid::setOrthoProjectionAndFrustum(0, 128, 0, 64, 1.0f, -1.0f);
@@ -119,11 +118,16 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
         int frames, multiplier;
     };
     const Seed seeds[] = {
-        {GX_TF_RGBA8, 0, 16, 16, 0, 1, 1},  {GX_TF_I4, 0, 16, 8, 0, 2, 1},
-        {GX_TF_I8, 0, 8, 8, 2, 1, 2},       {GX_TF_IA4, 0, 5, 3, 1, 1, 1},
-        {GX_TF_IA8, 0, 8, 16, 0, 1, 1},     {GX_TF_RGB565, 0, 16, 16, 3, 3, 1},
-        {GX_TF_CMPR, 0, 16, 16, 0, 2, 1},   {GX_TF_CMPR, 0, 6, 6, 1, 1, 1},
-        {GX_TF_C8, GX_TL_IA8, 8, 8, 0, 1, 1}, {GX_TF_C8, GX_TL_RGB565, 16, 8, 2, 2, 1},
+        {GX_TF_RGBA8, 0, 16, 16, 0, 1, 1},
+        {GX_TF_I4, 0, 16, 8, 0, 2, 1},
+        {GX_TF_I8, 0, 8, 8, 2, 1, 2},
+        {GX_TF_IA4, 0, 5, 3, 1, 1, 1},
+        {GX_TF_IA8, 0, 8, 16, 0, 1, 1},
+        {GX_TF_RGB565, 0, 16, 16, 3, 3, 1},
+        {GX_TF_CMPR, 0, 16, 16, 0, 2, 1},
+        {GX_TF_CMPR, 0, 6, 6, 1, 1, 1},
+        {GX_TF_C8, GX_TL_IA8, 8, 8, 0, 1, 1},
+        {GX_TF_C8, GX_TL_RGB565, 16, 8, 2, 2, 1},
         {GX_TF_C8, GX_TL_RGB5A3, 8, 8, 0, 3, 2},
     };
     for (const Seed& s : seeds) {

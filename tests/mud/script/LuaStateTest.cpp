@@ -10,8 +10,8 @@ extern "C" {
 }
 
 #include "elem/bent/memory/Heap.h"
-#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
