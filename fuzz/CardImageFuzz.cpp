@@ -46,6 +46,9 @@ void resealDirectory(std::vector<uint8_t>& image) {
 bool writeImage(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image(data, data + size);
     resealDirectory(image);
+    // A new file each time: rewriting one in place makes the file system
+    // flush it at every close.
+    std::remove(g_image.c_str());
     FILE* f = std::fopen(g_image.c_str(), "wb");
     if (f == nullptr) return false;
     std::fwrite(image.data(), 1, image.size(), f);

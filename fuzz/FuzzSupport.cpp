@@ -105,6 +105,9 @@ void loadAsFile(const std::vector<uint8_t>& bytes, void (*use)(const twig::Index
         bent::initHardware(nullptr, nullptr);
         file = std::string(dir) + "/input.res";
     }
+    // A new file each time: rewriting one in place makes the file system
+    // flush it at every close, which slows a run many times over.
+    std::remove(file.c_str());
     FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
