@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -105,13 +107,17 @@ void loadAsFile(const std::vector<uint8_t>& bytes, void (*use)(const twig::Index
         bent::initHardware(nullptr, nullptr);
         file = std::string(dir) + "/input.res";
     }
-    // A new file each time: rewriting one in place makes the file system
-    // flush it at every close, which slows a run many times over.
-    std::remove(file.c_str());
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    // The same file rewritten in place (the disc keeps it open once found),
+    // cut to its new length after the write rather than emptied first: a
+    // file emptied and written again is flushed by the file system at every
+    // close, which slows a run many times over.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written =
+        ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    ::close(fd);
+    if (!written) return;
     Load l{use};
     if (!runCatchingDie(loadAndUse, &l)) mud::ResourceFile::resetLoader();
 }
