@@ -1,7 +1,8 @@
 // Memory-card images from random bytes, as the host folder holds them:
 // the card layer must take the image as a card it can use or as a broken
 // one, never read outside it, and then answer every call on it with one of
-// its results.
+// its results. The directory's sum is made again after the bytes change,
+// so that damaged directories and block chains reach the checks behind it.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -29,10 +30,28 @@ void setUp() {
     g_image = std::string(dir) + "/a.card";
 }
 
+// The image's layout: the header's sum (two big-endian words at byte 28)
+// is the 64-bit FNV-1a of the directory and block table, blocks 1 and 2.
+constexpr size_t kSumAt = 28;
+constexpr size_t kSummedFrom = CARD_SECTOR_SIZE, kSummedBytes = 2 * CARD_SECTOR_SIZE;
+
+void resealDirectory(std::vector<uint8_t>& image) {
+    if (image.size() < kSummedFrom + kSummedBytes) return;
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = kSummedFrom; i < kSummedFrom + kSummedBytes; ++i)
+        h = (h ^ image[i]) * 1099511628211ull;
+    for (int i = 0; i < 8; ++i) image[kSumAt + i] = uint8_t(h >> (56 - 8 * i));
+}
+
 bool writeImage(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> image(data, data + size);
+    resealDirectory(image);
+    // A new file each time: rewriting one in place makes the file system
+    // flush it at every close.
+    std::remove(g_image.c_str());
     FILE* f = std::fopen(g_image.c_str(), "wb");
     if (f == nullptr) return false;
-    std::fwrite(data, 1, size, f);
+    std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
     return true;
 }
@@ -118,7 +137,12 @@ void tandrelFuzzSeeds(std::vector<FuzzInput>& out) {
             std::fclose(f);
         }
         // An empty card is written only at its first change.
-        if (!image.empty()) out.push_back(image);
+        if (image.empty()) continue;
+        // The card layer's own sum is the one the target makes.
+        std::vector<uint8_t> resealed = image;
+        resealDirectory(resealed);
+        if (resealed != image) std::abort();
+        out.push_back(image);
     }
     if (out.empty()) std::abort();
     std::remove(g_image.c_str());

@@ -57,6 +57,9 @@ FuzzInput mutate(const FuzzInput& in, Rng& rng) {
 std::string g_kept;
 
 void runOne(const FuzzInput& in) {
+    // A new file each time: rewriting one in place makes the file system
+    // flush it at every close.
+    std::remove(g_kept.c_str());
     if (FILE* f = std::fopen(g_kept.c_str(), "wb")) {
         std::fwrite(in.data(), 1, in.size(), f);
         std::fclose(f);

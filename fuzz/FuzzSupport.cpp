@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -71,24 +73,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 namespace {
 
 struct Load {
-    const char* name;
-    void (*use)(const void*);
+    void (*use)(const twig::IndexResource*);
 };
 
 void loadAndUse(void* context) {
     const Load* l = static_cast<const Load*>(context);
     mud::ResourceFile* f = mud::ResourceFile::open("input.res", 0, true);
-    if (twig::IndexResource* index = f->getIndex()) {
-        if (const twig::IndexResource::Entry* e = index->findResource(l->name))
-            l->use(e->getData());
-    }
+    if (const twig::IndexResource* index = f->getIndex()) l->use(index);
     f->close();
+}
+
+// The resource loadAsResource hands on, found by its name.
+struct Named {
+    const char* name = nullptr;
+    void (*use)(const void*) = nullptr;
+};
+Named s_named;
+
+void useNamed(const twig::IndexResource* index) {
+    if (const twig::IndexResource::Entry* e = index->findResource(s_named.name))
+        s_named.use(e->getData());
 }
 
 }  // namespace
 
-void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t tag,
-                    void (*use)(const void* resource)) {
+void loadAsFile(const std::vector<uint8_t>& bytes, void (*use)(const twig::IndexResource* index)) {
     static std::string file;
     if (file.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "fuzzdiscXXXXXX").string();
@@ -98,15 +107,29 @@ void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t
         bent::initHardware(nullptr, nullptr);
         file = std::string(dir) + "/input.res";
     }
+    // The same file rewritten in place (the disc keeps it open once found),
+    // cut to its new length after the write rather than emptied first: a
+    // file emptied and written again is flushed by the file system at every
+    // close, which slows a run many times over.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written =
+        ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    ::close(fd);
+    if (!written) return;
+    Load l{use};
+    if (!runCatchingDie(loadAndUse, &l)) mud::ResourceFile::resetLoader();
+}
+
+void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t tag,
+                    void (*use)(const void* resource)) {
     reswrite::ResourceFileWriter w;
     reswrite::Blob b;
     b.putBytes(data, size);
     w.addResource(name, tag, b);
-    std::vector<uint8_t> bytes = w.build();
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    Load l{name, use};
-    if (!runCatchingDie(loadAndUse, &l)) mud::ResourceFile::resetLoader();
+    const Named outer = s_named;
+    s_named = Named{name, use};
+    loadAsFile(w.build(), useNamed);
+    s_named = outer;
 }

@@ -25,6 +25,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 // one returns false.
 bool runCatchingDie(void (*f)(void*), void* context);
 
+namespace twig {
+class IndexResource;
+}
+
+// Writes the bytes of a whole resource file as the file of a disc folder of
+// the target's own, loads it through the real reader and hands its index
+// to use; the file is closed after. A fatal error on the way ends the try
+// (the loader is reset for the next input).
+void loadAsFile(const std::vector<uint8_t>& file, void (*use)(const twig::IndexResource* index));
+
 // Wraps the bytes as the one resource (name, tag) of a well-formed file on
 // a disc folder of the target's own, loads that file through the real
 // reader and hands the resource's data to use. A fatal error on the way

@@ -251,8 +251,8 @@ void addLipSync(SoundSource* source, float interval) {
     }
 }
 
-int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,
-             SoundEncoding encoding) {
+Blob makeSoundRecord(const std::string& name, const SoundSource& source, SoundEncoding encoding,
+                     Blob* samplesOut, std::vector<size_t>* startsOut) {
     const size_t channels = source.channels.size();
     const uint32_t n = channels > 0 ? static_cast<uint32_t>(source.channels[0].size()) : 0;
     Blob wave;
@@ -312,9 +312,19 @@ int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSou
         }
     }
     samples.align(32);
+    *samplesOut = std::move(samples);
+    *startsOut = std::move(starts);
+    return wave;
+}
+
+int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,
+             SoundEncoding encoding) {
+    Blob samples;
+    std::vector<size_t> starts;
+    Blob wave = makeSoundRecord(name, source, encoding, &samples, &starts);
     int res = writer.addResource(name, tag("wave"), wave);
     int block = writer.addAuxResource(name + ".sdta", tag("sdta"), samples);
-    for (size_t c = 0; c < channels; ++c) writer.absolute(res, 0x90 + 4 * c, block, starts[c]);
+    for (size_t c = 0; c < starts.size(); ++c) writer.absolute(res, 0x90 + 4 * c, block, starts[c]);
     return res;
 }
 

@@ -57,6 +57,12 @@ std::vector<int16_t> decodeAdpcm(const AdpcmChannel& channel, size_t count);
 // The nibble address of sample k of an ADPCM channel.
 inline uint32_t adpcmNibble(uint32_t k) { return 16 * (k / 14) + 2 + k % 14; }
 
+// The sound's 'wave' record and its samples (each channel 32-byte aligned,
+// starting at starts[c]), not yet linked: the record's sample addresses
+// are left 0.
+Blob makeSoundRecord(const std::string& name, const SoundSource& source, SoundEncoding encoding,
+                     Blob* samples, std::vector<size_t>* starts);
+
 // Adds the sound (a 'wave' record and an 'sdta' block of samples in the
 // audio section); returns the record's resource number.
 int addSound(ResourceFileWriter& writer, const std::string& name, const SoundSource& source,

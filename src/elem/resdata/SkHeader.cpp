@@ -55,8 +55,9 @@ const char* SkHeader::findFault(const void* header, const void* base, size_t siz
         if (first >= 32) return "skin group start outside its block";
         if (first + uint64_t(count) * kSkinVertexBytes > kGroupBufferBytes)
             return "skin group larger than a kernel buffer";
+        if (block == nullptr) return "skin group vertices outside the resource";
         const uint8_t* s = block + first;
-        if (block == nullptr || !inside(s, uint64_t(count) * kSkinVertexBytes, base, size))
+        if (!inside(s, uint64_t(count) * kSkinVertexBytes, base, size))
             return "skin group vertices outside the resource";
         if (s < src || (s - src) % kSkinVertexBytes != 0)
             return "skin group vertices not in the source vertices";

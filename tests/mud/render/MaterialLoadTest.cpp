@@ -114,9 +114,19 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
         EXPECT_EQ(died.value_or("(accepted)"), c.message ? c.message : "(accepted)");
     }
 
-    // A body mesh piece's material: a loaded one, or another resource.
-    for (bool loaded : {true, false}) {
-        SCOPED_TRACE(loaded ? "loaded material" : "a surface as material");
+    // A body mesh piece's material: a loaded one; not another resource, nor
+    // bytes of the mesh's own pieces, which drawing would write over.
+    enum Material { LOADED, A_SURFACE, OVER_THE_PIECES };
+    const struct {
+        Material material;
+        const char* message;
+    } bodyCases[] = {
+        {LOADED, nullptr},
+        {A_SURFACE, "Bad body mesh: the material of piece 0 is no loaded material."},
+        {OVER_THE_PIECES, "Bad body mesh: the material of piece 0 lies over the mesh's records."},
+    };
+    for (const auto& c : bodyCases) {
+        SCOPED_TRACE(c.material);
         reswrite::ResourceFileWriter w;
         int s = w.addResource("stone", kSurf, surface());
         reswrite::BodyMeshDesc m;
@@ -128,14 +138,14 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
                       {{0, 1, 0}, {0, 0, 1}, {0, 0, 0, 0}, {0, 0}, {0, 0}}};
         p.indices = {0, 1, 2};
         p.groups = {{0, 0, 3}};
-        p.material = loaded ? 0 : -1;
+        p.material = c.material == LOADED ? 0 : -1;
         m.pieces = {p};
         int r = reswrite::addBodyMesh(w, "m", m);
-        if (!loaded) w.link(r, 16 + 36, s);
+        if (c.material == A_SURFACE) w.link(r, 16 + 36, s);
+        // The reference pointing at its own field, as a damaged file had it.
+        if (c.material == OVER_THE_PIECES) w.link(r, 16 + 36, r, 16 + 36);
         std::optional<std::string> died = load(w);
-        EXPECT_EQ(died.value_or("(accepted)"),
-                  loaded ? "(accepted)"
-                         : "Bad body mesh: the material of piece 0 is no loaded material.");
+        EXPECT_EQ(died.value_or("(accepted)"), c.message ? c.message : "(accepted)");
     }
 }
 

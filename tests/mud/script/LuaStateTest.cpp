@@ -11,6 +11,7 @@ extern "C" {
 
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "reswrite/LuaScriptWriter.h"
 #include "reswrite/ResourceWriter.h"
 #include "support/DieTrap.h"
@@ -59,6 +60,22 @@ TEST_F(LuaStateTest, ErrorsCarryATracebackAndSafeCallsAreFatal) {
     std::string msg = catchDie([] { mud::lua_safecall(g_LuaState, 0, 0); }).value_or("");
     EXPECT_EQ(msg.rfind("   ... error: ", 0), 0u) << msg;
     EXPECT_NE(msg.find("bad script"), std::string::npos);
+    lua_settop(g_LuaState, 0);
+}
+
+// A metamethod that fails under a read outside any call (the engine's table
+// readers read so) is fatal with the script's message.
+TEST_F(LuaStateTest, AnErrorOutsideAnyCallIsFatalWithItsMessage) {
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "species = { x = setmetatable({}, { __index = function() "
+                                "error('boom') end }) }"),
+              0);
+    std::string msg = catchDie([] {
+                          mud::ConfigTable table("species.x");
+                          table.getFloat("walkSpeed", 1.0f);
+                      }).value_or("");
+    EXPECT_EQ(msg.rfind("   ... error: ", 0), 0u) << msg;
+    EXPECT_NE(msg.find("boom"), std::string::npos) << msg;
     lua_settop(g_LuaState, 0);
 }
 

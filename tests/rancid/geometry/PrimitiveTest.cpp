@@ -275,6 +275,7 @@ TEST(FastSkinning, SkinHeaderChecks) {
         {"bone 128", 0, 128, false},
         {"no vertices", 1, 0, false},
         {"start past the block", 2, 40, false},
+        {"no block, with a start", 3, 12, false},
         {"acc offset past", 0x18, 1000, true},
         {"200 groups", 0x00, 200, true},
         {"vertex count 0", 0x24, 0, true},
@@ -294,6 +295,9 @@ TEST(FastSkinning, SkinHeaderChecks) {
             bent::storeBE16(g + 2, static_cast<uint16_t>(k.value));
         } else if (k.at == 1) {
             bent::storeBE16(g + 6, 0);
+        } else if (k.at == 3) {
+            bent::storeBE32(g + 8, 1);  // the group's block reference: none
+            g[15] = static_cast<uint8_t>(k.value);
         } else {
             g[15] = static_cast<uint8_t>(k.value);
         }

@@ -115,10 +115,41 @@ void installMeshLoadHooks() {
     static MaterialLoadHook materials;
 }
 
+namespace {
+
+bool overlaps(const void* a, size_t aSize, const void* b, size_t bSize) {
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    return x < y + bSize && y < x + aSize;
+}
+
+// A material inside the mesh that shares bytes with the mesh's header, its
+// pieces or a palette: the words drawing writes into a material (its
+// animated word, its flags, its colours) would change the references every
+// draw reads again.
+bool overMeshRecords(const void* m, const twig::BodyMeshResource* mesh) {
+    const size_t kMaterial = twig::GameShaderResource::kSize;
+    const int pieces = mesh->getPieceCount();
+    if (overlaps(m, kMaterial, mesh->bytes(), 12) ||
+        overlaps(m, kMaterial, mesh->getPiece(0), size_t(pieces) * kPieceSize))
+        return true;
+    for (int i = 0; i < pieces; ++i) {
+        const twig::BodyMeshPiece* p = mesh->getPiece(i);
+        const int n = p->getPaletteSize();
+        if (n > 0 && overlaps(m, kMaterial, bent::loadSelfRel(p->bytes() + 8), size_t(n) * 4))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void checkBodyMeshMaterials(const void* data, size_t size) {
     const twig::BodyMeshResource* mesh = static_cast<const twig::BodyMeshResource*>(data);
     for (int i = 0; i < mesh->getPieceCount(); ++i) {
         const void* m = mesh->getPiece(i)->getMaterial();
+        if (m != nullptr && within(m, data, size) && overMeshRecords(m, mesh))
+            bent::die("Bad body mesh: the material of piece %d lies over the mesh's records.", i);
         int slot;
         const char* why = meshMaterialFault(m, data, size, &slot);
         if (why != nullptr && slot >= 0)

@@ -115,6 +115,11 @@ void* luaAlloc(void*, void* ptr, size_t oldSize, size_t newSize) {
     return block;
 }
 
+// An error raised outside any protected call (a metamethod that fails
+// under an engine read, say) is a script error like any other: fatal with
+// its message, never Lua's silent exit.
+int luaPanic(lua_State* L) { lua_report_error(L, nullptr); }
+
 int luaPrint(lua_State* L) {
     int n = lua_gettop(L);
     lua_getglobal(L, "tostring");
@@ -292,6 +297,7 @@ int luaLoad(lua_State* L) {
 void initLua() {
     lua_State* L = lua_newstate(luaAlloc, nullptr);
     if (L == nullptr) bent::die("Cannot create the script state.");
+    lua_atpanic(L, luaPanic);
     g_LuaState = L;
     const lua_CFunction libs[] = {luaopen_base, luaopen_string, luaopen_table, luaopen_math,
                                   luaopen_debug};
