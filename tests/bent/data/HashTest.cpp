@@ -81,13 +81,13 @@ TEST(HashTest, PtrHashIsTheTableHashOfTheFourLowBytes) {
         uint64_t pointer;
         unsigned int hash;
     } cases[] = {
-        {0x0000000Au, 0x00000200u},
-        {0x00000A00u, 0x00010000u},
-        {0x000A0000u, 0x00800000u},
-        {0x0A000000u, 0x40000000u},
-        {0x03030303u, 0x81020400u},
-        {0x0A0A0A0Au, 0x40810200u},
-        {0xFFFFFF0Au, 0x00000200u},  // table[255] = table[5] ^ table[108] = 0
+        {0x0000000Au, 0x00000200u},          // byte 0
+        {0x00000A00u, 0x00010000u},          // byte 1
+        {0x000A0000u, 0x00800000u},          // byte 2
+        {0x0A000000u, 0x40000000u},          // byte 3
+        {0x03030303u, 0x81020400u},          // bit 31 in all four
+        {0x0A0A0A0Au, 0x40810200u},          // bit 30 in all four
+        {0xFFFFFF0Au, 0x00000200u},          // table[255] = table[5] ^ table[108] = 0
         {0x123456780000000Au, 0x00000200u},  // only the four low bytes count
     };
     for (const Case& c : cases)

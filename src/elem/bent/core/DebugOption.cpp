@@ -60,8 +60,8 @@ DebugOptionShared* findOrCreate(const char* name) {
     if (i < r.count && std::strcmp(r.sorted[i]->name, name) == 0) return r.sorted[i];
     if (r.count == kMaxOptions)
         die("Too many debug options: no room for '%s' after %d.", name, kMaxOptions);
-    void* p = r.spareCount > 0 ? r.spare[--r.spareCount]
-                               : r.pool.allocMem(sizeof(DebugOptionShared));
+    void* p =
+        r.spareCount > 0 ? r.spare[--r.spareCount] : r.pool.allocMem(sizeof(DebugOptionShared));
     DebugOptionShared* s = new (p) DebugOptionShared{name, 0, 0, 0, nullptr, nullptr, 1};
     for (int k = r.count; k > i; --k) r.sorted[k] = r.sorted[k - 1];
     r.sorted[i] = s;
