@@ -5,6 +5,7 @@
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/levels/LevelTestSupport.h"
 #include "main/levels/LevelTypes.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
@@ -17,7 +18,7 @@ namespace {
 int s_updates = 0;
 int s_ticks = 0;
 
-// The sample disc's start level, counting the ticks the game loop gives it.
+// A level counting the ticks the game loop gives it.
 class CountingLevel : public game::BaseLevel {
 public:
     explicit CountingLevel(const char* name = "counting") : game::BaseLevel(name) {}
@@ -30,16 +31,20 @@ public:
 
 game::BaseLevel* makeCounting(const char* name) { return new CountingLevel(name); }
 
-// Start-up runs once in a process: one test.
-class MainLoopTest : public ::testing::Test {
+// The main loop's passes over the game the level tests start once in the
+// process, with a counting level switched to as the first thing.
+class MainLoopTest : public LevelTest {
 protected:
     void SetUp() override {
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        unsetenv("TANDREL_REALTIME");
-        game::registerLevelFactory("HardwareCheckLevel", makeCounting);
-        char name[] = "tandrel";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(game::startUp(1, argv), -1);
+        LevelTest::SetUp();
+        lockBefore_ = gLockClock.get();
+        game::registerLevelFactory("CountingLevel", makeCounting);
+        lua("levels = { counting = { levelType = LevelType.CountingLevel } }");
+        game::postLevelSwitch("counting", nullptr);
+    }
+    void TearDown() override {
+        gLockClock.getSharedOption()->set(lockBefore_);
+        LevelTest::TearDown();
     }
     // One pass after extra retraces (a tick is two); the updates it ran.
     int pass(int extraRetraces) {
@@ -48,10 +53,12 @@ protected:
         game::mainLoopPass();
         return s_updates;
     }
+    int lockBefore_ = 1;
 };
 
 TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
-    EXPECT_EQ(pass(0), 1);  // the start level is made and run once
+    gLockClock.getSharedOption()->set(1);
+    EXPECT_EQ(pass(0), 1);  // the level is made and run once
     ASSERT_NE(game::BaseLevel::activeLevel, nullptr);
     for (int extra : {0, 6, 24}) EXPECT_EQ(pass(extra), 1) << extra;
 
@@ -79,8 +86,6 @@ TEST_F(MainLoopTest, TicksPerPassWithAndWithoutTheLock) {
     EXPECT_EQ(pass(2), 1);
     EXPECT_GE(pass(2), 1);
     game::BaseLevel::activeLevel = previous;
-    gLockClock.getSharedOption()->set(1);
-    game::gameShutdown();
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST(ResourceTypeInfo, FirstRegistrationWinsAndNewTagsJoin) {
     ASSERT_NE(ResourceTypeInfo::findz(fresh), nullptr);
     EXPECT_EQ(ResourceTypeInfo::byindex(0)->tag, fresh);
     EXPECT_EQ(ResourceTypeInfo::find(fresh)->version, 3);
+
+    // Forgotten, it leaves the program's list as it was.
+    EXPECT_TRUE(ResourceTypeInfo::forget(fresh));
+    EXPECT_FALSE(ResourceTypeInfo::forget(fresh));
+    EXPECT_EQ(ResourceTypeInfo::findz(fresh), nullptr);
+    EXPECT_NE(ResourceTypeInfo::byindex(0)->tag, fresh);
+    EXPECT_EQ(ResourceTypeInfo::findz(makeTag('s', 'u', 'r', 'f'))->version, 35);
 }
 
 TEST(ResourceTypeInfo, FindOfAnUnknownTagIsFatal) {

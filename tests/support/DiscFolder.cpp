@@ -10,8 +10,13 @@
 #include <iterator>
 
 #include "elem/bent/gamecube/Hardware.h"
+#include "platform/dvd/DVD.h"
 
 DiscFolder::DiscFolder() {
+    if (const char* old = std::getenv("TANDREL_DISC")) {
+        hadDisc_ = true;
+        previousDisc_ = old;
+    }
     path_ = ::testing::TempDir() + "disc" + std::to_string(getpid());
     std::filesystem::create_directories(path_);
     // An empty folder is a drive without a disc; the tests add files later.
@@ -21,6 +26,11 @@ DiscFolder::DiscFolder() {
 }
 
 DiscFolder::~DiscFolder() {
+    if (hadDisc_)
+        setenv("TANDREL_DISC", previousDisc_.c_str(), 1);
+    else
+        unsetenv("TANDREL_DISC");
+    DVDInit();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

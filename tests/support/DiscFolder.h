@@ -5,7 +5,8 @@
 #include <vector>
 
 // A temporary folder that is the game disc for one test: made, set as
-// TANDREL_DISC and the hardware started over it; removed afterwards.
+// TANDREL_DISC and the hardware started over it; removed afterwards, when
+// the setting and the drive go back to the disc that was there before.
 class DiscFolder {
 public:
     DiscFolder();
@@ -20,6 +21,8 @@ public:
 
 private:
     std::string path_;
+    bool hadDisc_ = false;
+    std::string previousDisc_;
 };
 
 // The whole of a file, empty when it cannot be read.

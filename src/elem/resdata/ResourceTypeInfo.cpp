@@ -75,6 +75,19 @@ ResourceTypeInfo* ResourceTypeInfo::byindex(int i) {
     return r.sorted[i];
 }
 
+bool ResourceTypeInfo::forget(unsigned int tag) {
+    Registry& r = registry();
+    for (Entry** link = &r.buckets[tag % kBuckets]; *link != nullptr; link = &(*link)->chain) {
+        Entry* e = *link;
+        if (e->info.tag != tag) continue;
+        *link = e->chain;
+        r.sorted.erase(std::find(r.sorted.begin(), r.sorted.end(), &e->info));
+        delete e;
+        return true;
+    }
+    return false;
+}
+
 // The resource types of this program, in one list.
 void registerResourceTypes() {
     ResourceTypeInfo::declare(makeTag('s', 'u', 'r', 'f'), 35, 128);  // SurfaceResource

@@ -26,6 +26,9 @@ struct ResourceTypeInfo {
     static ResourceTypeInfo* find(unsigned int tag);
     // The i-th info in ascending tag order, or null.
     static ResourceTypeInfo* byindex(int i);
+    // Takes a tag out again (a test's made-up types); false when it is not
+    // registered. Infos found before for it are gone.
+    static bool forget(unsigned int tag);
 };
 
 // Declares every resource type of the program with its version and

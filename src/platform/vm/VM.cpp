@@ -16,6 +16,9 @@ constexpr uint32_t kMaxPages = (kVMLimit - VM_BASE_ADDRESS) / VM_PAGE_SIZE;
 std::mutex s_mutex;
 bool s_initialized = false;
 uint32_t s_size = 0;
+// The arena's top before and after VMInit took the page frames.
+char* s_arenaHiBefore = nullptr;
+char* s_arenaHiAfter = nullptr;
 // One flag per page: given by VMAlloc.
 bool s_given[kMaxPages];
 
@@ -39,6 +42,8 @@ void VMInit(uint32_t mainMemSize, uint32_t arBase, uint32_t arSize) {
                 "Main memory is too small to start: virtual memory needs more than it holds "
                 "(TANDREL_ARENA_MB)");
     OSSetArenaHi(hi - frames);
+    s_arenaHiBefore = hi;
+    s_arenaHiAfter = hi - frames;
 
     // Reserved without access: touching a page before VMAlloc faults.
     void* want = reinterpret_cast<void*>(static_cast<uintptr_t>(VM_BASE_ADDRESS));
@@ -48,6 +53,17 @@ void VMInit(uint32_t mainMemSize, uint32_t arBase, uint32_t arSize) {
         OSPanic(__FILE__, __LINE__, "VMInit: cannot map virtual memory at 0x%x", VM_BASE_ADDRESS);
     s_size = arSize;
     s_initialized = true;
+}
+
+void VMShutdown() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_initialized) return;
+    munmap(reinterpret_cast<void*>(static_cast<uintptr_t>(VM_BASE_ADDRESS)), s_size);
+    for (uint32_t i = 0; i < s_size / VM_PAGE_SIZE; ++i) s_given[i] = false;
+    if (static_cast<char*>(OSGetArenaHi()) == s_arenaHiAfter) OSSetArenaHi(s_arenaHiBefore);
+    s_arenaHiBefore = s_arenaHiAfter = nullptr;
+    s_size = 0;
+    s_initialized = false;
 }
 
 bool VMIsInitialized() {

@@ -15,7 +15,12 @@ constexpr uint32_t VM_PAGE_SIZE = 4096u;
 // memory from arBase. Later calls change nothing.
 void VMInit(uint32_t mainMemSize, uint32_t arBase, uint32_t arSize);
 
-// True once VMInit has run.
+// Ends virtual memory, so that VMInit may start it again: the range is
+// unmapped and its pages no longer given; the page frames go back to the
+// arena when its top is still where VMInit left it. Nothing before VMInit.
+void VMShutdown();
+
+// True once VMInit has run (and VMShutdown has not).
 bool VMIsInitialized();
 
 // Makes the pages of a virtual range usable. False (and nothing changes)

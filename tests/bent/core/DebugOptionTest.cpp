@@ -86,6 +86,16 @@ TEST(DebugOption, TheRegistryHoldsTwoHundredNames) {
         }
     }
     auto msg = catchDie([] { DebugOption extra("test/one too many", 0, 0, 2); });
+    // The names made here go again, so later declarations find room.
+    for (const std::string& n : names) EXPECT_TRUE(DebugOption::forgetShared(n.c_str()));
+    names.clear();
+    EXPECT_EQ(DebugOption::getSharedCount(), start);
     ASSERT_TRUE(msg);
     EXPECT_EQ(*msg, "Too many debug options: no room for 'test/one too many' after 200.");
+    EXPECT_FALSE(DebugOption::forgetShared("test/one too many"));
+    // A forgotten name's record serves the next name.
+    DebugOption again("test/many/again", 5, 0, 10);
+    EXPECT_EQ(DebugOption::findShared("test/many/again")->value, 5);
+    EXPECT_TRUE(DebugOption::forgetShared("test/many/again"));
+    EXPECT_EQ(DebugOption::getSharedCount(), start);
 }

@@ -56,40 +56,50 @@ TEST(HashTest, StringTableFunctors) {
     EXPECT_EQ(table.count(b.replace(0, 6, "player").c_str()), 1u);
 }
 
-// Must make the first ptrhash call of its process (CTest runs every test in
-// a process of its own; in a full run it comes before the other ptrhash
-// test), since the table is filled only once.
 TEST(HashTest, PtrHashIsTheTableHashOfTheFourLowBytes) {
-    unsigned int seed[RandomStream::kWords];
-    for (unsigned int n = 0; n < RandomStream::kWords; ++n) seed[n] = n * 2654435761u + 1;
-    RandomStream known(seed), twin(seed);
+    // From an all-zero seed the stream's words are worked out by hand: the
+    // seeding sets bit 31 - k of word 7k + 3 (k = 0..31), and draw i (below
+    // 147) is word i ^ word i + 103. So table[3] = 0x80000000, table[10] =
+    // 0x40000000, table[0] = 0, and every other byte used below is 0.
+    unsigned int seed[RandomStream::kWords] = {};
+    RandomStream known(seed);
+    resetPtrHash();
     RandomStream* previous = setDefaultRandomStream(&known);
     const unsigned int first = ptrhash(nullptr);
     setDefaultRandomStream(previous);
     // The first call drew the 256 table words from the default stream.
-    ASSERT_EQ(known.getIndex(), 256u % RandomStream::kWords)
-        << "ptrhash was called earlier in this process";
-    unsigned int table[256];
-    for (unsigned int& w : table) w = twin.uniform32u();
+    EXPECT_EQ(known.getIndex(), 256u % RandomStream::kWords);
+    EXPECT_EQ(first, 0u);
 
-    auto rotl = [](unsigned int v, int n) { return n == 0 ? v : (v << n) | (v >> (32 - n)); };
-    // h = 0, then four times h = rotl(h, 25) ^ table[low byte], the bytes
-    // least significant first: byte 0 ends up rotated by 3 x 25 = 75 bits.
-    auto expected = [&](uint32_t p) {
-        return rotl(table[p & 0xFF], 75 % 32) ^ rotl(table[(p >> 8) & 0xFF], 50 % 32) ^
-               rotl(table[(p >> 16) & 0xFF], 25) ^ table[p >> 24];
+    // h = rotl(h, 25) ^ table[byte], the bytes least significant first: the
+    // lowest byte's word ends rotated by 75 bits (11 mod 32), the next by
+    // 50 (18), the next by 25, the top one not at all. One bit each, so:
+    // 0x0A in byte 0: bit 30 + 11 = 41 -> bit 9; in byte 1: 30 + 18 -> 16;
+    // in byte 2: 30 + 25 -> 23; in byte 3: 30. 0x03 everywhere: bit 31
+    // goes to 10, 17, 24 and 31.
+    struct Case {
+        uint64_t pointer;
+        unsigned int hash;
+    } cases[] = {
+        {0x0000000Au, 0x00000200u},          // byte 0
+        {0x00000A00u, 0x00010000u},          // byte 1
+        {0x000A0000u, 0x00800000u},          // byte 2
+        {0x0A000000u, 0x40000000u},          // byte 3
+        {0x03030303u, 0x81020400u},          // bit 31 in all four
+        {0x0A0A0A0Au, 0x40810200u},          // bit 30 in all four
+        {0xFFFFFF0Au, 0x00000200u},          // table[255] = table[5] ^ table[108] = 0
+        {0x123456780000000Au, 0x00000200u},  // only the four low bytes count
     };
-    EXPECT_EQ(first, expected(0));
-    for (uint64_t p : {uint64_t{0x10001234u}, uint64_t{0x7E0000FFu}, uint64_t{0xFFFFFFFFu},
-                       uint64_t{0x01020304u}, uint64_t{0x80000000u}, uint64_t{0x12345678ABCDEF01u}})
-        EXPECT_EQ(ptrhash(reinterpret_cast<const void*>(static_cast<uintptr_t>(p))),
-                  expected(static_cast<uint32_t>(p)))
-            << std::hex << p;
+    for (const Case& c : cases)
+        EXPECT_EQ(ptrhash(reinterpret_cast<const void*>(static_cast<uintptr_t>(c.pointer))), c.hash)
+            << std::hex << c.pointer;
     // The table stays: later calls draw nothing.
     RandomStream* again = setDefaultRandomStream(&known);
     ptrhash(&seed);
     setDefaultRandomStream(again);
     EXPECT_EQ(known.getIndex(), 256u % RandomStream::kWords);
+    // The next test's table comes from the default stream again.
+    resetPtrHash();
 }
 
 TEST(HashTest, PtrHashIsStableAndSpreads) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/camera/BlendCamera.h"
 #include "main/camera/CamNavigationSystem.h"
@@ -107,7 +111,33 @@ TEST_F(LevelCameraFrame, TheStringPathCameraHangsBehindAndAbove) {
     EXPECT_TRUE(frame("camera_string_path"));
 }
 
+// Game-state values kept for a scope: each goes back to what it was, or to
+// the camera's default where it did not exist yet.
+class KeptGameState {
+public:
+    struct Value {
+        const char* name;
+        float fallback;
+    };
+    explicit KeptGameState(std::initializer_list<Value> values) {
+        for (const Value& v : values) {
+            mud::SharedValue* found = mud::SharedValue::find(v.name);
+            kept_.push_back({v.name, found != nullptr ? found->value : v.fallback});
+        }
+    }
+    ~KeptGameState() {
+        for (const Value& v : kept_) mud::GameStateVar::set(v.name, v.fallback);
+    }
+
+private:
+    std::vector<Value> kept_;
+};
+
 TEST_F(LevelCameraFrame, TheYoungestChildsCameraWatchesFromHerSide) {
+    KeptGameState kept({{"* pimmetcam/pathmode", 1.0f},
+                        {"* pimmetcam/offset/x", 7.0f},
+                        {"* pimmetcam/offset/y", 0.0f},
+                        {"* pimmetcam/offset/z", 2.0f}});
     mud::GameStateVar::set("* pimmetcam/pathmode", 0.0f);
     game::PimmetCamera cam;
     cam.warp(Vec3f(0, 12, 2), bent::Quat4f(), world.cell(1));
@@ -117,9 +147,6 @@ TEST_F(LevelCameraFrame, TheYoungestChildsCameraWatchesFromHerSide) {
     cam.activate();
     run(30);
     EXPECT_TRUE(frame("camera_pimmet"));
-    cam.setXOffset(7.0f);
-    cam.setZOffset(2.0f);
-    mud::GameStateVar::set("* pimmetcam/pathmode", 1.0f);
 }
 
 TEST_F(LevelCameraFrame, ABlendHalfWayFromThePlayerCameraToAFixedOne) {

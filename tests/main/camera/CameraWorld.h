@@ -29,6 +29,7 @@
 #include "rancid/RancidTestSupport.h"
 #include "reswrite/CollisionWriter.h"
 #include "support/SampleLevelSource.h"
+#include "support/ScopedValue.h"
 
 namespace cameratest {
 
@@ -39,6 +40,8 @@ namespace cameratest {
 // game's camera stack.
 class CameraWorld {
 public:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     CameraWorld() {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
@@ -81,7 +84,7 @@ public:
         mud::endUpdate();
         mud::g_secondsPerUpdateTick = 0.0f;
         mud::g_updateTicksPerSecond = 0.0f;
-        mud::g_sim = nullptr;
+        savedSim_.restore();
     }
     mud::Cell* cell(int i) { return sim.getCell(i); }
     // A critter of that species standing at the point in the cell; the

@@ -12,6 +12,7 @@
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/SquadController.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr float kStandHeight = 0.95f;
 // its face moves it, and it drops to the floor below.
 class WingCrate : public LevelTest {
 protected:
+    // The pad the test holds is given back as it was found.
+    ScopedValue<bent::ControllerState> savedPad_{bent::sControllers[0]};
+
     void SetUp() override {
         LevelTest::SetUp();
         game::GameLevel::resetActivePlayer();

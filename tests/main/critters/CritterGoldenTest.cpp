@@ -61,6 +61,13 @@ TEST_F(CritterGolden, Walking) {
     critter->setAnim(38, mud::ANIM_SNAP | mud::ANIM_LOOP, 0);
     critter->body->setAnimTime(0.5f);
     draw(4.5f);
+    const uint32_t ground = gx::efbColor(10, 10);
+    EXPECT_NE(gx::efbColor(320, 150), ground) << "the figure is drawn";
+    // In the stride one foot reaches lower than the other, with the ground
+    // showing between the legs.
+    EXPECT_NE(gx::efbColor(350, 450), ground) << "the lower foot";
+    EXPECT_EQ(gx::efbColor(295, 450), ground) << "under the raised foot";
+    EXPECT_EQ(gx::efbColor(310, 300), ground) << "between the legs";
     expectBackgroundAtTheEdges();
     EXPECT_TRUE(goldentest::matchesGolden("critter_walking", 0, 0, 640, 480));
 }

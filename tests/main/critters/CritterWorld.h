@@ -21,6 +21,7 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "reswrite/CollisionWriter.h"
+#include "support/ScopedValue.h"
 
 // A world for critters: the simulation's scheduler, thing tree and cleaner,
 // the animation registry, the script state for species tables, and on
@@ -29,6 +30,8 @@ class CritterWorld : public ::testing::Test {
 protected:
     static constexpr uint32_t kSolid = 0x10;
 
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     CritterWorld() {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
@@ -44,7 +47,7 @@ protected:
         cleaner.purge();
         game::Species::destroyAll();
         mud::closeLua();
-        mud::g_sim = nullptr;
+        savedSim_.restore();
     }
 
     // Two triangles over the corners, front side (a, b, c) counter-clockwise.

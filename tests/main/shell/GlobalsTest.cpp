@@ -24,6 +24,7 @@ extern "C" {
 #include "main/player/SquadController.h"
 #include "main/ui/InGame_HUD.h"
 #include "reswrite/LevelWriter.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -172,13 +173,15 @@ TEST(GlobalsTest, ARecordTheGameCannotHaveWrittenIsCleared) {
 
 class SquadWorld : public ::testing::Test {
 protected:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     SquadWorld() {
         sim.gameScheduler = &scheduler;
         sim.thingTree = &tree;
         sim.thingCleaner = &cleaner;
         mud::g_sim = &sim;
     }
-    ~SquadWorld() override { mud::g_sim = nullptr; }
+    ~SquadWorld() override { savedSim_.restore(); }
     bent::Scheduler scheduler;
     mud::ThingTree tree;
     mud::ThingCleaner cleaner;

@@ -14,6 +14,7 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 #include "platform/pad/PAD.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ TEST_F(ElapsedTicksTest, TicksCarryTheirRemainderAndLongStallsCountOnce) {
 
 class CheckResetTest : public ::testing::Test {
 protected:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     CheckResetTest() : fader(mud::Fader::make(&faderScheduler)) {
         sim.fader = fader.get();
         mud::g_sim = &sim;
@@ -73,7 +76,7 @@ protected:
         host::setResetButton(false);
     }
     ~CheckResetTest() override {
-        mud::g_sim = nullptr;
+        savedSim_.restore();
         host::setResetButton(false);
         sbResetPressed = 0;
         g_resetTick = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +53,21 @@ struct HookLog : mud::ResourceLoadHookBase {
 
 class ResourceFileTest : public ::testing::Test {
 protected:
+    // Files of made-up types register them; they go again afterwards.
+    void SetUp() override {
+        for (int i = 0; twig::ResourceTypeInfo* info = twig::ResourceTypeInfo::byindex(i); ++i)
+            typesBefore.push_back(info->tag);
+    }
+    void TearDown() override {
+        std::vector<uint32_t> added;
+        for (int i = 0; twig::ResourceTypeInfo* info = twig::ResourceTypeInfo::byindex(i); ++i)
+            if (std::find(typesBefore.begin(), typesBefore.end(), info->tag) == typesBefore.end())
+                added.push_back(info->tag);
+        for (uint32_t tag : added) twig::ResourceTypeInfo::forget(tag);
+    }
+
     DiscFolder disc;
+    std::vector<uint32_t> typesBefore;
 
     // Loads a file that must fail; the fatal message.
     std::string failingLoad(const std::vector<uint8_t>& bytes) {

@@ -4,6 +4,7 @@
 
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/world/Sim.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct CountedGraph : mud::EffectGraph {
 TEST(UnusedEffects, DeletesFinishedGraphsKeepingTheOrderOfTheRest) {
     unloadUnusedEffects();  // no simulation: nothing happens
     mud::Sim* sim = new mud::Sim;
-    mud::g_sim = sim;
+    ScopedValue<mud::Sim*> savedSim(mud::g_sim, sim);
     CountedGraph* graphs[4] = {new CountedGraph(0), new CountedGraph(1), new CountedGraph(2),
                                new CountedGraph(3)};
     graphs[1]->addFlag(mud::NodeGraph::FLAG_DONE);
@@ -35,6 +36,6 @@ TEST(UnusedEffects, DeletesFinishedGraphsKeepingTheOrderOfTheRest) {
     EXPECT_EQ(sim->liveEffectGraphs[1], graphs[2]);
     // And take themselves off as they go.
     while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
-    mud::g_sim = nullptr;
+    savedSim.restore();
     delete sim;
 }

@@ -14,6 +14,7 @@ extern "C" {
 #include "elem/mud/script/LuaTaskRef.h"
 #include "elem/mud/world/Sim.h"
 #include "support/DieTrap.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ using mud::LuaTaskRef;
 // the test are globals r1, r2, ...
 class LuaTaskTest : public ::testing::Test {
 protected:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     void SetUp() override {
         mud::initLua();
         lua_State* L = g_LuaState;
@@ -38,7 +41,7 @@ protected:
         EXPECT_EQ(lua_gettop(g_LuaState), 0);
         for (int r : refs) luaL_unref(g_LuaState, LUA_REGISTRYINDEX, r);
         mud::closeLua();
-        mud::g_sim = nullptr;
+        savedSim_.restore();
     }
 
     static int mark(lua_State* L) {

@@ -49,6 +49,8 @@ protected:
         axhost::closeWavFile();
         std::remove(wav_.c_str());
         disc_.reset();
+        // The next test finds the audio memory and the voices as they were.
+        mud::shutdownSoundSystem();
     }
 
     // Writes "streams.res" and starts streaming over it.

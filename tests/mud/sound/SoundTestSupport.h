@@ -58,6 +58,8 @@ protected:
         axhost::closeWavFile();
         std::remove(wav_.c_str());
         disc_.reset();
+        // The next test finds the audio memory and the voices as they were.
+        mud::shutdownSoundSystem();
     }
 
     // Loads the sounds in one file; their records in order.

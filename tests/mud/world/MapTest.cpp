@@ -16,6 +16,7 @@
 #include "mud/render/TestLevel.h"
 #include "reswrite/CollisionWriter.h"
 #include "support/DieTrap.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ CollisionMeshDesc square(uint32_t classBits, float z, bool up) {
 // A level with a floor at z = 2 (class 0x1) and a ceiling at z = 10 (0x2).
 class LevelMap : public ::testing::Test {
 protected:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     LevelMap()
         : bytes(reswrite::makeCollisionSection({square(0x1, 2, true), square(0x2, 10, false)})) {
         static std::vector<char> scratch(0x10000);
@@ -49,7 +52,7 @@ protected:
     }
     ~LevelMap() override {
         cleaner.purge();
-        mud::g_sim = nullptr;
+        savedSim_.restore();
     }
 
     static mud::MovingSphereCollisionData sweep(const Vec3f& from, const Vec3f& to, unsigned mask,

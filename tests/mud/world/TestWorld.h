@@ -17,6 +17,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/LevelResource.h"
 #include "mud/render/TestLevel.h"
+#include "support/ScopedValue.h"
 
 namespace worldtest {
 
@@ -52,6 +53,8 @@ public:
 // the three-cell row level. Effects left running are deleted with it.
 class TestWorld {
 public:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     TestWorld() : level(makeRowLevel()) {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
@@ -77,7 +80,7 @@ public:
         mud::endUpdate();
         mud::g_secondsPerUpdateTick = 0.0f;
         mud::g_updateTicksPerSecond = 0.0f;
-        mud::g_sim = nullptr;
+        savedSim_.restore();
     }
 
     // Runs the game scheduler one frame.

@@ -16,6 +16,7 @@
 #include "elem/resdata/LevelResource.h"
 #include "mud/render/TestLevel.h"
 #include "support/DieTrap.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ using bent::Vec3f;
 // thing cleaner and a renderer over the three-cell row level.
 class World : public ::testing::Test {
 protected:
+    // The simulation the test found is the one it leaves.
+    ScopedValue<mud::Sim*> savedSim_{mud::g_sim};
     World() : level(makeRowLevel()) {
         static std::vector<char> scratch(0x10000);
         bent::stackAllocInitThread(scratch.data(), static_cast<unsigned>(scratch.size()));
@@ -39,7 +42,7 @@ protected:
         mud::g_sim = &sim;
     }
     ~World() override {
-        mud::g_sim = nullptr;
+        savedSim_.restore();
         delete graph;
     }
 

@@ -87,9 +87,11 @@ TEST(Depth, InterpolatedAcrossTheTriangle) {
                      b = gxtest::vertex(64, 0, 1.0f, kBlack),
                      c = gxtest::vertex(0, 64, 0.0f, kBlack);
     gx::rasterTriangle(a, b, c, 1, 0);
-    // z = (x + .5) / 64 at pixel x.
-    EXPECT_EQ(gx::efbDepth(0, 0), static_cast<uint32_t>(0.5 / 64 * 16777215.0 + 0.5));
-    EXPECT_EQ(gx::efbDepth(31, 5), static_cast<uint32_t>(31.5 / 64 * 16777215.0 + 0.5));
+    // z = (x + .5) / 64 at pixel x, of the 24-bit range to the nearest:
+    // 0.5 / 64 * 0xFFFFFF = 131071.99 -> 0x20000, 31.5 / 64 * 0xFFFFFF =
+    // 8257535.51 -> 0x7E0000 (worked out by hand).
+    EXPECT_EQ(gx::efbDepth(0, 0), 0x20000u);
+    EXPECT_EQ(gx::efbDepth(31, 5), 0x7E0000u);
 }
 
 TEST(Depth, CompareLocationDecidesWhetherAlphaKillsTheDepthWrite) {

@@ -9,14 +9,13 @@
 #include "platform/os/OS.h"
 
 TEST(VM, InitTakesPageFramesThenAllocGivesPagesOfTheFixedRange) {
-    if (!VMIsInitialized()) {
-        EXPECT_FALSE(VMAlloc(VM_BASE_ADDRESS, 0x1000));
-        char* hi = static_cast<char*>(OSGetArenaHi());
-        VMInit(0x180000, ARGetBaseAddress(), 0x800000);
-        EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi - 0x180000);
-        VMInit(0x180000, ARGetBaseAddress(), 0x800000);  // changes nothing
-        EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi - 0x180000);
-    }
+    ASSERT_FALSE(VMIsInitialized());
+    EXPECT_FALSE(VMAlloc(VM_BASE_ADDRESS, 0x1000));
+    char* hi = static_cast<char*>(OSGetArenaHi());
+    VMInit(0x180000, ARGetBaseAddress(), 0x800000);
+    EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi - 0x180000);
+    VMInit(0x180000, ARGetBaseAddress(), 0x800000);  // changes nothing
+    EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi - 0x180000);
     ASSERT_TRUE(VMIsInitialized());
 
     // The 5 MB heap and the resource pool below the top of the range.
@@ -31,4 +30,15 @@ TEST(VM, InitTakesPageFramesThenAllocGivesPagesOfTheFixedRange) {
     EXPECT_FALSE(VMAlloc(0x7E800000, 0x1000));  // past the range
     EXPECT_FALSE(VMAlloc(0x7DFFF000, 0x2000));  // before it
     EXPECT_FALSE(VMAlloc(0x7e000000, 0));
+
+    // Shut down, the frames are the arena's again and a new start begins
+    // with no page given.
+    VMShutdown();
+    EXPECT_FALSE(VMIsInitialized());
+    EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi);
+    EXPECT_FALSE(VMAlloc(0x7e000000, 0x1000));
+    VMInit(0x180000, ARGetBaseAddress(), 0x800000);
+    EXPECT_TRUE(VMAlloc(0x7e001000, 0x1000));
+    VMShutdown();
+    EXPECT_EQ(static_cast<char*>(OSGetArenaHi()), hi);
 }

@@ -352,13 +352,14 @@ TEST(ReflectionCoordinates, WaterVertexWithoutAlpha) {
         static_cast<const twig::GameCubeDisplayList*>(p->getVertices()), p->getDisplayList(),
         p->getDisplayListSize(), 0));
     const uint8_t* col = static_cast<const uint8_t*>(dynamicColorBuffer);
-    // The view runs along -z onto the unperturbed normal (0, 0, 1)...
-    bent::Vec3f v = bent::Vec3f(100, 100, -5).normalized();
-    float fres = 1.0f - std::fabs(v.z) * 0.5f;
+    // The view runs along -z onto the unperturbed normal (0, 0, 1): worked
+    // out by hand, |(100, 100, -5)| = sqrt(20025) = 141.5097, so the view's
+    // z is 0.035333; the factor 1 - 0.5 * 0.035333 = 0.982333, squared
+    // 0.964979; a colour byte is the floor of 256 times it, 247.03: 247.
     EXPECT_EQ(col[0], 255);
     EXPECT_EQ(col[1], 255);
     EXPECT_EQ(col[2], 255);
-    EXPECT_EQ(col[3], rancid::toColorBytes(bent::Color4f(0, 0, 0, fres * fres)).a);
+    EXPECT_EQ(col[3], 247);
     const uint8_t* tc0 = static_cast<const uint8_t*>(dynamicTexCoordBuffer[0]);
     EXPECT_EQ(bent::loadBEF32(tc0 + 4), 0.93359375f);
 }

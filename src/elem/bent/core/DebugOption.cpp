@@ -28,6 +28,9 @@ struct Registry {
 
     DebugOptionShared* sorted[kMaxOptions];
     int count = 0;
+    // Records of forgotten names, used again before the pool.
+    DebugOptionShared* spare[kMaxOptions];
+    int spareCount = 0;
     void* memory;
     MemPool pool;
 };
@@ -57,7 +60,8 @@ DebugOptionShared* findOrCreate(const char* name) {
     if (i < r.count && std::strcmp(r.sorted[i]->name, name) == 0) return r.sorted[i];
     if (r.count == kMaxOptions)
         die("Too many debug options: no room for '%s' after %d.", name, kMaxOptions);
-    void* p = r.pool.allocMem(sizeof(DebugOptionShared));
+    void* p =
+        r.spareCount > 0 ? r.spare[--r.spareCount] : r.pool.allocMem(sizeof(DebugOptionShared));
     DebugOptionShared* s = new (p) DebugOptionShared{name, 0, 0, 0, nullptr, nullptr, 1};
     for (int k = r.count; k > i; --k) r.sorted[k] = r.sorted[k - 1];
     r.sorted[i] = s;
@@ -132,6 +136,17 @@ DebugOptionShared* DebugOption::findShared(const char* name) {
     Registry& r = sharedOptions();
     int i = lowerBound(r, name);
     return i < r.count && std::strcmp(r.sorted[i]->name, name) == 0 ? r.sorted[i] : nullptr;
+}
+
+bool DebugOption::forgetShared(const char* name) {
+    if (name == nullptr) return false;
+    Registry& r = sharedOptions();
+    int i = lowerBound(r, name);
+    if (i == r.count || std::strcmp(r.sorted[i]->name, name) != 0) return false;
+    r.spare[r.spareCount++] = r.sorted[i];
+    for (int k = i; k + 1 < r.count; ++k) r.sorted[k] = r.sorted[k + 1];
+    --r.count;
+    return true;
 }
 
 int DebugOption::getSharedCount() { return sharedOptions().count; }

@@ -51,6 +51,10 @@ public:
     static DebugOptionShared* findShared(const char* name);
     static int getSharedCount();
     static DebugOptionShared* getShared(int index);
+    // Takes a name out of the registry and frees its record for another;
+    // false when no option has it. Only for names no declaration still
+    // points at (the tests' own).
+    static bool forgetShared(const char* name);
 
     DebugOptionShared* shared;
 };

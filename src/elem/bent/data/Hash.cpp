@@ -104,4 +104,6 @@ unsigned int ptrhash(const void* p) {
     return h;
 }
 
+void resetPtrHash() { randomValuesInitialized = false; }
+
 }  // namespace bent

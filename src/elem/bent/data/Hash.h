@@ -11,6 +11,9 @@ unsigned int uhash(const void* key, unsigned int length, unsigned int initval);
 // A table hash of the pointer's four low bytes through 256 words drawn once
 // from the default random stream.
 unsigned int ptrhash(const void* p);
+// Forgets the table: the next ptrhash draws it again (for tests that need
+// to know the stream it came from).
+void resetPtrHash();
 
 // Hash-table functors for C-string keys.
 struct StringHash {

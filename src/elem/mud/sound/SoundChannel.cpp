@@ -504,6 +504,8 @@ public:
 };
 
 SoundChannelUpdater* s_soundChannelUpdater = nullptr;
+bool s_running = false;
+bool s_updaterListening = false;
 
 // Every 'wave' is checked as its file loads, against the audio memory its
 // samples were put in.
@@ -539,7 +541,7 @@ SoundChannel* getWithSubChan(twig::SoundDataResource* data, int dataChannel, Aud
 
 SoundChannel* SoundChannel::get(twig::SoundDataResource* data, AudioBus* bus, bool looping,
                                 bool is3D) {
-    if (s_soundChannelUpdater == nullptr || data == nullptr) return nullptr;
+    if (!s_running || data == nullptr) return nullptr;
     if (is3D || data->getChannelCount() < 2) return getWithSubChan(data, 0, bus, looping, is3D);
     SoundChannel* left = getWithSubChan(data, 0, bus, looping, false);
     if (left == nullptr) return nullptr;
@@ -569,7 +571,7 @@ void axUpdateCallback() {
 }
 
 void initializeSoundSystem(const char*) {
-    if (s_soundChannelUpdater != nullptr) return;
+    if (s_running) return;
     AIInit(nullptr);
     AXInit();
     MIXInit();
@@ -595,14 +597,52 @@ void initializeSoundSystem(const char*) {
         // Read by the music and the movies; they start at the same level.
         GameStateVar::set("* audio/music volume adjust", -6.0f);
         GameStateVar::set("* audio/bink volume adjust", -6.0f);
-        s_soundChannelUpdater = new SoundChannelUpdater;
+        // Made once: a memory listener stays registered for the process.
+        if (s_soundChannelUpdater == nullptr) s_soundChannelUpdater = new SoundChannelUpdater;
     }
-    bent::MemoryListener::addGlobalListener(s_soundChannelUpdater);
+    if (!s_updaterListening) {
+        bent::MemoryListener::addGlobalListener(s_soundChannelUpdater);
+        s_updaterListening = true;
+    }
+    s_running = true;
     s_soundChannelUpdater->scheduleNextFrame();
     axhost::startOutput();
 }
 
-bool soundSystemInitialized() { return s_soundChannelUpdater != nullptr; }
+void shutdownSoundSystem() {
+    if (!s_running) return;
+    axhost::stopOutput();
+    {
+        AXInterruptGuard guard;
+        AXRegisterCallback(nullptr);
+        for (SoundChannelImp* c = s_ActiveChannels.front(); c != nullptr;) {
+            SoundChannelImp* next = s_ActiveChannels.nextOf(c);
+            if (AXVPB* v = c->voice) {
+                c->drop();
+                AXFreeVoice(v);
+            }
+            ChannelList::remove(c);
+            c = next;
+        }
+        while (SoundChannelImp* c = s_ChannelPool.front()) {
+            ChannelList::remove(c);
+            c->~SoundChannelImp();
+        }
+        s_channels = nullptr;
+        s_numActiveChannels = 0;
+    }
+    s_soundChannelUpdater->unschedule();
+    delete s_volumeAdjust;
+    s_volumeAdjust = nullptr;
+    gamecube::audioMemFree(s_ZeroBuffer);
+    s_ZeroBuffer = nullptr;
+    AXARTQuit();
+    MIXQuit();
+    AXQuit();
+    s_running = false;
+}
+
+bool soundSystemInitialized() { return s_running; }
 
 void set3dListener(const bent::Vec3f& position, const bent::Quat4f& orientation,
                    const bent::Vec3f& velocity) {

@@ -58,6 +58,10 @@ SoundChannel* getWithSubChan(twig::SoundDataResource* data, int dataChannel, Aud
 // and the channel updater. Once; later calls do nothing. The argument is
 // not used.
 void initializeSoundSystem(const char* unused);
+// Ends what initializeSoundSystem started, so that it may start again:
+// every channel's voice is freed, the output stops and the silent block goes
+// back to audio memory. The sounds and the music must be stopped first.
+void shutdownSoundSystem();
 bool soundSystemInitialized();
 
 void set3dListener(const bent::Vec3f& position, const bent::Quat4f& orientation,

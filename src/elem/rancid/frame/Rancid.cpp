@@ -235,6 +235,11 @@ void initializeRancid(const DisplayOptions& options, float gamma) {
 
 void uninitializeRancid() {
     if (s_finishPending != 0) GXWaitDrawDone();
+    // The video interface lets go of the frame buffers before they go, and
+    // a later start makes its glow surfaces for its own frame size.
+    VISetNextFrameBuffer(nullptr);
+    VIFlush();
+    destroyGlowSurfaces();
     rancid_internals::destroyFrameSurfaces();
     rancid_internals::freeGeometryBuffer();
     GXShadow::invalidate();

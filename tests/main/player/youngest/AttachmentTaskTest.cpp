@@ -69,8 +69,10 @@ TEST_F(Attachment, TheCarriedChildRidesTheCarriersBoneUntilTheCarrierGoes) {
     task->scheduleSoon();
     run();
     EXPECT_FLOAT_EQ(carried->alpha, 0.25f);
-    const Vec3f want =
-        carrier->localToWorld(Vec3f(0, -0.5f, 1)) + Vec3f(0, 0, carried->bodyZRadius());
+    // Worked out by hand: the carrier stands at (10, 0, 0.5) unturned and
+    // unscaled, so its bone at (0, -0.5, 1) is at (10, -0.5, 1.5); the
+    // carried child's centre is its body's height above that, 2 x 0.25.
+    const Vec3f want(10.0f, -0.5f, 2.0f);
     EXPECT_NEAR(carried->getPos().x, want.x, 1e-4f);
     EXPECT_NEAR(carried->getPos().y, want.y, 1e-4f);
     EXPECT_NEAR(carried->getPos().z, want.z, 1e-4f);
