@@ -630,9 +630,13 @@ std::vector<Step> stepsHeard(const std::vector<float>& s, uint32_t rate,
 // she stands.
 TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     const char* input =
+        // The camera swings round behind her, so she turns by short pushes
+        // of the stick and walks on ahead.
         "200 pad 0 stick=0,127\n"   // from the wing's doorway to the strip by the pit
-        "290 pad 0 stick=127,0\n"   // east along the strip into the pool
-        "700 pad 0 stick=0,-127\n"  // north over the boards
+        "290 pad 0 stick=127,0\n"   // a turn to the east
+        "360 pad 0 stick=0,127\n"   // along the strip into the pool
+        "705 pad 0 stick=127,0\n"   // a turn to the north
+        "755 pad 0 stick=0,127\n"   // over the boards
         "835 pad 0\n"
         "960 reset down\n964 reset up\n";
     const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
