@@ -449,3 +449,75 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map with a transparent border over source-alpha blending, drawn with
+// the frame filled first: the frame after triangles of perspective
+// coordinates that run over the map's edges, with and without the window
+// promised; the opaque map shows that the window is in force.
+std::vector<uint32_t> windowedFrame(bool window, bool opaque) {
+    gxtest::resetPass();
+    void* hi = OSGetArenaHi();
+    uint8_t* mem = static_cast<uint8_t*>(hi) - (1 << 14);
+    OSSetArenaHi(mem);
+    uint32_t seed = 4242;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<uint32_t> texels(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool border = x == 0 || y == 0 || x == 15 || y == 15;
+            uint32_t a = opaque ? 255u : border ? 0u : rnd() & 255;
+            texels[y * 16 + x] = (rnd() & 0xFFFFFFu) | a << 24;
+        }
+    gx::encodeTexels(texels.data(), 16, 16, GX_TF_RGBA8, mem);
+    GXTexObj tex;
+    GXInitTexObj(&tex, mem, 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXInitTexObjLOD(&tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) gx::efbPokeColor(x, y, rnd() | 0xFF000000u);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    if (window) gx::setRasterCoordWindow(GX_TEXMAP0, 0.0f, 0.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 400; ++i) {
+        float x = static_cast<float>(rnd() % 200), y = static_cast<float>(rnd() % 200);
+        gx::RasterVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = vertex(x + static_cast<float>(rnd() % 6000) / 100.0f,
+                          y + static_cast<float>(rnd() % 6000) / 100.0f, 0.5f, 0xFFFFFFFFu);
+            v[k].invW = 0.2f + static_cast<float>(rnd() % 100) / 50.0f;
+            for (int c = 0; c < 2; ++c)
+                v[k].tex[0][c] = (static_cast<float>(rnd() % 500) / 100.0f - 2.0f) * v[k].invW;
+            v[k].tex[0][2] = v[k].invW;
+        }
+        gx::rasterTriangle(v[0], v[1], v[2], 1, 1);
+    }
+    gx::clearRasterCoordWindow();
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) frame.push_back(gx::efbColor(x, y));
+    gxtest::resetPass();
+    OSSetArenaHi(hi);
+    return frame;
+}
+
+TEST(Raster, CoordinateWindowKeepsThePixels) {
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+        gx::setRasterWideLanes(wide);
+        EXPECT_EQ(windowedFrame(true, false), windowedFrame(false, false));
+        gx::setRasterThreads(4);
+        EXPECT_EQ(windowedFrame(true, false), windowedFrame(false, false));
+        gx::setRasterThreads(1);
+    }
+    gx::setRasterWideLanes(true);
+    // Where the promise does not hold, what lies outside is left out.
+    EXPECT_NE(windowedFrame(true, true), windowedFrame(false, true));
+}
+
+}  // namespace
