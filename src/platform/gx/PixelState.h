@@ -61,6 +61,9 @@ struct PixelState {
     bool coordWindowOn;
     uint8_t coordWindowMap;
     float coordWindow[4];  // s0, t0, s1, t1
+    // Maps that read (0, 0, 0, 0) wherever their coordinates leave 0..1
+    // (setRasterClearOutsideMaps).
+    uint8_t clearOutsideMaps;
 
     uint32_t serial;  // changes with every setting
 };

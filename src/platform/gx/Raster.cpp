@@ -769,15 +769,30 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
 }
 #endif
 
+// Whether every lane's coordinates lie outside 0..1 (a NaN does not).
+bool allOutside(const float (*cd)[kTevLanes], int lanes) {
+    for (int i = 0; i < lanes; ++i) {
+        float u = cd[0][i], v = cd[1][i];
+        if (!(u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)) return false;
+    }
+    return true;
+}
+
 void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
     int lanes = b.tev.lanes;
     const TexUnit& unit = ds.tex[st.texMap];
-    if (!unit.valid || st.texCoord < 0 || st.texCoord >= t.numTex) {
+    const float(*cd)[kTevLanes] =
+        st.texCoord >= 0 && st.texCoord < t.numTex ? b.coord[st.texCoord] : nullptr;
+    int mode = ds.texMode[st.texMap];
+    // A promised clear border on one level: a batch wholly beyond it
+    // reads the border, transparent black, without sampling.
+    const bool clearOutside = (ds.ps.clearOutsideMaps >> st.texMap & 1) != 0 &&
+                              mode != kTexGeneral && unit.wrapS == GX_CLAMP &&
+                              unit.wrapT == GX_CLAMP && cd != nullptr && allOutside(cd, lanes);
+    if (!unit.valid || cd == nullptr || clearOutside) {
         for (int c = 0; c < 4; ++c) std::memset(b.tev.tex[c], 0, sizeof(int16_t) * lanes);
         return;
     }
-    const float(*cd)[kTevLanes] = b.coord[st.texCoord];
-    int mode = ds.texMode[st.texMap];
     if (mode == kTexBilinearRepeat) {
         // sampleTexture's bilinear on level 0, both wraps by mask.
         const TexLevel& l = unit.levels[0];
@@ -2189,6 +2204,14 @@ void clearRasterCoordWindow() {
     PixelState& ps = pixelState();
     if (!ps.coordWindowOn) return;
     ps.coordWindowOn = false;
+    pixelStateChanged();
+}
+
+void setRasterClearOutsideMaps(uint32_t mask) {
+    PixelState& ps = pixelState();
+    const uint8_t maps = static_cast<uint8_t>(mask & ((1u << GX_MAX_TEXMAP) - 1));
+    if (ps.clearOutsideMaps == maps) return;
+    ps.clearOutsideMaps = maps;
     pixelStateChanged();
 }
 

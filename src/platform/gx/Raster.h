@@ -30,6 +30,13 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
 void setRasterCoordWindow(int map, float s0, float t0, float s1, float t1);
 void clearRasterCoordWindow();
 
+// The caller promises that each texture map of the mask (bit m for map m)
+// reads (0, 0, 0, 0) wherever a coordinate lies outside 0..1 (a clamped
+// map with a transparent border, one level): pixels whose coordinates for
+// such a map all lie outside take that value without sampling. Kept until
+// changed or the next state reset.
+void setRasterClearOutsideMaps(uint32_t mask);
+
 // Waits until every triangle submitted so far is in the frame buffer
 // (GXDrawDone, copies and host reads call it).
 void rasterFinish();
