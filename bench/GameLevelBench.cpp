@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameStart.h"
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -106,6 +107,22 @@ void BM_GameLevelFrame(benchmark::State& state) {
     bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
 }
 BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the projected shadows switched off: what they cost is
+// the difference.
+void BM_GameLevelFrameNoShadows(benchmark::State& state) {
+    bent::DebugOptionShared* shadows =
+        bent::DebugOption::findShared("render/shadows/render shadows");
+    if (shadows == nullptr) {
+        state.SkipWithError("no shadow switch");
+        return;
+    }
+    const int before = shadows->value;
+    shadows->set(0);
+    BM_GameLevelFrame(state);
+    shadows->set(before);
+}
+BENCHMARK(BM_GameLevelFrameNoShadows)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of a screen of the boot chain, once its fade-in is over: the
 // title card (a text level) and the splash (a picture), on one raster

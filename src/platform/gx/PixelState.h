@@ -56,6 +56,14 @@ struct PixelState {
     uint16_t texSrc[4], texDstWidth, texDstHeight;
     uint32_t texFormat;
     bool texMipmap;
+    // A promise of the caller (setRasterCoordWindow): pixels whose
+    // coordinates for this map lie outside the window change nothing.
+    bool coordWindowOn;
+    uint8_t coordWindowMap;
+    float coordWindow[4];  // s0, t0, s1, t1
+    // Maps that read (0, 0, 0, 0) wherever their coordinates leave 0..1
+    // (setRasterClearOutsideMaps).
+    uint8_t clearOutsideMaps;
 
     uint32_t serial;  // changes with every setting
 };

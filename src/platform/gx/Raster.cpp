@@ -68,6 +68,7 @@ struct DrawState {
     int fogColor[3];
     uint32_t serial;
     uint32_t texGeneration;  // of the units copied in tex
+    int windowCoord;         // the coordinate of the promised window, or -1
 };
 
 // How a map samples: with a level of detail, or on level 0 with one filter
@@ -223,6 +224,93 @@ void compileState(DrawState& ds) {
                  ps.blendType != GX_BM_LOGIC;
     ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
     ds.depthOnly = !ps.colorUpdate && !ps.alphaUpdate && !ds.alphaTest;
+    // The window holds only for what it was promised for: one coordinate
+    // reads the map, and a transparent source blends into nothing (fog
+    // leaves alpha alone; a depth write on equal writes what is there).
+    ds.windowCoord = -1;
+    if (ps.coordWindowOn && ds.blendAlpha && (!ps.zUpdate || ps.zFunc == GX_EQUAL) &&
+        !ps.dstAlphaEnable) {
+        for (int i = 0; i < ps.numStages; ++i) {
+            const TevStage& st = ds.stages[i];
+            if (st.texMap != ps.coordWindowMap) continue;
+            if (st.texCoord < 0 || (ds.windowCoord >= 0 && ds.windowCoord != st.texCoord)) {
+                ds.windowCoord = -2;
+                break;
+            }
+            ds.windowCoord = st.texCoord;
+        }
+        if (ds.windowCoord < 0) ds.windowCoord = -1;
+    }
+}
+
+// Narrows the triangle's box to the pixels whose window coordinates may
+// lie inside the promised window; false when none do. The coordinates are
+// s/q and t/q of planes over w, so with q/w above zero at the box's corners
+// (and so everywhere in it) each side of the window is a half-plane of the
+// screen. The box is clipped by the four, and grown by a pixel: the
+// window's margin (the map's transparent border) lies far above the
+// per-pixel rounding. Only the box changes, never which pixels of it the
+// triangle covers.
+bool narrowToWindow(const DrawState& ds, TriSetup& t) {
+    int c = ds.windowCoord;
+    if (c < 0 || c >= t.numTex) return true;
+    const float* S = t.plane[1 + 4 * t.numColors + 3 * c];
+    const float* T = S + 3;
+    const float* Q = S + 6;
+    const double x0 = t.x0 + 0.5 - t.xr, x1 = t.x1 - 0.5 - t.xr;
+    const double y0 = t.y0 + 0.5 - t.yr, y1 = t.y1 - 0.5 - t.yr;
+    auto q = [&](double x, double y) { return Q[0] + Q[1] * x + Q[2] * y; };
+    if (!(q(x0, y0) > 1e-9) || !(q(x1, y0) > 1e-9) || !(q(x0, y1) > 1e-9) || !(q(x1, y1) > 1e-9))
+        return true;
+    const float* w = ds.ps.coordWindow;
+    // Each side as a * x + b * y + d >= 0 inside.
+    double sides[4][3] = {
+        {S[1] - w[0] * Q[1], S[2] - w[0] * Q[2], S[0] - w[0] * Q[0]},
+        {T[1] - w[1] * Q[1], T[2] - w[1] * Q[2], T[0] - w[1] * Q[0]},
+        {w[2] * Q[1] - S[1], w[2] * Q[2] - S[2], w[2] * Q[0] - S[0]},
+        {w[3] * Q[1] - T[1], w[3] * Q[2] - T[2], w[3] * Q[0] - T[0]},
+    };
+    double px[12] = {x0, x1, x1, x0}, py[12] = {y0, y0, y1, y1};
+    int n = 4;
+    for (const double* e : sides) {
+        double nx[12], ny[12];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            int j = i + 1 == n ? 0 : i + 1;
+            double di = e[0] * px[i] + e[1] * py[i] + e[2];
+            double dj = e[0] * px[j] + e[1] * py[j] + e[2];
+            if (di >= 0.0) {
+                nx[m] = px[i];
+                ny[m++] = py[i];
+            }
+            if ((di >= 0.0) != (dj >= 0.0)) {
+                double k = di / (di - dj);
+                nx[m] = px[i] + (px[j] - px[i]) * k;
+                ny[m++] = py[i] + (py[j] - py[i]) * k;
+            }
+        }
+        n = m;
+        if (n == 0) return false;
+        for (int i = 0; i < n; ++i) {
+            px[i] = nx[i];
+            py[i] = ny[i];
+        }
+    }
+    double lx = px[0], hx = px[0], ly = py[0], hy = py[0];
+    for (int i = 1; i < n; ++i) {
+        lx = std::min(lx, px[i]);
+        hx = std::max(hx, px[i]);
+        ly = std::min(ly, py[i]);
+        hy = std::max(hy, py[i]);
+    }
+    // Back to pixel indices (centre at index + 0.5), a pixel more each way.
+    const double bx0 = std::floor(lx + t.xr - 0.5) - 1.0, bx1 = std::ceil(hx + t.xr - 0.5) + 2.0;
+    const double by0 = std::floor(ly + t.yr - 0.5) - 1.0, by1 = std::ceil(hy + t.yr - 0.5) + 2.0;
+    if (bx0 > t.x0) t.x0 = static_cast<int>(std::min<double>(bx0, t.x1));
+    if (bx1 < t.x1) t.x1 = static_cast<int>(std::max<double>(bx1, t.x0));
+    if (by0 > t.y0) t.y0 = static_cast<int>(std::min<double>(by0, t.y1));
+    if (by1 < t.y1) t.y1 = static_cast<int>(std::max<double>(by1, t.y0));
+    return t.x0 < t.x1 && t.y0 < t.y1;
 }
 
 bool sameTextures(DrawState& ds) {
@@ -681,15 +769,30 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
 }
 #endif
 
+// Whether every lane's coordinates lie outside 0..1 (a NaN does not).
+bool allOutside(const float (*cd)[kTevLanes], int lanes) {
+    for (int i = 0; i < lanes; ++i) {
+        float u = cd[0][i], v = cd[1][i];
+        if (!(u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)) return false;
+    }
+    return true;
+}
+
 void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Batch& b) {
     int lanes = b.tev.lanes;
     const TexUnit& unit = ds.tex[st.texMap];
-    if (!unit.valid || st.texCoord < 0 || st.texCoord >= t.numTex) {
+    const float(*cd)[kTevLanes] =
+        st.texCoord >= 0 && st.texCoord < t.numTex ? b.coord[st.texCoord] : nullptr;
+    int mode = ds.texMode[st.texMap];
+    // A promised clear border on one level: a batch wholly beyond it
+    // reads the border, transparent black, without sampling.
+    const bool clearOutside = (ds.ps.clearOutsideMaps >> st.texMap & 1) != 0 &&
+                              mode != kTexGeneral && unit.wrapS == GX_CLAMP &&
+                              unit.wrapT == GX_CLAMP && cd != nullptr && allOutside(cd, lanes);
+    if (!unit.valid || cd == nullptr || clearOutside) {
         for (int c = 0; c < 4; ++c) std::memset(b.tev.tex[c], 0, sizeof(int16_t) * lanes);
         return;
     }
-    const float(*cd)[kTevLanes] = b.coord[st.texCoord];
-    int mode = ds.texMode[st.texMap];
     if (mode == kTexBilinearRepeat) {
         // sampleTexture's bilinear on level 0, both wraps by mask.
         const TexLevel& l = unit.levels[0];
@@ -2050,6 +2153,7 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
         int slot = r.pending ? r.pendingSlot ^ 1 : r.pendingSlot;
         TriSetup& t = r.tris[slot];
         if (!setupTriangle(a, b, c, numColors, numTexCoords, ds, t)) return;
+        if (ds.windowCoord >= 0 && !narrowToWindow(ds, t)) return;
         prefetchTriangle(t);
         r.drawPending();
         r.pending = true;
@@ -2062,6 +2166,7 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     }
     TriSetup& t = r.tris[r.numTris];
     if (!setupTriangle(a, b, c, numColors, numTexCoords, r.states[si], t)) return;
+    if (r.states[si].windowCoord >= 0 && !narrowToWindow(r.states[si], t)) return;
     t.state = si;
     uint32_t index = static_cast<uint32_t>(r.numTris++);
     for (int ty = t.y0 / kTile; ty <= (t.y1 - 1) / kTile; ++ty)
@@ -2082,6 +2187,32 @@ bool setRasterWideLanes(bool on) {
     (void)on;
     return false;
 #endif
+}
+
+void setRasterCoordWindow(int map, float s0, float t0, float s1, float t1) {
+    PixelState& ps = pixelState();
+    ps.coordWindowOn = map >= 0 && map < int(GX_MAX_TEXMAP);
+    ps.coordWindowMap = static_cast<uint8_t>(ps.coordWindowOn ? map : 0);
+    ps.coordWindow[0] = s0;
+    ps.coordWindow[1] = t0;
+    ps.coordWindow[2] = s1;
+    ps.coordWindow[3] = t1;
+    pixelStateChanged();
+}
+
+void clearRasterCoordWindow() {
+    PixelState& ps = pixelState();
+    if (!ps.coordWindowOn) return;
+    ps.coordWindowOn = false;
+    pixelStateChanged();
+}
+
+void setRasterClearOutsideMaps(uint32_t mask) {
+    PixelState& ps = pixelState();
+    const uint8_t maps = static_cast<uint8_t>(mask & ((1u << GX_MAX_TEXMAP) - 1));
+    if (ps.clearOutsideMaps == maps) return;
+    ps.clearOutsideMaps = maps;
+    pixelStateChanged();
 }
 
 void rasterFinish() {

@@ -21,6 +21,22 @@ struct RasterVertex {
 void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                     int numColors, int numTexCoords);
 
+// The caller promises that, with the pixel state now set, a pixel whose
+// coordinates for texture map `map` fall outside [s0, s1] x [t0, t1] (what
+// the map shows there is transparent, and the blend is source alpha over
+// the frame without a depth write) leaves the frame as it was: triangles
+// wholly beyond one side of the window are then not drawn. Kept until
+// clearRasterCoordWindow or the next state reset.
+void setRasterCoordWindow(int map, float s0, float t0, float s1, float t1);
+void clearRasterCoordWindow();
+
+// The caller promises that each texture map of the mask (bit m for map m)
+// reads (0, 0, 0, 0) wherever a coordinate lies outside 0..1 (a clamped
+// map with a transparent border, one level): pixels whose coordinates for
+// such a map all lie outside take that value without sampling. Kept until
+// changed or the next state reset.
+void setRasterClearOutsideMaps(uint32_t mask);
+
 // Waits until every triangle submitted so far is in the frame buffer
 // (GXDrawDone, copies and host reads call it).
 void rasterFinish();

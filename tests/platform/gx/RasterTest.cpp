@@ -512,3 +512,85 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a test promises the rasteriser about the map.
+enum class Promise { None, Window, ClearOutside };
+
+// A map with a transparent black border (unless opaque), drawn with the
+// frame filled first, with source-alpha blending or none: the frame after
+// triangles of perspective coordinates that run over the map's edges, with
+// a promise or none; the opaque map shows that the promise is in force.
+std::vector<uint32_t> windowedFrame(Promise promise, bool opaque, bool blend) {
+    gxtest::resetPass();
+    void* hi = OSGetArenaHi();
+    uint8_t* mem = static_cast<uint8_t*>(hi) - (1 << 14);
+    OSSetArenaHi(mem);
+    uint32_t seed = 4242;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<uint32_t> texels(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool border = x == 0 || y == 0 || x == 15 || y == 15;
+            uint32_t a = opaque ? 255u : border ? 0u : rnd() & 255;
+            texels[y * 16 + x] = border && !opaque ? 0u : (rnd() & 0xFFFFFFu) | a << 24;
+        }
+    gx::encodeTexels(texels.data(), 16, 16, GX_TF_RGBA8, mem);
+    GXTexObj tex;
+    GXInitTexObj(&tex, mem, 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXInitTexObjLOD(&tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) gx::efbPokeColor(x, y, rnd() | 0xFF000000u);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    if (blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    if (promise == Promise::Window) gx::setRasterCoordWindow(GX_TEXMAP0, 0.0f, 0.0f, 1.0f, 1.0f);
+    if (promise == Promise::ClearOutside) gx::setRasterClearOutsideMaps(1u << GX_TEXMAP0);
+    for (int i = 0; i < 400; ++i) {
+        float x = static_cast<float>(rnd() % 200), y = static_cast<float>(rnd() % 200);
+        gx::RasterVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = vertex(x + static_cast<float>(rnd() % 6000) / 100.0f,
+                          y + static_cast<float>(rnd() % 6000) / 100.0f, 0.5f, 0xFFFFFFFFu);
+            v[k].invW = 0.2f + static_cast<float>(rnd() % 100) / 50.0f;
+            for (int c = 0; c < 2; ++c)
+                v[k].tex[0][c] = (static_cast<float>(rnd() % 500) / 100.0f - 2.0f) * v[k].invW;
+            v[k].tex[0][2] = v[k].invW;
+        }
+        gx::rasterTriangle(v[0], v[1], v[2], 1, 1);
+    }
+    gx::clearRasterCoordWindow();
+    gx::setRasterClearOutsideMaps(0);
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) frame.push_back(gx::efbColor(x, y));
+    gxtest::resetPass();
+    OSSetArenaHi(hi);
+    return frame;
+}
+
+TEST(Raster, PromisedMapsKeepThePixels) {
+    for (Promise p : {Promise::Window, Promise::ClearOutside}) {
+        SCOPED_TRACE(p == Promise::Window ? "window" : "clear outside");
+        // The window needs the blend; the clear border holds without.
+        const bool b = p == Promise::Window;
+        for (bool wide : {true, false}) {
+            SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+            gx::setRasterWideLanes(wide);
+            EXPECT_EQ(windowedFrame(p, false, b), windowedFrame(Promise::None, false, b));
+            gx::setRasterThreads(4);
+            EXPECT_EQ(windowedFrame(p, false, b), windowedFrame(Promise::None, false, b));
+            gx::setRasterThreads(1);
+        }
+        gx::setRasterWideLanes(true);
+        // Where the promise does not hold, what lies outside is left out.
+        EXPECT_NE(windowedFrame(p, true, b), windowedFrame(Promise::None, true, b));
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "platform/gx/Efb.h"
 #include "platform/gx/GXCallLog.h"
+#include "platform/gx/Raster.h"
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/Xfb.h"
@@ -184,6 +186,51 @@ TEST(RancidFrame, FirstClearRule) {
     firstClearViewport(blue, CLEAR_ALL);
     EXPECT_EQ(clearsDrawn(), 1);
     endScene(true);
+}
+
+// A render target draws into the frame's top-left corner only: the next
+// first clear clears that corner again and leaves the rest as the copy
+// cleared it.
+TEST(RancidFrame, RenderTargetLosesOnlyItsCorner) {
+    Backend backend;
+    const bent::Color4f blue(0.0f, 0.25f, 1.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+    twig::SurfaceResource* target = createColorBuffer(64, 32, twig::SURF_RGBA8);
+    const size_t pixels = size_t(gx::kEfbWidth) * 480;
+    for (ClearFlags flags : {CLEAR_ALL, CLEAR_DEPTH}) {
+        SCOPED_TRACE(int(flags));
+        clearedFrame(blue, true);
+        beginScene();
+        setViewport(0, 0, 640, 480);
+        ASSERT_TRUE(setRenderTarget(target));
+        clearRect(0, 0, 64, 32, red, CLEAR_ALL);
+        resetRenderTarget();
+        EXPECT_EQ(clearsDrawn(), 1);
+        firstClearViewport(blue, flags);
+        EXPECT_EQ(clearsDrawn(), 2);
+        gx::rasterFinish();
+        const std::vector<uint32_t> color(gx::efbColorBuffer(), gx::efbColorBuffer() + pixels);
+        const std::vector<uint32_t> depth(gx::efbDepthBuffer(), gx::efbDepthBuffer() + pixels);
+        EXPECT_EQ(gx::efbColor(10, 10), flags == CLEAR_ALL ? rgb(0, 64, 255) : rgb(0, 0, 0));
+        EXPECT_EQ(gx::efbColor(100, 10), rgb(0, 64, 255));
+        // The corner as a whole clear leaves it; the rest as the copy did.
+        clearViewport(blue, flags);
+        gx::rasterFinish();
+        EXPECT_TRUE(std::equal(color.begin(), color.end(), gx::efbColorBuffer()));
+        int wrongDepths = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            bool corner = i % gx::kEfbWidth < 64 && i / gx::kEfbWidth < 32;
+            wrongDepths += depth[i] != (corner ? gx::efbDepthBuffer()[i] : 0xFFFFFFu);
+        }
+        EXPECT_EQ(wrongDepths, 0);
+        endScene(true);
+        // The copy cleared it all again: nothing to draw.
+        beginScene();
+        setViewport(0, 0, 640, 480);
+        firstClearViewport(blue, CLEAR_ALL);
+        EXPECT_EQ(clearsDrawn(), 0);
+        endScene(true);
+    }
+    destroyColorBuffer(target);
 }
 
 TEST(RancidFrame, DisplayChangeForgetsTheCopysClear) {

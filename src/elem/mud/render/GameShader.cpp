@@ -16,6 +16,7 @@
 #include "elem/rancid/target/RenderTarget.h"
 #include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "platform/gx/Raster.h"
 
 namespace mud {
 
@@ -102,6 +103,7 @@ GameShader::GameShader()
       shadows{},
       shadowCount(0),
       fallbackMask(0),
+      clearBorderMaps(0),
       baseTextureCount(0),
       baseStageCount(0),
       blended(0),
@@ -880,6 +882,8 @@ void GameShader::validateShadowsReally() {
             st->factorEnabled = 0.0f;
             stage(slot, sh->projector ? T : Z, static_cast<ShaderOp>(sh->getBlendOp()), C, C, ARG2,
                   C);
+            if (sh->ownColorBuffer != nullptr && sh->texture == sh->ownColorBuffer)
+                clearBorderMaps |= 1u << slot;
             ps.textureCount = slot + 1;
             ps.stageCount = static_cast<int16_t>(slot + 1);
         } else {
@@ -899,7 +903,9 @@ void GameShader::drawPrimitive(const rancid::RenderParams& params, bool sendMate
         pixelShader.setShader(fastSkinned);
     else
         pixelShader.setTransforms();
+    gx::setRasterClearOutsideMaps(clearBorderMaps);
     rancid::renderPrimitive(params);
+    gx::setRasterClearOutsideMaps(0);
     processFallbackShadows(params);
 }
 
@@ -911,6 +917,7 @@ void GameShader::renderPrimitive(const rancid::RenderParams& params, bool clip) 
     else
         pixelShader.flags &= ~rancid::PixelShader::FLAG_CLIP;
     fallbackMask = 0;
+    clearBorderMaps = 0;
     if (shadowCount > 0) {
         validateShadowsReally();
     } else {

@@ -109,6 +109,9 @@ public:
     Shadow* shadows[kMaxShadows];
     int shadowCount;
     uint32_t fallbackMask;
+    // Texture maps holding an own shadow buffer: transparent beyond its
+    // edges, so the rasteriser need not sample there.
+    uint32_t clearBorderMaps;
     int baseTextureCount, baseStageCount;
     rancid::PixelShader pixelShader;
     int blended;

@@ -18,6 +18,8 @@
 #include "elem/rancid/target/Glow.h"
 #include "elem/rancid/target/RenderTarget.h"
 #include "elem/resdata/SurfaceResource.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/Raster.h"
 
 namespace mud {
 
@@ -454,13 +456,21 @@ void Shadow::renderFallBacks() {
         st.matrix = &s->textureMatrix;
         ps.materialColor = c;
         ps.useMaterialColor = 1;
+        // An own buffer keeps a transparent border (the blur draws inside
+        // it) and blends by its alpha: where the projection falls outside
+        // the texture a receiver keeps its pixels, so triangles wholly
+        // outside are not drawn at all.
+        const bool window = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer &&
+                            ps.blendMode == rancid::BLEND_ALPHA;
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
             const FallBackEntry& entry = sm_fallBackParam[e];
             rancid::setWorldMatrix(entry.world);
             const twig::MeshPrimitive* p = entry.params.primitive;
             ps.setShader((entry.params.flags & rancid::RenderParams::FAST_SKIN) != 0 ||
                          (p != nullptr && p->getVertexType() == twig::VERTEX_FAST_SKIN));
+            if (window) gx::setRasterCoordWindow(GX_TEXMAP0, 0.0f, 0.0f, 1.0f, 1.0f);
             rancid::renderPrimitive(entry.params);
+            gx::clearRasterCoordWindow();
         }
     }
 }

@@ -67,6 +67,10 @@ bent::Color4f s_mostRecentFirstClearColor = bent::Color4f::BLACK;
 int s_mostRecentFirstClearFlags = 0;
 bent::Color4f s_endSceneClearColor = bent::Color4f::BLACK;
 int s_endSceneClearFlags = 0;
+// The rectangle (x0, y0, x1, y1, frame-buffer rows from the top) that has
+// been drawn into since that clear, though the flags still hold for the
+// rest of the frame; empty when x0 >= x1.
+int s_clearLost[4] = {0, 0, 0, 0};
 bool s_snapshotCopyWouldClear = false;
 
 int s_currentFogType = GX_FOG_NONE;
@@ -295,6 +299,7 @@ void endScene(bool clearOnCopy) {
     rancid_internals::showFrameBuffer();
 
     bool wouldClear = clearOnCopy && s_mostRecentFirstClearFlags != 0;
+    s_clearLost[0] = s_clearLost[1] = s_clearLost[2] = s_clearLost[3] = 0;
     if (!rancid_internals::isSnapshotActive()) {
         const GXRenderModeObj& rm = rd.renderMode;
         GXShadow::setZMode(true, GX_LEQUAL, true);
@@ -364,7 +369,16 @@ void firstClearViewport(const bent::Color4f& color, ClearFlags flags) {
     s_mostRecentFirstClearFlags = flags;
     if ((flags & s_endSceneClearFlags) == flags) {
         bool colorDiffers = (flags & CLEAR_COLOR) != 0 && color != s_endSceneClearColor;
-        if (!colorDiffers) return;
+        if (!colorDiffers) {
+            // Only the corner a render target drew into since needs it again.
+            int vx = static_cast<int>(s_viewport.x), vw = static_cast<int>(s_viewport.z);
+            int vh = static_cast<int>(s_viewport.w);
+            int vy = s_fbHeight - static_cast<int>(s_viewport.y) - vh;
+            int x0 = std::max(vx, s_clearLost[0]), y0 = std::max(vy, s_clearLost[1]);
+            int x1 = std::min(vx + vw, s_clearLost[2]), y1 = std::min(vy + vh, s_clearLost[3]);
+            if (x0 < x1 && y0 < y1) clearRect(x0, y0, x1 - x0, y1 - y0, color, flags);
+            return;
+        }
     }
     clearViewport(color, flags);
 }
@@ -545,6 +559,12 @@ const bent::Color4f& getEndSceneClearColor() { return s_endSceneClearColor; }
 void setEndSceneClear(int flags, const bent::Color4f& color) {
     s_endSceneClearFlags = flags;
     s_endSceneClearColor = color;
+    s_clearLost[0] = s_clearLost[1] = s_clearLost[2] = s_clearLost[3] = 0;
+}
+void loseEndSceneClear(int width, int height) {
+    if (s_endSceneClearFlags == 0) return;
+    s_clearLost[2] = std::max(s_clearLost[2], width);
+    s_clearLost[3] = std::max(s_clearLost[3], height);
 }
 int getMostRecentFirstClearFlags() { return s_mostRecentFirstClearFlags; }
 const bent::Color4f& getMostRecentFirstClearColor() { return s_mostRecentFirstClearColor; }

@@ -133,6 +133,9 @@ void resetFrameSize();
 int getEndSceneClearFlags();
 const bent::Color4f& getEndSceneClearColor();
 void setEndSceneClear(int flags, const bent::Color4f& color);
+// Drawing into the top-left width x height corner (a render target): the
+// next first clear clears that corner again, the rest still holds.
+void loseEndSceneClear(int width, int height);
 // This frame's first clear.
 int getMostRecentFirstClearFlags();
 const bent::Color4f& getMostRecentFirstClearColor();

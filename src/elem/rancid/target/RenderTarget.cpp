@@ -155,7 +155,7 @@ bool setRenderTarget(twig::SurfaceResource* s) {
     s_renderTarget = s;
     // The target's corner of the frame buffer no longer holds the copy's
     // clear colour.
-    rancid_internals::setEndSceneClear(0, rancid_internals::getEndSceneClearColor());
+    rancid_internals::loseEndSceneClear(w, h);
     if (s_renderTargetClearFirst) {
         GXSetCopyClear(toColorBytes(s_renderTargetClearColor), 0xFFFFFF);
         copyToSurface(s, texFormatOf(s), true);
