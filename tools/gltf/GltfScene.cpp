@@ -317,6 +317,13 @@ bool convert(const tinygltf::Model& m, GltfScene* s, std::string* error) {
                     n.stringExtras.emplace_back(key, v.Get<std::string>());
             }
         }
+        const auto lights = src.extensions.find("KHR_lights_punctual");
+        if (lights != src.extensions.end()) {
+            const tinygltf::Value& l = lights->second.Get("light");
+            if (!l.IsInt() || l.Get<int>() < 0 || l.Get<int>() >= static_cast<int>(m.lights.size()))
+                return rd.fail(where + ": no such light");
+            n.light = l.Get<int>();
+        }
         if (src.matrix.size() == 16) {
             for (int k = 0; k < 16; ++k)
                 n.matrix[static_cast<size_t>(k)] =
@@ -406,6 +413,38 @@ bool convert(const tinygltf::Model& m, GltfScene* s, std::string* error) {
         mat.alphaMode = src.alphaMode.empty() ? "OPAQUE" : src.alphaMode;
         mat.alphaCutoff = static_cast<float>(src.alphaCutoff);
         s->materials.push_back(std::move(mat));
+    }
+
+    for (size_t i = 0; i < m.lights.size(); ++i) {
+        const tinygltf::Light& src = m.lights[i];
+        const std::string where = "light " + std::to_string(i) + " \"" + src.name + "\"";
+        GltfLight light;
+        light.name = src.name;
+        if (src.type == "directional")
+            light.kind = LightKind::Directional;
+        else if (src.type == "point")
+            light.kind = LightKind::Point;
+        else if (src.type == "spot")
+            light.kind = LightKind::Spot;
+        else
+            return rd.fail(where + ": a light is directional, point or spot, not \"" + src.type +
+                           "\"");
+        if (src.color.size() == 3)
+            for (size_t k = 0; k < 3; ++k) light.colour[k] = static_cast<float>(src.color[k]);
+        light.intensity = static_cast<float>(src.intensity);
+        light.range = static_cast<float>(src.range);
+        light.innerConeAngle = static_cast<float>(src.spot.innerConeAngle);
+        light.outerConeAngle = static_cast<float>(src.spot.outerConeAngle);
+        bool good = std::isfinite(light.intensity) && light.intensity >= 0.0f &&
+                    std::isfinite(light.range) && light.range >= 0.0f;
+        for (float c : light.colour) good = good && std::isfinite(c) && c >= 0.0f;
+        if (!good)
+            return rd.fail(where + ": its colour, intensity and range are numbers 0 or more");
+        if (light.kind == LightKind::Spot &&
+            !(light.innerConeAngle >= 0.0f && light.innerConeAngle < light.outerConeAngle &&
+              light.outerConeAngle <= 1.5707964f))
+            return rd.fail(where + ": a spot's cone angles hold 0 <= inner < outer <= pi/2");
+        s->lights.push_back(std::move(light));
     }
 
     for (size_t i = 0; i < m.meshes.size(); ++i) {

@@ -31,6 +31,24 @@ struct GltfNode {
     // The node's "extras" object: its number and string members in order.
     std::vector<std::pair<std::string, double>> numberExtras;
     std::vector<std::pair<std::string, std::string>> stringExtras;
+    // The punctual light the node carries (KHR_lights_punctual), an index
+    // into lights, or -1.
+    int light = -1;
+};
+
+enum class LightKind { Directional, Point, Spot };
+
+// A punctual light (KHR_lights_punctual): it shines along its node's -z.
+struct GltfLight {
+    std::string name;
+    LightKind kind = LightKind::Point;
+    std::array<float, 3> colour{1, 1, 1};
+    // Candela for point and spot lights, lux for directional ones.
+    float intensity = 1.0f;
+    float range = 0.0f;  // 0: no range given
+    // Radians from the axis (spot lights).
+    float innerConeAngle = 0.0f;
+    float outerConeAngle = 0.7853982f;
 };
 
 enum class PrimitiveMode {
@@ -135,6 +153,7 @@ public:
     std::vector<GltfImage> images;
     std::vector<GltfSkin> skins;
     std::vector<GltfAnimation> animations;
+    std::vector<GltfLight> lights;
 };
 
 Mat4 multiply(const Mat4& a, const Mat4& b);

@@ -185,6 +185,9 @@ std::string gltfText(const GltfScene& s) {
              ",\"scale\":" + list(n.scale);
         if (n.mesh >= 0) o += ",\"mesh\":" + std::to_string(n.mesh);
         if (n.skin >= 0) o += ",\"skin\":" + std::to_string(n.skin);
+        if (n.light >= 0)
+            o += ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(n.light) +
+                 "}}";
         if (!n.numberExtras.empty()) {
             o += ",\"extras\":{";
             for (size_t e = 0; e < n.numberExtras.size(); ++e)
@@ -273,6 +276,24 @@ std::string gltfText(const GltfScene& s) {
         return "{\"name\":" + quoted(a.name) + ",\"samplers\":" + samplers +
                ",\"channels\":" + channels + "}";
     });
+    if (!s.lights.empty()) {
+        static const char* const kKinds[] = {"directional", "point", "spot"};
+        j << ",\"extensionsUsed\":[\"KHR_lights_punctual\"]";
+        j << ",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":"
+          << array(s.lights.size(),
+                   [&](size_t i) {
+                       const GltfLight& l = s.lights[i];
+                       std::string o = "{\"name\":" + quoted(l.name) + ",\"type\":\"" +
+                                       kKinds[int(l.kind)] + "\",\"color\":" + list(l.colour) +
+                                       ",\"intensity\":" + num(l.intensity);
+                       if (l.range > 0.0f) o += ",\"range\":" + num(l.range);
+                       if (l.kind == LightKind::Spot)
+                           o += ",\"spot\":{\"innerConeAngle\":" + num(l.innerConeAngle) +
+                                ",\"outerConeAngle\":" + num(l.outerConeAngle) + "}";
+                       return o + "}";
+                   })
+          << "}}";
+    }
     j << ",\"accessors\":[";
     for (size_t i = 0; i < b.accessors.size(); ++i) j << (i ? ",\n" : "\n") << b.accessors[i];
     j << "],\"bufferViews\":[";

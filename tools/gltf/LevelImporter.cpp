@@ -10,6 +10,8 @@
 #include <map>
 
 #include "elem/bent/geometry/BoundingBox.h"
+#include "elem/bent/math/Euler.h"
+#include "elem/bent/math/Quat4f.h"
 
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/GameShaderWriter.h"
@@ -234,9 +236,12 @@ bool polygonOf(const GltfScene& scene, int node, size_t most, std::vector<Vec3f>
 
 // A level material from a glTF one: single texture, lit, double-sided as
 // it says, its base colour image by name and the factor's alpha as opacity.
-reswrite::Blob materialOf(const GltfMaterial& g) {
+reswrite::Blob materialOf(const GltfMaterial& g, bool lit) {
     reswrite::GameShaderDesc s;
     s.flags = 0x10 | (g.doubleSided ? 0x20 : 0);
+    if (lit)
+        for (int c = 0; c < 3; ++c)
+            s.diffuse[c] = s.ambient[c] = 0.5f * g.baseColourFactor[size_t(c)];
     s.opacity = g.baseColourFactor[3];
     if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
         s.textureCount = 1;
@@ -318,6 +323,46 @@ void splitTJunctions(std::vector<reswrite::MeshVertex>& vs, std::vector<uint32_t
     tris = std::move(out);
 }
 
+// A primitive without normals as glTF draws it, flat: each triangle gets
+// vertices of its own with its face's normal (up for a degenerate one).
+GltfPrimitive withFlatNormals(const GltfPrimitive& p) {
+    GltfPrimitive out;
+    out.mode = PrimitiveMode::Triangles;
+    out.material = p.material;
+    const std::vector<uint32_t> tris = triangles(p);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const float* c[3];
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            inside = inside && tris[t + size_t(k)] < p.vertexCount;
+            if (inside) c[k] = &p.positions[3 * tris[t + size_t(k)]];
+        }
+        if (!inside) continue;
+        const Vec3f a(c[0][0], c[0][1], c[0][2]), b(c[1][0], c[1][1], c[1][2]),
+            d(c[2][0], c[2][1], c[2][2]);
+        Vec3f nrm = bent::cross(b - a, d - a);
+        nrm = nrm.length() > 0.0f ? nrm * (1.0f / nrm.length()) : Vec3f(0, 1, 0);
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t i = tris[t + size_t(k)];
+            out.positions.insert(out.positions.end(), c[k], c[k] + 3);
+            out.normals.insert(out.normals.end(), {nrm.x, nrm.y, nrm.z});
+            if (!p.uvs.empty()) out.uvs.insert(out.uvs.end(), &p.uvs[2 * i], &p.uvs[2 * i] + 2);
+            if (!p.colours.empty())
+                out.colours.insert(out.colours.end(), &p.colours[4 * i], &p.colours[4 * i] + 4);
+            out.indices.push_back(uint32_t(out.vertexCount++));
+        }
+    }
+    return out;
+}
+
+// The rotation that turns the engine's z axis onto d (a unit vector).
+bent::Quat4f turnZOnto(const Vec3f& d) {
+    if (d.z < -0.999999f) return bent::Quat4f(1, 0, 0, 0);
+    bent::Quat4f q(-d.y, d.x, 0.0f, 1.0f + d.z);
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return bent::Quat4f(q.x / len, q.y / len, q.z / len, q.w / len);
+}
+
 // The meshes a platform draws itself, in the frame of its pivot.
 struct OwnMeshes {
     Vec3f pivot;
@@ -340,6 +385,11 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
     std::map<std::string, uint16_t> cellIds;
     std::vector<bent::BoundingBox> cellBoxes;
     std::map<int, int> materials;  // glTF material -> level material
+    // A lit level's colours come from its lights.
+    bool lit = !scene.lights.empty();
+    for (const GltfNode& n : scene.nodes)
+        for (const auto& e : n.numberExtras)
+            lit = lit || (n.name.compare(0, 5, "cell:") == 0 && e.first == "ambient");
 
     // The node's triangles (scene space) as level meshes registered in the
     // cell, their corners added to the collision list and the box. With
@@ -372,7 +422,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         if (n.mesh < 0) return true;
         const Mat4 m = scene.worldMatrix(int(k));
         const Vec3f shift = own != nullptr ? own->pivot : Vec3f(0, 0, 0);
-        for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives) {
+        for (const GltfPrimitive& given : scene.meshes[size_t(n.mesh)].primitives) {
+            const GltfPrimitive flat =
+                given.normals.empty() ? withFlatNormals(given) : GltfPrimitive();
+            const GltfPrimitive& p = given.normals.empty() ? flat : given;
             std::vector<uint32_t> tris = triangles(p);
             if (tris.empty()) continue;
             if (p.vertexCount > 0xFFFF)
@@ -388,12 +441,13 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 reswrite::MeshVertex& x = vs[v];
                 Vec3f at = toEngine(m, &p.positions[3 * v]) - shift;
                 x.pos[0] = at.x, x.pos[1] = at.y, x.pos[2] = at.z;
-                Vec3f nrm =
-                    p.normals.empty() ? Vec3f(0, 0, 1) : directionToEngine(m, &p.normals[3 * v]);
+                Vec3f nrm = directionToEngine(m, &p.normals[3 * v]);
                 x.nrm[0] = nrm.x, x.nrm[1] = nrm.y, x.nrm[2] = nrm.z;
                 for (int c = 0; c < 4; ++c) {
                     float f = p.colours.empty() ? 1.0f : p.colours[4 * v + size_t(c)];
-                    f *= base[size_t(c)] * (c < 3 ? 0.5f : 1.0f);
+                    // Lit, the vertex colour would add to the light as
+                    // if it were ambient: the material carries the colour.
+                    f *= c < 3 ? (lit ? 0.0f : 0.5f * base[size_t(c)]) : base[3];
                     x.rgba[c] = uint8_t(std::min(255.0f, std::max(0.0f, f * 255.0f + 0.5f)));
                 }
                 x.uv0[0] = p.uvs.empty() ? 0.0f : p.uvs[2 * v];
@@ -440,7 +494,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                 auto found = known.find(p.material);
                 if (found == known.end()) {
                     found = known.emplace(p.material, int(made.size())).first;
-                    made.push_back(materialOf(scene.materials[size_t(p.material)]));
+                    made.push_back(materialOf(scene.materials[size_t(p.material)], lit));
                 }
                 lod.material = found->second;
             }
@@ -502,6 +556,104 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         }
         return in;
     };
+
+    // Lights: each a light node under a transform that holds its place and
+    // turns the engine's z axis toward where the light comes from (glTF
+    // lights shine along their node's -z); the cells it reaches name it by
+    // its index. A cell's ambient (its extras' "ambient", a grey level) is
+    // an ambient light of its own.
+    uint16_t lightCount = 0;
+    auto addLight = [&](const std::string& name, const Mat4& m, uint8_t mode,
+                        const std::array<float, 3>& colour, float intensity,
+                        const std::vector<std::pair<std::string, float>>& custom,
+                        const std::vector<uint16_t>& cells) {
+        const float origin[3] = {0, 0, 0}, back[3] = {0, 0, 1};
+        const Vec3f at = toEngine(m, origin);
+        const bent::Euler turn(turnZOnto(directionToEngine(m, back)), bent::Euler::XYZ);
+        reswrite::NodeDesc place;
+        place.type = "transform";
+        place.name = name + kLightPlaceSuffix;
+        place.values = {1, at.x, at.y, at.z, turn[0], turn[1], turn[2], 1, 1, 1};
+        place.typeData = reswrite::transformData(-1);
+        const int parent = int(out->nodes.nodes.size());
+        out->nodes.nodes.push_back(std::move(place));
+        reswrite::NodeDesc light;
+        light.type = "light";
+        light.name = name;
+        light.values = {1, 0, 0, 0, colour[0], colour[1], colour[2], intensity, 0, 0};
+        for (const auto& c : custom) {
+            light.values.push_back(c.second);
+            light.customNumeric.push_back(c.first);
+        }
+        reswrite::DataBlock more;
+        more.u8(mode).u8(0).u8(0).u8(0).u16(lightCount).u16(0);
+        light.typeData = reswrite::locatorData(parent, {}, more);
+        out->nodes.nodes.push_back(std::move(light));
+        for (uint16_t c : cells) d.cells[c].lights.push_back(lightCount);
+        ++lightCount;
+    };
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string cell;
+        if (!startsWith(n.name, "cell:", &cell)) continue;
+        for (const auto& e : n.numberExtras) {
+            if (e.first != "ambient") continue;
+            if (!(e.second >= 0.0 && e.second <= 1.0))
+                return fail(n.name + ": ambient is a grey level 0 to 1");
+            const float a = float(e.second);
+            addLight(cell + kAmbientSuffix, scene.worldMatrix(int(k)), 0, {a, a, a}, 1.0f, {},
+                     {cellIds[cell]});
+        }
+    }
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        if (n.light < 0) continue;
+        const GltfLight& l = scene.lights[size_t(n.light)];
+        const Mat4 m = scene.worldMatrix(int(k));
+        const float origin[3] = {0, 0, 0};
+        const Vec3f at = toEngine(m, origin);
+        const std::string name = !l.name.empty() ? l.name : n.name;
+        const std::array<float, 3> colour = l.colour;
+        if (l.kind == LightKind::Directional) {
+            // Through the openings of the cells that hold its node.
+            const std::vector<uint16_t> cells = cellsAt(at);
+            if (cells.empty())
+                return fail(n.name +
+                            ": a directional light shines into the cells that hold it; "
+                            "this one lies in none");
+            addLight(name, m, 1,
+                     {colour[0] * l.intensity, colour[1] * l.intensity, colour[2] * l.intensity},
+                     1.0f, {}, cells);
+            continue;
+        }
+        // The renderer's point light falls off as intensity / 10,000 over
+        // the distance squared, as candela do, and reaches three times the
+        // square root of that (or the light's range, when nearer).
+        const float intensity = l.intensity * 10000.0f;
+        float reach = 3.0f * std::sqrt(l.intensity);
+        if (l.range > 0.0f) reach = std::min(reach, l.range);
+        std::vector<uint16_t> cells;
+        for (size_t c = 0; c < cellBoxes.size(); ++c) {
+            const bent::BoundingBox& b = cellBoxes[c];
+            if (b.isEmpty()) continue;
+            const Vec3f nearest(std::min(std::max(at.x, b.min.x), b.max.x),
+                                std::min(std::max(at.y, b.min.y), b.max.y),
+                                std::min(std::max(at.z, b.min.z), b.max.z));
+            if (bent::distanceSquared(nearest, at) <= reach * reach) cells.push_back(uint16_t(c));
+        }
+        if (cells.empty()) return fail(n.name + ": its light reaches no cell");
+        std::vector<std::pair<std::string, float>> cone;
+        if (l.kind == LightKind::Spot)
+            cone = {{"tandrelSpotLightConeAngle", l.outerConeAngle},
+                    {"tandrelSpotLightPenumbraAngle", l.outerConeAngle - l.innerConeAngle}};
+        addLight(name, m, 2, colour, intensity, cone, cells);
+    }
+    if (lit)
+        for (size_t c = 0; c < d.cells.size(); ++c)
+            if (d.cells[c].lights.empty())
+                return fail("cell:" + d.cells[c].name +
+                            ": in a level with lights every cell needs one (a light that "
+                            "reaches it or its \"ambient\"), else it is drawn black");
 
     // Trigger volumes: their platform's place and the camera they enable.
     struct Trigger {

@@ -19,7 +19,8 @@
 // Node names (a node's children may carry names of their own):
 // - "cell:NAME": a cell. The triangles of its mesh (in scene space) become
 //   one level mesh registered in the cell, and the cell's collision.
-//   Cells are numbered in node order.
+//   Cells are numbered in node order. The node's extras may give
+//   "ambient", a grey level 0 to 1: an ambient light of the cell.
 // - "portal:FRONT:BACK": a portal between the cells named FRONT and BACK;
 //   its mesh's first primitive gives the polygon, its distinct vertices in
 //   index order (3 to 16, convex and planar). The polygon's winding is
@@ -100,6 +101,16 @@
 //   the level's graph starts: its chunk is the file NAME.levelscript beside
 //   the level's file (Lua source that the disc builder leaves to this
 //   importer), a chunk that returns the function the task runs.
+// - Any node carrying a punctual light (KHR_lights_punctual): a light node
+//   under a transform node (kLightPlaceSuffix) at the node's place, which
+//   turns the engine's z axis against the way the light shines. A
+//   directional light (colour times intensity, lux taken as 0 to 1) shines
+//   into the cells that hold its node; a point light (intensity in candela:
+//   its light falls off as intensity over the distance squared) and a spot
+//   (a point light whose cone and soft edge come from the outer angle and
+//   the outer less the inner) into the cells within its reach, three times
+//   the square root of its intensity or its range when nearer. Lights are
+//   numbered in node order after the cells' ambient lights.
 // Other nodes are ignored.
 //
 // Axes: glTF's y is up and -z forward; the engine's z is up and y forward,
@@ -118,8 +129,15 @@
 // level (single texture, lit, double-sided as the material says); its base
 // colour image, when it has one, is named by the image's name (the disc
 // builder makes surfaces from pictures by name), and the factor's alpha is
-// its opacity. Lit materials combine twice the vertex colour, so the
-// vertices carry half the base colour factor (times COLOR_0).
+// its opacity. Lit materials combine twice the lit colour. In a level
+// without lights (no punctual light, no cell's ambient) the vertices carry
+// half the base colour factor (times COLOR_0), so faces show it flat. In a
+// level with lights the material's diffuse and ambient colours are half the
+// base colour factor and the vertices carry no colour (the hardware would
+// add it as ambient): COLOR_0's alpha is read, its colour is not.
+//
+// Normals: a primitive without them is drawn flat, as glTF says: each
+// triangle gets vertices of its own with its face's normal.
 namespace gltf {
 
 // The class bits of a level's collision: solid ground and walls, what the
@@ -130,6 +148,11 @@ constexpr uint32_t kLevelCollisionClass = 0x10;
 constexpr uint32_t kSlideCollisionClass = 0x11;
 // Water: not ground (children walk through it); the stilts' tips meet it.
 constexpr uint32_t kWaterCollisionClass = 0x100;
+
+// A light's transform node is named as the light with this; a cell's
+// ambient light as the cell with kAmbientSuffix.
+constexpr const char* kLightPlaceSuffix = ".place";
+constexpr const char* kAmbientSuffix = ".ambient";
 
 // The name of a moving platform's transform node is its own with this.
 constexpr const char* kPlatformMoverSuffix = ".mover";

@@ -47,7 +47,8 @@ public:
 // The older children on the sample level, steered through the pad: what
 // lies under a child's feet is touched every tick, so walking onto an item
 // picks it up. The wing's item generators lay a health pickup at
-// (9, 24), an ammo apple at (11, 24) and a puzzle piece at (13, 24).
+// (9, 24), an ammo apple at (10, 23) and a puzzle piece at (16, 22.75), on
+// the floor either side of the brick pillar.
 class PlayerItems : public LevelTest {
 protected:
     void SetUp() override {

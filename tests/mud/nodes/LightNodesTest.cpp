@@ -23,6 +23,7 @@
 #include "elem/mud/render/RenderMeshInstance.h"
 #include "elem/mud/render/Shadow.h"
 #include "elem/rancid/lighting/Light.h"
+#include "gltf/LevelImporter.h"
 #include "mud/nodes/NodeTestSupport.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/NodeWriter.h"
@@ -477,6 +478,48 @@ TEST(ShaderNodes, ACopyThatCannotReachItsSurfaceIsFatal) {
     EXPECT_EQ(bent::loadSelfRel(base + ShaderNode::kLayersOffset + 4), near + 400);
     bent::bent_free(near);
     bent::bent_free(copy);
+}
+
+}  // namespace
+
+namespace {
+
+// An imported level's directional light points (as the renderer reads its
+// direction) toward where its glTF node says the light comes from: a sun
+// whose -z is turned straight down lights floors from above.
+TEST_F(LightNodes, AnImportedSunShinesTheWayItsNodeSays) {
+    gltf::GltfScene s;
+    gltf::GltfPrimitive floor;
+    floor.positions = {-5, 0, 5, 5, 0, 5, 5, 0, -5, -5, 0, -5};
+    floor.vertexCount = 4;
+    floor.indices = {0, 1, 2, 0, 2, 3};
+    s.meshes.push_back({"floor", {floor}});
+    gltf::GltfNode cell;
+    cell.name = "cell:room";
+    cell.mesh = 0;
+    s.nodes.push_back(cell);
+    gltf::GltfLight sun;
+    sun.name = "sun";
+    sun.kind = gltf::LightKind::Directional;
+    s.lights.push_back(sun);
+    gltf::GltfNode at;
+    at.name = "light:sun";
+    at.light = 0;
+    // A quarter turn about x turns -z down.
+    at.rotation = {-0.70710678f, 0, 0, 0.70710678f};
+    at.matrix = gltf::composeTrs(at.translation, at.rotation, at.scale);
+    s.nodes.push_back(at);
+    s.roots = {0, 1};
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    Graph g(level.nodes);
+    ASSERT_TRUE(g.ok);
+    g.pass();
+    Light* l = rancid::getLightByIndex(0);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->type, Light::TYPE_DIRECTIONAL);
+    EXPECT_NEAR(l->direction.z, 1.0f, 1e-5f) << l->direction.x << " " << l->direction.y;
 }
 
 }  // namespace
