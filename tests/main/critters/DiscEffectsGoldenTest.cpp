@@ -30,8 +30,8 @@
 #include "mud/render/ShaderTestSupport.h"
 #include "rancid/DrawSupport.h"
 #include "support/DiscFolder.h"
-#include "support/ResourceManagerScope.h"
 #include "support/GoldenImage.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "rancid/DrawSupport.h"
 #include "reswrite/NodeWriter.h"
 #include "support/DiscFolder.h"
-#include "support/ResourceManagerScope.h"
 #include "support/GoldenImage.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
