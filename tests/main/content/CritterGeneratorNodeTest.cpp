@@ -21,6 +21,7 @@
 #include "main/nav/PimmetNavigationSystem.h"
 #include "reswrite/NodeWriter.h"
 #include "support/DiscFolder.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -154,7 +155,6 @@ protected:
     Generators() : disc() {
         mud::initNodesModule();
         game::initPigNodesModule();
-        tandrel::initResourceManager();
         scheduler.secondsPerTick = 1.0f / 30.0f;
         mud::g_updateTicksPerSecond = 30.0f;
         frog =
@@ -164,7 +164,7 @@ protected:
         graph.reset();
         for (auto& b : bytes) mud::NodeResourceCheck::noteUnloaded(b.data());
         cleaner.purge();
-        tandrel::shutdownResourceManager();
+        resources.stop();
         mud::g_updateTicksPerSecond = 0.0f;
     }
     game::CritterGeneratorNode* build(const reswrite::NodeDesc& n) {
@@ -194,6 +194,7 @@ protected:
 
     // An empty disc: the species' own files are not there.
     DiscFolder disc;
+    ResourceManagerScope resources;
     game::Species* frog = nullptr;
     bent::MallocAllocator allocator;
     std::vector<std::vector<uint8_t>> bytes;

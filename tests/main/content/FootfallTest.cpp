@@ -39,6 +39,7 @@
 #include "reswrite/NodeWriter.h"
 #include "reswrite/SoundWriter.h"
 #include "support/DiscFolder.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -69,7 +70,6 @@ protected:
         game::initPigNodesModule();
         game::initTandrelNodes();
         mud::initLua();
-        tandrel::initResourceManager();
         mud::initializeSoundSystem(nullptr);
         mud::set3dListener(Vec3f(), bent::Quat4f(), Vec3f());
         reswrite::ResourceFileWriter w;
@@ -98,7 +98,7 @@ protected:
         game::FootFallData::uninit();
         game::Species::destroyAll();
         tandrel::unloadResFile("steps.res");
-        tandrel::shutdownResourceManager();
+        resources.stop();
         axhost::closeWavFile();
         std::remove(wav.c_str());
         mud::closeLua();
@@ -165,6 +165,7 @@ protected:
 
     worldtest::TestWorld world;
     DiscFolder disc;
+    ResourceManagerScope resources;
     bent::MallocAllocator allocator;
     std::vector<std::vector<uint8_t>> graphBytes;
     std::unique_ptr<mud::NodeGraph> graph;

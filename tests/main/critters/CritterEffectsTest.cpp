@@ -16,6 +16,7 @@
 #include "main/critters/DropShadow.h"
 #include "reswrite/NodeWriter.h"
 #include "support/DiscFolder.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ protected:
         mud::initNodesModule();
         game::initPigNodesModule();
         game::initTandrelNodes();
-        tandrel::initResourceManager();
         reswrite::ResourceFileWriter w;
         for (const char* name : {"fx/spark", DropShadow::kEffectName})
             w.addResource(name, reswrite::tag("node"), reswrite::makeNodeGraph(blob()));
@@ -51,7 +51,7 @@ protected:
     }
     ~CritterEffectsTest() override {
         sim.deleteDoneEffectGraphs();
-        tandrel::shutdownResourceManager();
+        resources.stop();
     }
     void frame() { scheduler.runTo(scheduler.nextFrame + 1, 1.0f); }
     static Vec3f originOf(const mud::EffectDriver& d) {
@@ -61,6 +61,7 @@ protected:
     }
 
     DiscFolder disc;
+    ResourceManagerScope resources;
     game::Species* kid = nullptr;
 };
 

@@ -31,6 +31,7 @@
 #include "rancid/DrawSupport.h"
 #include "support/DiscFolder.h"
 #include "support/GoldenImage.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ protected:
         mud::initNodesModule();
         game::initPigNodesModule();
         game::initTandrelNodes();
-        tandrel::initResourceManager();
         disc.write("startup.res", discFile("startup.res"));
         tandrel::loadResFile("startup.res", 0, 0);
 
@@ -77,7 +77,7 @@ protected:
         bent::setDefaultRandomStream(before);
         delete critter;
         sim.deleteDoneEffectGraphs();
-        tandrel::shutdownResourceManager();
+        resources.stop();
     }
     static reswrite::GameShaderDesc groundDesc() {
         reswrite::GameShaderDesc d;
@@ -118,6 +118,7 @@ protected:
     shadertest::Material ground;
     std::unique_ptr<rancidtest::VertexMesh> floor;
     DiscFolder disc;
+    ResourceManagerScope resources;
     game::Critter* critter = nullptr;
     bent::RandomStream random;
     bent::RandomStream* before = nullptr;

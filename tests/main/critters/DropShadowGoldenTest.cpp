@@ -31,6 +31,7 @@
 #include "reswrite/NodeWriter.h"
 #include "support/DiscFolder.h"
 #include "support/GoldenImage.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ protected:
         mud::initNodesModule();
         game::initPigNodesModule();
         game::initTandrelNodes();
-        tandrel::initResourceManager();
         // The drop shadow's effect and texture as the sample disc has them.
         const std::vector<uint8_t> startup = discFile("startup.res");
         EXPECT_FALSE(startup.empty());
@@ -77,7 +77,7 @@ protected:
         rancid::endScene(false);
         delete critter;
         sim.deleteDoneEffectGraphs();
-        tandrel::shutdownResourceManager();
+        resources.stop();
     }
     static reswrite::GameShaderDesc groundDesc() {
         reswrite::GameShaderDesc d;
@@ -125,6 +125,7 @@ protected:
     shadertest::Material ground;
     std::unique_ptr<rancidtest::VertexMesh> slope;
     DiscFolder disc;
+    ResourceManagerScope resources;
     game::Critter* critter = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ class SampleDiscLifeTest : public CritterWorld {};
 // The disc's dialogue line moves a jaw, and every footfall entry names
 // sounds that are on the disc.
 TEST_F(SampleDiscLifeTest, TheLineHasLipSyncAndTheFootfallsTheirSounds) {
+    ResourceManagerScope resources;
     setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
     bent::initHardware(nullptr, nullptr);
-    tandrel::initResourceManager();
     tandrel::loadResFile("startup.res", 0, 0);
     tandrel::loadResFile("chatter/english.res", 0, 0);
     tandrel::loadResFile("lua_english.res", 3, 0);
@@ -53,7 +54,7 @@ TEST_F(SampleDiscLifeTest, TheLineHasLipSyncAndTheFootfallsTheirSounds) {
         }
     }
     game::FootFallData::uninit();
-    tandrel::shutdownResourceManager();
+    resources.stop();
     unsetenv("TANDREL_DISC");
 }
 #endif

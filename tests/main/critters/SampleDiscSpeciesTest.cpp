@@ -10,6 +10,7 @@
 #include "main/player/GameController.h"
 #include "main/player/states/SampleLevelCourse.h"
 #include "main/player/youngest/PimmetPackStates.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ namespace {
 class SampleDiscSpeciesTest : public CritterWorld {};
 
 TEST_F(SampleDiscSpeciesTest, TheCastHasItsBodiesAndClips) {
+    ResourceManagerScope resources;
     ASSERT_TRUE(playertest::loadSampleDiscScripts());
     struct Case {
         const char* name;
@@ -74,7 +76,7 @@ TEST_F(SampleDiscSpeciesTest, TheCastHasItsBodiesAndClips) {
     delete k;
     game::Species::unmapUnusedSpecies();
     EXPECT_FALSE(tandrel::isResFileActive("characters/pimmetpack.res"));
-    tandrel::shutdownResourceManager();
+    resources.stop();
     unsetenv("TANDREL_DISC");
 }
 #endif

@@ -19,6 +19,7 @@
 #include "platform/ax/WavProbe.h"
 #include "reswrite/SoundWriter.h"
 #include "support/DiscFolder.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ class BonedSoundTest : public CritterWorld {
 protected:
     BonedSoundTest() {
         game::registerInventionTypes();
-        tandrel::initResourceManager();
         mud::initializeSoundSystem(nullptr);
         mud::set3dListener(bent::Vec3f(), bent::Quat4f(), bent::Vec3f());
         scheduler.secondsPerTick = 2.0f * 1001.0f / 60000.0f;
@@ -43,7 +43,7 @@ protected:
         mud::stopAllSounds(true);
         for (int i = 0; i < 4; ++i) bent::waitForNextFrame();
         tandrel::unloadResFile("sounds.res");
-        tandrel::shutdownResourceManager();
+        resources.stop();
         axhost::closeWavFile();
         std::remove(wav.c_str());
         game::Invention::clearRegistry();
@@ -62,6 +62,7 @@ protected:
     }
 
     DiscFolder disc;
+    ResourceManagerScope resources;
     std::string wav;
     twig::SoundDataResource* hum = nullptr;
 };

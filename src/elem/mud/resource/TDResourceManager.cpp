@@ -236,6 +236,12 @@ void shutdownResourceManager() {
     sResourceMgr = nullptr;
 }
 
+TDResourceManager* exchangeResourceManager(TDResourceManager* manager) {
+    TDResourceManager* previous = sResourceMgr;
+    sResourceMgr = manager;
+    return previous;
+}
+
 void loadResFile(const char* name, int cache, int flags) {
     Found f = findRecord(name);
     if (f.record != nullptr) {

@@ -67,6 +67,9 @@ void initResourceManager();
 void shutdownResourceManager();
 // The manager, or null before start-up (for lookups).
 TDResourceManager* getResourceManager();
+// Puts another manager (or none) in place of the running one and hands back
+// the one it replaces: a test sets the game's manager aside for its own.
+TDResourceManager* exchangeResourceManager(TDResourceManager* manager);
 
 void loadResFile(const char* name, int cache, int flags);
 void preloadResFile(const char* name, int cache, int flags);
