@@ -145,7 +145,9 @@ TEST_F(MenuOverLevelTest, AMenuPausesTheLevelIsMovedThroughAndTheLevelResumesAsI
     tick();
     pad().buttons[game::BUTTON_ACCEPT] = 0.0f;
     EXPECT_TRUE(menu->flownOff);
+    tick();
     EXPECT_FALSE(menu->allIdle()) << "the items' graphs fly off";
+    EXPECT_FALSE(menu->isDone());
     EXPECT_EQ(game->currentFrame, frame) << "the game stands still under the menu";
     EXPECT_EQ(game::stateHash(), hash);
     ASSERT_TRUE(tickUntil([&] { return !level()->isMenuPresent(); }));
@@ -186,7 +188,7 @@ TEST_F(MenuOverLevelTest, APausableMenuDestroyedByALevelSwitchLeavesNoDanglingSc
     };
     auto* pausable = new Pausable;
     level()->pushNewMenu(pausable);
-    tick(2);
+    tick(4);  // flown on, and the first input frame taken
     pad().buttons[game::BUTTON_PAUSE] = 1.0f;
     pad().acknowledged[game::BUTTON_PAUSE] = 0;
     tick();
@@ -213,7 +215,7 @@ TEST_F(MenuOverLevelTest, ThePauseMenuOverAPausableMenuGivesItBackItsScheduler) 
     };
     auto* pausable = new Pausable;
     level()->pushNewMenu(pausable);
-    tick(2);
+    tick(4);  // flown on, and the first input frame taken
     pad().buttons[game::BUTTON_PAUSE] = 1.0f;
     pad().acknowledged[game::BUTTON_PAUSE] = 0;
     tick();

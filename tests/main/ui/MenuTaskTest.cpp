@@ -93,9 +93,10 @@ public:
 
 class MenuTaskTest : public ::testing::Test {
 protected:
-    // The menu runs its fly-on frame and its first input frame.
+    // The menu runs its fly-on frame and its first input frame (a task
+    // scheduled between frames runs in the second frame after).
     void open() {
-        scope.frame(2);
+        scope.frame(3);
         ASSERT_TRUE(menu->itemsReady());
         ASSERT_GT(menu->getInputClock(0), 0.0f);
     }
@@ -130,7 +131,7 @@ TEST_F(MenuTaskTest, BindsToTheMenuSchedulerInBucketThreeAndCopiesItsName) {
 
 TEST_F(MenuTaskTest, APressHeldIntoTheFirstInputFrameIsTakenWithoutAnEvent) {
     press(bent::BUTTON_A);
-    scope.frame(2);
+    scope.frame(3);
     EXPECT_EQ(menu->take(), "");
     EXPECT_NE(MenuScope::pad().acknowledged[bent::BUTTON_A], 0);
     scope.frame();
@@ -323,7 +324,7 @@ protected:
 std::vector<game::MenuTask*>* PausableTest::s_stack = nullptr;
 
 TEST_F(PausableTest, PauseSwapsInItsSchedulerUntilItIsTheTopAgain) {
-    scope.frame(2);
+    scope.frame(3);
     pressPause();
     scope.frame();
     ASSERT_EQ(stack.size(), 2u);
@@ -345,7 +346,7 @@ TEST_F(PausableTest, PauseSwapsInItsSchedulerUntilItIsTheTopAgain) {
 }
 
 TEST_F(PausableTest, DeletingItWhileSwappedPutsTheSavedSchedulerBack) {
-    scope.frame(2);
+    scope.frame(3);
     pressPause();
     scope.frame();
     ASSERT_EQ(scope.sim.menuScheduler, pausable->getPrivateScheduler());
@@ -360,7 +361,7 @@ TEST_F(PausableTest, DeletingItWhileSwappedPutsTheSavedSchedulerBack) {
 
 TEST_F(PausableTest, WithoutALevelToTakeThePauseMenuNothingIsSwapped) {
     game::setMenuLevelHooks(game::MenuLevelHooks());
-    scope.frame(2);
+    scope.frame(3);
     pressPause();
     scope.frame();
     EXPECT_EQ(stack.size(), 1u);
