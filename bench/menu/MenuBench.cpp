@@ -20,6 +20,7 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/mud/world/ThingTree.h"
 #include "main/player/GameController.h"
 #include "main/ui/MenuItem.h"
 #include "main/ui/MenuItemMatrix.h"
@@ -106,6 +107,7 @@ struct Bench {
         scheduler.ticksPerSecond = 1.0f / kFrame;
         sim.menuScheduler = &scheduler;
         sim.gameScheduler = &scheduler;
+        sim.thingTree = &tree;
         mud::g_sim = &sim;
         game::BUTTON_ACCEPT = bent::BUTTON_A;
         game::setGameController(-1);
@@ -132,11 +134,15 @@ struct Bench {
     std::vector<uint8_t> bytes;
     bent::Scheduler scheduler;
     mud::Sim sim;
+    mud::ThingTree tree;
     GridMenu* menu = nullptr;
 };
 
 void BM_MenuOf16ItemsFrame(benchmark::State& state) {
+    // Bringing the menu up allocates: the count shows the counter is live.
+    const unsigned long long beforeSetup = bent::getAllocationCount();
     Bench b;
+    state.counters["setupAllocations"] = double(bent::getAllocationCount() - beforeSetup);
     if (!b.ok()) {
         state.SkipWithError("the menu did not come up");
         return;
