@@ -63,7 +63,8 @@ public:
         m_effect.stop(true);
         bent::Mat4f origin;
         origin.loadTranslate(position);
-        m_effect.init(m_graph, nullptr, twig::CellSet(), 0, this, &origin, mud::g_sim->menuScheduler, 9);
+        m_effect.init(m_graph, nullptr, twig::CellSet(), 0, this, &origin,
+                      mud::g_sim->menuScheduler, 9);
     }
 
 private:

@@ -17,10 +17,17 @@ constexpr int kEffectBucket = 9;
 // Input 3 on load and on fly-off; directions below 4 leave it.
 bool flyValue(MenuItemDirection d, bool flyingOff, float* value) {
     switch (d) {
-        case MENUITEM_FLY_PLUS: *value = 1.0f; return true;
-        case MENUITEM_FLY_MINUS: *value = -1.0f; return true;
-        case MENUITEM_IN_PLACE: *value = flyingOff ? 2.0f : 0.0f; return true;
-        default: return false;
+        case MENUITEM_FLY_PLUS:
+            *value = 1.0f;
+            return true;
+        case MENUITEM_FLY_MINUS:
+            *value = -1.0f;
+            return true;
+        case MENUITEM_IN_PLACE:
+            *value = flyingOff ? 2.0f : 0.0f;
+            return true;
+        default:
+            return false;
     }
 }
 

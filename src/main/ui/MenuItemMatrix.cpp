@@ -52,8 +52,7 @@ MenuItem* MenuItemMatrix::getSelectedItem(int controller) const {
     return getItem(r, c);
 }
 
-bool MenuItemMatrix::setSelectedItem(int row, int column, int controller, bool flag1,
-                                     bool flag2) {
+bool MenuItemMatrix::setSelectedItem(int row, int column, int controller, bool flag1, bool flag2) {
     if (!validController(controller)) return false;
     const size_t c = static_cast<size_t>(controller);
     MenuItem* current = getSelectedItem(controller);

@@ -20,8 +20,7 @@ const bent::Color4f kText(1.0f, 0.95f, 0.85f, 1.0f);
 
 }  // namespace
 
-MenuPickup::MenuPickup(const char* effectPath, const char* componentName)
-    : MenuTask("pickup") {
+MenuPickup::MenuPickup(const char* effectPath, const char* componentName) : MenuTask("pickup") {
     bent::strlcpy(m_effectPath, effectPath != nullptr ? effectPath : "", sizeof m_effectPath);
     bent::strlcpy(m_componentName, componentName != nullptr ? componentName : "",
                   sizeof m_componentName);

@@ -27,7 +27,9 @@ bent::Scheduler* simMenuScheduler() {
     return mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr;
 }
 
-bool validController(int controller) { return controller >= 0 && controller < MenuTask::kControllers; }
+bool validController(int controller) {
+    return controller >= 0 && controller < MenuTask::kControllers;
+}
 
 }  // namespace
 

@@ -150,7 +150,8 @@ protected:
     void fill(game::MenuItemMatrix& m, std::initializer_list<int> lengths) {
         int r = 0;
         for (int n : lengths) {
-            for (int c = 0; c < n; ++c) ASSERT_TRUE(m.addItem(item(), r, c, game::MENUITEM_IN_PLACE));
+            for (int c = 0; c < n; ++c)
+                ASSERT_TRUE(m.addItem(item(), r, c, game::MENUITEM_IN_PLACE));
             ++r;
         }
     }
@@ -258,20 +259,14 @@ TEST_F(Matrix, TheProgressMatrixNeverWrapsAndKnowsTwoDiagonals) {
     } cases[] = {
         {0, 1, 4, false, 0, 1},  // up-right from row 0
         {1, 0, 7, false, 1, 0},  // down-left from column 0
-        {1, 1, 4, true, 0, 2},
-        {0, 1, 7, true, 1, 0},
-        {1, 2, 4, false, 1, 2},  // no next column
-        {2, 1, 7, false, 2, 1},  // no next row
-        {0, 2, 3, false, 0, 2},
-        {1, 0, 5, true, 0, 0},
-        {1, 0, 6, true, 2, 0},
-        {0, 0, 0, false, 0, 0},
-        {2, 2, 1, false, 2, 2},
-        {1, 1, 8, false, 1, 1},
+        {1, 1, 4, true, 0, 2},  {0, 1, 7, true, 1, 0},  {1, 2, 4, false, 1, 2},  // no next column
+        {2, 1, 7, false, 2, 1},                                                  // no next row
+        {0, 2, 3, false, 0, 2}, {1, 0, 5, true, 0, 0},  {1, 0, 6, true, 2, 0},
+        {0, 0, 0, false, 0, 0}, {2, 2, 1, false, 2, 2}, {1, 1, 8, false, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.fromRow << "," << c.fromColumn << " dir "
-                                        << c.direction);
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.fromRow << "," << c.fromColumn << " dir " << c.direction);
         game::MenuProgressMatrix m;
         fill(m, {3, 3, 3});
         ASSERT_TRUE(m.setSelectedItem(c.fromRow, c.fromColumn, 0, false, false));

@@ -53,7 +53,8 @@ public:
     game::MenuTaskResult handleButtonPress(game::ButtonPress b, int) override {
         if (b != game::BUTTONPRESS_ACCEPT) return game::MENU_KEEP_OPEN;
         for (int r = 0; r < m_rows; ++r)
-            for (int c = 0; c < m_columns; ++c) matrix.getItem(r, c)->flyOff(game::MENUITEM_FLY_MINUS);
+            for (int c = 0; c < m_columns; ++c)
+                matrix.getItem(r, c)->flyOff(game::MENUITEM_FLY_MINUS);
         flownOff = true;
         return game::MENU_CLOSE;
     }
@@ -89,7 +90,8 @@ protected:
         menuScheduler = mud::g_sim->menuScheduler;
     }
     void TearDown() override {
-        for (int p = 0; p < bent::kControllerPorts; ++p) bent::sControllers[p].initControllerState();
+        for (int p = 0; p < bent::kControllerPorts; ++p)
+            bent::sControllers[p].initControllerState();
         LevelTest::TearDown();
     }
     static game::GameLevel* level() {
@@ -129,7 +131,8 @@ TEST_F(MenuOverLevelTest, AMenuPausesTheLevelIsMovedThroughAndTheLevelResumesAsI
     pad().mainStick = bent::Vec2f(0.9f, 0.0f);  // right, held into a repeat
     tick();
     EXPECT_EQ(menu->selected(), std::make_pair(1, 1));
-    const int repeat = static_cast<int>(game::MenuTask::kRepeatSeconds * mud::g_updateTicksPerSecond) + 2;
+    const int repeat =
+        static_cast<int>(game::MenuTask::kRepeatSeconds * mud::g_updateTicksPerSecond) + 2;
     tick(repeat - 1);
     EXPECT_EQ(menu->selected(), std::make_pair(1, 1)) << "not before the hold time";
     tick();

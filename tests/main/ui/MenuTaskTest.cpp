@@ -47,7 +47,8 @@ public:
     }
     static bent::ControllerState& pad() { return bent::sControllers[0]; }
     void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) sim.menuScheduler->runTo(sim.menuScheduler->nextFrame + 1, 1.0f);
+        for (int i = 0; i < n; ++i)
+            sim.menuScheduler->runTo(sim.menuScheduler->nextFrame + 1, 1.0f);
     }
 
     bent::Scheduler menu;
@@ -56,9 +57,9 @@ public:
 private:
     static constexpr size_t kBindings = 6;
     static uint8_t* binding(size_t i) {
-        uint8_t* all[kBindings] = {&game::BUTTON_ACCEPT, &game::BUTTON_CANCEL,
+        uint8_t* all[kBindings] = {&game::BUTTON_ACCEPT,         &game::BUTTON_CANCEL,
                                    &game::BUTTON_SWITCH_PLAYERS, &game::BUTTON_PAUSE,
-                                   &game::BUTTON_MENU, &game::BUTTON_CHEAT};
+                                   &game::BUTTON_MENU,           &game::BUTTON_CHEAT};
         return all[i];
     }
     mud::Sim* m_savedSim;
@@ -190,12 +191,9 @@ TEST_F(MenuTaskTest, TheDpadWinsAnAxisItPushesFurther) {
         float stickX, stickY, padX, padY;
         const char* events;
     } cases[] = {
-        {0.3f, 0.0f, 1.0f, 0.0f, "stick 4"},
-        {-0.8f, 0.0f, 1.0f, 0.0f, "stick 4"},
-        {0.0f, 0.0f, 0.0f, -1.0f, "stick 2"},
-        {0.0f, 0.0f, -1.0f, 0.0f, "stick 3"},
-        {0.0f, -0.9f, 0.0f, 0.4f, "stick 1"},
-        {0.4f, 0.0f, 0.0f, 0.0f, ""},
+        {0.3f, 0.0f, 1.0f, 0.0f, "stick 4"},  {-0.8f, 0.0f, 1.0f, 0.0f, "stick 4"},
+        {0.0f, 0.0f, 0.0f, -1.0f, "stick 2"}, {0.0f, 0.0f, -1.0f, 0.0f, "stick 3"},
+        {0.0f, -0.9f, 0.0f, 0.4f, "stick 1"}, {0.4f, 0.0f, 0.0f, 0.0f, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
