@@ -16,6 +16,7 @@ same run always gives the same files:
   eye_white.png    64 x 32  the eye's white: an almond of warm white
   eye_ball.png     32 x 32  the iris: a brown-green disc with a darker rim
   eye_pupil.png    32 x 32  the pupil: a black disc with a small highlight
+  menu_panel.png   64 x 32  a menu item's panel: a rounded slate bar with a gold rim
 
 Only the standard library is used.
 """
@@ -122,6 +123,17 @@ def eye_pupil(w, h, x, y):
     return (light, light, light, a)
 
 
+def menu_panel(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    # Distance outside a rounded rectangle, in units of the half height.
+    qx = max(abs(u) * 2.0 - 1.5, 0.0)
+    qy = max(abs(v) - 0.5, 0.0)
+    d = math.hypot(qx, qy) - 0.45
+    a = 1.0 - smooth(-0.04, 0.04, d)
+    rim = smooth(-0.2, -0.1, d)
+    return (0.22 + 0.7 * rim, 0.26 + 0.5 * rim, 0.34 - 0.1 * rim, a)
+
+
 PICTURES = [
     ("drop_shadow.png", 32, 32, drop_shadow),
     ("reticule.png", 64, 64, reticule),
@@ -133,6 +145,7 @@ PICTURES = [
     ("eye_white.png", 64, 32, eye_white),
     ("eye_ball.png", 32, 32, eye_ball),
     ("eye_pupil.png", 32, 32, eye_pupil),
+    ("menu_panel.png", 64, 32, menu_panel),
 ]
 
 

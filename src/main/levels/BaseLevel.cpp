@@ -342,6 +342,23 @@ void BaseLevel::pushNewMenu(MenuTask* menu) {
     if (menu != nullptr) m_menuStack.push_back(menu);
 }
 
+void registerMenuLevelHooks() {
+    MenuLevelHooks hooks;
+    hooks.activeMenu = [] {
+        return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->getActiveMenu()
+                                                 : nullptr;
+    };
+    hooks.pushNewMenu = [](MenuTask* menu) {
+        if (BaseLevel::activeLevel == nullptr || menu == nullptr) return false;
+        BaseLevel::activeLevel->pushNewMenu(menu);
+        return true;
+    };
+    hooks.cheatMenuUp = [] {
+        return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->isCheatMenuUp();
+    };
+    setMenuLevelHooks(hooks);
+}
+
 int BaseLevel::puzzleType() const {
     return clampToInt(entryFloat("puzzlepiecetype", 0.0f), -0x40000000, 0x40000000);
 }

@@ -126,6 +126,10 @@ private:
     void deleteParkedGraphs();
 };
 
+// Gives the menus what they ask of the running level (its top menu, its
+// menu stack, its cheat tools); called once at start-up.
+void registerMenuLevelHooks();
+
 // Makes a level object by its name.
 using LevelFactory = BaseLevel* (*)(const char* name);
 

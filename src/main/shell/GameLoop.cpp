@@ -256,7 +256,8 @@ void GameLoop::update(int ticks) {
         game::BaseLevel::activeLevel->handleControllerPause();
     }
     runOneFrame(faderScheduler, ticks);
-    runOneFrame(*menuScheduler, ticks);
+    // The current one: a pausable menu may have put its own in place.
+    runOneFrame(sim->menuScheduler != nullptr ? *sim->menuScheduler : *menuScheduler, ticks);
 
     game::postDeathSwitchWhenFaded();
     // A switch and the tick after it run as single ticks.
@@ -328,6 +329,7 @@ void gameInit() {
     customFeaturesInit();
     initMissionsModule();
     registerInventionTypes();
+    game::registerMenuLevelHooks();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();

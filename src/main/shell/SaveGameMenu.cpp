@@ -43,14 +43,10 @@ void previewPage(int value) {
 bent::DebugOption s_saveGameNow("save game now", 0, 0, 2, openFromDebugOption);
 bent::DebugOption s_previewOption("@Preview Save Game Page", 0, 0, 33, previewPage);
 
-bent::Scheduler* menuScheduler() {
-    return mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr;
-}
-
 }  // namespace
 
 SaveGameMenu::SaveGameMenu(bool flag, bool* result)
-    : PageMenu(0, kFont), game::MenuTask(menuScheduler(), ""), m_flag(flag), m_result(result) {
+    : PageMenu(0, kFont), game::MenuTask(""), m_flag(flag), m_result(result) {
     if (m_result == nullptr) m_result = &m_ownResult;
     m_overwriteConfirmed = true;
     if (tandrel::getResourceManager() != nullptr) {
@@ -73,7 +69,6 @@ SaveGameMenu::SaveGameMenu(bool flag, bool* result)
     mud::DynamicMusic::stopMusic(0.5f);
     buildPages();
     that_ = this;
-    if (getScheduler() != nullptr) scheduleNextFrame();
 }
 
 SaveGameMenu::~SaveGameMenu() {

@@ -24,10 +24,7 @@ bool takePress(bent::ControllerState* pad, int b) {
 }  // namespace
 
 MenuPause::MenuPause(bool overPausableMenu)
-    : MenuTask(mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr, "pause"),
-      m_overPausableMenu(overPausableMenu) {
-    if (getScheduler() != nullptr) scheduleNextFrame();
-}
+    : MenuTask("pause"), m_overPausableMenu(overPausableMenu) {}
 
 MenuPause::~MenuPause() {
     if (!m_firstUpdate) mud::resumeAllSounds();
@@ -36,7 +33,7 @@ MenuPause::~MenuPause() {
 
 void MenuPause::updateTask() {
     if (m_done) return;
-    scheduleNextFrame();
+    if (!isScheduled()) scheduleNextFrame();
     if (m_firstUpdate) {
         m_firstUpdate = false;
         mud::pauseAllSounds();
@@ -44,7 +41,7 @@ void MenuPause::updateTask() {
         return;
     }
     bent::ControllerState* pad = getGameController();
-    if (takePress(pad, BUTTON_PAUSE) || takePress(pad, BUTTON_JUMP)) m_done = true;
+    if (takePress(pad, BUTTON_PAUSE) || takePress(pad, BUTTON_JUMP)) m_done = 1;
 }
 
 void MenuPause::renderMenu() {

@@ -14,8 +14,6 @@ public:
     ~MenuPause() override;
 
     void updateTask() override;
-    bool isDone() override { return m_done; }
-    bool pauseGame() override { return true; }
     void renderMenu() override;
 
     bool isOverPausableMenu() const { return m_overPausableMenu; }
@@ -23,7 +21,6 @@ public:
 private:
     bool m_overPausableMenu;
     bool m_firstUpdate = true;
-    bool m_done = false;
 };
 
 }  // namespace game

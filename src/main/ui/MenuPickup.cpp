@@ -20,12 +20,10 @@ const bent::Color4f kText(1.0f, 0.95f, 0.85f, 1.0f);
 
 }  // namespace
 
-MenuPickup::MenuPickup(const char* effectPath, const char* componentName)
-    : MenuTask(mud::g_sim != nullptr ? mud::g_sim->menuScheduler : nullptr, "pickup") {
+MenuPickup::MenuPickup(const char* effectPath, const char* componentName) : MenuTask("pickup") {
     bent::strlcpy(m_effectPath, effectPath != nullptr ? effectPath : "", sizeof m_effectPath);
     bent::strlcpy(m_componentName, componentName != nullptr ? componentName : "",
                   sizeof m_componentName);
-    if (getScheduler() != nullptr) scheduleNextFrame();
 }
 
 MenuPickup::~MenuPickup() {
@@ -45,7 +43,7 @@ MenuPickup::~MenuPickup() {
 
 void MenuPickup::updateTask() {
     if (m_done) return;
-    scheduleNextFrame();
+    if (!isScheduled()) scheduleNextFrame();
     // A press held from play does not close it at once.
     if (m_firstUpdate) {
         m_firstUpdate = false;
@@ -55,7 +53,7 @@ void MenuPickup::updateTask() {
     const int b = BUTTON_JUMP;
     if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0) {
         pad->acknowledged[b] = 1;
-        m_done = true;
+        m_done = 1;
     }
 }
 

@@ -15,8 +15,6 @@ public:
     ~MenuPickup() override;
 
     void updateTask() override;
-    bool isDone() override { return m_done; }
-    bool pauseGame() override { return true; }
     void renderMenu() override;
 
     const char* getEffectPath() const { return m_effectPath; }
@@ -26,7 +24,6 @@ private:
     char m_effectPath[128];
     char m_componentName[64];
     bool m_firstUpdate = true;
-    bool m_done = false;
 };
 
 }  // namespace game

@@ -21,7 +21,7 @@ namespace {
 
 class DoneMenu : public game::MenuTask {
 public:
-    DoneMenu(bool* deleted) : game::MenuTask(nullptr, "test"), m_deleted(deleted) {}
+    DoneMenu(bool* deleted) : game::MenuTask("test"), m_deleted(deleted) {}
     ~DoneMenu() override { *m_deleted = true; }
     void updateTask() override {}
     bool isDone() override { return done; }

@@ -157,7 +157,7 @@ TEST_F(WorldLevelsTest, OnlyASoundSlotWithAKnownLevelIsResumed) {
 TEST_F(WorldLevelsTest, WhileAMenuIsUpTheFrontEndWaits) {
     enter("menu");
     struct Still : game::MenuTask {
-        Still() : game::MenuTask(nullptr, "still") {}
+        Still() : game::MenuTask("still") {}
         bool isDone() override { return false; }
         void updateTask() override { ++updates; }
         int updates = 0;
