@@ -97,6 +97,15 @@ void useNamed(const twig::IndexResource* index) {
 
 }  // namespace
 
+bool rewriteFile(const char* path, const uint8_t* data, size_t size) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = (size == 0 || ::pwrite(fd, data, size, 0) == static_cast<ssize_t>(size)) &&
+                         ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    return written;
+}
+
 void loadAsFile(const std::vector<uint8_t>& bytes, void (*use)(const twig::IndexResource* index)) {
     static std::string file;
     if (file.empty()) {
@@ -107,17 +116,8 @@ void loadAsFile(const std::vector<uint8_t>& bytes, void (*use)(const twig::Index
         bent::initHardware(nullptr, nullptr);
         file = std::string(dir) + "/input.res";
     }
-    // The same file rewritten in place (the disc keeps it open once found),
-    // cut to its new length after the write rather than emptied first: a
-    // file emptied and written again is flushed by the file system at every
-    // close, which slows a run many times over.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const bool written =
-        ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-        ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    ::close(fd);
-    if (!written) return;
+    // The same file rewritten in place (the disc keeps it open once found).
+    if (!rewriteFile(file.c_str(), bytes.data(), bytes.size())) return;
     Load l{use};
     if (!runCatchingDie(loadAndUse, &l)) mud::ResourceFile::resetLoader();
 }

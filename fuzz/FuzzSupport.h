@@ -25,6 +25,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 // one returns false.
 bool runCatchingDie(void (*f)(void*), void* context);
 
+// Writes the bytes over the file at path, creating it, and cuts it to their
+// length; false when that fails. Never empties the file first: a file
+// emptied and written again is flushed by the file system at every close,
+// which slows a run many times over.
+bool rewriteFile(const char* path, const uint8_t* data, size_t size);
+
 namespace twig {
 class IndexResource;
 }

@@ -1,7 +1,6 @@
 // Input scripts from random bytes, read from a host file as the setting
 // names it: a bad script must be refused with its fault (fatal when loaded
 // from the setting), and a good one must hand out its events in order.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,10 +38,7 @@ void loadAndTake(void*) {
 
 int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     setUp();
-    FILE* f = std::fopen(g_file.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!rewriteFile(g_file.c_str(), data, size)) return 0;
     // A bad script named by the setting is the console's fatal error.
     runCatchingDie(loadAndTake, nullptr);
 

@@ -68,10 +68,7 @@ void play(BINK* b) {
 
 int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     setUp();
-    FILE* f = std::fopen((g_disc + "/movie.bik").c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!rewriteFile((g_disc + "/movie.bik").c_str(), data, size)) return 0;
     g_ringsUsed = 0;
     BINK* b = BinkOpen("movie.bik", BINK_OPEN_NO_SKIP);
     if (b == nullptr) return 0;

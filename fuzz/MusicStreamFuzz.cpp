@@ -4,7 +4,6 @@
 // reading outside the file or its buffers.
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,10 +56,7 @@ void writeStreams(const uint8_t* record, size_t size) {
     b.putBytes(record, size);
     w.addResource("input", reswrite::tag("musc"), b);
     const std::vector<uint8_t> file = w.build();
-    FILE* f = std::fopen((g_disc + "/streams.res").c_str(), "wb");
-    if (f == nullptr) std::abort();
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    if (!rewriteFile((g_disc + "/streams.res").c_str(), file.data(), file.size())) std::abort();
 }
 
 void frames(int n) {

@@ -3,7 +3,6 @@
 // range. The first byte chooses how the file is opened and used: its open
 // flags, a pool, an asynchronous open, a suspend and resume between the
 // lookups and a compaction of the pool; the rest is the file.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -109,10 +108,7 @@ void load(void* context) {
 int tandrelFuzzTarget(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     setUpDisc();
-    FILE* f = std::fopen(g_file.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
+    if (!rewriteFile(g_file.c_str(), data + 1, size - 1)) return 0;
     Run run;
     run.options = data[0];
     if ((run.options & kPool) != 0) run.pool = bent::PackablePool::make(1 << 20, 4);

@@ -2,6 +2,7 @@
 // accepted, and every field that drives a read is checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,28 @@ reswrite::Blob surface() {
 reswrite::Blob mesh() {
     return reswrite::makeRenderMesh(rancidtest::quad(0, 0, 1, 1, -1, 255, 255, 255),
                                     rancidtest::quadIndices(), reswrite::DisplayListMeshDesc());
+}
+
+// The mesh with a sound material of its own that starts over the header's
+// display-list reference: its kind is the mesh's vertex count (16, the
+// video screen, whose set-up marks the material animating), the rest of it
+// sits between the header and the arrays. Drawing it would write 1 over
+// the reference.
+reswrite::Blob meshUnderItsMaterial() {
+    constexpr size_t kHeader = 0x38, kMaterialAt = 0x0C, kGap = 544;
+    GameShaderDesc d;
+    d.kind = 16;
+    const reswrite::Blob material = reswrite::makeGameShader(d);
+    reswrite::Blob b = mesh();
+    const size_t tail = kHeader - kMaterialAt;
+    b.bytes.insert(b.bytes.begin() + kHeader, kGap, 0);
+    std::copy(material.bytes.begin() + tail, material.bytes.begin() + 576,
+              b.bytes.begin() + kHeader);
+    b.set32(0x0C, b.get32(0x0C) + kGap);  // the list and the array header moved on
+    b.set32(0x18, b.get32(0x18) + kGap);
+    b.set32(0x10, 16);
+    b.selfRel(0, kMaterialAt);
+    return b;
 }
 
 // Loads the file; the fatal message, or nothing.
@@ -82,7 +105,7 @@ TEST(MaterialLoad, WrittenFilesLoadAndReferencesMustBeLoaded) {
 // through its direct surface pointers as well: each must name a loaded
 // surface record, and a material outside the mesh must be a loaded one.
 TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
-    enum Target { LOADED_SURFACE, LATER_SURFACE, INSIDE_MESH };
+    enum Target { LOADED_SURFACE, LATER_SURFACE, INSIDE_MESH, OVER_THE_HEADER };
     const struct {
         const char* what;
         Target target;
@@ -93,6 +116,8 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
          "Bad render mesh: texture 0 of its material names no loaded surface."},
         {"the mesh's own bytes", INSIDE_MESH,
          "Bad render mesh: texture 0 of its material names no loaded surface."},
+        {"the mesh's header", OVER_THE_HEADER,
+         "Bad render mesh: its material lies over the mesh's records."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +131,7 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
         b.selfRel(0, material);
         const size_t slot = material + reswrite::gameShaderTextureField(0);
         if (c.target == INSIDE_MESH) b.selfRel(slot, 8);
+        if (c.target == OVER_THE_HEADER) b = meshUnderItsMaterial();
         int s = c.target == LOADED_SURFACE ? w.addResource("stone", kSurf, surface()) : -1;
         int r = w.addResource("wall", kRdms, b);
         if (c.target == LATER_SURFACE) s = w.addResource("stone", kSurf, surface());
@@ -116,7 +142,7 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
 
     // A body mesh piece's material: a loaded one; not another resource, nor
     // bytes of the mesh's own pieces, which drawing would write over.
-    enum Material { LOADED, A_SURFACE, OVER_THE_PIECES };
+    enum Material { LOADED, A_SURFACE, OVER_THE_PIECES, OVER_THE_SKIN, OVER_THE_GROUPS };
     const struct {
         Material material;
         const char* message;
@@ -124,6 +150,8 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
         {LOADED, nullptr},
         {A_SURFACE, "Bad body mesh: the material of piece 0 is no loaded material."},
         {OVER_THE_PIECES, "Bad body mesh: the material of piece 0 lies over the mesh's records."},
+        {OVER_THE_SKIN, "Bad body mesh: the material of piece 0 lies over the mesh's records."},
+        {OVER_THE_GROUPS, "Bad body mesh: the material of piece 0 lies over the mesh's records."},
     };
     for (const auto& c : bodyCases) {
         SCOPED_TRACE(c.material);
@@ -140,10 +168,16 @@ TEST(MaterialLoad, MaterialsOfMeshesNameOnlyLoadedSurfaces) {
         p.groups = {{0, 0, 3}};
         p.material = c.material == LOADED ? 0 : -1;
         m.pieces = {p};
+        // Where the piece's skin header and its one-bone group records lie.
+        const reswrite::Blob bytes = reswrite::makeBodyMesh(m);
+        auto target = [&](size_t field) { return field + int32_t(bytes.get32(field)); };
+        const size_t skin = target(16 + 24), groups = target(skin + 4);
         int r = reswrite::addBodyMesh(w, "m", m);
         if (c.material == A_SURFACE) w.link(r, 16 + 36, s);
         // The reference pointing at its own field, as a damaged file had it.
         if (c.material == OVER_THE_PIECES) w.link(r, 16 + 36, r, 16 + 36);
+        if (c.material == OVER_THE_SKIN) w.link(r, 16 + 36, r, skin);
+        if (c.material == OVER_THE_GROUPS) w.link(r, 16 + 36, r, groups);
         std::optional<std::string> died = load(w);
         EXPECT_EQ(died.value_or("(accepted)"), c.message ? c.message : "(accepted)");
     }

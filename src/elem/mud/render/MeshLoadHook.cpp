@@ -6,6 +6,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/resource/ResourceLoadHook.h"
 #include "elem/resdata/BodyMeshResource.h"
+#include "elem/resdata/GameCubeDisplayList.h"
 #include "elem/resdata/GameShaderResource.h"
 #include "elem/resdata/MeshPrimitive.h"
 #include "elem/resdata/RenderMeshResource.h"
@@ -47,6 +48,12 @@ bool within(const void* p, const void* data, size_t size) {
     return a >= b && a < b + size;
 }
 
+bool overlaps(const void* a, size_t aSize, const void* b, size_t bSize) {
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    return x < y + bSize && y < x + aSize;
+}
+
 // The first used slot (slot 0 always counts) that names its surface
 // directly and names no loaded surface record, or -1. Such a pointer is
 // followed and written through as the material draws.
@@ -74,13 +81,29 @@ const char* meshMaterialFault(const void* m, const void* data, size_t size, int*
     return *slot >= 0 ? "names no loaded surface" : nullptr;
 }
 
+// A material inside a render mesh that shares bytes with the mesh's header
+// (its material reference and primitive record) or its display list's
+// array header: drawing writes the material's animated word and flags,
+// which would change the references every draw reads again.
+bool overMeshRecords(const void* m, const twig::RenderMeshResource* mesh) {
+    const size_t kMaterial = twig::GameShaderResource::kSize;
+    if (overlaps(m, kMaterial, mesh->bytes(),
+                 twig::RenderMeshResource::kPrimitiveOffset + twig::MeshPrimitive::kSize))
+        return true;
+    return mesh->hasGeometry() && overlaps(m, kMaterial, mesh->getPrimitive()->getVertices(),
+                                           twig::GameCubeDisplayList::kSize);
+}
+
 class RenderMeshLoadHook : public ResourceLoadHookBase {
 public:
     RenderMeshLoadHook() : ResourceLoadHookBase(twig::makeTag('r', 'd', 'm', 's')) {}
     void onLoad(void* data, int size) override {
         size_t n = sizeOf(size);
         twig::RenderMeshResource::validate(data, n);
-        const void* m = static_cast<const twig::RenderMeshResource*>(data)->getMaterial();
+        const auto* mesh = static_cast<const twig::RenderMeshResource*>(data);
+        const void* m = mesh->getMaterial();
+        if (m != nullptr && within(m, data, n) && overMeshRecords(m, mesh))
+            bent::die("Bad render mesh: its material lies over the mesh's records.");
         int slot;
         if (const char* why = meshMaterialFault(m, data, n, &slot)) {
             if (slot >= 0) bent::die("Bad render mesh: texture %d of its material %s.", slot, why);
@@ -117,16 +140,29 @@ void installMeshLoadHooks() {
 
 namespace {
 
-bool overlaps(const void* a, size_t aSize, const void* b, size_t bSize) {
-    const uint8_t* x = static_cast<const uint8_t*>(a);
-    const uint8_t* y = static_cast<const uint8_t*>(b);
-    return x < y + bSize && y < x + aSize;
+// Whether a skin header or one of its group records shares bytes with the
+// material at m.
+bool overSkin(const void* m, size_t bytes, const twig::SkHeader* h) {
+    if (overlaps(m, bytes, h, twig::SkHeader::kSize)) return true;
+    const struct {
+        uint32_t count;
+        const uint8_t* records;
+        uint32_t recordSize;
+    } groups[] = {
+        {h->getOneBoneCount(), h->getOneBoneGroups(), twig::SkHeader::kOneBoneRecord},
+        {h->getTwoBoneCount(), h->getTwoBoneGroups(), twig::SkHeader::kTwoBoneRecord},
+        {h->getAccCount(), h->getAccGroups(), twig::SkHeader::kAccRecord},
+    };
+    for (const auto& g : groups)
+        if (g.count > 0 && overlaps(m, bytes, g.records, size_t(g.count) * g.recordSize))
+            return true;
+    return false;
 }
 
 // A material inside the mesh that shares bytes with the mesh's header, its
-// pieces or a palette: the words drawing writes into a material (its
-// animated word, its flags, its colours) would change the references every
-// draw reads again.
+// pieces, a palette, a skin header or its group records: the words drawing
+// writes into a material (its animated word, its flags, its colours) would
+// change the references and counts every draw reads again.
 bool overMeshRecords(const void* m, const twig::BodyMeshResource* mesh) {
     const size_t kMaterial = twig::GameShaderResource::kSize;
     const int pieces = mesh->getPieceCount();
@@ -138,6 +174,8 @@ bool overMeshRecords(const void* m, const twig::BodyMeshResource* mesh) {
         const int n = p->getPaletteSize();
         if (n > 0 && overlaps(m, kMaterial, bent::loadSelfRel(p->bytes() + 8), size_t(n) * 4))
             return true;
+        if (const twig::SkHeader* skin = p->getSkin())
+            if (overSkin(m, kMaterial, skin)) return true;
     }
     return false;
 }
