@@ -632,11 +632,11 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     const char* input =
         // The camera swings round behind her, so she turns by short pushes
         // of the stick and walks on ahead.
-        "200 pad 0 stick=0,127\n"   // from the wing's doorway to the strip by the pit
-        "290 pad 0 stick=127,0\n"   // a turn to the east
-        "360 pad 0 stick=0,127\n"   // along the strip into the pool
-        "705 pad 0 stick=127,0\n"   // a turn to the north
-        "755 pad 0 stick=0,127\n"   // over the boards
+        "200 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
+        "290 pad 0 stick=127,0\n"  // a turn to the east
+        "360 pad 0 stick=0,127\n"  // along the strip into the pool
+        "705 pad 0 stick=127,0\n"  // a turn to the north
+        "755 pad 0 stick=0,127\n"  // over the boards
         "835 pad 0\n"
         "960 reset down\n964 reset up\n";
     const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
