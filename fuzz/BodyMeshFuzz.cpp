@@ -27,11 +27,7 @@ void startBackend() {
     static bool started = false;
     if (started) return;
     started = true;
-    rancid_internals::clearPossibleDisplays();
-    rancid::registerPossibleDisplays480p(true, false, false);
-    rancid::DisplayOptions options;
-    options.set(rancid::DisplayOptions::DISPLAY_NTSC);
-    rancid::initializeRancid(options, 1.0f);
+    startRancidOnce();
     rancid::installSkinKernel();
 }
 

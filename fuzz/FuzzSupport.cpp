@@ -12,6 +12,9 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/world/MudInit.h"
+#include "elem/rancid/frame/DisplayOptions.h"
+#include "elem/rancid/frame/Rancid.h"
+#include "elem/rancid/frame/RegisteredDisplayOption.h"
 #include "elem/resdata/IndexResource.h"
 #include "platform/os/Host.h"
 #include "reswrite/ResourceWriter.h"
@@ -132,4 +135,15 @@ void loadAsResource(const uint8_t* data, size_t size, const char* name, uint32_t
     s_named = Named{name, use};
     loadAsFile(w.build(), useNamed);
     s_named = outer;
+}
+
+void startRancidOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    rancid_internals::clearPossibleDisplays();
+    rancid::registerPossibleDisplays480p(true, false, false);
+    rancid::DisplayOptions options;
+    options.set(rancid::DisplayOptions::DISPLAY_NTSC);
+    rancid::initializeRancid(options, 1.0f);
 }

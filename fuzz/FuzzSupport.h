@@ -31,6 +31,10 @@ bool runCatchingDie(void (*f)(void*), void* context);
 // which slows a run many times over.
 bool rewriteFile(const char* path, const uint8_t* data, size_t size);
 
+// Starts the graphics back end on an NTSC 480-line display, once a process,
+// for the targets that draw.
+void startRancidOnce();
+
 namespace twig {
 class IndexResource;
 }

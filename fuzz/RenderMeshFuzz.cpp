@@ -18,19 +18,8 @@
 
 namespace {
 
-void startBackend() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    rancid_internals::clearPossibleDisplays();
-    rancid::registerPossibleDisplays480p(true, false, false);
-    rancid::DisplayOptions options;
-    options.set(rancid::DisplayOptions::DISPLAY_NTSC);
-    rancid::initializeRancid(options, 1.0f);
-}
-
 void draw(const twig::RenderMeshResource* mesh) {
-    startBackend();
+    startRancidOnce();
     rancid::beginScene();
     rancid::setOrthoProjectionAndFrustum(0, 64, 0, 64, 0.5f, 100.0f);
     rancid::setViewMatrixFromCamera(bent::Quat4f(0, 0, 0, 1), bent::Vec3f(0, 0, 0));

@@ -19,17 +19,6 @@
 
 namespace {
 
-void startBackend() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    rancid_internals::clearPossibleDisplays();
-    rancid::registerPossibleDisplays480p(true, false, false);
-    rancid::DisplayOptions options;
-    options.set(rancid::DisplayOptions::DISPLAY_NTSC);
-    rancid::initializeRancid(options, 1.0f);
-}
-
 // One way of drawing: the shader's filter byte, the frame asked for and the
 // slot's options.
 struct Way {
@@ -67,7 +56,7 @@ void drawWith(twig::SurfaceResource* surface, const Way& way) {
 }
 
 void draw(const void* r) {
-    startBackend();
+    startRancidOnce();
     twig::SurfaceResource* surface = static_cast<twig::SurfaceResource*>(const_cast<void*>(r));
     rancid::beginScene();
     rancid::setViewport(0, 0, 128, 64);
