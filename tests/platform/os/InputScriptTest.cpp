@@ -20,7 +20,7 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     std::string error;
     ASSERT_TRUE(
         s.parse("# a comment line\n"
-                "10 pad 1 A start Left stick=72,-5 cstick=-128,127 l=255 r=3  # tail\n"
+                "10 pad 1 A start Left R l stick=72,-5 cstick=-128,127 l=255 r=3  # tail\n"
                 "\n"
                 "11 connect 2\r\n"
                 "12 disconnect 3\n"
@@ -39,7 +39,8 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(ev[0].frame, 10u);
     EXPECT_EQ(ev[0].kind, host::INPUT_PAD);
     EXPECT_EQ(ev[0].port, 1);
-    EXPECT_EQ(ev[0].pad.button, PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT);
+    EXPECT_EQ(ev[0].pad.button, PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT |
+                                    PAD_TRIGGER_R | PAD_TRIGGER_L);
     EXPECT_EQ(ev[0].pad.stickX, 72);
     EXPECT_EQ(ev[0].pad.stickY, -5);
     EXPECT_EQ(ev[0].pad.substickX, -128);
