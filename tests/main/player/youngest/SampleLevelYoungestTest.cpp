@@ -506,6 +506,48 @@ TEST_F(SampleLevelYoungestTest, HerHeadStaysInTheFrameThroughAJetPackJump) {
     EXPECT_NEAR(std::fabs(bent::dot(now, before)), 1.0f, 1e-3f) << "looking as before the jump";
 }
 
+// Down in the pit, four deep and walled all round, the player camera
+// keeps out of her and she is drawn whole, wherever she stands and faces.
+TEST_F(SampleLevelYoungestTest, InThePitTheCameraKeepsOutOfHer) {
+    struct Case {
+        const char* what;
+        Vec3f at;
+        float heading;
+    };
+    const float kHalfPi = 1.5707964f;
+    const Case cases[] = {
+        {"in the middle", Vec3f(27, 22.75f, -4), 0.0f},
+        {"in the south-west corner, facing out", Vec3f(25.4f, 19.2f, -4), kHalfPi * 0.5f},
+        {"in the north-east corner, facing in", Vec3f(28.6f, 26.3f, -4), kHalfPi * 0.5f},
+        {"her back to the west wall", Vec3f(25.4f, 22.75f, -4), -kHalfPi},
+        {"facing the north wall", Vec3f(27, 26.3f, -4), kHalfPi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run r;
+        SquadController* squad = enter(0, 1);
+        ASSERT_NE(squad, nullptr);
+        Critter* kid = squad->getPlayer(0);
+        place(kid, c.at, c.heading);
+        mud::CameraStack* stack = mud::Camera::getStack();
+        for (int i = 0; i < 90; ++i) {
+            step(r, kid);
+            game::gameRenderFrame(1.0f / 29.97f);
+            if (i < 30) continue;  // the camera comes down after her
+            mud::Camera* cam = stack->getActiveCamera();
+            ASSERT_NE(cam, nullptr);
+            const Vec3f d = cam->getEyePos() - kid->getPos();
+            // Her body lies within her half height of her middle; the near
+            // plane stands a quarter metre in front of the eye.
+            EXPECT_GT(std::sqrt(d.lengthSquared()), kid->bodyZRadius() + 0.25f)
+                << "tick " << i << ", eye " << cam->getEyePos().x << " " << cam->getEyePos().y
+                << " " << cam->getEyePos().z;
+            EXPECT_GT(kid->nearFade, 0.99f) << "tick " << i;
+        }
+        EXPECT_NEAR(floorZ(kid), -4.0f, 0.05f);
+    }
+}
+
 // Carried on the eldest's back while she plays, the youngest is let down
 // at the wing's locator: shown again, she walks there and stands, the
 // eldest still the player.
