@@ -24,7 +24,7 @@ const Word kButtons[] = {
     {"a", PAD_BUTTON_A},         {"b", PAD_BUTTON_B},       {"x", PAD_BUTTON_X},
     {"y", PAD_BUTTON_Y},         {"z", PAD_TRIGGER_Z},      {"start", PAD_BUTTON_START},
     {"up", PAD_BUTTON_UP},       {"down", PAD_BUTTON_DOWN}, {"left", PAD_BUTTON_LEFT},
-    {"right", PAD_BUTTON_RIGHT}, {"l", PAD_TRIGGER_L},     {"r", PAD_TRIGGER_R},
+    {"right", PAD_BUTTON_RIGHT}, {"l", PAD_TRIGGER_L},      {"r", PAD_TRIGGER_R},
 };
 
 const Word kDriveStates[] = {

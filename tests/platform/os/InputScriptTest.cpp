@@ -39,8 +39,8 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(ev[0].frame, 10u);
     EXPECT_EQ(ev[0].kind, host::INPUT_PAD);
     EXPECT_EQ(ev[0].port, 1);
-    EXPECT_EQ(ev[0].pad.button, PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT |
-                                    PAD_TRIGGER_R | PAD_TRIGGER_L);
+    EXPECT_EQ(ev[0].pad.button,
+              PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT | PAD_TRIGGER_R | PAD_TRIGGER_L);
     EXPECT_EQ(ev[0].pad.stickX, 72);
     EXPECT_EQ(ev[0].pad.stickY, -5);
     EXPECT_EQ(ev[0].pad.substickX, -128);

@@ -483,7 +483,8 @@ TEST_F(SampleLevelYoungestTest, HerHeadStaysInTheFrameThroughAJetPackJump) {
         // Where her head lands in the camera's view, in the frame's halves.
         const Vec3f d = kid->getPos() + Vec3f(0, 0, kid->bodyZRadius()) - cam->getEyePos();
         const bent::Quat4f q = cam->getOrient();
-        const Vec3f ahead = mud::coords::forwardAxis(mud::coords::heading(q), mud::coords::pitch(q));
+        const Vec3f ahead =
+            mud::coords::forwardAxis(mud::coords::heading(q), mud::coords::pitch(q));
         Vec3f right = bent::cross(ahead, Vec3f(0, 0, 1));
         right = right * (1.0f / std::sqrt(right.lengthSquared()));
         const Vec3f up = bent::cross(right, ahead);
