@@ -64,6 +64,32 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(ev[9].value, DVD_STATE_RETRY);
 }
 
+// A trigger's click is a full press unless its analog value is given.
+TEST(InputScriptTest, TriggerClicksReadAllTheWayDown) {
+    struct Case {
+        const char* line;
+        uint16_t button;
+        uint8_t l, r;
+    };
+    const Case cases[] = {
+        {"1 pad 0 R", PAD_TRIGGER_R, 0, 255},
+        {"1 pad 0 l", PAD_TRIGGER_L, 255, 0},
+        {"1 pad 0 L R", PAD_TRIGGER_L | PAD_TRIGGER_R, 255, 255},
+        {"1 pad 0 r=40 R", PAD_TRIGGER_R, 0, 40},
+        {"1 pad 0 r=200", 0, 0, 200},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string error;
+        ASSERT_TRUE(s.parse(c.line, &error)) << c.line << ": " << error;
+        ASSERT_EQ(s.events().size(), 1u) << c.line;
+        const PADStatus& pad = s.events()[0].pad;
+        EXPECT_EQ(pad.button, c.button) << c.line;
+        EXPECT_EQ(pad.triggerLeft, c.l) << c.line;
+        EXPECT_EQ(pad.triggerRight, c.r) << c.line;
+    }
+}
+
 TEST(InputScriptTest, SortsByFrameKeepingScriptOrderWithinAFrame) {
     InputScript s;
     ASSERT_TRUE(s.parse("5 reset down\n2 connect 1\n5 reset up\n2 disconnect 1\n", nullptr));
