@@ -13,6 +13,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/SimSignals.h"
 #include "elem/mud/world/ThingTree.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/camera/ArrivalSteering.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/critters/Critter.h"
@@ -31,6 +32,12 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDegToRad = kPi / 180.0f;
 // Below this a direction cannot be formed.
 constexpr float kEpsilon = 1e-4f;
+// How much of the frame's half height the focus's head may use.
+constexpr float kHeadMargin = 0.85f;
+// How fast a raised view settles back (per second).
+constexpr float kHeadLiftEase = 3.0f;
+// Closer than this to where it settles, the view is there (metres).
+constexpr float kHeadLiftRest = 0.005f;
 // Surface flags of the camera as an obstacle.
 constexpr uint32_t kObstacleSurface = 0x8011;
 
@@ -136,6 +143,7 @@ PlayerCamera::PlayerCamera()
       manualHeading(0.0f),
       resetHeading(0.0f),
       lookOffset(0.0f, 0.0f, -0.5f),
+      headLift(0.0f),
       autoResetCountdown(0),
       autoResetSwitch(0),
       targetLowered(0),
@@ -495,8 +503,51 @@ void PlayerCamera::updateOrientation(const bent::Vec3f& target, float seconds, b
             lookAtPoint.z = std::fabs(dz) <= step ? p.z : lookAtPoint.z + (dz > 0 ? step : -step);
         }
     }
-    const bent::Vec3f dir = lookAtPoint - position;
+    bent::Vec3f look = lookAtPoint;
+    look.z += keepHeadInView(look, seconds, snap);
+    const bent::Vec3f dir = look - position;
     if (finite(dir) && length(dir) > kEpsilon) orientation = mud::coords::orient(dir, 0.0f);
+}
+
+float PlayerCamera::keepHeadInView(const bent::Vec3f& look, float seconds, bool snap) {
+    float needed = 0.0f;
+    mud::Thing* f = focus.get();
+    Critter* c = f != nullptr ? f->isCritter() : nullptr;
+    if (c != nullptr) {
+        const bent::Vec3f head = c->position + bent::Vec3f(0.0f, 0.0f, c->bodyZRadius());
+        const bent::Vec3f toLook = look - position, toHead = head - position;
+        const float lookFlat = std::sqrt(toLook.x * toLook.x + toLook.y * toLook.y);
+        const float headFlat = std::sqrt(toHead.x * toHead.x + toHead.y * toHead.y);
+        if (finite(head) && lookFlat > kEpsilon && headFlat > kEpsilon) {
+            // The frame's upper edge, a little inside it, as many degrees
+            // above the view as the drawn frame's half height.
+            const bent::Vec2f& size = rancid::getRenderBufferSize();
+            const bent::Vec2f& aspect = rancid::getRenderPixelAspect();
+            float tall = size.x > 0.0f && aspect.x > 0.0f
+                             ? (size.y / size.x) * (aspect.y / aspect.x)
+                             : 0.75f;
+            if (!(tall > 0.0f) || !std::isfinite(tall)) tall = 0.75f;
+            const float half =
+                std::atan(std::tan(clampf(fov, 1.0f, 179.0f) * 0.5f * kDegToRad) * tall) *
+                kHeadMargin;
+            const float headPitch = std::atan2(toHead.z, headFlat);
+            const float lookPitch = std::atan2(toLook.z, lookFlat);
+            if (headPitch - lookPitch > half) {
+                const float pitch = std::fmin(headPitch - half, 80.0f * kDegToRad);
+                needed = std::fmax(0.0f, position.z + lookFlat * std::tan(pitch) - look.z);
+            }
+        }
+    }
+    if (!std::isfinite(needed)) needed = 0.0f;
+    // Up at once, so the head never leaves the frame; back down gently.
+    if (snap || needed >= headLift || !std::isfinite(headLift)) {
+        headLift = needed;
+    } else {
+        const float ease = clampf(kHeadLiftEase * (seconds > 0.0f ? seconds : 0.0f), 0.0f, 1.0f);
+        headLift = std::fmax(needed, headLift + (needed - headLift) * ease);
+        if (headLift - needed < kHeadLiftRest) headLift = needed;
+    }
+    return headLift;
 }
 
 void PlayerCamera::updateAutoCamera(const mud::CameraTargetInfo& info, float seconds) {

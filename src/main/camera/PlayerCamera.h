@@ -121,6 +121,9 @@ public:
     float resetHeading;
     bent::Vec3f lookAtPoint;
     bent::Vec3f lookOffset;
+    // How far the look-at point is raised to keep the focus's head in the
+    // frame (its target does not follow a rise), metres.
+    float headLift;
     int32_t autoResetCountdown;
     int32_t autoResetSwitch;
     int32_t targetLowered;
@@ -147,6 +150,9 @@ private:
     // Pushes the position off walls nearer than kNearClearance beside its
     // line of sight to the target, and behind it when the view is steep.
     void keepOffWalls(const bent::Vec3f& target, bool steep);
+    // The rise of the look-at point that keeps the focus's head inside the
+    // frame, up at once and easing back.
+    float keepHeadInView(const bent::Vec3f& look, float seconds, bool snap);
 
     mud::LocatorNode* m_lockOnLocator;
     bent::WeakPtr<mud::NodeGraph> m_lockOnGraph;

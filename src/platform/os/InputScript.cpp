@@ -24,7 +24,7 @@ const Word kButtons[] = {
     {"a", PAD_BUTTON_A},         {"b", PAD_BUTTON_B},       {"x", PAD_BUTTON_X},
     {"y", PAD_BUTTON_Y},         {"z", PAD_TRIGGER_Z},      {"start", PAD_BUTTON_START},
     {"up", PAD_BUTTON_UP},       {"down", PAD_BUTTON_DOWN}, {"left", PAD_BUTTON_LEFT},
-    {"right", PAD_BUTTON_RIGHT},
+    {"right", PAD_BUTTON_RIGHT}, {"l", PAD_TRIGGER_L},      {"r", PAD_TRIGGER_R},
 };
 
 const Word kDriveStates[] = {
@@ -176,6 +176,7 @@ const char* parseEvent(const std::vector<std::string>& w, InputEvent* ev) {
         ev->kind = INPUT_PAD;
         PADStatus& s = ev->pad;
         s = PADStatus{};
+        bool leftGiven = false, rightGiven = false;
         for (size_t i = 3; i < w.size(); ++i) {
             const std::string& t = w[i];
             size_t eq = t.find('=');
@@ -195,13 +196,18 @@ const char* parseEvent(const std::vector<std::string>& w, InputEvent* ev) {
             } else if (lower(key, "l")) {
                 if (!toLong(val, 0, 255, &n)) return "bad l (0-255)";
                 s.triggerLeft = static_cast<uint8_t>(n);
+                leftGiven = true;
             } else if (lower(key, "r")) {
                 if (!toLong(val, 0, 255, &n)) return "bad r (0-255)";
                 s.triggerRight = static_cast<uint8_t>(n);
+                rightGiven = true;
             } else {
                 return "unknown pad value";
             }
         }
+        // A trigger clicks only when pressed all the way.
+        if ((s.button & PAD_TRIGGER_L) != 0 && !leftGiven) s.triggerLeft = 255;
+        if ((s.button & PAD_TRIGGER_R) != 0 && !rightGiven) s.triggerRight = 255;
         return nullptr;
     }
 

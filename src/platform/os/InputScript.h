@@ -17,9 +17,11 @@
 //
 //   F pad P [BUTTON...] [stick=X,Y] [cstick=X,Y] [l=N] [r=N]
 //       Port P (0-3) holds a controller that reports this state until the
-//       port's next event. BUTTON is one of A B X Y Z START UP DOWN LEFT
-//       RIGHT (UP to RIGHT are the D-pad); sticks take -128..127, the
-//       analog triggers l and r 0..255. Anything not named is released.
+//       port's next event. BUTTON is one of A B X Y Z L R START UP DOWN
+//       LEFT RIGHT (L and R are the triggers' clicks, UP to RIGHT the
+//       D-pad); sticks take -128..127, the analog triggers l=N and r=N
+//       0..255. A clicked trigger without its l= or r= reads 255, all the
+//       way down. Anything not named is released.
 //   F connect P       port P holds a controller at rest
 //   F disconnect P    port P is empty
 //   F error P         port P reports a transfer error until its next event

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "elem/bent/gamecube/Hardware.h"
+#include "platform/os/InputScript.h"
 #include "platform/pad/PAD.h"
+#include "platform/vi/VI.h"
 
 namespace {
 
@@ -85,6 +89,23 @@ TEST_F(ControllerTaskTest, ReadsSticksButtonsAndTriggers) {
     EXPECT_EQ(c.previousButtons[bent::BUTTON_A], 1.0f);
     EXPECT_EQ(c.buttons[bent::BUTTON_A], 0.0f);
     EXPECT_EQ(c.mainStick, Vec2f(0, 0));
+}
+
+// An input script's trigger click comes through as the trigger held down.
+TEST_F(ControllerTaskTest, AScriptedTriggerClickPressesTheTrigger) {
+    const uint32_t f = VIGetRetraceCount() + 1;
+    const std::string script = std::to_string(f) + " pad 0 R\n" + std::to_string(f + 1) +
+                               " pad 0 L\n" + std::to_string(f + 2) + " pad 0\n";
+    ASSERT_TRUE(host::setInputScript(script.c_str(), nullptr));
+    frame();
+    EXPECT_EQ(pad(0).buttons[bent::BUTTON_R], 1.0f);
+    EXPECT_EQ(pad(0).buttons[bent::BUTTON_L], 0.0f);
+    frame();
+    EXPECT_EQ(pad(0).buttons[bent::BUTTON_R], 0.0f);
+    EXPECT_EQ(pad(0).buttons[bent::BUTTON_L], 1.0f);
+    frame();
+    EXPECT_EQ(pad(0).buttons[bent::BUTTON_L], 0.0f);
+    host::setInputScript(nullptr, nullptr);
 }
 
 TEST_F(ControllerTaskTest, AnErrorKeepsLastFramesValues) {

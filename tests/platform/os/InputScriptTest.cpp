@@ -20,7 +20,7 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     std::string error;
     ASSERT_TRUE(
         s.parse("# a comment line\n"
-                "10 pad 1 A start Left stick=72,-5 cstick=-128,127 l=255 r=3  # tail\n"
+                "10 pad 1 A start Left R l stick=72,-5 cstick=-128,127 l=255 r=3  # tail\n"
                 "\n"
                 "11 connect 2\r\n"
                 "12 disconnect 3\n"
@@ -39,7 +39,8 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(ev[0].frame, 10u);
     EXPECT_EQ(ev[0].kind, host::INPUT_PAD);
     EXPECT_EQ(ev[0].port, 1);
-    EXPECT_EQ(ev[0].pad.button, PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT);
+    EXPECT_EQ(ev[0].pad.button,
+              PAD_BUTTON_A | PAD_BUTTON_START | PAD_BUTTON_LEFT | PAD_TRIGGER_R | PAD_TRIGGER_L);
     EXPECT_EQ(ev[0].pad.stickX, 72);
     EXPECT_EQ(ev[0].pad.stickY, -5);
     EXPECT_EQ(ev[0].pad.substickX, -128);
@@ -61,6 +62,32 @@ TEST(InputScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(ev[8].kind, host::INPUT_READ_FAIL);
     EXPECT_EQ(ev[8].value, DVD_STATE_FATAL_ERROR);
     EXPECT_EQ(ev[9].value, DVD_STATE_RETRY);
+}
+
+// A trigger's click is a full press unless its analog value is given.
+TEST(InputScriptTest, TriggerClicksReadAllTheWayDown) {
+    struct Case {
+        const char* line;
+        uint16_t button;
+        uint8_t l, r;
+    };
+    const Case cases[] = {
+        {"1 pad 0 R", PAD_TRIGGER_R, 0, 255},
+        {"1 pad 0 l", PAD_TRIGGER_L, 255, 0},
+        {"1 pad 0 L R", PAD_TRIGGER_L | PAD_TRIGGER_R, 255, 255},
+        {"1 pad 0 r=40 R", PAD_TRIGGER_R, 0, 40},
+        {"1 pad 0 r=200", 0, 0, 200},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string error;
+        ASSERT_TRUE(s.parse(c.line, &error)) << c.line << ": " << error;
+        ASSERT_EQ(s.events().size(), 1u) << c.line;
+        const PADStatus& pad = s.events()[0].pad;
+        EXPECT_EQ(pad.button, c.button) << c.line;
+        EXPECT_EQ(pad.triggerLeft, c.l) << c.line;
+        EXPECT_EQ(pad.triggerRight, c.r) << c.line;
+    }
 }
 
 TEST(InputScriptTest, SortsByFrameKeepingScriptOrderWithinAFrame) {

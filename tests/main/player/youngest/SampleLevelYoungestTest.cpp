@@ -8,12 +8,15 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/RandomStream.h"
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/resdata/SoundDataResource.h"
+#include "main/camera/PlayerCamera.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -450,6 +453,99 @@ TEST_F(SampleLevelYoungestTest, GoldenFramesOfTheSlideAndTheJetPackJump) {
         EXPECT_GT(floorZ(kid), 0.5f);
         shownFrame();
         EXPECT_TRUE(goldentest::matchesGolden("youngest_jetpack_rising", 0, 0, 640, 480));
+    }
+}
+
+// Her camera's target does not rise with her: up on the jet pack the
+// player camera tilts up so her head stays in the drawn frame, and settles
+// back level once she is down.
+TEST_F(SampleLevelYoungestTest, HerHeadStaysInTheFrameThroughAJetPackJump) {
+    Run r;
+    SquadController* squad = enter(0, 1);
+    ASSERT_NE(squad, nullptr);
+    Critter* kid = squad->getPlayer(0);
+    mud::GameStateVar::set("jumper", 1.0f);
+    place(kid, Vec3f(10, 26.75f, 0), 0.0f);
+    step(r, kid, 10);
+    game::gameRenderFrame(1.0f / 29.97f);
+    mud::Camera* active = mud::Camera::getStack()->getActiveCamera();
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->isDefault());
+    auto* cam = static_cast<game::PlayerCamera*>(active);
+    const bent::Quat4f before = cam->getOrient();
+
+    press(0, game::BUTTON_JUMP);
+    float top = 0.0f, highest = -2.0f;
+    for (int i = 0; i < 120; ++i) {
+        if (i == 2) release(0, game::BUTTON_JUMP);
+        step(r, kid);
+        game::gameRenderFrame(1.0f / 29.97f);
+        // Where her head lands in the camera's view, in the frame's halves.
+        const Vec3f d = kid->getPos() + Vec3f(0, 0, kid->bodyZRadius()) - cam->getEyePos();
+        const bent::Quat4f q = cam->getOrient();
+        const Vec3f ahead =
+            mud::coords::forwardAxis(mud::coords::heading(q), mud::coords::pitch(q));
+        Vec3f right = bent::cross(ahead, Vec3f(0, 0, 1));
+        right = right * (1.0f / std::sqrt(right.lengthSquared()));
+        const Vec3f up = bent::cross(right, ahead);
+        float tx, ty;
+        level()->getFrustumTangents(tx, ty);
+        const float depth = bent::dot(d, ahead);
+        ASSERT_GT(depth, 0.0f) << "tick " << i;
+        const float y = bent::dot(d, up) / depth / ty;
+        EXPECT_LT(y, 1.0f) << "her head above the frame at tick " << i << ", feet at "
+                           << floorZ(kid);
+        EXPECT_LT(std::fabs(bent::dot(d, right) / depth / tx), 1.0f) << "tick " << i;
+        top = std::fmax(top, floorZ(kid));
+        highest = std::fmax(highest, y);
+    }
+    EXPECT_GT(top, 1.5f) << "she flew";
+    EXPECT_GT(highest, 0.5f) << "the head went up the frame";
+    EXPECT_NEAR(floorZ(kid), 0.0f, 0.05f) << "down again";
+    EXPECT_EQ(cam->headLift, 0.0f) << "the view settled";
+    const bent::Quat4f now = cam->getOrient();
+    EXPECT_NEAR(std::fabs(bent::dot(now, before)), 1.0f, 1e-3f) << "looking as before the jump";
+}
+
+// Down in the pit, four deep and walled all round, the player camera
+// keeps out of her and she is drawn whole, wherever she stands and faces.
+TEST_F(SampleLevelYoungestTest, InThePitTheCameraKeepsOutOfHer) {
+    struct Case {
+        const char* what;
+        Vec3f at;
+        float heading;
+    };
+    const float kHalfPi = 1.5707964f;
+    const Case cases[] = {
+        {"in the middle", Vec3f(27, 22.75f, -4), 0.0f},
+        {"in the south-west corner, facing out", Vec3f(25.4f, 19.2f, -4), kHalfPi * 0.5f},
+        {"in the north-east corner, facing in", Vec3f(28.6f, 26.3f, -4), kHalfPi * 0.5f},
+        {"her back to the west wall", Vec3f(25.4f, 22.75f, -4), -kHalfPi},
+        {"facing the north wall", Vec3f(27, 26.3f, -4), kHalfPi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run r;
+        SquadController* squad = enter(0, 1);
+        ASSERT_NE(squad, nullptr);
+        Critter* kid = squad->getPlayer(0);
+        place(kid, c.at, c.heading);
+        mud::CameraStack* stack = mud::Camera::getStack();
+        for (int i = 0; i < 90; ++i) {
+            step(r, kid);
+            game::gameRenderFrame(1.0f / 29.97f);
+            if (i < 30) continue;  // the camera comes down after her
+            mud::Camera* cam = stack->getActiveCamera();
+            ASSERT_NE(cam, nullptr);
+            const Vec3f d = cam->getEyePos() - kid->getPos();
+            // Her body lies within her half height of her middle; the near
+            // plane stands a quarter metre in front of the eye.
+            EXPECT_GT(std::sqrt(d.lengthSquared()), kid->bodyZRadius() + 0.25f)
+                << "tick " << i << ", eye " << cam->getEyePos().x << " " << cam->getEyePos().y
+                << " " << cam->getEyePos().z;
+            EXPECT_GT(kid->nearFade, 0.99f) << "tick " << i;
+        }
+        EXPECT_NEAR(floorZ(kid), -4.0f, 0.05f);
     }
 }
 
