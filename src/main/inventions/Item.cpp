@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/geometry/Intersect.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/world/Message.h"
@@ -11,6 +12,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingCleaner.h"
+#include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/inventions/AmmoPickup.h"
 #include "main/inventions/Collectible.h"
@@ -196,5 +198,21 @@ bent::WeakPtr<Item> createDynamicItem(const bent::Vec3f& position, mud::Cell* ce
 }
 
 void resetDynamicItemCount() { dynamicItems().clear(); }
+
+void Item::touchItemUnderFoot(Critter* critter) {
+    const mud::ThingTree* tree = mud::g_sim != nullptr ? mud::g_sim->thingTree : nullptr;
+    if (critter == nullptr || tree == nullptr) return;
+    const bent::Vec3f p = critter->getPos();
+    const float r = critter->getCollisionRadius(), h = critter->bodyZRadius();
+    bent::BoundingBox box;
+    box.min = bent::Vec3f(p.x - r, p.y - r, p.z - 0.1f - h);
+    box.max = bent::Vec3f(p.x + r, p.y + r, p.z + h);
+    mud::SimCollisionResult hit;
+    if (!tree->collideBox(critter, box, kItemQueryBit, &hit) || hit.thing == nullptr) return;
+    twig::GroundType touch;
+    touch.flags = kItemContact;
+    mud::TouchMessage m(critter, hit.point, &touch);
+    hit.thing->onMessage(m);
+}
 
 }  // namespace game

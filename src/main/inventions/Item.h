@@ -42,6 +42,10 @@ public:
     void onMessage(const mud::Message& message) override;
     void destroyThing() override;
 
+    // Touches the first item in the box from the critter's place down to a
+    // little below her feet, as walking onto it does.
+    static void touchItemUnderFoot(Critter* critter);
+
     virtual void onPickup(Critter* by) = 0;
     virtual void initEffect(const char* effectName);
 

@@ -7,7 +7,6 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
-#include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/math/MathUtil.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/camera/Camera.h"
@@ -15,7 +14,6 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
-#include "elem/mud/world/ThingTree.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
@@ -351,22 +349,7 @@ void NewPlayerControl::handleMessage(const CSMessage& message) {
 void NewPlayerControl::onNotifyTransition(int, int, const CSParamBlock*) const {}
 
 void NewPlayerControl::probeAction() {}
-void NewPlayerControl::handleItems() {
-    Critter* c = critter.get();
-    const mud::ThingTree* tree = mud::g_sim != nullptr ? mud::g_sim->thingTree : nullptr;
-    if (c == nullptr || tree == nullptr) return;
-    // From the child's place down to a little below her feet.
-    const bent::Vec3f p = c->getPos();
-    const float r = c->getCollisionRadius(), h = c->bodyZRadius();
-    bent::BoundingBox box;
-    box.min = bent::Vec3f(p.x - r, p.y - r, p.z - 0.1f - h);
-    box.max = bent::Vec3f(p.x + r, p.y + r, p.z + h);
-    mud::SimCollisionResult hit;
-    if (!tree->collideBox(c, box, Item::kItemQueryBit, &hit) || hit.thing == nullptr) return;
-    twig::GroundType touch;
-    touch.flags = Item::kItemContact;
-    emitTouchMessage(hit.thing, hit.point, touch);
-}
+void NewPlayerControl::handleItems() { Item::touchItemUnderFoot(critter.get()); }
 
 bool NewPlayerControl::canSwitchPlayers() {
     const int s = getState();

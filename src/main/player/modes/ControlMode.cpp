@@ -21,6 +21,7 @@
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Inventory.h"
+#include "main/inventions/Item.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
@@ -102,22 +103,7 @@ void ControlMode::handleFields() {
     }
 }
 
-void ControlMode::handleItems() {
-    Critter* critter = getCritter();
-    const mud::ThingTree* tree = mud::g_sim != nullptr ? mud::g_sim->thingTree : nullptr;
-    if (tree == nullptr) return;
-    const bent::Vec3f p = critter->getPos();
-    const float r = critter->getCollisionRadius(), h = critter->bodyZRadius();
-    bent::BoundingBox box;
-    box.min = bent::Vec3f(p.x - r, p.y - r, p.z - 0.1f - h);
-    box.max = bent::Vec3f(p.x + r, p.y + r, p.z + h);
-    mud::SimCollisionResult hit;
-    if (!tree->collideBox(critter, box, 0x80, &hit) || hit.thing == nullptr) return;
-    twig::GroundType touch;
-    touch.flags = 0x8080;
-    mud::TouchMessage m(critter, hit.point, &touch);
-    hit.thing->onMessage(m);
-}
+void ControlMode::handleItems() { Item::touchItemUnderFoot(getCritter()); }
 
 void ControlMode::turnToFaceTarget() {
     Targeter* targeter = Targeter::getGlobalTargeter();
