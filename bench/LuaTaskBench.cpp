@@ -10,6 +10,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "ThreadClock.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/script/LuaState.h"
@@ -28,15 +29,7 @@ extern "C" {
 
 namespace {
 
-struct ThreadClock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<ThreadClock, duration>;
-    static time_point now() {
-        timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(ts.tv_sec * 1000000000LL + ts.tv_nsec));
-    }
-};
+using benchclock::ThreadClock;
 
 constexpr int kTasks = 1000;
 // On its first run each coroutine puts itself in the global order table, so
