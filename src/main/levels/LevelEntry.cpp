@@ -55,20 +55,7 @@ bool hasLevelEntry(const char* level) {
 void listLevelEntries(char* out, size_t size) {
     if (size == 0) return;
     out[0] = '\0';
-    std::vector<std::string> names;
-    if (lua_State* L = g_LuaState) {
-        lua_getglobal(L, "levels");
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            while (lua_next(L, -2) != 0) {
-                // lua_tostring would turn a number key into a string in place.
-                if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-                    names.emplace_back(lua_tostring(L, -2));
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-    }
+    std::vector<std::string> names = mud::scriptRecordNames(g_LuaState, "levels", nullptr);
     std::sort(names.begin(), names.end());
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
