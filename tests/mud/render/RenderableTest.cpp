@@ -105,6 +105,25 @@ protected:
     std::vector<rancid::Light*> made;
 };
 
+// A room far from the world's origin under four lamps keeps its ambient
+// and its sun: they do not fall off, so no lamp outranks them.
+TEST_F(RenderableLights, AmbientAndSunlightKeepTheirSlotsFarFromTheOrigin) {
+    Drawable d;
+    const Vec3f far(20, 25, 0);
+    d.bounds = bent::BoundingBox(far - Vec3f(5, 5, 1), far + Vec3f(5, 5, 1));
+    for (int k = 0; k < 4; ++k) point(1, far + Vec3f(float(k) - 1.5f, 0, 3.6f), 0.1f);
+    rancid::Light* ambient = sun(1, Vec3f(0, 0, 0), Color3f(0.3f, 0.3f, 0.3f), true);
+    rancid::Light* daylight = sun(1, Vec3f(0, 0, 1), Color3f(0.6f, 0.6f, 0.6f));
+    graph.cells[1].lights.push_back(ambient);
+    graph.cells[1].lights.push_back(daylight);
+    choose(d, 1);
+    ASSERT_EQ(d.selectedLightCount, 4);
+    int kept = 0;
+    for (int i = 0; i < 4; ++i)
+        kept += d.selectedLights[i] == ambient || d.selectedLights[i] == daylight;
+    EXPECT_EQ(kept, 2);
+}
+
 TEST_F(RenderableLights, TheFourStrongestLightsInRangeAreSelected) {
     Drawable d, critter(true);
     rancid::Light* weak = point(1, Vec3f(3, 0, 0), 1.0f);

@@ -160,7 +160,11 @@ void Renderable::getLights(Cell** cells) {
         if (cells[k] == nullptr) continue;
         for (rancid::Light* l : cells[k]->lights) {
             if (!lights(l, bounds, critter) || selected(l)) continue;
-            float i = finiteIntensity(l->calculateIntensity(c));
+            // Ambient and directional lights do not fall off: measured by
+            // distance from their unused position (the world's origin) they
+            // would lose their slot to any lamp, and a drawable far from the
+            // origin would go unlit where the lamps do not reach.
+            float i = isPointLight(l) ? finiteIntensity(l->calculateIntensity(c)) : FLT_MAX;
             if (selectedLightCount < 4) {
                 selectedLights[selectedLightCount] = l;
                 selectedIntensities[selectedLightCount++] = i;
