@@ -49,7 +49,7 @@ def main(argv):
     with open(argv[1]) as f:
         level = json.load(f)
     with open(argv[2]) as f:
-        spec = json.load(f)
+        desc = json.load(f)
     nodes = level["nodes"]
     roots = level["scenes"][level.get("scene", 0)].setdefault("nodes", [])
     cells = {n["name"][5:]: n for n in nodes if n.get("name", "").startswith("cell:")}
@@ -57,7 +57,7 @@ def main(argv):
         n.get("extras", {}).pop("ambient", None)
         if n.get("extras") == {}:
             del n["extras"]
-    for cell, grey in spec.get("ambient", {}).items():
+    for cell, grey in desc.get("ambient", {}).items():
         if cell not in cells:
             sys.stderr.write("add_lights: no cell \"%s\"\n" % cell)
             return 2
@@ -67,7 +67,7 @@ def main(argv):
     for i in old.values():
         nodes[i] = {"name": ""}
     lights = []
-    for k, l in enumerate(spec.get("lights", [])):
+    for k, l in enumerate(desc.get("lights", [])):
         if l.get("type") not in ("directional", "point", "spot"):
             sys.stderr.write("add_lights: %s: a type is directional, point or spot\n" % l.get("name"))
             return 2
