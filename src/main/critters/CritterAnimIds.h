@@ -31,6 +31,7 @@ enum : int {
     JUMP = 71,
     JUMP_STANDING = 72,
     JUMP_HOLDING = 73,
+    JUMP_2 = 75,
     JUMP_DOWN = 76,
     FALL = 78,
     FALL_OUCH = 79,

@@ -82,6 +82,7 @@ TEST_F(CritterAnimTest, EveryNamedIdIsItsRegistryNameInCapitals) {
         ID(JUMP),
         ID(JUMP_STANDING),
         ID(JUMP_HOLDING),
+        ID(JUMP_2),
         ID(JUMP_DOWN),
         ID(FALL),
         ID(FALL_OUCH),
