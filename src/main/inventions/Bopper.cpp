@@ -15,6 +15,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
@@ -107,7 +108,7 @@ bent::Vec3f Bopper::nudge(const bent::Vec3f& current, const bent::Vec3f& from,
 }
 
 void Bopper::updateTask() {
-    if (swing(currentAnim == kSwingAnim, animProgress())) scheduleNextFrame();
+    if (swing(currentAnim == anims::ATTACK_1, animProgress())) scheduleNextFrame();
 }
 
 bool Bopper::swing(bool swinging, float progress) {
@@ -177,7 +178,7 @@ void Bopper::playHitEffect(mud::Thing* thing, const bent::Vec3f& point, const be
 }
 
 void Bopper::recoil(const bent::Vec3f&, float progress) {
-    setAnim(kRecoilAnim, 5);
+    setAnim(anims::RECOIL, 5);
     setAnimProgress(progress);
 }
 

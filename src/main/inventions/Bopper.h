@@ -33,8 +33,6 @@ public:
     static constexpr float kWindowEnd = 0.85f;
     static constexpr float kNudge = 20.0f;
     static constexpr unsigned kHitMask = 0x10;
-    static constexpr int kSwingAnim = 101;
-    static constexpr int kRecoilAnim = 202;
 
     explicit Bopper(Critter* owner);
     ~Bopper() override;

@@ -18,6 +18,7 @@ extern "C" {
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -32,9 +33,6 @@ extern "C" {
 namespace game {
 
 namespace {
-
-constexpr int kAttackAnim = 101;
-constexpr int kStiltsAttackAnim = 109;
 
 using KindMap = std::map<std::string, std::unique_ptr<mud::ConfigTable>>;
 using CreatorMap = std::map<std::string, Inhalable::Creator>;
@@ -170,8 +168,8 @@ void AmmoInhalable::onInhale(Inhaler* by) {
             const bent::BoundingBox& b = p->getBooBounds();
             turnToMission(d, (b.min + b.max) * 0.5f, -1.0f);
         }
-        startAnimMission(d, stilts ? kStiltsAttackAnim : kAttackAnim, false, false, false, 1.0f,
-                         0.0f, false);
+        startAnimMission(d, stilts ? anims::ATTACK_1_STILTS : anims::ATTACK_1, false, false, false,
+                         1.0f, 0.0f, false);
     }
     waited = 0;
     if (getScheduler() != nullptr) scheduleNextFrame();
@@ -186,7 +184,7 @@ void AmmoInhalable::updateTask() {
         return;
     }
     const int anim = child->getAnimId();
-    if (anim != kAttackAnim && anim != kStiltsAttackAnim) {
+    if (anim != anims::ATTACK_1 && anim != anims::ATTACK_1_STILTS) {
         scheduleNextFrame();
         return;
     }
@@ -238,7 +236,7 @@ void CollectionInhalable::onInhale(Inhaler* by) {
     platformEffect = graph;
     if (AIDispatch* d = dispatchOf(childOf(inhaler))) {
         bent::Dispatcher::ScopedSpawn scope(d);
-        startAnimMission(d, kAttackAnim, false, false, false, 1.0f, 0.0f, false);
+        startAnimMission(d, anims::ATTACK_1, false, false, false, 1.0f, 0.0f, false);
         if (graph != nullptr)
             turnToMission(d, graph->getEffectOrigin().getWorldTransform().getTranslation(), -1.0f);
     }
@@ -253,7 +251,7 @@ void CollectionInhalable::updateTask() {
         delete this;
         return;
     }
-    if (child->getAnimId() != kAttackAnim) {
+    if (child->getAnimId() != anims::ATTACK_1) {
         scheduleNextFrame();
         return;
     }

@@ -14,6 +14,7 @@
 #include "main/camera/FirstPersonCamera.h"
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/CritterInvention.h"
@@ -102,7 +103,7 @@ void Inhaler::show() {
     setAttachNode("m_gun");
     BonedInvention::show();
     setBodyEffectNode("inhaler");
-    setAnim(kHoldingAnim, 2);
+    setAnim(anims::IDLE_HOLDING_1, 2);
     setShownOpacity();
 }
 
@@ -183,7 +184,7 @@ void Inhaler::shoot(const char* kindName, const bent::Vec3f& launch, const bent:
 void Inhaler::exhale() {
     Critter* child = getOwner();
     if (getScheduler() != nullptr && !isScheduled()) scheduleSoon();
-    setAnim(kAttackAnim, 4);
+    setAnim(anims::ATTACK_1, 4);
     if (child == nullptr) return;
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
@@ -214,7 +215,7 @@ void Inhaler::exhale() {
 }
 
 void Inhaler::updateTask() {
-    if (currentAnim == kAttackAnim && animFinished()) setAnim(kHoldingAnim, 2);
+    if (currentAnim == anims::ATTACK_1 && animFinished()) setAnim(anims::IDLE_HOLDING_1, 2);
     if (refireTimer >= 0.0f) {
         refireTimer -= tickSeconds(*this);
         scheduleNextFrame();

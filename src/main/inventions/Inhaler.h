@@ -40,8 +40,6 @@ public:
     static constexpr float kAimHeight = 3.0f;
     static constexpr int kShotLifetime = 60;
     static constexpr unsigned kProbeMask = 0x10;
-    static constexpr int kAttackAnim = 101;
-    static constexpr int kHoldingAnim = 10;
 
     Inhaler(Critter* owner, const char* name = "inhaler");
     ~Inhaler() override;

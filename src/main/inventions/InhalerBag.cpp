@@ -7,6 +7,7 @@
 #include "elem/mud/world/Sim.h"
 #include "main/critters/AttachedEffect.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/inventions/CritterInvention.h"
 #include "main/inventions/Targeter.h"
@@ -16,9 +17,7 @@
 
 namespace game {
 
-namespace {
-constexpr int kIdleAnim = 3;
-}
+namespace {}
 
 InhalerBag::InhalerBag(Critter* o) : Inhaler(o, "inhaler_bag") {}
 
@@ -35,7 +34,7 @@ void InhalerBag::show() {
     setAttachNode("m_gun");
     startInventionEffect(this, "inventions/inhaler/fx_inhaler_bag");
     setBodyEffectNode("inhaler");
-    setAnim(kHoldingAnim, 2);
+    setAnim(anims::IDLE_HOLDING_1, 2);
     setShownOpacity();
 }
 
@@ -48,7 +47,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
     const float held = pad.buttons[BUTTON_INHALE];
     if (!(held > 0.0f) || targeter->getActionTarget() != nullptr) {
         vortex.uninit();
-        setAnim(kIdleAnim, 2);
+        setAnim(anims::IDLE_1, 2);
         return;
     }
     if (!(pad.previousButtons[BUTTON_INHALE] > 0.0f)) {
@@ -63,7 +62,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
     Critter* snake = targeter->getAttackTargetAsCritter();
     if (snake == nullptr) return;
     if (snake->species == nullptr || std::strcmp(snake->species->name.c_str(), "snake") != 0) {
-        setAnim(kHoldingAnim, 2);
+        setAnim(anims::IDLE_HOLDING_1, 2);
         return;
     }
     if (mud::GameStateVar("* inhaler projectiles").get() > 0.0f) {
@@ -75,7 +74,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
             new AttachedEffect("inventions/inhaler/fx_snake_suck", 1, child, "m_gun",
                                sim->gameScheduler, true);
     }
-    setAnim(kAttackAnim, 4);
+    setAnim(anims::ATTACK_1, 4);
     playSound("inventions/inhaler/sounds/get_full_snake", snake->getPos(), false);
     snake->destroyThing();
 }

@@ -4,6 +4,7 @@
 
 #include "main/camera/FirstPersonCamera.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/inventions/Targeter.h"
 #include "main/ui/InGame_HUD.h"
 
@@ -21,12 +22,12 @@ void Popper::show() {
     setAttachNode("m_gun");
     BonedInvention::show();
     setBodyEffectNode("popper");
-    setAnim(kHoldingAnim, 2);
+    setAnim(anims::IDLE_HOLDING_1, 2);
 }
 
 void Popper::exhale() {
     if (getScheduler() != nullptr && !isScheduled()) scheduleSoon();
-    if (currentAnim != kAttackAnim) setAnim(kAttackAnim, 4);
+    if (currentAnim != anims::ATTACK_1) setAnim(anims::ATTACK_1, 4);
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
     const bent::Vec3f launch = muzzle.getTranslation();

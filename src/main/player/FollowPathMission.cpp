@@ -2,13 +2,12 @@
 
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/WalkToPointMission.h"
 #include "main/nav/NavigationSystem.h"
 
 namespace {
-
-constexpr int kAnimWalk = 38;
 
 const NavigationPath* lookUp(int index) {
     if (gNavSystem == nullptr || index < 0 || index >= static_cast<int>(gNavSystem->paths.size()))
@@ -39,7 +38,7 @@ bent::DispatchResult FollowPathMission::update() {
     if (critter == nullptr) return bent::DISPATCH_YIELD;
     switch (state) {
         case START:
-            critter->setAnim(kAnimWalk, 2, 0);
+            critter->setAnim(game::anims::WALK, 2, 0);
             state = WALK;
             return walkToPoint();
         case WALK:

@@ -21,6 +21,7 @@
 #include "elem/rancid/geometry/DebugLines.h"
 #include "main/content/TandrelLocatorNode.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
@@ -159,17 +160,17 @@ int FollowPlayerMission::pickIdleAnim() const {
         if (s_idleTime < kIdleFidgetTime || !finished) return id;
         return dispatch->pickAnim(0x8000, 12, true, false);
     }
-    if (id == kAnimIdleReset) {
+    if (id == anims::IDLE_RESET) {
         if (!finished) return id;
         s_idleTime = bent::rrand(3.0f);
-        return kAnimIdle;
+        return anims::IDLE;
     }
     if (id >= 1 && id <= 27) {
         if (!finished) return id;
         s_idleTime = bent::rrand(6.0f);
         return dispatch->pickAnim(2, 2, false, true);
     }
-    return kAnimIdleReset;
+    return anims::IDLE_RESET;
 }
 
 bool FollowPlayerMission::inBadPlace() const {
@@ -191,8 +192,8 @@ void FollowPlayerMission::tryMoveGravity(const bent::Quat4f& q, const bent::Vec3
 
 void FollowPlayerMission::handleIdle() {
     Critter* critter = getCritter();
-    if (critter->getAnimId() != kAnimIdle1 || critter->isAnimFinished())
-        critter->setAnim(kAnimIdle1, 2, 0);
+    if (critter->getAnimId() != anims::IDLE_1 || critter->isAnimFinished())
+        critter->setAnim(anims::IDLE_1, 2, 0);
     handlePlatform();
     tryMoveGravity(critter->getOrient(), bent::Vec3f());
 }
@@ -200,7 +201,7 @@ void FollowPlayerMission::handleIdle() {
 bent::DispatchResult FollowPlayerMission::update() {
     Critter* critter = getCritter();
     if (critter == nullptr) return bent::DISPATCH_YIELD;
-    if (state++ == 0) critter->setAnim(kAnimIdle1, 4, 0);
+    if (state++ == 0) critter->setAnim(anims::IDLE_1, 4, 0);
     if (disabled() || target.get() == nullptr) {
         mud::SimCollisionResult ground;
         probeGround(&ground);
@@ -277,7 +278,7 @@ bent::DispatchResult FollowPlayerMission::updateReplay() {
         const float feet = critter->getPos().z - critter->bodyZRadius();
         if (std::fabs(feet - to.z) < 0.5f) {
             walkOrJumpToPointMission(dispatch, to, s != nullptr ? s->runSpeed : 0.0f, 0.25f);
-            startAnimMission(dispatch, kAnimRun, true, false, false, 1.0f, -1.0f, false);
+            startAnimMission(dispatch, anims::RUN, true, false, false, 1.0f, -1.0f, false);
         } else {
             jumpToPointMission(dispatch, to);
         }
@@ -549,14 +550,14 @@ bent::DispatchResult FollowPlayerMission::updateFollowing() {
         tryMoveGravity(critter->getOrient(), bent::Vec3f());
     }
 
-    if (!(critter->getAnimId() == kAnimShoot && !critter->isAnimFinished())) {
+    if (!(critter->getAnimId() == anims::SHOOT && !critter->isAnimFinished())) {
         int id;
         unsigned flags = 2;
         if (stuck || (speed < walk / 10.0f && facing)) {
             id = pickIdleAnim();
             if (id != 1 && id != 2) flags = 4;
         } else {
-            id = speed > walk ? kAnimRun : kAnimWalk;
+            id = speed > walk ? anims::RUN : anims::WALK;
         }
         const float rateSpeed = facing && speed > 0.0f ? speed : walk;
         playAnim(id, flags, dispatch->calcAnimRate(id, rateSpeed));

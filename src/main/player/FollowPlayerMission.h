@@ -104,12 +104,6 @@ public:
     static constexpr float kArriveEpsilon = 1e-3f;
     static constexpr float kSlowDistance = 0.5f;
     static constexpr float kArrivalWeight = 1.0f;
-    static constexpr int kAnimIdle = 2;
-    static constexpr int kAnimIdle1 = 3;
-    static constexpr int kAnimWalk = 38;
-    static constexpr int kAnimRun = 40;
-    static constexpr int kAnimShoot = 99;
-    static constexpr int kAnimIdleReset = 28;
     static constexpr float kIdleFidgetTime = 10.0f;
     static constexpr int kHoldMessage = 23;
     static constexpr int kReleaseMessage = 24;

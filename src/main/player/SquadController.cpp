@@ -17,6 +17,7 @@
 #include "elem/mud/world/SimSignals.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/SleepHandler.h"
@@ -471,7 +472,7 @@ void SquadController::signalWalkToPoint(int featureMask, const bent::Vec3f& poin
                          mud::checkedFloat(point.z, c->position.z));
     bent::Dispatcher::ScopedSpawn scope(d);
     d->suspendAllThreads();
-    d->setAnim(FollowPlayerMission::kAnimWalk, 2);
+    d->setAnim(anims::WALK, 2);
     const float walk = c->species != nullptr ? c->species->walkSpeed : 1.0f;
     const float anim = c->species != nullptr ? c->species->walkAnimSpeed : 1.0f;
     walkToPointMission(d, to, walk, anim, 0.1f, true, false, -1.0f);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
+#include "main/critters/CritterAnimIds.h"
 #include "support/DieTrap.h"
 
 using game::critteranim;
@@ -45,6 +47,113 @@ TEST_F(CritterAnimTest, BuiltInNamesHaveTheirFixedIds) {
         EXPECT_EQ(critteranim::info(c.id)->groupFlags, c.flags);
     }
     EXPECT_EQ(critteranim::total(), 206);
+}
+
+// A named id that drifts from its registry entry would play the wrong clip.
+TEST_F(CritterAnimTest, EveryNamedIdIsItsRegistryNameInCapitals) {
+#define ID(n) \
+    { game::anims::n, #n }
+    const struct {
+        int id;
+        const char* name;
+    } cases[] = {
+        ID(IDLE),
+        ID(IDLE_1),
+        ID(IDLE_HOLDING_1),
+        ID(FIDGET),
+        ID(IDLE_RESET),
+        ID(IDLE_RESET_1),
+        ID(WALK),
+        ID(WALK_HOLDING),
+        ID(RUN),
+        ID(RUN_HOLDING),
+        ID(JUMPLAND),
+        ID(JUMPLAND_STANDING),
+        ID(JUMPLAND_HOLDING),
+        ID(SLIDE),
+        ID(PUSH_START),
+        ID(PUSH),
+        ID(PUSH_FINISH),
+        ID(PUSH_IDLE),
+        ID(PUSH_ANIM_RESET),
+        ID(SKID),
+        ID(SKID_HOLDING),
+        ID(DEACTIVATE),
+        ID(JUMP),
+        ID(JUMP_STANDING),
+        ID(JUMP_HOLDING),
+        ID(JUMP_2),
+        ID(JUMP_DOWN),
+        ID(FALL),
+        ID(FALL_OUCH),
+        ID(OUCH),
+        ID(OUCH_2),
+        ID(CAUGHT),
+        ID(SHOOT),
+        ID(ATTACK_1),
+        ID(ATTACK_2),
+        ID(ATTACK_3),
+        ID(ATTACK_4),
+        ID(ATTACK_1_STILTS),
+        ID(ATTACK_2_STILTS),
+        ID(STRAFE_LEFT),
+        ID(STRAFE_RIGHT),
+        ID(STRAFE_FORWARD),
+        ID(STRAFE_BACK),
+        ID(STRAFE_IDLE),
+        ID(STRAFE_IDLE_DOWN),
+        ID(STRAFE_LEFT_DOWN),
+        ID(STRAFE_RIGHT_DOWN),
+        ID(HIT_FLIGHT),
+        ID(HIT_SLUMP),
+        ID(HIT_GETUP),
+        ID(UP_STILTS),
+        ID(UP_STILTS_HOLDING),
+        ID(DOWN_STILTS),
+        ID(DOWN_STILTS_HOLDING),
+        ID(WALK_STILTS),
+        ID(WALK_STILTS_HOLDING),
+        ID(IDLE_STILTS),
+        ID(IDLE_HOLDING_STILTS),
+        ID(STILT_IDLE),
+        ID(STILT_IDLE_RESET_LEFT),
+        ID(STILT_IDLE_RESET_RIGHT),
+        ID(STILT_STEP_LEFT),
+        ID(STILT_STEP_RIGHT),
+        ID(STILT_STEP_BACK_LEFT),
+        ID(STILT_STEP_BACK_RIGHT),
+        ID(STILT_ACTIVATE),
+        ID(STILT_DEACTIVATE),
+        ID(STILT_OUCH),
+        ID(JUMP_ANT),
+        ID(JUMP_BEGIN),
+        ID(JUMP_FALL),
+        ID(JUMP_FALL_IDLE),
+        ID(JUMP_LAND),
+        ID(PROP_SHOES_BEGIN),
+        ID(PROP_SHOES_IDLE),
+        ID(SIDLE_OUCH),
+        ID(SIDLE_IDLE),
+        ID(SIDLE_LEFT),
+        ID(SIDLE_CORNER_LEFT),
+        ID(SIDLE_LEDGE_LEFT),
+        ID(SIDLE_RIGHT),
+        ID(SIDLE_CORNER_RIGHT),
+        ID(SIDLE_LEDGE_RIGHT),
+        ID(ATTACK_OVERLAY),
+        ID(RECOIL),
+        ID(UMBRELLA_BEGIN),
+        ID(UMBRELLA_IDLE),
+    };
+#undef ID
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* registered = critteranim::name(c.id);
+        ASSERT_NE(registered, nullptr);
+        std::string upper(registered);
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(upper, c.name);
+    }
 }
 
 TEST_F(CritterAnimTest, TheEarlierOfATwiceNamedEntryStaysReachableByItsId) {

@@ -16,6 +16,7 @@ extern "C" {
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
 #include "main/critters/AIBase.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/CritterWorld.h"
@@ -280,7 +281,7 @@ TEST_F(GadgetTest, TheBagSucksInASnakeAndHoldsFireWhileActionIsHeld) {
     // goes by itself: this world has no such graph, so at its first update).
     mud::GameStateVar::set("* inhaler projectiles", 1.0f);
     bag->onInput(pad);
-    EXPECT_EQ(bag->currentAnim, game::Inhaler::kAttackAnim);
+    EXPECT_EQ(bag->currentAnim, game::anims::ATTACK_1);
     EXPECT_NE(snake->getFeatures() & game::FEATURE_OWNER_COUNTED, 0u) << "removed as a death";
     scheduler.runTo(scheduler.nextFrame + 1, 1.0f);
     mud::GameStateVar::set("* inhaler projectiles", 0.0f);

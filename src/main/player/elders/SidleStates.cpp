@@ -6,9 +6,9 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/player/CSMovementFrame.h"
-#include "main/player/elders/ElderAnimIds.h"
 #include "main/player/elders/ElderSupport.h"
 #include "main/player/states/StateSupport.h"
 

@@ -5,6 +5,7 @@
 
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
@@ -19,11 +20,11 @@ BopperMode* bopperMode(PlayerDispatch* dispatch) {
 }
 
 int BopperMode::pickSwing(const Critter* child, const mud::Thing* aim, float speed) {
-    if (speed < kStillSpeed) return kAnimStill;
-    if (aim == nullptr) return kAnimLevel;
+    if (speed < kStillSpeed) return anims::ATTACK_4;
+    if (aim == nullptr) return anims::ATTACK_1;
     const float dz = aim->getPos().z - child->getPos().z;
     const float half = child->bodyZRadius();
-    return dz > half ? kAnimHigh : dz < -half ? kAnimLow : kAnimLevel;
+    return dz > half ? anims::ATTACK_3 : dz < -half ? anims::ATTACK_2 : anims::ATTACK_1;
 }
 
 bent::DispatchResult BopperMode::update() {

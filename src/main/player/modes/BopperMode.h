@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/critters/CritterAnimIds.h"
 #include "main/player/modes/ControlMode.h"
 
 namespace mud {
@@ -11,7 +12,7 @@ namespace game {
 // The middle child with the bopper: the frame marks the targeter every
 // tick so that it looks for things to bop; a fresh attack press turns her
 // toward the attack target and swings by the target's height against hers
-// (kAnimHigh above her, kAnimLow below, kAnimLevel else, kAnimStill while
+// (anims::ATTACK_3 above her, anims::ATTACK_2 below, anims::ATTACK_1 else, anims::ATTACK_4 while
 // she is almost still), then fires the bopper; the action button puts the
 // bopper away and ends the frame, as does a held invention that is not the
 // bopper.
@@ -23,10 +24,6 @@ namespace game {
 class BopperMode : public ControlMode {
 public:
     static constexpr uint32_t kTargeterMark = 0x100000;
-    static constexpr int kAnimLevel = 101;
-    static constexpr int kAnimLow = 102;
-    static constexpr int kAnimHigh = 103;
-    static constexpr int kAnimStill = 104;
     static constexpr float kStillSpeed = 0.1f;
 
     using ControlMode::ControlMode;

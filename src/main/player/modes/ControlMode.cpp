@@ -17,6 +17,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/geometry/DebugLines.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
@@ -136,8 +137,8 @@ bool ControlMode::probeActivateStilts() {
     if (!buttonPressed(&dispatch->controller, BUTTON_JUMP)) return false;
     extendStilts(dispatch);
     critter->activateStilts();
-    critter->setAnim(critter->getInvention() != nullptr ? kAnimUpStiltsHolding : kAnimUpStilts, 4,
-                     0);
+    critter->setAnim(
+        critter->getInvention() != nullptr ? anims::UP_STILTS_HOLDING : anims::UP_STILTS, 4, 0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/levels/LevelSwitch.h"
@@ -69,10 +70,10 @@ int FallMode::handleCollision(const bent::Vec3f& point) {
     if (probeKilledByFall()) return bent::DISPATCH_POP;
     Critter* critter = getCritter();
     const int anim = critter->getAnimId();
-    if (anim != kAnimDownStilts && anim != kAnimDownStiltsHolding) {
+    if (anim != anims::DOWN_STILTS && anim != anims::DOWN_STILTS_HOLDING) {
         if (critter->body != nullptr) critter->body->crossfadeTime = touchdownBlend;
-        critter->setAnim(critter->getInvention() != nullptr ? kAnimJumpLandHolding : kAnimJumpLand,
-                         4, 0);
+        critter->setAnim(
+            critter->getInvention() != nullptr ? anims::JUMPLAND_HOLDING : anims::JUMPLAND, 4, 0);
     }
     critter->move(frameLength(), point + bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius()),
                   critter->getOrient());

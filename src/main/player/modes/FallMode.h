@@ -22,10 +22,6 @@ public:
     static constexpr float kDefaultDeathVelocity = 100.0f;
     static constexpr float kDefaultTouchdownBlend = 0.25f;
     static constexpr float kMaxTouchdownBlend = 5.0f;
-    static constexpr int kAnimJumpLand = 46;
-    static constexpr int kAnimJumpLandHolding = 48;
-    static constexpr int kAnimDownStilts = 133;
-    static constexpr int kAnimDownStiltsHolding = 134;
 
     using ControlMode::ControlMode;
 

@@ -10,6 +10,7 @@
 #include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/WorldQueries.h"
 #include "main/inventions/Invention.h"
@@ -107,7 +108,7 @@ int GroundControlMode::baseIdleAnim() const {
     else if (state == 2)
         group |= ANIMGROUP_IDLE_RESET;
     // Plain idle when the species has none of the group.
-    return dispatch->pickAnim(group, kAnimIdle, false, true);
+    return dispatch->pickAnim(group, anims::IDLE, false, true);
 }
 
 void GroundControlMode::updateIdleAnim() {
@@ -130,20 +131,20 @@ void GroundControlMode::setWalkAnim(float speed) {
         if (AIBase::isGroupedAnim(current, ANIMGROUP_IDLE) && !critter->isAnimFinished()) return;
         id = baseIdleAnim();
     } else if (speed <= walk) {
-        id = holdsWeapon(critter) ? kAnimWalkHolding : kAnimWalk;
+        id = holdsWeapon(critter) ? anims::WALK_HOLDING : anims::WALK;
     } else if ((dispatch->groundType.flags & 1u) != 0) {
-        id = kAnimSlide;
+        id = anims::SLIDE;
     } else {
-        id = holdsWeapon(critter) ? kAnimRunHolding : kAnimRun;
+        id = holdsWeapon(critter) ? anims::RUN_HOLDING : anims::RUN;
         if (s != nullptr && s->getAnimID(id) == nullptr)
-            id = holdsWeapon(critter) ? kAnimWalkHolding : kAnimWalk;
+            id = holdsWeapon(critter) ? anims::WALK_HOLDING : anims::WALK;
     }
     if (id != current) {
         if (critter->body != nullptr) {
-            if ((current == kAnimJumpLand || current == kAnimJumpLandStanding) &&
+            if ((current == anims::JUMPLAND || current == anims::JUMPLAND_STANDING) &&
                 !critter->isAnimFinished())
                 critter->body->crossfadeTime = 0.5f;
-            else if (current == kAnimJump || current == kAnimJumpStanding)
+            else if (current == anims::JUMP || current == anims::JUMP_STANDING)
                 critter->body->crossfadeTime = 2.0f * frameLength();
         }
         critter->setAnim(id, 2, 0);

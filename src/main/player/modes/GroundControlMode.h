@@ -18,16 +18,6 @@ namespace game {
 class GroundControlMode : public GroundControlBase {
 public:
     static constexpr int kFallTicks = 5;
-    static constexpr int kAnimWalk = 38;
-    static constexpr int kAnimWalkHolding = 39;
-    static constexpr int kAnimRun = 40;
-    static constexpr int kAnimRunHolding = 41;
-    static constexpr int kAnimJumpLand = 46;
-    static constexpr int kAnimJumpLandStanding = 47;
-    static constexpr int kAnimSlide = 50;
-    static constexpr int kAnimJump = 71;
-    static constexpr int kAnimJumpStanding = 72;
-    static constexpr int kAnimIdle = 2;
     static constexpr unsigned kFeatureClimbable = 0x20000;
 
     using GroundControlBase::GroundControlBase;

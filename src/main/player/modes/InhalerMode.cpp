@@ -6,6 +6,7 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
@@ -50,7 +51,8 @@ bent::DispatchResult InhalerMode::update() {
             }
         }
         if (critter->body != nullptr) critter->body->crossfadeTime = kFireBlend;
-        critter->setAnim(critter->stiltPair != nullptr ? kAnimFireStilts : kAnimFire, 4, 0);
+        critter->setAnim(critter->stiltPair != nullptr ? anims::ATTACK_2_STILTS : anims::ATTACK_2,
+                         4, 0);
         inhaler->exhale();
     } else if (buttonPressed(&dispatch->controller, BUTTON_ACTION)) {
         if (mud::Thing* target = targeter->getActionTarget()) {

@@ -21,8 +21,6 @@ class Inhaler;
 class InhalerMode : public GroundControlBase {
 public:
     static constexpr uint32_t kTargeterMark = 0x200000;
-    static constexpr int kAnimFire = 102;
-    static constexpr int kAnimFireStilts = 110;
     static constexpr float kFireBlend = 0.5f;
 
     using GroundControlBase::GroundControlBase;

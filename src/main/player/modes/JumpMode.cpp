@@ -10,6 +10,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/GameController.h"
@@ -39,9 +40,7 @@ bool haveDoubleJump() {
 
 JumpMode* jumpMode(PlayerDispatch* dispatch, const twig::GroundType&, const bent::Vec3f&) {
     Critter* critter = dispatch->getCritter();
-    critter->setAnim(
-        critter->getInvention() != nullptr ? JumpMode::kAnimJumpHolding : JumpMode::kAnimJump, 4,
-        0);
+    critter->setAnim(critter->getInvention() != nullptr ? anims::JUMP_HOLDING : anims::JUMP, 4, 0);
     JumpMode* m = new JumpMode(dispatch);
     dispatch->push(m);
     return m;
@@ -120,17 +119,17 @@ int JumpMode::handleTransitions() {
     Critter* critter = getCritter();
     const bool holding = critter->getInvention() != nullptr;
     if (grounded && static_cast<float>(tickCount) * frameLength() > 0.1f) {
-        if (critter->getAnimId() != kAnimJump2)
+        if (critter->getAnimId() != anims::JUMP_2)
             critter->setAnim(
-                dispatch->pickAnim(holding ? 0x106 : 0x102, kAnimJumpLand, false, true), 4, 0);
+                dispatch->pickAnim(holding ? 0x106 : 0x102, anims::JUMPLAND, false, true), 4, 0);
         bent::Vec3f v = dispatch->getVelocity();
         v.z = 0.0f;
         dispatch->setVelocity(v);
         return bent::DISPATCH_POP;
     }
     if (AIBase::isGroupedAnim(critter->getAnimId(), 0x80) && critter->isAnimFinished())
-        critter->setAnim(dispatch->pickAnim(holding ? 0x2084 : 0x2080, kAnimJumpDown, false, true),
-                         4, 0);
+        critter->setAnim(
+            dispatch->pickAnim(holding ? 0x2084 : 0x2080, anims::JUMP_DOWN, false, true), 4, 0);
     if (std::fabs(dispatch->getVelocity().z) > std::fabs(initialVerticalSpeed)) {
         fallMode(dispatch, true);
         return bent::DISPATCH_POP;
@@ -153,7 +152,7 @@ bool JumpMode::probeDoubleJump() {
     if (!haveDoubleJump()) return false;
     if (!buttonPressed(&dispatch->controller, BUTTON_JUMP)) return false;
     doubleJumpUsed = 1;
-    getCritter()->setAnim(kAnimJump2, 4, 0);
+    getCritter()->setAnim(anims::JUMP_2, 4, 0);
     return true;
 }
 

@@ -20,11 +20,6 @@ namespace game {
 //   same gravity: sqrt(40 x jumpHeight).
 class JumpMode : public ControlMode {
 public:
-    static constexpr int kAnimJumpLand = 46;
-    static constexpr int kAnimJump = 71;
-    static constexpr int kAnimJumpHolding = 73;
-    static constexpr int kAnimJump2 = 75;
-    static constexpr int kAnimJumpDown = 76;
     // The fall of the arc after its first tick, in units a second squared.
     static constexpr float kArcGravity = 40.0f;
 

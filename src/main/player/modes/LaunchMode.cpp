@@ -1,6 +1,7 @@
 #include "main/player/modes/LaunchMode.h"
 
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
@@ -16,7 +17,7 @@ LaunchMode* launchMode(PlayerDispatch* dispatch) {
 bent::DispatchResult LaunchMode::update() {
     Critter* critter = getCritter();
     if (!started) {
-        critter->setAnim(kAnimFall, 4, 0);
+        critter->setAnim(anims::FALL, 4, 0);
         dispatch->setReferenceFrame(nullptr);
         dispatch->localContact = bent::Vec3f();
         // The pad's push is in the velocity now; the ground it came from is left.
@@ -29,7 +30,7 @@ bent::DispatchResult LaunchMode::update() {
     critter->move(frameLength(), probe.newPos, critter->getOrient());
     dispatch->setVelocity(probe.newVelocity);
     if (!critter->isAnimFinished()) return bent::DISPATCH_YIELD;
-    critter->setAnim(kAnimFall, 2, 0);
+    critter->setAnim(anims::FALL, 2, 0);
     fallMode(dispatch, true);
     return bent::DISPATCH_POP;
 }

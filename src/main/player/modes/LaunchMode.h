@@ -9,7 +9,6 @@ namespace game {
 // missing animation counts as played out.
 class LaunchMode : public ControlMode {
 public:
-    static constexpr int kAnimFall = 78;
     static constexpr float kGravity = 20.0f;
 
     using ControlMode::ControlMode;

@@ -8,6 +8,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/GameController.h"
@@ -86,8 +87,8 @@ void StiltMode::readStickState() {
 void StiltMode::setWalkAnim(float speed) {
     Critter* critter = getCritter();
     const bool holding = critter->getInvention() != nullptr;
-    const int id = speed > 0.0f ? (holding ? kAnimWalkHolding : kAnimWalk)
-                                : (holding ? kAnimIdleHolding : kAnimIdle);
+    const int id = speed > 0.0f ? (holding ? anims::WALK_STILTS_HOLDING : anims::WALK_STILTS)
+                                : (holding ? anims::IDLE_HOLDING_STILTS : anims::IDLE_STILTS);
     if (critter->getAnimId() != id) critter->setAnim(id, 2, 0);
     if (speed > 0.0f) dispatch->setAnimRate(dispatch->calcAnimRate(id, speed));
 }
@@ -130,7 +131,8 @@ bent::DispatchResult StiltMode::update() {
     if (buttonPressed(&dispatch->controller, BUTTON_JUMP)) {
         critter->retractStilts();
         critter->setAnim(
-            critter->getInvention() != nullptr ? kAnimDownStiltsHolding : kAnimDownStilts, 4, 0);
+            critter->getInvention() != nullptr ? anims::DOWN_STILTS_HOLDING : anims::DOWN_STILTS, 4,
+            0);
         waitForStiltAnimDone(dispatch, lift);
         return bent::DISPATCH_POP;
     }

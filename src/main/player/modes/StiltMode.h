@@ -4,11 +4,6 @@
 
 namespace game {
 
-constexpr int kAnimUpStilts = 131;
-constexpr int kAnimUpStiltsHolding = 132;
-constexpr int kAnimDownStilts = 133;
-constexpr int kAnimDownStiltsHolding = 134;
-
 // The eldest child on stilts as dispatch frames. The extension lifts her by
 // her body half height as its animation plays; the stilt mode walks her at
 // the species' "stiltSpeedMult" times the ground speeds with the stilt walk
@@ -53,10 +48,6 @@ public:
 // each stilt's steps by.
 class StiltMode : public FallStiltsBase {
 public:
-    static constexpr int kAnimWalk = 135;
-    static constexpr int kAnimWalkHolding = 136;
-    static constexpr int kAnimIdle = 137;
-    static constexpr int kAnimIdleHolding = 138;
     static constexpr unsigned kWaterMask = 0x100;
     static constexpr int kRippleTicks = 31;
 

@@ -7,6 +7,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
@@ -44,12 +45,12 @@ bool StrafeLockMode::targetStandsLower() const {
 }
 
 int StrafeLockMode::strafeAnim(float speed, float relative, bool down) const {
-    if (!(speed > 0.0f)) return down ? kAnimIdleDown : kAnimIdle;
+    if (!(speed > 0.0f)) return down ? anims::STRAFE_IDLE_DOWN : anims::STRAFE_IDLE;
     const float a = std::fabs(relative);
-    if (a <= kQuarter) return kAnimForward;
-    if (a >= 3.0f * kQuarter) return kAnimBack;
-    if (relative > 0.0f) return down ? kAnimLeftDown : kAnimLeft;
-    return down ? kAnimRightDown : kAnimRight;
+    if (a <= kQuarter) return anims::STRAFE_FORWARD;
+    if (a >= 3.0f * kQuarter) return anims::STRAFE_BACK;
+    if (relative > 0.0f) return down ? anims::STRAFE_LEFT_DOWN : anims::STRAFE_LEFT;
+    return down ? anims::STRAFE_RIGHT_DOWN : anims::STRAFE_RIGHT;
 }
 
 void StrafeLockMode::setWalkAnim(float speed) {
@@ -98,7 +99,7 @@ BopperAttackMode* bopperAttackMode(PlayerDispatch* dispatch) {
 BopperAttackMode* inhalerAttackMode(PlayerDispatch* dispatch) { return bopperAttackMode(dispatch); }
 
 int BopperAttackMode::pickSwing(const Critter* child, const Critter* aim) {
-    return aim != nullptr && lowerThan(aim, child) ? kAnimSwingLow : kAnimSwing;
+    return aim != nullptr && lowerThan(aim, child) ? anims::ATTACK_2 : anims::ATTACK_1;
 }
 
 bent::DispatchResult BopperAttackMode::update() {

@@ -18,15 +18,6 @@ namespace game {
 //   group 0x4000, the "_down" idle and side steps are used.
 class StrafeLockMode : public GroundControlBase {
 public:
-    static constexpr int kAnimLeft = 112;
-    static constexpr int kAnimRight = 113;
-    static constexpr int kAnimForward = 114;
-    static constexpr int kAnimBack = 115;
-    static constexpr int kAnimIdle = 116;
-    static constexpr int kAnimIdleDown = 117;
-    static constexpr int kAnimLeftDown = 118;
-    static constexpr int kAnimRightDown = 119;
-
     StrafeLockMode(PlayerDispatch* owner, Critter* lockOn);
     bent::DispatchResult update() override;
     void setWalkAnim(float speed) override;
@@ -47,9 +38,6 @@ StrafeLockMode* strafeLockMode(PlayerDispatch* dispatch, Critter* lockOn);
 // ends.
 class BopperAttackMode : public ControlMode {
 public:
-    static constexpr int kAnimSwing = 101;
-    static constexpr int kAnimSwingLow = 102;
-
     using ControlMode::ControlMode;
     bent::DispatchResult update() override;
     static int pickSwing(const Critter* child, const Critter* aim);

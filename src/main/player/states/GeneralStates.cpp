@@ -13,11 +13,11 @@ extern "C" {
 #include "elem/mud/world/Sim.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/inventions/Invention.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/SquadController.h"
-#include "main/player/states/AnimIds.h"
 #include "main/player/states/StateSupport.h"
 #include "main/shell/Globals.h"
 

@@ -7,11 +7,11 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/resdata/CellSet.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CSMessageRouter.h"
 #include "main/player/GameController.h"
-#include "main/player/states/AnimIds.h"
 #include "main/player/states/StateSupport.h"
 
 namespace game {

@@ -12,11 +12,11 @@
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/content/TandrelPlatform.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
-#include "main/player/states/AnimIds.h"
 #include "main/player/states/StateSupport.h"
 #include "main/shell/ShellUtilities.h"
 

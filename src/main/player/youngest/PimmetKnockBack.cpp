@@ -4,6 +4,7 @@
 
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/player/PlayerDispatch.h"
@@ -12,11 +13,7 @@
 
 namespace game {
 
-namespace {
-constexpr int kAnimHitFlight = 125;
-constexpr int kAnimHitSlump = 128;
-constexpr int kAnimHitGetup = 130;
-}  // namespace
+namespace {}  // namespace
 
 PimmetKnockBack::PimmetKnockBack(PlayerDispatch* owner, const bent::Vec3f& dir)
     : GroundControlBase(owner), direction(dir) {}
@@ -36,7 +33,7 @@ bent::DispatchResult PimmetKnockBack::update() {
     switch (state) {
         case kStart: {
             dispatch->desiredHeading = mud::coords::heading(critter->getOrient());
-            critter->setAnim(kAnimHitFlight, 4, 0);
+            critter->setAnim(anims::HIT_FLIGHT, 4, 0);
             if (!(std::sqrt(direction.x * direction.x + direction.y * direction.y) >= kFlatEpsilon))
                 direction = -critter->getOrient().transformYAxis();
             direction.z = 0.0f;
@@ -48,14 +45,14 @@ bent::DispatchResult PimmetKnockBack::update() {
         }
         case kFlying:
             if (critter->isAnimFinished() && landed) {
-                critter->setAnim(kAnimHitSlump, 4, 0);
+                critter->setAnim(anims::HIT_SLUMP, 4, 0);
                 state = kSlumped;
                 deceleration *= 2.0f;
             }
             break;
         case kSlumped:
             if (critter->isAnimFinished()) {
-                critter->setAnim(kAnimHitGetup, 4, 0);
+                critter->setAnim(anims::HIT_GETUP, 4, 0);
                 state = kGettingUp;
                 speed = 0.0f;
             }

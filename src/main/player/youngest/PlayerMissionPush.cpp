@@ -24,6 +24,7 @@
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/WalkToPointMission.h"
@@ -39,8 +40,6 @@ namespace {
 
 using bent::Vec3f;
 
-constexpr int kAnimWalk = 38, kAnimPushStart = 58, kAnimPush = 59, kAnimPushFinish = 60,
-              kAnimPushIdle = 61, kAnimPushReset = 62;
 constexpr const char* kLaunchSfx = "characters/pimmet_extinguisher/fx_extinguisher_launch_sfx";
 constexpr const char* kLaunchFx = "characters/pimmet_extinguisher/fx_extinguisher_launch";
 
@@ -239,7 +238,7 @@ bent::DispatchResult PlayerMissionPush::update() {
                 d, pushPoint, s != nullptr ? s->walkSpeed : 1.0f,
                 s != nullptr ? s->walkAnimSpeed : 1.0f, std::sqrt(0.05f),
                 mud::coords::heading(centre - pushPoint), true, true, -1.0f, true);
-            game::startAnimMission(d, kAnimWalk, true, false, false, 1.0f, -1.0f, false);
+            game::startAnimMission(d, game::anims::WALK, true, false, false, 1.0f, -1.0f, false);
             if (game::PlayerCamera* camera = playerCamera()) camera->lockOnThing(target);
             state = PushApproach;
             return bent::DISPATCH_RUN;
@@ -250,7 +249,7 @@ bent::DispatchResult PlayerMissionPush::update() {
             if (gap.lengthSquared() < 0.1f) {
                 critter->moveCellPosition(pushPoint);
                 critter->position = pushPoint;
-                d->setAnim(kAnimPushStart, 4);
+                d->setAnim(game::anims::PUSH_START, 4);
                 state = PushGrab;
                 return bent::DISPATCH_RUN;
             }
@@ -267,14 +266,14 @@ bent::DispatchResult PlayerMissionPush::update() {
                 state = PushStroke;
                 return bent::DISPATCH_YIELD;
             }
-            if (d->animFinished()) d->setAnim(kAnimPushIdle, 2);
+            if (d->animFinished()) d->setAnim(game::anims::PUSH_IDLE, 2);
             setBeingPushed(0.0f);
             [[fallthrough]];
         case PushReady: {
             const bent::ControllerState* pad = game::getGameController();
             const bool held = pad != nullptr && pad->buttons[game::BUTTON_ACTION] > 0.0f;
             if (!held || !game::PushableFunctionTest(target)) {
-                d->setAnim(kAnimPushFinish, 4);
+                d->setAnim(game::anims::PUSH_FINISH, 4);
                 setBeingPushed(0.0f);
                 sendToFollowers(kMessageFollow);
                 if (game::PlayerCamera* camera = playerCamera()) camera->endLockOn();
@@ -286,7 +285,7 @@ bent::DispatchResult PlayerMissionPush::update() {
                 return bent::DISPATCH_YIELD;
             }
             if (state == PushHold) return bent::DISPATCH_YIELD;
-            d->setAnim(kAnimPushReset, 4);
+            d->setAnim(game::anims::PUSH_ANIM_RESET, 4);
             state = PushHold;
             return bent::DISPATCH_RUN;
         }
@@ -297,7 +296,7 @@ bent::DispatchResult PlayerMissionPush::update() {
             setBeingPushed(0.0f);
             return bent::DISPATCH_POP;
         case PushOffStart:
-            d->setAnim(kAnimPushFinish, 4);
+            d->setAnim(game::anims::PUSH_FINISH, 4);
             setBeingPushed(0.0f);
             sendToFollowers(kMessageFollow);
             state = PushOff;
@@ -316,11 +315,11 @@ int PlayerMissionPush::onUpdatePush() {
     const bool extinguisher =
         critter->species != nullptr && critter->species->name == "pimmet_extinguisher";
     if (!extinguisher) {
-        d->setAnim(kAnimPush, 2);
+        d->setAnim(game::anims::PUSH, 2);
     } else if (game::pimmetHasJumper()) {
-        if (critter->getAnimId() != kAnimPush) {
+        if (critter->getAnimId() != game::anims::PUSH) {
             fxTimer = nextFx = 0.0f;
-            d->setAnim(kAnimPush, 2);
+            d->setAnim(game::anims::PUSH, 2);
             game::startPimmetEffect(launchEffect, kLaunchSfx, critter, true);
         } else {
             fxTimer += d->getScheduler() != nullptr ? d->getScheduler()->secondsPerTick : kStep;

@@ -4,6 +4,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/Species.h"
 #include "main/inventions/ProjectileGoo.h"
 #include "main/levels/LevelSwitch.h"
@@ -19,7 +20,6 @@ namespace game {
 
 namespace {
 
-constexpr int kAnimOuch = 92;
 constexpr float kStopSpeed = 1e-4f;
 
 bent::DebugOption s_godMode("cheater cheater/god mode", 0, 0, 2, setGodMode);
@@ -102,8 +102,8 @@ void stuckInGoo(PlayerDispatch* dispatch, Projectile_Goo* goo) {
             break;
         case 1:
         case 2:
-            critter->setAnim(kAnimOuch, 4, 0);
-            startAnimWithPhysicsMission(dispatch, kAnimOuch, 4, 1.0f);
+            critter->setAnim(anims::OUCH, 4, 0);
+            startAnimWithPhysicsMission(dispatch, anims::OUCH, 4, 1.0f);
             break;
         default:
             break;

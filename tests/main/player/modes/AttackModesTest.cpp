@@ -1,3 +1,4 @@
+#include "main/critters/CritterAnimIds.h"
 #include "main/player/modes/StrafeLockMode.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(AttackModes, StrafingCirclesTheTargetFacingItUntilTheButtonIsReleased) {
     // Always facing the foe.
     const Vec3f to = foe->getPos() - kid->getPos();
     EXPECT_NEAR(game::wrapAngle(heading() - mud::coords::heading(to)), 0.0f, 1e-3f);
-    EXPECT_EQ(kid->getAnimId(), game::StrafeLockMode::kAnimRight);
+    EXPECT_EQ(kid->getAnimId(), game::anims::STRAFE_RIGHT);
     d.controller.mainStick = bent::Vec2f();
     d.controller.buttons[game::BUTTON_ATTACK] = 0.0f;
     d.update();
@@ -80,9 +81,9 @@ TEST_F(AttackModes, ASwingPicksTheLowStrikeForALowerTargetAndEnds) {
         bool target;
         int anim;
     } cases[] = {
-        {"no target", 0.5f, false, game::BopperAttackMode::kAnimSwing},
-        {"level target", 0.5f, true, game::BopperAttackMode::kAnimSwing},
-        {"lower target", -1.0f, true, game::BopperAttackMode::kAnimSwingLow},
+        {"no target", 0.5f, false, game::anims::ATTACK_1},
+        {"level target", 0.5f, true, game::anims::ATTACK_1},
+        {"lower target", -1.0f, true, game::anims::ATTACK_2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -1,3 +1,4 @@
+#include "main/critters/CritterAnimIds.h"
 #include "main/player/modes/CameraMode.h"
 
 #include <gtest/gtest.h>
@@ -161,11 +162,11 @@ TEST_F(CameraModes, TheBopperSwingsByTheTargetsHeightAndGoesAwayOnAction) {
         float speed;
         int swing;
     } cases[] = {
-        {"level with her", true, 0.2f, 2.0f, game::BopperMode::kAnimLevel},
-        {"above her", true, 0.8f, 2.0f, game::BopperMode::kAnimHigh},
-        {"below her", true, -0.8f, 2.0f, game::BopperMode::kAnimLow},
-        {"no target", false, 0.0f, 2.0f, game::BopperMode::kAnimLevel},
-        {"almost still, whatever the height", true, 0.8f, 0.05f, game::BopperMode::kAnimStill},
+        {"level with her", true, 0.2f, 2.0f, game::anims::ATTACK_1},
+        {"above her", true, 0.8f, 2.0f, game::anims::ATTACK_3},
+        {"below her", true, -0.8f, 2.0f, game::anims::ATTACK_2},
+        {"no target", false, 0.0f, 2.0f, game::anims::ATTACK_1},
+        {"almost still, whatever the height", true, 0.8f, 0.05f, game::anims::ATTACK_4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +185,7 @@ TEST_F(CameraModes, TheBopperSwingsByTheTargetsHeightAndGoesAwayOnAction) {
     hold(game::BUTTON_ATTACK, true);
     d.update();
     EXPECT_NE(targeter->targetFeatures & game::BopperMode::kTargeterMark, 0u);
-    EXPECT_EQ(kid->getAnimId(), game::BopperMode::kAnimLevel);
+    EXPECT_EQ(kid->getAnimId(), game::anims::ATTACK_1);
     EXPECT_NEAR(kid->getOrient().transformYAxis().x, 1.0f, 1e-3f);
     EXPECT_EQ(thread->topFrame, bop);
     hold(game::BUTTON_ATTACK, false);

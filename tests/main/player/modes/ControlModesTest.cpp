@@ -19,6 +19,7 @@
 #include "main/content/GameNodeTypes.h"
 #include "main/content/TandrelLocatorNode.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/nav/NavTestSupport.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/Path.h"
@@ -167,7 +168,7 @@ TEST_F(ControlModes, AFallLandsOnTheFloorAndBadGlobalsGiveDefaults) {
     for (int i = 0; i < 5; ++i) d.update();
     EXPECT_NEAR(c->getPos().z, 0.5f, 0.02f);
     EXPECT_FLOAT_EQ(d.velocity.z, 0.0f);
-    EXPECT_EQ(c->getAnimId(), game::FallMode::kAnimJumpLand);
+    EXPECT_EQ(c->getAnimId(), game::anims::JUMPLAND);
     ASSERT_EQ(mud::lua_dostring(g_LuaState,
                                 "FALL_DEATH_HEIGHT = nil FALL_DEATH_VELOCITY = nil"
                                 " touchdownAnimBlend = nil"),
@@ -335,7 +336,7 @@ TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
     delete player;
     for (int i = 0; i < 3; ++i) d.update();  // idles with no player left
     EXPECT_EQ(follow->getTarget(), nullptr);
-    EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+    EXPECT_EQ(c->getAnimId(), game::anims::IDLE_1);
 }
 
 TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
@@ -356,7 +357,7 @@ TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
     for (int i = 0; i < 30; ++i) d.update();
     EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(c->getAnimId(), game::FollowPlayerMission::kAnimIdle1);
+    EXPECT_EQ(c->getAnimId(), game::anims::IDLE_1);
     mud::GameStateVar::set("disableFollowing", 0.0f);
     EXPECT_FALSE(game::FollowPlayerMission::disabled());
     // With the debug drawing on, following goes on as before.
@@ -446,7 +447,7 @@ TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
         const int id = c->getAnimId();
         if (fidget < 0 && id >= 2 && id <= 11) ++baseIdleTicks;
         if (fidget < 0 && id >= 12 && id <= 27) fidget = id;
-        backToIdle = fidget >= 0 && id == game::FollowPlayerMission::kAnimIdle;
+        backToIdle = fidget >= 0 && id == game::anims::IDLE;
     }
     const float tps = d.ticksPerSecond();
     EXPECT_GE(fidget, 12);

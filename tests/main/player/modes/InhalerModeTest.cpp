@@ -1,3 +1,4 @@
+#include "main/critters/CritterAnimIds.h"
 #include "main/player/modes/InhalerMode.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(InhalerModes, AttackFacesTheTargetAndFiresActionPutsTheInhalerAway) {
     targeter->attackTarget = foe;
     press(game::BUTTON_ATTACK);
     d.update();
-    EXPECT_EQ(kid->getAnimId(), game::InhalerMode::kAnimFire);
+    EXPECT_EQ(kid->getAnimId(), game::anims::ATTACK_2);
     const Vec3f forward = kid->getOrient().transformYAxis();
     EXPECT_NEAR(forward.x, 1.0f, 1e-3f);
     EXPECT_EQ(game::Projectile::liveCount(), 1);

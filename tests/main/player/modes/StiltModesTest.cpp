@@ -1,3 +1,4 @@
+#include "main/critters/CritterAnimIds.h"
 #include "main/player/modes/StiltMode.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_F(StiltModes, OnlyTheEldestWithBootsTakesTheJumpPressForHerStilts) {
         // A child who cannot use stilts keeps the press for herself.
         EXPECT_EQ(pd.controller.acknowledged[game::BUTTON_JUMP] != 0, k.stilts);
         if (k.stilts) {
-            EXPECT_EQ(c->getAnimId(), game::kAnimUpStilts);
+            EXPECT_EQ(c->getAnimId(), game::anims::UP_STILTS);
         }
         delete c;
     }
@@ -115,7 +116,7 @@ TEST_F(StiltModes, TheEldestStandsUpOnHerStiltsWalksSlowerAndStepsDownIntoAFall)
     const Vec3f v = d.getVelocity();
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 3.0f, 0.1f);
     EXPECT_NEAR(q->getPos().z, 2.0f * half, 1e-2f);
-    EXPECT_EQ(q->getAnimId(), game::StiltMode::kAnimWalk);
+    EXPECT_EQ(q->getAnimId(), game::anims::WALK_STILTS);
     // Jump retracts: down she comes, off the stilts, through a fall.
     d.controller.mainStick = bent::Vec2f();
     pressJump();

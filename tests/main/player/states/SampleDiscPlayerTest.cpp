@@ -5,11 +5,11 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterWorld.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/player/GameController.h"
-#include "main/player/states/AnimIds.h"
 #include "main/player/states/SampleLevelCourse.h"
 
 namespace {
