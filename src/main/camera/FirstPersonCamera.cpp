@@ -40,12 +40,6 @@ constexpr float kDegToRad = kPi / 180.0f;
 // The view never reaches straight up or down, where "upright" has no arc.
 constexpr float kMaxPitch = kPi * 0.5f - 0.01f;
 
-float wrapAngle(float a) {
-    float h = std::fmod(a + kPi, 2.0f * kPi);
-    if (h < 0.0f) h += 2.0f * kPi;
-    return h - kPi;
-}
-
 float clampf(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 float stickAxis(float v) {
@@ -160,7 +154,7 @@ void FirstPersonCamera::handleInput(float seconds) {
     yawOffset = clampf(yawOffset, -maxYaw, maxYaw);
     if (positioner == nullptr) return;
     const bent::Quat4f base = positioner->getOrient();
-    const float h = wrapAngle(mud::coords::heading(base) + yawOffset * kDegToRad);
+    const float h = Critter::wrapToAbsPi(mud::coords::heading(base) + yawOffset * kDegToRad);
     // Clamped, not wrapped: past straight up the view would turn over.
     const float p =
         clampf(mud::coords::pitch(base) + pitchOffset * kDegToRad, -kMaxPitch, kMaxPitch);

@@ -9,13 +9,13 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/camera/ArrivalSteering.h"
 #include "main/camera/CamNavigationSystem.h"
+#include "main/critters/TryMoveInfo.h"
 
 namespace game {
 
 namespace {
 
 // What the ground probe hits: the level and platforms.
-constexpr unsigned kGroundMask = 0x2010;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ bent::Vec3f PathCamera::updateTargetPoint(CamNavigationPath*& path, bent::Vec3f&
     if (mud::g_sim->thingTree != nullptr) {
         mud::SimCollisionResult hit;
         const bent::Vec3f below = t + bent::Vec3f(0, 0, -kGroundProbe);
-        if (mud::g_sim->thingTree->collideSegment(this, t, below, kGroundMask, &hit))
+        if (mud::g_sim->thingTree->collideSegment(this, t, below, TryMoveInfo::kSolidMask, &hit))
             t.z += hit.time * -kGroundProbe;
     }
     if (CamNavigationPath* locked = getLockedPath()) {

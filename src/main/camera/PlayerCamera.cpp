@@ -41,12 +41,6 @@ constexpr float kHeadLiftRest = 0.005f;
 // Surface flags of the camera as an obstacle.
 constexpr uint32_t kObstacleSurface = 0x8011;
 
-float wrapAngle(float a) {
-    float h = std::fmod(a + kPi, 2.0f * kPi);
-    if (h < 0.0f) h += 2.0f * kPi;
-    return h - kPi;
-}
-
 float clampf(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // A stick axis in [-1, 1]; NaN reads as centred.
@@ -239,7 +233,8 @@ void PlayerCamera::resetToOrient(const bent::Quat4f& q) {
 }
 
 void PlayerCamera::startCameraReset(float heading, bool check) {
-    if (check && std::fabs(wrapAngle(heading - mud::coords::heading(orientation))) > kPi * 0.5f) {
+    if (check &&
+        std::fabs(Critter::wrapToAbsPi(heading - mud::coords::heading(orientation))) > kPi * 0.5f) {
         resetPosition();
         return;
     }
@@ -370,7 +365,7 @@ void PlayerCamera::handleInput(const mud::CameraTargetInfo&, float seconds,
     mud::Thing* f = focus.get();
     if (request && f != nullptr) {
         const float h = mud::coords::heading(f->getOrient());
-        if (std::fabs(wrapAngle(h - mud::coords::heading(orientation))) > kPi * 0.5f) {
+        if (std::fabs(Critter::wrapToAbsPi(h - mud::coords::heading(orientation))) > kPi * 0.5f) {
             resetPosition();
         } else {
             resetHeading = h;
@@ -393,7 +388,8 @@ void PlayerCamera::handleInput(const mud::CameraTargetInfo&, float seconds,
     }
     const float limit = std::fabs(t.stickSpeed.get());
     turnRate = clampf(turnRate + x * t.stickAccel.get() * seconds, -limit, limit);
-    manualHeading = wrapAngle(mud::coords::heading(orientation) + turnRate * kDegToRad * seconds);
+    manualHeading =
+        Critter::wrapToAbsPi(mud::coords::heading(orientation) + turnRate * kDegToRad * seconds);
 }
 
 void PlayerCamera::updateManualRotation(const mud::CameraTargetInfo& info, float seconds) {
@@ -416,7 +412,8 @@ void PlayerCamera::updateRotateToStop(const mud::CameraTargetInfo& info, float s
         turnRate = 0.0f;
     else
         turnRate = clampf(turnRate - s * decel * seconds, -limit, limit);
-    manualHeading = wrapAngle(mud::coords::heading(orientation) + turnRate * kDegToRad * seconds);
+    manualHeading =
+        Critter::wrapToAbsPi(mud::coords::heading(orientation) + turnRate * kDegToRad * seconds);
     updateManualRotation(info, seconds);
     if (turnRate == 0.0f) mode = MODE_AUTO;
 }
@@ -424,7 +421,7 @@ void PlayerCamera::updateRotateToStop(const mud::CameraTargetInfo& info, float s
 void PlayerCamera::updateResetCamera(const mud::CameraTargetInfo& info, float seconds) {
     PlayerCameraTuning& t = playerCameraTuning();
     const float k = mud::coords::heading(orientation);
-    const float e = wrapAngle(resetHeading - k);
+    const float e = Critter::wrapToAbsPi(resetHeading - k);
     if (std::fabs(e) < kDegToRad) {
         manualHeading = resetHeading;
         mode = MODE_AUTO;
@@ -452,7 +449,7 @@ void PlayerCamera::updateLockOnCamera(const mud::CameraTargetInfo& info, float s
     const float h = finite(toLock) && toLock.x * toLock.x + toLock.y * toLock.y > kEpsilon
                         ? mud::coords::heading(toLock)
                         : k;
-    const float e = wrapAngle(h - k);
+    const float e = Critter::wrapToAbsPi(h - k);
     if (std::fabs(e) < t.lockOnTolerance.get() * kDegToRad) {
         manualHeading = h;
         turnRate = 0.0f;
@@ -626,7 +623,8 @@ void PlayerCamera::updatePosition(const bent::Vec3f& desired, const mud::CameraT
             mud::Thing* fc = focus.get();
             if (occludedRuns > 10 && mode == MODE_AUTO && fc != nullptr) {
                 const float h = mud::coords::heading(fc->getOrient());
-                if (std::fabs(wrapAngle(mud::coords::heading(orientation) - h)) >= 0.08727f) {
+                if (std::fabs(Critter::wrapToAbsPi(mud::coords::heading(orientation) - h)) >=
+                    0.08727f) {
                     startCameraReset(h, false);
                     occludedRuns = 0;
                     f = 1.0f;

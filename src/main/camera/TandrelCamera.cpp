@@ -6,13 +6,13 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
+#include "main/critters/Critter.h"
 #include "main/player/GameController.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDegToRad = 0.017453292f;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -21,12 +21,6 @@ float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 float stickAxis(float v) {
     if (!(v == v)) return 0.0f;
     return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
-}
-
-float wrapAngle(float a) {
-    float h = std::fmod(a + kPi, 2.0f * kPi);
-    if (h < 0.0f) h += 2.0f * kPi;
-    return h - kPi;
 }
 
 }  // namespace
@@ -71,7 +65,7 @@ void TandrelCamera::stickStep(float seconds) {
     const float pitch = std::fabs(y) > 0.1f ? y * 70.0f * kDegToRad : 0.0f;
     const float yaw = std::fabs(x) > 0.1f ? -x * 70.0f * kDegToRad : 0.0f;
     if (pitch == 0.0f && yaw == 0.0f) return;
-    const float h = wrapAngle(mud::coords::heading(orientation) + yaw);
+    const float h = Critter::wrapToAbsPi(mud::coords::heading(orientation) + yaw);
     const bent::Vec3f t = mud::coords::orient(h, pitch, 0.0f).transformYAxis();
     const bent::Vec3f c = orientation.transformYAxis();
     const bent::Vec3f v = softMove(c, t, seconds, 2.0f);

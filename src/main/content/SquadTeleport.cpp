@@ -1,6 +1,7 @@
 #include "main/content/SquadTeleport.h"
 
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/world/Features.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
@@ -12,8 +13,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kPlayerFeature = 0x1000000;
 
 const SquadTeleport* s_playerPoster = nullptr;
 const SquadTeleport* s_cameraPoster = nullptr;
@@ -49,7 +48,7 @@ bool SquadTeleport::takes(int mask, const SquadController& squad, int i) {
     if (c == nullptr) return false;
     if ((mask & FEATURE_EVERYONE) != 0) return true;
     const bool active = i == squad.getActiveIndex();
-    if ((mask & kPlayerFeature) != 0 && active) return true;
+    if ((mask & mud::kPlayerFeature) != 0 && active) return true;
     if ((mask & FEATURE_FOLLOWERS) != 0 && !active) return true;
     return (c->getFeatures() & static_cast<uint32_t>(mask) &
             (FEATURE_PIMMET | FEATURE_TOBREK | FEATURE_QUESSA)) != 0;

@@ -16,7 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr int kPlayerFeature = 0x1000000;
 const char kCheckPointKey[] = "tandrLocatorCheckPointActive";
 
 // The name up to the first (or last) "Shape", cut to the buffer.
@@ -69,7 +68,7 @@ void TandrelTeleportNode::getAffectedPlayersFromCustomAttrs(int& mask, int& swit
         {"tandrLocatorTeleportPimmet", static_cast<int>(FEATURE_PIMMET)},
         {"tandrLocatorTeleportTobrek", static_cast<int>(FEATURE_TOBREK)},
         {"tandrLocatorTeleportQuessa", static_cast<int>(FEATURE_QUESSA)},
-        {"tandrLocatorTeleportPlayer", kPlayerFeature},
+        {"tandrLocatorTeleportPlayer", static_cast<int>(mud::kPlayerFeature)},
         {"tandrLocatorTeleportFollowers", static_cast<int>(FEATURE_FOLLOWERS)},
     };
     int chosen = 0;

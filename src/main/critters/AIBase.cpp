@@ -221,7 +221,9 @@ void AIBase::snapToGround() {
     if (c == nullptr) return;
     const bent::Vec3f p = c->position;
     mud::SimCollisionResult hit;
-    if (!c->zProbe(p + bent::Vec3f(0, 0, 2), p - bent::Vec3f(0, 0, 8), 0x2010, &hit)) return;
+    if (!c->zProbe(p + bent::Vec3f(0, 0, 2), p - bent::Vec3f(0, 0, 8), TryMoveInfo::kSolidMask,
+                   &hit))
+        return;
     referenceFrame = hit.thing;
     localPosition = hit.thing != nullptr ? hit.thing->worldToLocal(hit.point) : hit.point;
     groundNormal = hit.normal;

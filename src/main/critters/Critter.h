@@ -258,6 +258,8 @@ public:
     static void setBoneToOrient(mud::Bone* bone, const bent::Quat4f& q);
     static float clampToClosestExtrema(float v, float a, float b);
     static float clampToAbsPi(float angle);
+    // clampToAbsPi without the guard: a non-finite angle stays non-finite.
+    static float wrapToAbsPi(float angle);
     // The volume a fading animation sound loses per tick at this frame
     // length.
     static float fadeStep(float frameSeconds);

@@ -22,6 +22,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Stilts.h"
 #include "main/player/SquadController.h"
@@ -379,7 +380,8 @@ bent::Vec3f Critter::getCameraTargetPoint() const {
     if (body != nullptr) lift = localToWorld(body->getMarkerPos("m_head")).z - anchorHeight();
     bent::Vec3f foot = position - bent::Vec3f(0, 0, bodyZRadius());
     mud::SimCollisionResult r;
-    if (zProbe(foot + bent::Vec3f(0, 0, 0.25f), foot - bent::Vec3f(0, 0, 0.25f), 0x2010, &r)) {
+    if (zProbe(foot + bent::Vec3f(0, 0, 0.25f), foot - bent::Vec3f(0, 0, 0.25f),
+               TryMoveInfo::kSolidMask, &r)) {
         const float g = r.point.z;
         const float gap = std::fabs(g - cameraGroundZ);
         if (gap < 0.001f || gap > 2.0f)

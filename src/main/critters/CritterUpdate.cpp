@@ -431,7 +431,10 @@ float Critter::clampToClosestExtrema(float v, float a, float b) {
 }
 
 float Critter::clampToAbsPi(float angle) {
-    if (!std::isfinite(angle)) return 0.0f;
+    return std::isfinite(angle) ? wrapToAbsPi(angle) : 0.0f;
+}
+
+float Critter::wrapToAbsPi(float angle) {
     float a = std::fmod(angle + kPi, 2.0f * kPi);
     if (a < 0.0f) a += 2.0f * kPi;
     return a - kPi;

@@ -6,6 +6,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/TryMoveInfo.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void damageWorld(DamageShape* shape, const TandrelDamageMessage& m) {
         if (attacker != nullptr && t->isCritter() != nullptr) {
             mud::SimCollisionResult wall;
             if (mud::g_sim->thingTree->collideSegment(attacker, attacker->getPos(), hit.point,
-                                                      0x2010, &wall))
+                                                      TryMoveInfo::kSolidMask, &wall))
                 continue;
         }
         TandrelDamageMessage d(m.sender, hit.point, m.amount, -1, m.damageType);

@@ -6,6 +6,7 @@
 #include "elem/mud/render/Shadow.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/critters/TryMoveInfo.h"
 
 DropShadow::DropShadow() {
     twig::CellSet none;
@@ -38,7 +39,8 @@ void DropShadow::updateTask() {
         const bent::Vec3f p = c->getPos();
         const float b = c->bodyZRadius();
         mud::SimCollisionResult hit;
-        if (c->zProbe(p, p - bent::Vec3f(0.0f, 0.0f, b + kProbeDepth), kGroundMask, &hit)) {
+        if (c->zProbe(p, p - bent::Vec3f(0.0f, 0.0f, b + kProbeDepth),
+                      game::TryMoveInfo::kSolidMask, &hit)) {
             groundPoint = bent::Vec3f(p.x, p.y, hit.point.z);
             groundNormal = hit.normal;
             height = (p.z - b) - hit.point.z;

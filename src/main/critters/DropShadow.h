@@ -17,7 +17,6 @@ class DropShadow : public bent::Task, public mud::EffectDriver {
 public:
     static constexpr const char* kEffectName = "fx_instances/drop_shadow/fx_drop_shadow";
     static constexpr float kProbeDepth = 20.0f;
-    static constexpr unsigned kGroundMask = 0x2010;
 
     DropShadow();
     ~DropShadow() override;

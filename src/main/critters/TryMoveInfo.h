@@ -40,6 +40,9 @@ struct TryMoveInfo {
     static constexpr unsigned kNavigatingBit = 0x800;
     static constexpr unsigned kExtraCollisionBit = 0x2000;
     static constexpr unsigned kNoPushOutBit = 0x200;
+    // What the world's probes, beams and shadows stop at: everything a
+    // critter stands on or bumps into.
+    static constexpr unsigned kSolidMask = kDefaultMask | kExtraCollisionBit;
 
     // Per probe() call, reused by every sub-step.
     struct StepParams {

@@ -12,6 +12,7 @@
 #include "elem/mud/nodes/TransformNode.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/sound/Sound.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
@@ -69,7 +70,7 @@ void BonedInvention::setBodyEffectNode(const char* nodeName) {
     const char* res = bodyNode->resourceName != nullptr ? bodyNode->resourceName : "";
     const char* word = std::strstr(res, "body");
     const size_t n = word != nullptr ? size_t(word - res) : std::strlen(res);
-    char prefix[260];
+    char prefix[LevelSwitchRequest::kNameSize];
     const size_t cut = n < sizeof prefix - 1 ? n : sizeof prefix - 1;
     std::memcpy(prefix, res, cut);
     prefix[cut] = '\0';

@@ -10,13 +10,13 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/inventions/CritterInvention.h"
 
 namespace game {
 
 namespace {
 constexpr unsigned kWorldMask = 0x10;
-constexpr unsigned kGroundMask = 0x2010;
 }  // namespace
 
 BouncingBarrel::BouncingBarrel(const bent::Vec3f& p, mud::Cell* c, const bent::Vec3f& v,
@@ -79,7 +79,7 @@ void BouncingBarrel::placeOnGround(const std::string& graph) const {
     mud::SimCollisionResult hit;
     if (mud::g_sim != nullptr && mud::g_sim->thingTree != nullptr &&
         mud::g_sim->thingTree->collideSegment(nullptr, position, position - bent::Vec3f(0, 0, 2.0f),
-                                              kGroundMask, &hit))
+                                              TryMoveInfo::kSolidMask, &hit))
         at = hit.point;
     bent::Mat4f m = bent::Mat4f::identity;
     m.setTranslation(at);

@@ -7,6 +7,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
+#include "main/critters/TryMoveInfo.h"
 
 namespace game {
 
@@ -59,7 +60,8 @@ void Flashlight::updateTask() {
     dir.normalize();
     const bent::Vec3f from = m.getTranslation();
     mud::SimCollisionResult hit;
-    if (!mud::g_sim->thingTree->collideSegment(o, from, from + dir * kBeamLength, kBeamMask, &hit))
+    if (!mud::g_sim->thingTree->collideSegment(o, from, from + dir * kBeamLength,
+                                               TryMoveInfo::kSolidMask, &hit))
         return;  // parked at the last contact
     bent::Mat4f place;
     beamOrientation(dir, hit.normal).toMatrix4(hit.point, &place);

@@ -17,7 +17,6 @@ namespace game {
 class Flashlight : public CritterInvention, public bent::Task {
 public:
     static constexpr float kBeamLength = 20.0f;
-    static constexpr unsigned kBeamMask = 0x2010;
 
     Flashlight(Critter* owner, const char* name);
     ~Flashlight() override;

@@ -7,6 +7,7 @@
 #include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/geometry/Intersect.h"
 #include "elem/bent/memory/Heap.h"
+#include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
 #include "elem/mud/world/Sim.h"
@@ -139,7 +140,7 @@ void Item::onMessage(const mud::Message& message) {
     }
     if (pickedUp || message.type != mud::TouchMessage::kType || message.sender == nullptr) return;
     const auto& touch = message.as<mud::TouchMessage>();
-    if ((message.sender->getFeatures() & kPlayerFeature) == 0) return;
+    if ((message.sender->getFeatures() & mud::kPlayerFeature) == 0) return;
     if (touch.groundType == nullptr || (touch.groundType->flags & kItemQueryBit) == 0) return;
     onPickup(message.sender->isCritter());
 }

@@ -25,7 +25,6 @@ class Item : public mud::Thing {
 public:
     static constexpr float kDefaultCollision = 0.5f;
     static constexpr uint32_t kItemFeature = 0x2;
-    static constexpr uint32_t kPlayerFeature = 0x1000000;
     static constexpr uint32_t kItemQueryBit = 0x80;
     static constexpr uint32_t kItemContact = 0x8080;
 

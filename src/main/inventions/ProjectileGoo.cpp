@@ -5,6 +5,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/enemies/AttachmentXform.h"
 #include "main/player/SquadController.h"
 
@@ -19,7 +20,6 @@ bool isChild(mud::Thing* t) {
 }
 
 constexpr unsigned kStuckMask = 0x810;
-constexpr unsigned kGroundMask = 0x2010;
 
 }  // namespace
 
@@ -127,8 +127,8 @@ void Projectile_Goo::updateEffectOrigin() {
     if (mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return;
     mud::SimCollisionResult hit;
     if (!mud::g_sim->thingTree->collideSegment(nullptr, position + bent::Vec3f(0, 0, 2.0f),
-                                               position - bent::Vec3f(0, 0, 8.0f), kGroundMask,
-                                               &hit))
+                                               position - bent::Vec3f(0, 0, 8.0f),
+                                               TryMoveInfo::kSolidMask, &hit))
         return;
     bent::Mat4f m = bent::Mat4f::identity;
     m.setTranslation(hit.point);

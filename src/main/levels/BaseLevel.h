@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "elem/bent/core/Scheduler.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "main/shell/SaveGameLevel.h"
 #include "main/ui/CheatHandler.h"
 
@@ -109,8 +110,8 @@ protected:
     static void fadeOut(float seconds);
     static bool fadeComplete();
 
-    char m_name[260];
-    char m_musicTheme[260];
+    char m_name[LevelSwitchRequest::kNameSize];
+    char m_musicTheme[LevelSwitchRequest::kNameSize];
     std::deque<MenuTask*> m_menuStack;
     std::vector<mud::EffectGraph*> m_parkedGraphs;
     CheatHandler m_cheatHandler;

@@ -42,6 +42,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/minigames/InventionMiniGame.h"
@@ -385,8 +386,8 @@ void GameLevel::switchActiveCritter() {
     const float drop =
         critter->species->baseCollisionRadius * critter->species->collisionAspectRatio + 0.25f;
     mud::SimCollisionResult hit;
-    if (!critter->zProbe(critter->position, critter->position - bent::Vec3f(0, 0, drop), 0x2010,
-                         &hit))
+    if (!critter->zProbe(critter->position, critter->position - bent::Vec3f(0, 0, drop),
+                         TryMoveInfo::kSolidMask, &hit))
         return;
     const bent::Vec3f from = critter->position;
     m_squad->switchToPlayer(target, true);
@@ -398,7 +399,8 @@ void GameLevel::switchActiveCritter() {
                            : nullptr;
     if (now == nullptr || cam == nullptr || sim->thingTree == nullptr) return;
     mud::SimCollisionResult blocked;
-    if (sim->thingTree->collideSegment(critter, from, now->position, 0x2010, &blocked)) {
+    if (sim->thingTree->collideSegment(critter, from, now->position, TryMoveInfo::kSolidMask,
+                                       &blocked)) {
         static TandrelTeleportSignal s_cameraTeleport;
         s_cameraTeleport = TandrelTeleportSignal();
         s_cameraTeleport.position = cam->getPos();

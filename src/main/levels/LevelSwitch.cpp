@@ -62,12 +62,12 @@ int s_queued = 0;
 int s_doLevelSwitchOnFade = 0;
 LevelSwitchRequest s_levelSwitchOnFade;
 
-char s_lastLevelName[260] = {};
+char s_lastLevelName[LevelSwitchRequest::kNameSize] = {};
 int s_levelStarted = 0;
 unsigned s_levelStartCount = 0;
 
 void copyField(char* field, const char* text) {
-    bent::strlcpy(field, text != nullptr ? text : "", 260);
+    bent::strlcpy(field, text != nullptr ? text : "", LevelSwitchRequest::kNameSize);
 }
 
 bool sameRequest(const LevelSwitchRequest& a, const LevelSwitchRequest& b) {
@@ -123,7 +123,7 @@ void loadLevelStrings(const char* level) {
     const char* end = std::strchr(start, '/');
     if (end != nullptr) end = std::strchr(end + 1, '/');
     size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
-    char key[260];
+    char key[LevelSwitchRequest::kNameSize];
     if (length >= sizeof key) length = sizeof key - 1;
     std::memcpy(key, start, length);
     key[length] = '\0';
@@ -178,7 +178,7 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
         for (uint32_t i = 0; i < index->getCount(); ++i) {
             const twig::IndexResource::Entry* e = index->getEntry(i);
             if (e->getTag() != node) continue;
-            char dir[260];
+            char dir[LevelSwitchRequest::kNameSize];
             std::strncpy(dir, e->getName(), sizeof dir - 1);
             dir[sizeof dir - 1] = '\0';
             if (char* slash = std::strrchr(dir, '/')) *slash = '\0';
@@ -192,7 +192,7 @@ void setupLuaThingsForLevel(const char* level, const char* file) {
 BaseLevel* createLevel(const char* level) {
     LevelFactory make = levelFactory(level);
     // Without a level the game would show nothing for ever.
-    char file[260], name[300];
+    char file[LevelSwitchRequest::kNameSize], name[300];
     levelFileName(level, file, sizeof file);
     levelResourceName(file, name, sizeof name);
     // Status 2: loaded.
@@ -335,7 +335,7 @@ void unloadLevel(bool keepHealth) {
     // Sound and dialogue watchers of the scripts just ended.
     deletePendingScriptTasks();
 
-    char file[260];
+    char file[LevelSwitchRequest::kNameSize];
     levelFileName(mud::g_sim != nullptr ? mud::g_sim->levelName : "", file, sizeof file);
     if (file[0] != '\0') {
         rancid::invalidateTextureCache();
@@ -351,13 +351,13 @@ void unloadLevel(bool keepHealth) {
 
 void startPlaying(const char* requested, const char* locator, bool restart) {
     if (bent::getHeap(0) != nullptr) bent::verifyHeapEmpty(0);
-    char level[260];
+    char level[LevelSwitchRequest::kNameSize];
     if (requested == nullptr) requested = getStartLevelName();
     std::snprintf(level, sizeof level, "%s",
                   requested[0] != '\0' ? requested : kDefaultStartLevelName);
 
     Species::unmapUnusedSpecies();
-    char file[260];
+    char file[LevelSwitchRequest::kNameSize];
     levelFileName(level, file, sizeof file);
     char name[300];
     levelResourceName(file, name, sizeof name);
@@ -371,7 +371,7 @@ void startPlaying(const char* requested, const char* locator, bool restart) {
     setupLuaThingsForLevel(level, file);
     BaseLevel* made = createLevel(level);
     BaseLevel::activeLevel = made;
-    char start[260];
+    char start[LevelSwitchRequest::kNameSize];
     if (made != nullptr) {
         if (!restart) made->playDefaultMusic();
         SaveGameStruct& slot = getSaveStruct(-1);
@@ -416,7 +416,7 @@ bool takeLevelStarted() {
 }
 
 void gameStartLevelPreload(const bent::FString<260>& level) {
-    char file[260];
+    char file[LevelSwitchRequest::kNameSize];
     levelFileName(level.c_str(), file, sizeof file);
     loadLevelData(file, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/SplashTimer.h"
 
@@ -28,7 +29,7 @@ public:
 
 private:
     SplashTimer m_timer;
-    char m_resFile[260];
+    char m_resFile[LevelSwitchRequest::kNameSize];
     UIQuad* m_picture;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "main/levels/BaseLevel.h"
 
 namespace game {
@@ -24,7 +25,7 @@ private:
     int m_leaving = 0;
     int m_firstFrame = 1;
     // A copy: the script may replace its tables while the page is up.
-    char m_helpTextKey[260];
+    char m_helpTextKey[LevelSwitchRequest::kNameSize];
 };
 
 }  // namespace game

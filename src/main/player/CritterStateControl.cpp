@@ -10,6 +10,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/player/CSMessageRouter.h"
 #include "main/player/CSMovementFrame.h"
 
@@ -316,8 +317,8 @@ void CritterStateControl::tryMoveP(TryMoveInfo& probe, const bent::Vec3f& wanted
     const float zRadius = c->bodyZRadius();
 
     mud::SimCollisionResult hit;
-    const bool found =
-        c->zProbe(position, position - bent::Vec3f(0.0f, 0.0f, zRadius + 0.2f), 0x2010, &hit);
+    const bool found = c->zProbe(position, position - bent::Vec3f(0.0f, 0.0f, zRadius + 0.2f),
+                                 TryMoveInfo::kSolidMask, &hit);
     if (!found || hit.thing == nullptr) {
         setReferenceFrame(nullptr);
     } else if (hit.thing != referenceFrame.get()) {

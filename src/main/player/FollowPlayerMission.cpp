@@ -436,7 +436,7 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
     if (critter->navCell == nullptr && !pathMode) {
         mud::SimCollisionResult ground;
         const bent::Vec3f to = goal - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius() + 1.0f);
-        if (!critter->zProbe(goal, to, 0x2010, &ground)) return me;
+        if (!critter->zProbe(goal, to, TryMoveInfo::kSolidMask, &ground)) return me;
     }
 
     if (player->navCell != playersLastCell) pathFailed = 0;
@@ -546,7 +546,8 @@ bent::DispatchResult FollowPlayerMission::updateFollowing() {
         if (l > 0.0f && l < walk) probe = probe * (walk / l);
         mud::SimCollisionResult hit;
         hit.requester = critter;
-        if (!critter->zProbe(info.position, info.position + probe, 0x2010, &hit)) stuck = 0;
+        if (!critter->zProbe(info.position, info.position + probe, TryMoveInfo::kSolidMask, &hit))
+            stuck = 0;
         tryMoveGravity(critter->getOrient(), bent::Vec3f());
     }
 

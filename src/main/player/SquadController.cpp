@@ -11,6 +11,7 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Features.h"
 #include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -268,9 +269,9 @@ void SquadController::setSquadFeatures() {
         uint32_t f = c->getFeatures();
         const bool player = i == activeIndex;
         if (player)
-            f = (f | kFeaturePlayer) & ~uint32_t(FEATURE_FOLLOWERS);
+            f = (f | mud::kPlayerFeature) & ~uint32_t(FEATURE_FOLLOWERS);
         else
-            f = (f | FEATURE_FOLLOWERS) & ~kFeaturePlayer;
+            f = (f | FEATURE_FOLLOWERS) & ~mud::kPlayerFeature;
         if (c->species != nullptr) c->species->invulnerable = !player;
         c->setFeatures(f);
     }

@@ -4,7 +4,9 @@
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Vec3f.h"
+#include "elem/mud/world/Features.h"
 #include "elem/resdata/CellSet.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterLink.h"
 #include "main/critters/DropShadow.h"
 #include "main/player/TandrelTeleportSignal.h"
@@ -53,8 +55,8 @@ public:
     // modeFlags: 2 lets the level switch children; 1 is the sneak mode's.
     static constexpr uint32_t kAllowSwitch = 2;
     static constexpr uint32_t kSneaking = 1;
-    static constexpr uint32_t kFeaturePlayer = 0x1000000;
-    static constexpr uint32_t kSquadFeatures = 0x1008041;  // player everyone followers critter
+    static constexpr uint32_t kSquadFeatures =
+        mud::kPlayerFeature | FEATURE_EVERYONE | FEATURE_FOLLOWERS | FEATURE_CRITTER;
     static constexpr int kTalkChance = 60;
     static const bent::Vec3f kFollowerOffset;
 

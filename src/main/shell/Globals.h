@@ -4,6 +4,7 @@
 
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "main/player/TandrelTeleportSignal.h"
 
 namespace bent {
@@ -71,7 +72,7 @@ public:
     const char* startLevel;
     const char* startLocator;
     int savedValues[5];
-    char restartLocator[260];
+    char restartLocator[LevelSwitchRequest::kNameSize];
     float maxHealth;
     float health;
     // The special cells the heads-up display and the menus draw into.

@@ -16,6 +16,7 @@
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/SoundChannel.h"
 #include "elem/mud/sound/Streaming.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/MudInit.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/DisplayOptions.h"
@@ -139,7 +140,7 @@ int startUp(int argc, char** argv) {
     mud::mudInit();
     checkReset();
 
-    static char locator[260];
+    static char locator[LevelSwitchRequest::kNameSize];
     if (globals.startLocator != nullptr) {
         std::strncpy(locator, globals.startLocator, sizeof locator - 1);
         if (char* shape = std::strstr(locator, "Shape")) *shape = '\0';

@@ -20,7 +20,7 @@ const char* const Taunt::kQuips[Taunt::kQuipCount] = {
 };
 
 int Taunt::s_index = 0;
-char Taunt::s_fileName[260] = {};
+char Taunt::s_fileName[LevelSwitchRequest::kNameSize] = {};
 mud::Sound* Taunt::s_sound = nullptr;
 int Taunt::s_started = 0;
 
@@ -60,7 +60,7 @@ void Taunt::preloadNextTaunt() {
 void Taunt::play(float delay) {
     if (s_fileName[0] == '\0') return;
     tandrel::loadResFile(s_fileName, 0, 0);
-    char name[260];
+    char name[LevelSwitchRequest::kNameSize];
     std::snprintf(name, sizeof name, "loc/dialog/english/%s", kQuips[s_index]);
     twig::SoundDataResource* data = mud::findResource<twig::SoundDataResource>(name);
     if (data == nullptr) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "elem/mud/world/LevelSwitchRequest.h"
+
 namespace mud {
 class Sound;
 }
@@ -32,7 +34,7 @@ private:
     static void releaseHandle();
 
     static int s_index;
-    static char s_fileName[260];
+    static char s_fileName[LevelSwitchRequest::kNameSize];
     static mud::Sound* s_sound;
     static int s_started;
 };

@@ -15,12 +15,6 @@ namespace {
 
 const bent::Color4f kText(1.0f, 0.95f, 0.85f, 1.0f);
 
-bool takePress(bent::ControllerState* pad, int b) {
-    if (pad == nullptr || pad->buttons[b] <= 0.0f || pad->acknowledged[b] != 0) return false;
-    pad->acknowledged[b] = 1;
-    return true;
-}
-
 }  // namespace
 
 MenuPause::MenuPause(bool overPausableMenu)
@@ -41,7 +35,7 @@ void MenuPause::updateTask() {
         return;
     }
     bent::ControllerState* pad = getGameController();
-    if (takePress(pad, BUTTON_PAUSE) || takePress(pad, BUTTON_JUMP)) m_done = 1;
+    if (buttonPressed(pad, BUTTON_PAUSE) || buttonPressed(pad, BUTTON_JUMP)) m_done = 1;
 }
 
 void MenuPause::renderMenu() {

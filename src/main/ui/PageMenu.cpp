@@ -86,11 +86,6 @@ void PageMenu::update() {
     // The pad the player plays with (pad 0 while none is chosen): a player
     // on another port can answer the menus too.
     bent::ControllerState* pad = game::getGameController();
-    auto pressed = [&](int b) {
-        if (pad == nullptr || pad->buttons[b] <= 0.0f || pad->acknowledged[b] != 0) return false;
-        pad->acknowledged[b] = 1;
-        return true;
-    };
     const int count = int(p->getControls().size());
     // The main stick moves the focus as the d-pad does, once per push.
     const float y = pad != nullptr ? pad->mainStick.y : 0.0f;
@@ -98,13 +93,13 @@ void PageMenu::update() {
     const bool stickUp = stick == 1 && m_stickDirection != 1;
     const bool stickDown = stick == -1 && m_stickDirection != -1;
     m_stickDirection = stick;
-    if (count > 0 && (pressed(bent::BUTTON_DPAD_UP) || stickUp))
+    if (count > 0 && (game::buttonPressed(pad, bent::BUTTON_DPAD_UP) || stickUp))
         m_focus = (m_focus + count - 1) % count;
-    if (count > 0 && (pressed(bent::BUTTON_DPAD_DOWN) || stickDown))
+    if (count > 0 && (game::buttonPressed(pad, bent::BUTTON_DPAD_DOWN) || stickDown))
         m_focus = (m_focus + 1) % count;
-    if (pressed(bent::BUTTON_A)) {
+    if (game::buttonPressed(pad, bent::BUTTON_A)) {
         activateFocus();
-    } else if (pressed(bent::BUTTON_B) && p->getBackPage() != Page::NO_PAGE) {
+    } else if (game::buttonPressed(pad, bent::BUTTON_B) && p->getBackPage() != Page::NO_PAGE) {
         setCurrentPage(unsigned(p->getBackPage()));
     }
     p = getPage(m_current);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/MovingSphereCollisionData.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -23,7 +24,7 @@ protected:
     ItemTest() {
         player = make(species("species = { kid = { baseCollisionRadius = 0.5 } }", "kid"),
                       Vec3f(0, 0, 0));
-        player->setFeatures(player->getFeatures() | game::Item::kPlayerFeature);
+        player->setFeatures(player->getFeatures() | mud::kPlayerFeature);
         game::globals.maxHealth = 10.0f;
         game::globals.health = 5.0f;
     }

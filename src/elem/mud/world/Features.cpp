@@ -25,7 +25,7 @@ constexpr int kMaxFeatureName = 260;
 }  // namespace
 
 void featuresInit() {
-    defineFeature("player", 0x1000000);
+    defineFeature("player", static_cast<int>(kPlayerFeature));
     defineFeature("camera", 0x2000000);
     defineFeature("thing", 0x4000000);
     defineFeature("obstacle", 0x20000000);

@@ -5,6 +5,8 @@ namespace mud {
 // Feature bits: named bits of the 32-bit mask every thing carries. A name
 // that was never defined stands for bit 31.
 constexpr unsigned int kUnknownFeature = 0x80000000u;
+// The bit "player" names: the critter the pad drives.
+constexpr unsigned int kPlayerFeature = 0x1000000u;
 
 // Defines the engine's names: "player", "camera", "thing", "obstacle",
 // "none" and "all".

@@ -4,7 +4,11 @@
 // pending-switch slot and carried out by the game loop at the start of the
 // next tick. The record stays owned by its poster.
 struct LevelSwitchRequest {
-    char cutScene[260];
-    char levelName[260];
-    char locator[260];  // empty: the level's default
+    // Room for a name with its terminator: a level, a locator, a cut scene,
+    // and the game's other names of things on the disc; longer ones are cut.
+    static constexpr unsigned kNameSize = 260;
+
+    char cutScene[kNameSize];
+    char levelName[kNameSize];
+    char locator[kNameSize];  // empty: the level's default
 };

@@ -9,6 +9,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 
@@ -111,7 +112,7 @@ bent::DispatchResult WalkOrJumpToPointMission::update() {
     const bent::Vec3f from = c->position;
     const bent::Vec3f to(from.x, from.y, from.z - (zr + 0.25f));
     mud::SimCollisionResult ground;
-    if (c->zProbe(from, to, 0x2010, &ground)) return bent::DISPATCH_YIELD;
+    if (c->zProbe(from, to, TryMoveInfo::kSolidMask, &ground)) return bent::DISPATCH_YIELD;
     jumpToPointMission(dispatch, target);
     return bent::DISPATCH_POP;
 }

@@ -5,6 +5,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 
 namespace game {
@@ -13,12 +14,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kDegToRad = 0.017453292f;
-
-float wrapAngle(float d) {
-    d = std::fmod(d + kPi, 2.0f * kPi);
-    if (d < 0.0f) d += 2.0f * kPi;
-    return d - kPi;
-}
 
 void turnBy(AIDispatch* d, float delta) {
     Critter* c = d != nullptr ? d->getCritter() : nullptr;
@@ -30,7 +25,7 @@ void turnBy(AIDispatch* d, float delta) {
 
 bent::Quat4f calcTurnToHeading(bent::Quat4f q, float heading, float rate, bool& done) {
     float current = mud::coords::heading(q);
-    float diff = wrapAngle(heading - current);
+    float diff = Critter::wrapToAbsPi(heading - current);
     float step = rate * mud::g_secondsPerUpdateTick * kDegToRad;
     if (!(step > 0.0f) || !std::isfinite(step) || std::fabs(diff) <= step) {
         done = true;
@@ -51,7 +46,7 @@ bent::Quat4f calcTurnToDirection3D(bent::Quat4f q, const bent::Vec3f& dir, float
     const float targets[2] = {mud::coords::heading(dir), mud::coords::pitch(dir)};
     done = true;
     for (int i = 0; i < 2; ++i) {
-        float diff = wrapAngle(targets[i] - angles[i]);
+        float diff = Critter::wrapToAbsPi(targets[i] - angles[i]);
         if (!atOnce && std::fabs(diff) > step) {
             diff = diff > 0.0f ? step : -step;
             done = false;

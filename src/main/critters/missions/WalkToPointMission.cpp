@@ -7,6 +7,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -15,14 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDegToRad = 0.017453292f;
-
-float wrapAngle(float d) {
-    d = std::fmod(d + kPi, 2.0f * kPi);
-    if (d < 0.0f) d += 2.0f * kPi;
-    return d - kPi;
-}
 
 bent::Vec3f flat(const bent::Vec3f& v) { return bent::Vec3f(v.x, v.y, 0.0f); }
 
@@ -62,7 +56,8 @@ bent::Quat4f WalkToPointAndOrientMission::calculateOrient(bent::Vec3f velocity) 
     Critter* c = getCritter();
     float rate = resolveTurnRate(c, turnRate);
     if (!turning) {
-        float diff = std::fabs(wrapAngle(finalHeading - mud::coords::heading(c->orientation)));
+        float diff =
+            std::fabs(Critter::wrapToAbsPi(finalHeading - mud::coords::heading(c->orientation)));
         float perSecond = rate * kDegToRad;
         float t = perSecond > 0.0f ? diff / perSecond : 0.0f;
         float reach = 2.0f * speed * t;

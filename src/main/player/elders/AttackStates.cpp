@@ -10,6 +10,7 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/Critter.h"
@@ -135,7 +136,7 @@ bool CSBopperAttack::trailStep(float progress, bool moving) {
 void CSBopperAttack::startTrailEffect() {
     Critter* c = control->getCritter();
     if (c == nullptr || c->species == nullptr) return;
-    char name[260];
+    char name[LevelSwitchRequest::kNameSize];
     const int n = std::snprintf(name, sizeof name, "%sfx_attack_1", c->species->effectDir.c_str());
     if (n < 0 || n >= static_cast<int>(sizeof name)) return;
     twig::CellSet cells;

@@ -11,6 +11,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
@@ -112,8 +113,9 @@ void QuessaPlayerControl::handleStiltsButton(bent::ControllerState* p) {
         room.min.z += kStiltsHeadroom;
         room.max.z += kStiltsHeadroom;
         mud::SimCollisionResult hit;
-        const bool blocked = mud::g_sim != nullptr && mud::g_sim->thingTree != nullptr &&
-                             mud::g_sim->thingTree->collideBox(c, room, kCeilingMask, &hit);
+        const bool blocked =
+            mud::g_sim != nullptr && mud::g_sim->thingTree != nullptr &&
+            mud::g_sim->thingTree->collideBox(c, room, TryMoveInfo::kSolidMask, &hit);
         if (blocked) {
             ++stiltsRefused;
             return;

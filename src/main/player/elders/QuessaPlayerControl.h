@@ -22,7 +22,6 @@ class StiltSnapTask;
 //   button does.
 class QuessaPlayerControl : public NewPlayerControl {
 public:
-    static constexpr unsigned kCeilingMask = 0x2010;
     static constexpr float kStiltsHeadroom = 2.0f;
     // Group flags of stilt and holding variants.
     static constexpr unsigned kStiltsGroup = 8;

@@ -10,6 +10,7 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/Critter.h"
@@ -294,7 +295,7 @@ void CSStiltsWalk::updateAnimation(CSAnimationFrame* frame) {
 void CSStiltsWalk::playStep(const char* suffix) {
     Critter* c = control->getCritter();
     if (c == nullptr || c->species == nullptr) return;
-    char name[260];
+    char name[LevelSwitchRequest::kNameSize];
     const int n = std::snprintf(name, sizeof name, "characters/%s/sounds/%s",
                                 c->species->resourceName.c_str(), suffix);
     if (n < 0 || n >= static_cast<int>(sizeof name)) return;

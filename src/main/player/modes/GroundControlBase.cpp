@@ -5,6 +5,7 @@
 
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
@@ -150,7 +151,7 @@ void GroundControlBase::playWalkSound(const bent::Vec3f&) {
             ground->playFootfall(side, critter, critter->getPos());
             continue;
         }
-        char name[260];
+        char name[LevelSwitchRequest::kNameSize];
         std::snprintf(name, sizeof name, "characters/%s/sounds/%s", critter->species->name.c_str(),
                       foot.side);
         playSound(name, critter->getPos(), false);

@@ -9,6 +9,7 @@
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/content/TandrelPlatform.h"
@@ -93,7 +94,7 @@ void CSWalk::playWalkSound(int foot) {
         ground->playFootfall(foot, c, c->getPos());
         return;
     }
-    char name[260];
+    char name[LevelSwitchRequest::kNameSize];
     const int n = std::snprintf(name, sizeof name, "characters/%s/sounds/walk%c",
                                 c->species->resourceName.c_str(), foot == 0 ? 'l' : 'r');
     if (n < 0 || n >= static_cast<int>(sizeof name)) {

@@ -12,6 +12,7 @@
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
@@ -101,10 +102,10 @@ void PimmetGroundControlMode::calculateAllowedDirection(const bent::Vec3f& F) {
     }
     const bent::Vec3f p = critter->getPos();
     mud::SimCollisionResult right, left;
-    const bool r =
-        tree->collideSegment(critter, p, p + bent::Vec3f(F.y, -F.x, 0.0f), 0x2010, &right);
-    const bool l =
-        tree->collideSegment(critter, p, p + bent::Vec3f(-F.y, F.x, 0.0f), 0x2010, &left);
+    const bool r = tree->collideSegment(critter, p, p + bent::Vec3f(F.y, -F.x, 0.0f),
+                                        TryMoveInfo::kSolidMask, &right);
+    const bool l = tree->collideSegment(critter, p, p + bent::Vec3f(-F.y, F.x, 0.0f),
+                                        TryMoveInfo::kSolidMask, &left);
     const bent::Vec3f R(right.normal.y, -right.normal.x, 0.0f);
     const bent::Vec3f T(-left.normal.y, left.normal.x, 0.0f);
     if (r && l) {

@@ -6,6 +6,7 @@
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Features.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/camera/PlayerCamera.h"
@@ -72,7 +73,7 @@ protected:
         PlayerDispatch* d = dispatchOf(player);
         ASSERT_NE(d->getDelegate(), nullptr);
         EXPECT_EQ(static_cast<game::NewPlayerControl*>(d->getDelegate())->getCritter(), player);
-        EXPECT_NE(player->getFeatures() & SquadController::kFeaturePlayer, 0u);
+        EXPECT_NE(player->getFeatures() & mud::kPlayerFeature, 0u);
         EXPECT_EQ(player->getFeatures() & game::FEATURE_FOLLOWERS, 0u);
         EXPECT_FALSE(player->species->invulnerable);
         const int other = index == 1 ? 2 : 1;
