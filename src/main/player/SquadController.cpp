@@ -443,16 +443,17 @@ bool SquadController::checkFellOutOfLevel() {
     bent::BoundingBox extents;
     map->section->getExtents(&extents);
     if (!std::isfinite(extents.min.z)) return false;
+    float lowest = extents.min.z;
+    for (int i = 0; i < kMembers; ++i)
+        if (const Critter* c = getPlayer(i)) lowest = std::fmin(lowest, c->getPos().z);
+    // The script's height is read only once someone is below all ground.
+    if (!(lowest < extents.min.z)) return false;
     mud::ConfigTable script;
     const float below =
         extents.min.z - script.getFloat("FALL_DEATH_HEIGHT", FallMode::kDefaultDeathHeight, 0.0f);
-    for (int i = 0; i < kMembers; ++i) {
-        const Critter* c = getPlayer(i);
-        if (c == nullptr || !(c->getPos().z < below)) continue;
-        if (!deathSwitchWaiting()) resetLevelOnDeath();
-        return true;
-    }
-    return false;
+    if (!(lowest < below)) return false;
+    if (!deathSwitchWaiting()) resetLevelOnDeath();
+    return true;
 }
 
 void SquadController::updateTask() {
