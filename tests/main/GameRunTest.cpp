@@ -925,6 +925,55 @@ TEST_F(GameRunTest, AMissingCharacterFileIsNamed) {
     EXPECT_EQ(r.out.find(says), r.out.rfind(says)) << r.out;
 }
 
+// The levels the disc offers, as an unknown level lists them.
+std::vector<std::string> discLevels(const std::string& out) {
+    std::vector<std::string> levels;
+    const std::string head = "The levels are: ";
+    size_t at = out.find(head);
+    if (at == std::string::npos) return levels;
+    std::string list = out.substr(at + head.size());
+    list = list.substr(0, list.find('.', list.rfind('/')));
+    std::stringstream words(list);
+    for (std::string w; std::getline(words, w, ',');) {
+        while (!w.empty() && w.front() == ' ') w.erase(w.begin());
+        if (!w.empty()) levels.push_back(w);
+    }
+    return levels;
+}
+
+// A careless player: a seeded random pad in every level for 10,000 ticks,
+// without drawing so the sanitizer build can afford it.
+TEST_F(GameRunTest, ARandomPlayerInEveryLevelMeetsNoFaultAndTheSameSeedRepeatsItself) {
+    const std::vector<std::string> levels = discLevels(run({"nosuchlevel", "-norender"}).out);
+    ASSERT_GE(levels.size(), 2u);
+    ASSERT_NE(std::find(levels.begin(), levels.end(), "loc/levels/rooms"), levels.end());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::string seed = std::to_string(100 + i);
+        const std::string state = folder + "/state" + seed;
+        const std::string env = "TANDREL_RANDOM_INPUT=" + seed + " TANDREL_RESET_AFTER=20000 " +
+                                "TANDREL_STATE='" + state;
+        GameRun a = run({levels[i], "-norender"}, "", TANDREL_SAMPLE_DISC, env + "a'");
+        EXPECT_EQ(a.status, 0) << levels[i] << " seed " << seed << "\n" << a.out;
+        if (levels[i] != "loc/levels/rooms") continue;
+        GameRun b = run({levels[i], "-norender"}, "", TANDREL_SAMPLE_DISC, env + "b'");
+        EXPECT_EQ(b.status, 0) << b.out;
+        std::stringstream sa, sb;
+        sa << std::ifstream(state + "a").rdbuf();
+        sb << std::ifstream(state + "b").rdbuf();
+        const std::string la = sa.str(), lb = sb.str();
+        // Every 30th tick of 10,000 in the level, the same both times.
+        EXPECT_GE(std::count(la.begin(), la.end(), '\n'), 300) << la;
+        EXPECT_EQ(la, lb);
+    }
+}
+
+// The same player with drawing on, so the renderer meets its cameras too.
+TEST_F(GameRunTest, ARandomPlayerWithDrawingMeetsNoFault) {
+    GameRun r = run({"loc/levels/rooms"}, "", TANDREL_SAMPLE_DISC,
+                    "TANDREL_RANDOM_INPUT=5 TANDREL_RESET_AFTER=2400");
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
 }  // namespace
 
 #endif

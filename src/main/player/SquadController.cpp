@@ -437,20 +437,27 @@ bool SquadController::checkForTeleport() {
     return any;
 }
 
-bool SquadController::checkFellOutOfLevel() {
+bool SquadController::lowestGround(float* z) {
     const Map* map = mud::getCollisionMap();
     if (map == nullptr || map->section == nullptr) return false;
     bent::BoundingBox extents;
     map->section->getExtents(&extents);
     if (!std::isfinite(extents.min.z)) return false;
-    float lowest = extents.min.z;
+    *z = extents.min.z;
+    return true;
+}
+
+bool SquadController::checkFellOutOfLevel() {
+    float ground = 0.0f;
+    if (!lowestGround(&ground)) return false;
+    float lowest = ground;
     for (int i = 0; i < kMembers; ++i)
         if (const Critter* c = getPlayer(i)) lowest = std::fmin(lowest, c->getPos().z);
     // The script's height is read only once someone is below all ground.
-    if (!(lowest < extents.min.z)) return false;
+    if (!(lowest < ground)) return false;
     mud::ConfigTable script;
     const float below =
-        extents.min.z - script.getFloat("FALL_DEATH_HEIGHT", FallMode::kDefaultDeathHeight, 0.0f);
+        ground - script.getFloat("FALL_DEATH_HEIGHT", FallMode::kDefaultDeathHeight, 0.0f);
     if (!(lowest < below)) return false;
     if (!deathSwitchWaiting()) resetLevelOnDeath();
     return true;

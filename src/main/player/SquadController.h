@@ -95,6 +95,8 @@ public:
     // one has; a death restart already under way is not started again.
     // Nothing without a level collision.
     bool checkFellOutOfLevel();
+    // The bottom of the level's collision; false without one.
+    static bool lowestGround(float* z);
     void updateTask() override;
 
     Critter* getPlayer(int index) const;

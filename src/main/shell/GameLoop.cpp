@@ -75,6 +75,7 @@ extern "C" {
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/SoakCheck.h"
 #include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
@@ -274,6 +275,7 @@ void GameLoop::update(int ticks) {
         for (mud::Thing* t : queued) delete t;
     }
     game::reportState(s_ticks);
+    game::SoakCheck::afterTick(s_ticks);
 }
 
 void GameLoop::renderFrame(float dt) {

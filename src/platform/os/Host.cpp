@@ -95,6 +95,8 @@ const Range kRanges[] = {
     {"SOUND_MODE", 0, 1},
     {"RASTER_THREADS", 1, 16},
     {"CARD_BLOCKS", 59, 251},
+    {"RANDOM_INPUT", 0, 0xFFFFFFFFL},
+    {"RANDOM_FROM", 0, 0xFFFFFFFFL},
 };
 
 }  // namespace

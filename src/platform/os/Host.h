@@ -18,7 +18,8 @@ long settingInt(const char* name, long fallback);
 long settingInRange(const char* name, long fallback, long lo, long hi);
 // A numeric setting of the host's own table (REALTIME, ARENA_MB,
 // RESET_AFTER, RESET_CODE, LANGUAGE, PROGRESSIVE, PROGRESSIVE_MODE,
-// SOUND_MODE, RASTER_THREADS, CARD_BLOCKS) read with its range from there.
+// SOUND_MODE, RASTER_THREADS, CARD_BLOCKS, RANDOM_INPUT, RANDOM_FROM) read with its range from
+// there.
 long rangedSetting(const char* name, long fallback);
 // Reads every setting once, so a bad value ends the program at start and
 // not when a library first asks for it, and chooses the back ends: real-time

@@ -5,6 +5,7 @@
 
 #include "platform/os/Host.h"
 #include "platform/os/InputScript.h"
+#include "platform/pad/RandomPad.h"
 #include "platform/vi/VI.h"
 
 namespace {
@@ -24,6 +25,11 @@ struct State {
     int resetCount = 0;
     bool pumpAdded = false;
     host::InputCursor cursor;
+    // TANDREL_RANDOM_INPUT: port 0's careless player, from its retrace on.
+    bool randomChecked = false;
+    bool randomOn = false;
+    uint32_t randomFrom = 0;
+    host::RandomPad random{0};
     void (*readHook)(void*) = nullptr;
     void* readHookContext = nullptr;
 };
@@ -58,7 +64,18 @@ void applyPadEvent(const host::InputEvent& ev, void*) {
 }
 
 void inputPump(uint32_t retrace, void*) {
-    host::takeInputEvents(retrace, host::INPUT_PAD_EVENTS, &state().cursor, applyPadEvent, nullptr);
+    State& s = state();
+    host::takeInputEvents(retrace, host::INPUT_PAD_EVENTS, &s.cursor, applyPadEvent, nullptr);
+    if (!s.randomChecked) {
+        s.randomChecked = true;
+        uint32_t seed = 0;
+        s.randomOn = host::randomInputSeed(&seed);
+        if (s.randomOn) {
+            s.random = host::RandomPad(seed);
+            s.randomFrom = static_cast<uint32_t>(host::rangedSetting("RANDOM_FROM", 0));
+        }
+    }
+    if (s.randomOn && retrace >= s.randomFrom) host::padSetPort(0, &s.random.next());
 }
 
 // Pulls a stick reading back onto the octagonal gate when it lies outside.
