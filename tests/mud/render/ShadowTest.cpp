@@ -352,7 +352,7 @@ protected:
     void drawFloor(Shadow* s) {
         GameShader g;
         g.initialize(*floor.resource(), nullptr);
-        g.setShadows(&s, 1);
+        if (s != nullptr) g.setShadows(&s, 1);
         g.renderPrimitive({rancid::RenderParams::IMMEDIATE, floorMesh.record()}, false);
     }
     void drawCaster() {
@@ -398,6 +398,28 @@ TEST_F(ShadowGolden, ProjectorOnTheFloor) {
     drawFloor(&p);
     EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
     EXPECT_TRUE(goldentest::matchesGolden("shadow_projector", 0, 0, 640, 480));
+}
+
+// A character's shadow that takes no texture stage falls in the fallback
+// pass, drawn only where its blurred silhouette left something: the golden
+// frame was made while the pass still drew wherever the buffer reached.
+TEST_F(ShadowGolden, FallbackPassForACharacterShadow) {
+    Shadow s;
+    s.initializeDynamicData(&caster, 1000.0f, 6.0f, 0.0f, nullptr);
+    mud::g_currentFrame = 123;
+    ASSERT_TRUE(s.updateShadow(123));
+    camera();
+    drawFloor(nullptr);
+    const uint32_t beside = gx::efbColor(250, 250);
+    Shadow::clearFallBacks();
+    rancid::setWorldMatrix(bent::Mat4f::identity);
+    s.registerFallBack({rancid::RenderParams::IMMEDIATE, floorMesh.record()});
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
+    drawCaster();
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_LT(gx::efbColor(250, 250) & 255, beside & 255) << "the shadow falls beside the box";
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_character_fallback", 0, 0, 640, 480));
 }
 
 // A projector too weak for a texture stage is drawn after the opaque pass

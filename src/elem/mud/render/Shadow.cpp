@@ -101,6 +101,50 @@ bent::Vec3f centreOf(const bent::BoundingBox& b) { return (b.min + b.max) * 0.5f
 
 Shadow::GroundProbe s_groundProbe = nullptr;
 
+// The part of an I4 buffer that bilinear samples can find other than
+// transparent: from half a texel beyond its first non-zero texels to half
+// a texel beyond its last, with as much again for rounding, and never past
+// the buffer's own edge. An empty window (s0 > s1) for a clear buffer;
+// false for another format.
+bool contentWindow(const twig::SurfaceResource* surface, float window[4]) {
+    if (surface == nullptr || surface->getStorageFormat() != GX_TF_I4) return false;
+    const uint8_t* texels = static_cast<const uint8_t*>(surface->getImage(0));
+    const int w = static_cast<int>(surface->getWidth()), h = static_cast<int>(surface->getHeight());
+    if (texels == nullptr || w < 1 || h < 1) return false;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    const int tilesAcross = (w + 7) / 8, tilesDown = (h + 7) / 8;
+    // Tiles of 8 x 8 texels in 32 bytes, four bytes a row, the left texel
+    // of a byte in its high nibble.
+    for (int ty = 0; ty < tilesDown; ++ty)
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            const uint8_t* tile = texels + (ty * tilesAcross + tx) * 32;
+            for (int row = 0; row < 8; ++row) {
+                const uint8_t* r = tile + row * 4;
+                if ((r[0] | r[1] | r[2] | r[3]) == 0) continue;
+                const int y = ty * 8 + row;
+                for (int k = 0; k < 8; ++k) {
+                    const int nibble = (r[k >> 1] >> ((k & 1) ? 0 : 4)) & 15;
+                    const int x = tx * 8 + k;
+                    if (nibble == 0 || x >= w || y >= h) continue;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+    if (x1 < 0) {
+        window[0] = window[1] = 1.0f;
+        window[2] = window[3] = 0.0f;
+        return true;
+    }
+    window[0] = std::max(0.0f, static_cast<float>(x0 - 1) / static_cast<float>(w));
+    window[1] = std::max(0.0f, static_cast<float>(y0 - 1) / static_cast<float>(h));
+    window[2] = std::min(1.0f, static_cast<float>(x1 + 2) / static_cast<float>(w));
+    window[3] = std::min(1.0f, static_cast<float>(y1 + 2) / static_cast<float>(h));
+    return true;
+}
+
 bent::Vec3f casterFacing(Renderable* r) { return r->getOrient().transformYAxis(); }
 
 }  // namespace
@@ -462,13 +506,16 @@ void Shadow::renderFallBacks() {
         // outside are not drawn at all.
         const bool window = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer &&
                             ps.blendMode == rancid::BLEND_ALPHA;
+        // Narrower still: only where the silhouette's blur left something.
+        float area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        if (window) contentWindow(s->texture, area);
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
             const FallBackEntry& entry = sm_fallBackParam[e];
             rancid::setWorldMatrix(entry.world);
             const twig::MeshPrimitive* p = entry.params.primitive;
             ps.setShader((entry.params.flags & rancid::RenderParams::FAST_SKIN) != 0 ||
                          (p != nullptr && p->getVertexType() == twig::VERTEX_FAST_SKIN));
-            if (window) gx::setRasterCoordWindow(GX_TEXMAP0, 0.0f, 0.0f, 1.0f, 1.0f);
+            if (window) gx::setRasterCoordWindow(GX_TEXMAP0, area[0], area[1], area[2], area[3]);
             rancid::renderPrimitive(entry.params);
             gx::clearRasterCoordWindow();
         }
