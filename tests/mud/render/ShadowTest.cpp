@@ -446,4 +446,29 @@ TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
     EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback", 0, 0, 640, 480));
 }
 
+// A projector that blends by its texture's alpha, too weak for a stage:
+// drawn in the fallback pass only where the texture is not transparent
+// (the spot reaches the texture's left edge, so beyond it the clamp goes
+// on showing it). The golden frame was made while the pass drew wherever
+// the projection fell.
+TEST_F(ShadowGolden, FallbackPassForAnAlphaProjector) {
+    reswrite::Picture spot = solid(0x00000000u, 32, 32);
+    for (int y = 9; y < 20; ++y)
+        for (int x = 0; x < 14; ++x) spot.rgba[y * 32 + x] = 0xFF2060E0u;
+    Material pattern(opaqueDesc(), {{spot}});
+    Shadow p;
+    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(2, -2, 0)),
+                                      pattern.surface(0), 0.7f, 2, 0));
+    mud::g_currentFrame = 124;
+    p.updateShadow(124);
+    camera();
+    Shadow::clearFallBacks();
+    drawFloor(&p);
+    EXPECT_EQ(Shadow::getFallBacksLeft(), GameShader::kFallBackPoolSize - 1);
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback_alpha", 0, 0, 640, 480));
+}
+
 }  // namespace

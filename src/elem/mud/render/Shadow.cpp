@@ -20,6 +20,8 @@
 #include "elem/resdata/SurfaceResource.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/Raster.h"
+#include "platform/gx/TextureFormat.h"
+#include "platform/gx/TextureUnit.h"
 
 namespace mud {
 
@@ -101,47 +103,43 @@ bent::Vec3f centreOf(const bent::BoundingBox& b) { return (b.min + b.max) * 0.5f
 
 Shadow::GroundProbe s_groundProbe = nullptr;
 
-// The part of an I4 buffer that bilinear samples can find other than
-// transparent: from half a texel beyond its first non-zero texels to half
-// a texel beyond its last, with as much again for rounding, and never past
-// the buffer's own edge. An empty window (s0 > s1) for a clear buffer;
-// false for another format.
+// The part of a clamped texture that bilinear samples on its first level
+// can find other than transparent: half a texel beyond its first and last
+// texels of non-zero alpha, and as much again for rounding; a side whose
+// texels reach the edge stays open, since the clamp repeats them beyond
+// it. An empty window (s0 > s1) where all is transparent; false for a
+// texture that is not read here (indexed, larger than 128 x 128).
 bool contentWindow(const twig::SurfaceResource* surface, float window[4]) {
-    if (surface == nullptr || surface->getStorageFormat() != GX_TF_I4) return false;
-    const uint8_t* texels = static_cast<const uint8_t*>(surface->getImage(0));
+    constexpr int kMaxSide = 128;
+    static uint32_t s_texels[kMaxSide * kMaxSide];
+    if (surface == nullptr) return false;
+    const uint32_t format = surface->getStorageFormat();
+    const void* texels = surface->getImage(0);
     const int w = static_cast<int>(surface->getWidth()), h = static_cast<int>(surface->getHeight());
-    if (texels == nullptr || w < 1 || h < 1) return false;
+    if (texels == nullptr || gx::texIsIndexed(format) || w < 1 || h < 1 || w > kMaxSide ||
+        h > kMaxSide)
+        return false;
+    gx::decodeTexels(texels, w, h, format, nullptr, 0, s_texels);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    const int tilesAcross = (w + 7) / 8, tilesDown = (h + 7) / 8;
-    // Tiles of 8 x 8 texels in 32 bytes, four bytes a row, the left texel
-    // of a byte in its high nibble.
-    for (int ty = 0; ty < tilesDown; ++ty)
-        for (int tx = 0; tx < tilesAcross; ++tx) {
-            const uint8_t* tile = texels + (ty * tilesAcross + tx) * 32;
-            for (int row = 0; row < 8; ++row) {
-                const uint8_t* r = tile + row * 4;
-                if ((r[0] | r[1] | r[2] | r[3]) == 0) continue;
-                const int y = ty * 8 + row;
-                for (int k = 0; k < 8; ++k) {
-                    const int nibble = (r[k >> 1] >> ((k & 1) ? 0 : 4)) & 15;
-                    const int x = tx * 8 + k;
-                    if (nibble == 0 || x >= w || y >= h) continue;
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((s_texels[y * w + x] >> 24) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
             }
-        }
     if (x1 < 0) {
         window[0] = window[1] = 1.0f;
         window[2] = window[3] = 0.0f;
         return true;
     }
-    window[0] = std::max(0.0f, static_cast<float>(x0 - 1) / static_cast<float>(w));
-    window[1] = std::max(0.0f, static_cast<float>(y0 - 1) / static_cast<float>(h));
-    window[2] = std::min(1.0f, static_cast<float>(x1 + 2) / static_cast<float>(w));
-    window[3] = std::min(1.0f, static_cast<float>(y1 + 2) / static_cast<float>(h));
+    constexpr float kOpen = 1e30f;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    window[0] = x0 == 0 ? -kOpen : static_cast<float>(x0 - 1) / fw;
+    window[1] = y0 == 0 ? -kOpen : static_cast<float>(y0 - 1) / fh;
+    window[2] = x1 == w - 1 ? kOpen : static_cast<float>(x1 + 2) / fw;
+    window[3] = y1 == h - 1 ? kOpen : static_cast<float>(y1 + 2) / fh;
     return true;
 }
 
@@ -500,15 +498,17 @@ void Shadow::renderFallBacks() {
         st.matrix = &s->textureMatrix;
         ps.materialColor = c;
         ps.useMaterialColor = 1;
-        // An own buffer keeps a transparent border (the blur draws inside
-        // it) and blends by its alpha: where the projection falls outside
-        // the texture a receiver keeps its pixels, so triangles wholly
-        // outside are not drawn at all.
-        const bool window = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer &&
-                            ps.blendMode == rancid::BLEND_ALPHA;
-        // Narrower still: only where the silhouette's blur left something.
+        // Blending by the texture's alpha, a receiver keeps its pixels where
+        // the projection reads only transparent texels, so triangles wholly
+        // outside that part are not drawn at all. An own buffer keeps a
+        // transparent border (the blur draws inside it) and reads no more
+        // than that.
         float area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        if (window) contentWindow(s->texture, area);
+        const bool own = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer;
+        const bool window = ps.blendMode == rancid::BLEND_ALPHA &&
+                            (contentWindow(s->texture, area) || own);
+        if (own)
+            for (int k = 0; k < 4; ++k) area[k] = std::min(1.0f, std::max(0.0f, area[k]));
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
             const FallBackEntry& entry = sm_fallBackParam[e];
             rancid::setWorldMatrix(entry.world);
