@@ -39,7 +39,8 @@ Cell::Cell(const twig::nav::CellData* r)
       open(0),
       entrySide(3),
       costSoFar(0),
-      estimate(0) {
+      estimate(0),
+      heapSlot(0) {
     Vec3f v0 = getVertex(0), v1 = getVertex(1), v2 = getVertex(2);
     centre = (v0 + v1 + v2) * (1.0f / 3.0f);
     normal = bent::cross(v0 - v2, v1 - v2);
@@ -93,7 +94,7 @@ void Cell::processNeighbors() {
     open = 0;
     const short self = static_cast<short>(Mesh::indexOf(this));
     for (int k = 0; k < 3; ++k) {
-        Cell* n = getNeighbor(k);
+        Cell* n = Mesh::getCell(getNeighborIndex(k));
         if (n == nullptr || !isAllowed(n->getAttribute(), Heap::s_allowedAttributes)) continue;
         float step = costSoFar;
         if (entrySide != 3 && entrySide != unsigned(k))

@@ -21,7 +21,7 @@ inline bool isAllowed(uint32_t attribute, unsigned mask) {
 
 // The runtime cell of one record of the level's mesh, at the record's index
 // in Mesh::s_cells. Vertices are read through the record and Mesh::s_data.
-// The last five fields belong to the path search: they hold only while
+// The last six fields belong to the path search: they hold only while
 // session equals the running search's number.
 struct Cell {
     explicit Cell(const twig::nav::CellData* record);
@@ -38,6 +38,8 @@ struct Cell {
     unsigned entrySide : 4;
     float costSoFar;
     float estimate;
+    // Where the cell's entry stands in the open list, while it is open.
+    uint32_t heapSlot;
 
     bent::Vec3f getVertex(int k) const;
     bent::Vec2f getVertex2D(int k) const;

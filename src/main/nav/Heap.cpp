@@ -13,16 +13,23 @@ Heap::NodeVector Heap::s_nodes;
 
 namespace {
 
+// Every entry that moves tells its cell where it now stands, so a cell's
+// entry is found without a scan.
+inline void place(Heap::NodeVector& h, size_t i, const Node& n) {
+    h[i] = n;
+    n.cell->heapSlot = static_cast<uint32_t>(i);
+}
+
 void moveUp(size_t i) {
     Heap::NodeVector& h = Heap::s_nodes;
     Node n = h[i];
     while (i > 0) {
         size_t parent = (i - 1) / 2;
         if (!(h[parent].total > n.total)) break;
-        h[i] = h[parent];
+        place(h, i, h[parent]);
         i = parent;
     }
-    h[i] = n;
+    place(h, i, n);
 }
 
 }  // namespace
@@ -64,16 +71,18 @@ void Heap::popTop(Node& out) {
         size_t l = 2 * hole + 1, r = l + 1;
         if (l >= n) break;
         size_t child = r < n && !(s_nodes[l].total < s_nodes[r].total) ? r : l;
-        s_nodes[hole] = s_nodes[child];
+        place(s_nodes, hole, s_nodes[child]);
         hole = child;
     }
-    s_nodes[hole] = last;
+    place(s_nodes, hole, last);
     moveUp(hole);
 }
 
 Heap::NodeVector::iterator Heap::find(Cell* cell) {
-    for (NodeVector::iterator it = s_nodes.begin(); it != s_nodes.end(); ++it)
-        if (it->cell == cell) return it;
+    // A cell has at most one entry; its slot is trusted only where the entry
+    // there is its own.
+    const size_t slot = cell->heapSlot;
+    if (slot < s_nodes.size() && s_nodes[slot].cell == cell) return s_nodes.begin() + ptrdiff_t(slot);
     return s_nodes.end();
 }
 

@@ -45,18 +45,6 @@ void Mesh::setup(const twig::nav::MeshData* data) {
     for (uint32_t i = 0; i < data->getCellCount(); ++i) s_cells.emplace_back(data->getCell(i));
 }
 
-Cell* Mesh::getCell(short index) {
-    if (index < 0 || index >= getCellCount()) return nullptr;
-    return &s_cells[size_t(index)];
-}
-
-int Mesh::indexOf(const Cell* cell) {
-    if (cell == nullptr || s_cells.empty()) return -1;
-    const Cell* first = s_cells.data();
-    if (cell < first || cell >= first + s_cells.size()) return -1;
-    return static_cast<int>(cell - first);
-}
-
 unsigned Mesh::getGeneration() { return s_generation; }
 
 int Mesh::buildPath(Path* path, Cell* startCell, const Vec3f& startPoint, Cell* destCell,

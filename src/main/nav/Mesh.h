@@ -34,10 +34,19 @@ public:
     // from level to level.
     static void setup(const twig::nav::MeshData* data);
     // Null for anything but 0 .. count - 1.
-    static Cell* getCell(short index);
+    // Inline: the path search asks for every neighbour it opens.
+    static Cell* getCell(short index) {
+        if (index < 0 || index >= getCellCount()) return nullptr;
+        return &s_cells[size_t(index)];
+    }
     static int getCellCount() { return static_cast<int>(s_cells.size()); }
     // The cell's index, or -1 when it is not one of the mesh's cells.
-    static int indexOf(const Cell* cell);
+    static int indexOf(const Cell* cell) {
+        if (cell == nullptr || s_cells.empty()) return -1;
+        const Cell* first = s_cells.data();
+        if (cell < first || cell >= first + s_cells.size()) return -1;
+        return static_cast<int>(cell - first);
+    }
     // Counts set-ups, so that a search started on an older mesh knows it.
     static unsigned getGeneration();
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/PixelState.h"
 #include "platform/gx/Raster.h"
+#include "platform/gx/TextureFormat.h"
 #include "platform/gx/RasterThreads.h"
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
@@ -250,34 +252,53 @@ std::vector<uint32_t>& scratch() {
 
 }  // namespace
 
-const uint32_t* texCopyTexels(int* width, int* height) {
-    rasterFinish();
-    const PixelState& s = pixelState();
-    Rect r = clipRect(s.texSrc);
-    uint32_t fmt = s.texFormat;
-    bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
-    bool luma = fmt == GX_TF_I4 || fmt == GX_TF_I8 || fmt == GX_TF_IA4 || fmt == GX_TF_IA8;
-    int box = s.texMipmap ? 2 : 1;
-    int w = r.w > 0 ? r.w / box : 0, h = r.h > 0 ? r.h / box : 0;
-    *width = w;
-    *height = h;
-    std::vector<uint32_t>& buf = scratch();
-    uint32_t* out = buf.data();
-    uint32_t* lineA = out + static_cast<size_t>(w) * h;  // room after the texels
-    static std::vector<uint32_t> lineB(kEfbWidth);
-    for (int y = 0; y < h; ++y) {
+namespace {
+
+// What a copy to texture reads, worked out once for all its rows.
+struct TexCopy {
+    const PixelState* s;
+    Rect r;
+    bool depth, luma;
+    int box, w, h;
+    uint32_t* out;
+    // The encoding of whole bands of tile rows, when there is a destination.
+    void* dest;
+    TexTile tile;
+    int bandRows;
+};
+
+TexCopy texCopyOf() {
+    TexCopy c{};
+    c.s = &pixelState();
+    c.r = clipRect(c.s->texSrc);
+    const uint32_t fmt = c.s->texFormat;
+    c.depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
+    c.luma = fmt == GX_TF_I4 || fmt == GX_TF_I8 || fmt == GX_TF_IA4 || fmt == GX_TF_IA8;
+    c.box = c.s->texMipmap ? 2 : 1;
+    c.w = c.r.w > 0 ? c.r.w / c.box : 0;
+    c.h = c.r.h > 0 ? c.r.h / c.box : 0;
+    c.out = scratch().data();
+    return c;
+}
+
+// Texel rows y0..y1 (lineA and lineB: a frame line each of room).
+void texCopyRows(const TexCopy& c, int y0, int y1, uint32_t* lineA, uint32_t* lineB) {
+    const Rect& r = c.r;
+    const int w = c.w, box = c.box;
+    for (int y = y0; y < y1; ++y) {
         for (int dy = 0; dy < box; ++dy) {
             int sy = r.y + y * box + dy;
-            uint32_t* dst = dy == 0 ? lineA : lineB.data();
+            uint32_t* dst = dy == 0 ? lineA : lineB;
             const uint32_t* src =
-                depth ? efbDepthBuffer() + sy * kEfbWidth + r.x : filteredLine(s, r, sy, dst);
+                c.depth ? efbDepthBuffer() + sy * kEfbWidth + r.x : filteredLine(*c.s, r, sy, dst);
             if (src != dst) std::memcpy(dst, src, sizeof(uint32_t) * r.w);
         }
+        uint32_t* out = c.out + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             uint32_t v;
             if (box == 1) {
                 v = lineA[x];
-            } else if (depth) {
+            } else if (c.depth) {
                 uint64_t sum =
                     uint64_t(lineA[2 * x]) + lineA[2 * x + 1] + lineB[2 * x] + lineB[2 * x + 1];
                 v = static_cast<uint32_t>((sum + 2) >> 2);
@@ -289,16 +310,61 @@ const uint32_t* texCopyTexels(int* width, int* height) {
                     v |= ((sum + 2) >> 2) << sh;
                 }
             }
-            if (depth) {
+            if (c.depth) {
                 v = packColor((v >> 16) & 255, (v >> 8) & 255, v & 255, 255);
-            } else if (luma) {
+            } else if (c.luma) {
                 uint32_t yv = xfb::lumaOf(v & 255, (v >> 8) & 255, (v >> 16) & 255);
                 v = packColor(yv, yv, yv, v >> 24);
             }
-            out[static_cast<size_t>(y) * w + x] = v;
+            out[x] = v;
         }
     }
-    return out;
+}
+
+// Line buffers for each band running at once.
+uint32_t s_bandLines[kBands][2][kEfbWidth];
+
+// One band of whole tile rows: its texels, then their tiles. A band ends
+// on a tile row (or the image's last row), so it encodes as the whole
+// image would there, padding included.
+void texCopyBand(void* ctx, int band) {
+    const TexCopy& c = *static_cast<const TexCopy*>(ctx);
+    const int y0 = band * c.bandRows, y1 = std::min(c.h, y0 + c.bandRows);
+    if (y0 >= y1) return;
+    texCopyRows(c, y0, y1, s_bandLines[band][0], s_bandLines[band][1]);
+    const int tilesAcross = (c.w + c.tile.width - 1) / c.tile.width;
+    uint8_t* dst = static_cast<uint8_t*>(c.dest) +
+                   static_cast<size_t>(y0 / c.tile.height) * tilesAcross * c.tile.bytes;
+    encodeTexels(c.out + static_cast<size_t>(y0) * c.w, c.w, y1 - y0, c.s->texFormat, dst);
+}
+
+}  // namespace
+
+const uint32_t* texCopyTexels(int* width, int* height) {
+    rasterFinish();
+    const TexCopy c = texCopyOf();
+    *width = c.w;
+    *height = c.h;
+    // The room after the texels and a line of its own.
+    static std::vector<uint32_t> lineB(kEfbWidth);
+    texCopyRows(c, 0, c.h, c.out + static_cast<size_t>(c.w) * c.h, lineB.data());
+    return c.out;
+}
+
+// Copies and encodes on the raster threads, in bands of tile rows; false
+// (nothing done) for a format without tiles.
+bool texCopyInBands(void* dest) {
+    rasterFinish();
+    TexCopy c = texCopyOf();
+    c.tile = texTile(c.s->texFormat);
+    if (c.tile.width == 0 || c.tile.height == 0) return false;
+    if (c.w <= 0 || c.h <= 0) return true;
+    c.dest = dest;
+    const int tileRows = (c.h + c.tile.height - 1) / c.tile.height;
+    const int bands = std::min(kBands, tileRows);
+    c.bandRows = (tileRows + bands - 1) / bands * c.tile.height;
+    rasterParallel(bands, texCopyBand, &c);
+    return true;
 }
 
 }  // namespace gx
@@ -413,7 +479,7 @@ void GXCopyTex(void* dest, uint8_t clear) {
     logCall("GXCopyTex", {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dest)), clear});
     gx::rasterFinish();
     const gx::PixelState& s = pixelState();
-    if (dest) {
+    if (dest && !gx::texCopyInBands(dest)) {
         int w = 0, h = 0;
         const uint32_t* texels = gx::texCopyTexels(&w, &h);
         if (w > 0 && h > 0) gx::encodeTexels(texels, w, h, s.texFormat, dest);

@@ -12,4 +12,9 @@ namespace gx {
 // 0..7. Valid until the next copy.
 const uint32_t* texCopyTexels(int* width, int* height);
 
+// The same texels encoded into dest in the copy's format, band by band on
+// the raster threads; false, with nothing written, for a format whose
+// tiles this layer does not know.
+bool texCopyInBands(void* dest);
+
 }  // namespace gx

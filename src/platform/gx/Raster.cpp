@@ -58,6 +58,7 @@ struct DrawState {
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
     bool fastWrite, blendAlpha;
     bool depthOnly;  // no colour, alpha or alpha test: the combiner's output is unused
+    bool depthFill;  // depthOnly, and every pixel takes its depth (always, written)
     int clip[4];     // x0, y0, x1, y1 (exclusive)
     bool rgba6;
     bool alphaTest;
@@ -224,6 +225,7 @@ void compileState(DrawState& ds) {
                  ps.blendType != GX_BM_LOGIC;
     ds.fastWrite = !ds.fogFn && ps.colorUpdate && (plain || ds.blendAlpha);
     ds.depthOnly = !ps.colorUpdate && !ps.alphaUpdate && !ds.alphaTest;
+    ds.depthFill = ds.depthOnly && ds.earlyZ && ps.zUpdate && ps.zFunc == GX_ALWAYS;
     // The window holds only for what it was promised for: one coordinate
     // reads the map, and a transparent source blends into nothing (fog
     // leaves alpha alone; a depth write on equal writes what is there).
@@ -1764,6 +1766,15 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     const int64_t step = kSub;
     const uint32_t* depthBuffer = efbDepthBuffer();
     const uint32_t* colorBuffer = efbColorBuffer();
+    // A flat triangle that only writes its depth (a depth clear): every
+    // pixel of a covered block takes one value, as processBatch would give
+    // it, without gathering them.
+    const bool fill = ds.depthFill && t.zdx == 0.0 && t.zdy == 0.0;
+    uint32_t fillZ = 0;
+    if (fill) {
+        const double zs = t.z0 * 16777215.0 + 0.5;
+        fillZ = zs <= 0.0 ? 0u : zs >= 16777215.0 ? 0xFFFFFFu : static_cast<uint32_t>(zs);
+    }
     for (int by = y0 & ~7; by < y1; by += 8) {
         for (int bx = x0 & ~7; bx < x1; bx += 8) {
             // Edge values at the block's corner pixel centres.
@@ -1788,6 +1799,17 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
             for (int y = cy0; y < cy1; ++y) {
                 __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
                 __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
+            }
+            if (full && fill) {
+                for (int y = cy0; y < cy1; ++y) {
+                    uint32_t* zl = efbDepthBuffer() + y * kEfbWidth;
+                    uint32_t* cl = efbColorBuffer() + y * kEfbWidth;
+                    for (int x = cx0; x < cx1; ++x) {
+                        zl[x] = fillZ;
+                        cl[x] = efbQuantize(cl[x], ds.rgba6);
+                    }
+                }
+                continue;
             }
 #if defined(__SSE2__)
             const uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);

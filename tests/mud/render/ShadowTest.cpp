@@ -352,7 +352,7 @@ protected:
     void drawFloor(Shadow* s) {
         GameShader g;
         g.initialize(*floor.resource(), nullptr);
-        g.setShadows(&s, 1);
+        if (s != nullptr) g.setShadows(&s, 1);
         g.renderPrimitive({rancid::RenderParams::IMMEDIATE, floorMesh.record()}, false);
     }
     void drawCaster() {
@@ -400,6 +400,28 @@ TEST_F(ShadowGolden, ProjectorOnTheFloor) {
     EXPECT_TRUE(goldentest::matchesGolden("shadow_projector", 0, 0, 640, 480));
 }
 
+// A character's shadow that takes no texture stage falls in the fallback
+// pass, drawn only where its blurred silhouette left something: the golden
+// frame was made while the pass still drew wherever the buffer reached.
+TEST_F(ShadowGolden, FallbackPassForACharacterShadow) {
+    Shadow s;
+    s.initializeDynamicData(&caster, 1000.0f, 6.0f, 0.0f, nullptr);
+    mud::g_currentFrame = 123;
+    ASSERT_TRUE(s.updateShadow(123));
+    camera();
+    drawFloor(nullptr);
+    const uint32_t beside = gx::efbColor(250, 250);
+    Shadow::clearFallBacks();
+    rancid::setWorldMatrix(bent::Mat4f::identity);
+    s.registerFallBack({rancid::RenderParams::IMMEDIATE, floorMesh.record()});
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
+    drawCaster();
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_LT(gx::efbColor(250, 250) & 255, beside & 255) << "the shadow falls beside the box";
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_character_fallback", 0, 0, 640, 480));
+}
+
 // A projector too weak for a texture stage is drawn after the opaque pass
 // over the primitives it falls on: adding its texture by its strength.
 TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
@@ -422,6 +444,31 @@ TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
     // 180 + half of white saturates.
     EXPECT_EQ(gx::efbColor(430, 310), rancidtest::rgb(255, 255, 255));
     EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback", 0, 0, 640, 480));
+}
+
+// A projector that blends by its texture's alpha, too weak for a stage:
+// drawn in the fallback pass only where the texture is not transparent
+// (the spot reaches the texture's left edge, so beyond it the clamp goes
+// on showing it). The golden frame was made while the pass drew wherever
+// the projection fell.
+TEST_F(ShadowGolden, FallbackPassForAnAlphaProjector) {
+    reswrite::Picture spot = solid(0x00000000u, 32, 32);
+    for (int y = 9; y < 20; ++y)
+        for (int x = 0; x < 14; ++x) spot.rgba[y * 32 + x] = 0xFF2060E0u;
+    Material pattern(opaqueDesc(), {{spot}});
+    Shadow p;
+    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(2, -2, 0)),
+                                      pattern.surface(0), 0.7f, 2, 0));
+    mud::g_currentFrame = 124;
+    p.updateShadow(124);
+    camera();
+    Shadow::clearFallBacks();
+    drawFloor(&p);
+    EXPECT_EQ(Shadow::getFallBacksLeft(), GameShader::kFallBackPoolSize - 1);
+    Shadow::renderFallBacks();
+    Shadow::clearFallBacks();
+    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback_alpha", 0, 0, 640, 480));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/gx/Efb.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
+#include "platform/gx/RasterThreads.h"
+#include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
 
 namespace {
@@ -213,6 +215,55 @@ TEST(CopyTex, BoxFilterLumaAndDepth) {
     EXPECT_EQ(gx::efbColor(3, 1), packColor(5, 6, 7, 255));
     EXPECT_EQ(gx::efbDepth(0, 0), 0x10u);
     EXPECT_EQ(gx::efbDepth(4, 0), 0xFFFFFFu);
+}
+
+// A copy to texture writes the bytes that encoding its texels whole gives,
+// on one raster thread or four (in bands of tile rows), for sizes that end
+// inside a tile, with and without the box filter, in formats of every tile
+// shape.
+TEST(CopyTex, BandsEncodeAsTheWholeImage) {
+    struct Case {
+        uint32_t format;
+        int w, h;
+        bool mip;
+    };
+    const Case cases[] = {{GX_TF_I4, 64, 64, false},    {GX_CTF_R4, 128, 128, false},
+                          {GX_TF_I8, 70, 37, false},    {GX_TF_IA8, 100, 61, true},
+                          {GX_TF_RGBA8, 132, 90, false}, {GX_TF_RGB565, 33, 200, true},
+                          {GX_TF_Z24X8, 48, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<uint8_t> got[2];
+        for (int threads : {1, 4}) {
+            gxtest::resetPass();
+            gx::setRasterThreads(threads);
+            uint32_t seed = 7;
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 280; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    gx::efbPokeColor(x, y, seed);
+                    gx::efbPokeDepth(x, y, seed >> 8);
+                }
+            GXSetTexCopySrc(3, 5, static_cast<uint16_t>(c.w), static_cast<uint16_t>(c.h));
+            const int w = c.mip ? c.w / 2 : c.w, h = c.mip ? c.h / 2 : c.h;
+            GXSetTexCopyDst(static_cast<uint16_t>(w), static_cast<uint16_t>(h), c.format, c.mip);
+            int tw = 0, th = 0;
+            const uint32_t* texels = gx::texCopyTexels(&tw, &th);
+            ASSERT_EQ(tw, w);
+            ASSERT_EQ(th, h);
+            std::vector<uint32_t> whole(texels, texels + static_cast<size_t>(w) * h);
+            const uint32_t bytes = GXGetTexBufferSize(static_cast<uint16_t>(w),
+                                                      static_cast<uint16_t>(h), c.format, 0, 0);
+            std::vector<uint8_t> want(bytes, 0xEE);
+            gx::encodeTexels(whole.data(), w, h, c.format, want.data());
+            std::vector<uint8_t>& dest = got[threads == 4];
+            dest.assign(bytes, 0xEE);
+            GXCopyTex(dest.data(), 0);
+            EXPECT_EQ(dest, want);
+            gx::setRasterThreads(1);
+        }
+        EXPECT_EQ(got[0], got[1]);
+    }
 }
 
 }  // namespace

@@ -594,3 +594,59 @@ TEST(Raster, PromisedMapsKeepThePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flat triangles that write only depth (a depth clear, and odd shapes whose
+// blocks are partly covered) over scattered depths and colours without
+// alpha: with the compare always, against the same triangles where a
+// compare that every pixel passes takes the general path.
+std::vector<uint32_t> depthClearFrame(GXCompare func, int threads) {
+    gxtest::resetPass();
+    gx::setRasterThreads(threads);
+    uint32_t seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x) {
+            gx::efbPokeColor(x, y, rnd() & 0x00FFFFFFu);
+            gx::efbPokeDepth(x, y, rnd() & 0x7FFFFFu);
+        }
+    GXSetColorUpdate(0);
+    GXSetAlphaUpdate(0);
+    GXSetZMode(1, func, 1);
+    gxtest::quad(0, 0, 640, 480, 0.75f, 0xFFFFFFFFu);
+    gxtest::quad(13.3f, 7.6f, 301.2f, 250.9f, 0.875f, 0xFFFFFFFFu);
+    gx::rasterTriangle(gxtest::vertex(600.4f, 10.2f, 0.9f, 0), gxtest::vertex(20.7f, 470.1f, 0.9f, 0),
+                       gxtest::vertex(630.9f, 400.3f, 0.9f, 0), 1, 0);
+    gx::rasterFinish();
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x) {
+            frame.push_back(gx::efbColor(x, y));
+            frame.push_back(gx::efbDepth(x, y));
+        }
+    gx::setRasterThreads(1);
+    gxtest::resetPass();
+    return frame;
+}
+
+TEST(Raster, FlatDepthWritesTakeTheSamePixelsAsTheGeneralPath) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const std::vector<uint32_t> fill = depthClearFrame(GX_ALWAYS, threads);
+        EXPECT_EQ(fill, depthClearFrame(GX_GEQUAL, threads));
+        // The later triangles lie behind the first, so every pixel passes
+        // greater-or-equal; the frame shows them, and keeps what lies
+        // below the first quad.
+        const size_t row = static_cast<size_t>(gx::efbWidth()) * 2;
+        EXPECT_EQ(fill[1], 0xBFFFFFu);
+        EXPECT_EQ(fill[100 * row + 100 * 2 + 1], 0xDFFFFFu);
+        EXPECT_EQ(fill[0] >> 24, 0xFFu) << "a written pixel's colour takes the frame's alpha";
+        EXPECT_EQ(fill[500 * row + 1] & 0x800000u, 0u) << "below the quad nothing changes";
+    }
+}
+
+}  // namespace

@@ -20,6 +20,8 @@
 #include "elem/resdata/SurfaceResource.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/Raster.h"
+#include "platform/gx/TextureFormat.h"
+#include "platform/gx/TextureUnit.h"
 
 namespace mud {
 
@@ -100,6 +102,46 @@ bent::Mat4f blurTap(float scale, float degrees) {
 bent::Vec3f centreOf(const bent::BoundingBox& b) { return (b.min + b.max) * 0.5f; }
 
 Shadow::GroundProbe s_groundProbe = nullptr;
+
+// The part of a clamped texture that bilinear samples on its first level
+// can find other than transparent: half a texel beyond its first and last
+// texels of non-zero alpha, and as much again for rounding; a side whose
+// texels reach the edge stays open, since the clamp repeats them beyond
+// it. An empty window (s0 > s1) where all is transparent; false for a
+// texture that is not read here (indexed, larger than 128 x 128).
+bool contentWindow(const twig::SurfaceResource* surface, float window[4]) {
+    constexpr int kMaxSide = 128;
+    static uint32_t s_texels[kMaxSide * kMaxSide];
+    if (surface == nullptr) return false;
+    const uint32_t format = surface->getStorageFormat();
+    const void* texels = surface->getImage(0);
+    const int w = static_cast<int>(surface->getWidth()), h = static_cast<int>(surface->getHeight());
+    if (texels == nullptr || gx::texIsIndexed(format) || w < 1 || h < 1 || w > kMaxSide ||
+        h > kMaxSide)
+        return false;
+    gx::decodeTexels(texels, w, h, format, nullptr, 0, s_texels);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((s_texels[y * w + x] >> 24) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        window[0] = window[1] = 1.0f;
+        window[2] = window[3] = 0.0f;
+        return true;
+    }
+    constexpr float kOpen = 1e30f;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    window[0] = x0 == 0 ? -kOpen : static_cast<float>(x0 - 1) / fw;
+    window[1] = y0 == 0 ? -kOpen : static_cast<float>(y0 - 1) / fh;
+    window[2] = x1 == w - 1 ? kOpen : static_cast<float>(x1 + 2) / fw;
+    window[3] = y1 == h - 1 ? kOpen : static_cast<float>(y1 + 2) / fh;
+    return true;
+}
 
 bent::Vec3f casterFacing(Renderable* r) { return r->getOrient().transformYAxis(); }
 
@@ -456,19 +498,24 @@ void Shadow::renderFallBacks() {
         st.matrix = &s->textureMatrix;
         ps.materialColor = c;
         ps.useMaterialColor = 1;
-        // An own buffer keeps a transparent border (the blur draws inside
-        // it) and blends by its alpha: where the projection falls outside
-        // the texture a receiver keeps its pixels, so triangles wholly
-        // outside are not drawn at all.
-        const bool window = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer &&
-                            ps.blendMode == rancid::BLEND_ALPHA;
+        // Blending by the texture's alpha, a receiver keeps its pixels where
+        // the projection reads only transparent texels, so triangles wholly
+        // outside that part are not drawn at all. An own buffer keeps a
+        // transparent border (the blur draws inside it) and reads no more
+        // than that.
+        float area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        const bool own = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer;
+        const bool window = ps.blendMode == rancid::BLEND_ALPHA &&
+                            (contentWindow(s->texture, area) || own);
+        if (own)
+            for (int k = 0; k < 4; ++k) area[k] = std::min(1.0f, std::max(0.0f, area[k]));
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
             const FallBackEntry& entry = sm_fallBackParam[e];
             rancid::setWorldMatrix(entry.world);
             const twig::MeshPrimitive* p = entry.params.primitive;
             ps.setShader((entry.params.flags & rancid::RenderParams::FAST_SKIN) != 0 ||
                          (p != nullptr && p->getVertexType() == twig::VERTEX_FAST_SKIN));
-            if (window) gx::setRasterCoordWindow(GX_TEXMAP0, 0.0f, 0.0f, 1.0f, 1.0f);
+            if (window) gx::setRasterCoordWindow(GX_TEXMAP0, area[0], area[1], area[2], area[3]);
             rancid::renderPrimitive(entry.params);
             gx::clearRasterCoordWindow();
         }
