@@ -160,7 +160,7 @@ constexpr float kCornerSide = 0.75f;
 
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
-GltfAnimation makeClip(const std::string& name, int motion, float k) {
+GltfAnimation makeClip(const std::string& name, int motion, float k, bool henchman) {
     GltfAnimation a;
     a.name = name;
     // The motion marker rests at the body's origin, under the hips.
@@ -171,7 +171,31 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         for (float y : ahead) places.push_back({0, y * k, ground});
         moveChannel(a, motion, times, places);
     };
-    if (name == "idle_1") {
+    if (henchman && name == "attack") {
+        // The club comes down in front: the right arm from above the
+        // shoulder to forward and low, the body leaning in.
+        swingClip(a, 4, 0, {0, 0.15f, 0.35f, 0.6f}, {2.4f, 2.6f, 1.0f, 0.0f});
+        swingClip(a, 1, 0, {0, 0.15f, 0.35f, 0.6f}, {-0.1f, -0.15f, 0.3f, 0.0f});
+    } else if (name == "attack_windup") {
+        swingClip(a, 4, 0, {0, 0.4f}, {0.0f, 2.4f});
+        swingClip(a, 1, 0, {0, 0.4f}, {0.0f, -0.1f});
+    } else if (name == "detect") {
+        // A start and a look.
+        swingClip(a, 2, 0, {0, 0.15f, 0.6f}, {0, -0.4f, 0});
+        swingClip(a, 3, 1, {0, 0.15f, 0.6f}, {0, -0.6f, 0});
+        swingClip(a, 4, 1, {0, 0.15f, 0.6f}, {0, 0.6f, 0});
+    } else if (name == "gloating") {
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f, 0.9f}, {0, -2.4f, -2.0f, 0});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f, 0.9f}, {0, 2.4f, 2.0f, 0});
+    } else if (name == "defeat") {
+        // Falling back flat.
+        swingClip(a, 0, 0, {0, 0.5f, 0.8f}, {0, -1.2f, -1.5f});
+    } else if (name == "hit_flight_idle" || name == "hit_slump_idle") {
+        const float lean = name == "hit_flight_idle" ? 0.8f : 1.2f;
+        swingClip(a, 1, 0, {0, 0.5f, 1.0f}, {lean, lean + 0.1f, lean});
+    } else if (name == "hit_wall") {
+        swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0.8f, -0.4f, 0.6f});
+    } else if (name == "idle_1") {
         swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
     } else if (name == "run") {
         const std::vector<float> t = {0, 0.15f, 0.3f, 0.45f, 0.6f};
@@ -540,7 +564,14 @@ const std::vector<std::string>& figureClipNames() {
                                                    "push",
                                                    "push_finish",
                                                    "push_idle",
-                                                   "push_anim_reset"};
+                                                   "push_anim_reset",
+                                                   "detect",
+                                                   "attack_windup",
+                                                   "defeat",
+                                                   "gloating",
+                                                   "hit_flight_idle",
+                                                   "hit_wall",
+                                                   "hit_slump_idle"};
     return names;
 }
 
@@ -635,6 +666,25 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         s.nodes.push_back(head);
         s.nodes[2].children.push_back(int(s.nodes.size()) - 1);
     }
+    if (character && style.henchman) {
+        // The weapon's head across the right hand, the chest where effects
+        // play, the mouth.
+        const struct {
+            const char* name;
+            int parent;
+            std::array<float, 3> at;
+        } kHenchmanMarkers[] = {{"m_gun", 4, {0.35f, 0.05f, -0.6f}},
+                                {"m_fx", 1, {0, 0.15f, 0.3f}},
+                                {"mouth", 2, {0, 0.12f, 0.1f}}};
+        for (const auto& m : kHenchmanMarkers) {
+            GltfNode n;
+            n.name = m.name;
+            n.parent = m.parent;
+            n.translation = {m.at[0] * k, m.at[1] * k, m.at[2] * k};
+            s.nodes.push_back(n);
+            s.nodes[size_t(m.parent)].children.push_back(int(s.nodes.size()) - 1);
+        }
+    }
     GltfNode body;
     body.name = "figure";
     body.mesh = 0;
@@ -725,7 +775,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     if (character) {
         for (const std::string& c : style.clips)
             if (c != "idle" && c != "walk") {
-                s.animations.push_back(makeClip(c, motionNode, k));
+                s.animations.push_back(makeClip(c, motionNode, k, style.henchman));
                 addStiltChannels(s.animations.back(), stilt, k);
             }
     }
