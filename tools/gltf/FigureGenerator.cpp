@@ -158,9 +158,12 @@ void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& 
 constexpr float kCornerReach = 0.55f;
 constexpr float kCornerSide = 0.75f;
 
+// The henchman's weapon head in its right arm's frame, at the bind pose.
+constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
+
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
-GltfAnimation makeClip(const std::string& name, int motion, float k, bool henchman) {
+GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
     GltfAnimation a;
     a.name = name;
     // The motion marker rests at the body's origin, under the hips.
@@ -171,13 +174,26 @@ GltfAnimation makeClip(const std::string& name, int motion, float k, bool henchm
         for (float y : ahead) places.push_back({0, y * k, ground});
         moveChannel(a, motion, times, places);
     };
-    if (henchman && name == "attack") {
+    // The weapon's head follows the right arm's swing (markers keep the
+    // bind pose of their joint and move by channels of their own).
+    auto swingWeapon = [&](const std::vector<float>& times, const std::vector<float>& angles) {
+        swingClip(a, 4, 0, times, angles);
+        if (gun < 0) return;
+        std::vector<std::array<float, 3>> places;
+        for (float t : angles) {
+            const float y = kGunAt[1] * k, z = kGunAt[2] * k;
+            places.push_back({kGunAt[0] * k, y * std::cos(t) - z * std::sin(t),
+                              y * std::sin(t) + z * std::cos(t)});
+        }
+        moveChannel(a, gun, times, places);
+    };
+    if (gun >= 0 && name == "attack") {
         // The club comes down in front: the right arm from above the
         // shoulder to forward and low, the body leaning in.
-        swingClip(a, 4, 0, {0, 0.15f, 0.35f, 0.6f}, {2.4f, 2.6f, 1.0f, 0.0f});
+        swingWeapon({0, 0.15f, 0.35f, 0.6f}, {2.4f, 2.6f, 1.0f, 0.0f});
         swingClip(a, 1, 0, {0, 0.15f, 0.35f, 0.6f}, {-0.1f, -0.15f, 0.3f, 0.0f});
     } else if (name == "attack_windup") {
-        swingClip(a, 4, 0, {0, 0.4f}, {0.0f, 2.4f});
+        swingWeapon({0, 0.4f}, {0.0f, 2.4f});
         swingClip(a, 1, 0, {0, 0.4f}, {0.0f, -0.1f});
     } else if (name == "detect") {
         // A start and a look.
@@ -597,6 +613,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     }
     int seat = -1;
     int motionNode = -1;
+    int gunNode = -1;
     std::array<float, 4> hipsTurn{0, 0, 0, 1};
     if (pack) {
         // The pack's root sits one spine step below its origin, so the
@@ -673,7 +690,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
             const char* name;
             int parent;
             std::array<float, 3> at;
-        } kHenchmanMarkers[] = {{"m_gun", 4, {0.35f, 0.05f, -0.6f}},
+        } kHenchmanMarkers[] = {{"m_gun", 4, kGunAt},
                                 {"m_fx", 1, {0, 0.15f, 0.3f}},
                                 {"mouth", 2, {0, 0.12f, 0.1f}}};
         for (const auto& m : kHenchmanMarkers) {
@@ -683,6 +700,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
             n.translation = {m.at[0] * k, m.at[1] * k, m.at[2] * k};
             s.nodes.push_back(n);
             s.nodes[size_t(m.parent)].children.push_back(int(s.nodes.size()) - 1);
+            if (m.name == std::string("m_gun")) gunNode = int(s.nodes.size()) - 1;
         }
     }
     GltfNode body;
@@ -775,7 +793,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     if (character) {
         for (const std::string& c : style.clips)
             if (c != "idle" && c != "walk") {
-                s.animations.push_back(makeClip(c, motionNode, k, style.henchman));
+                s.animations.push_back(makeClip(c, motionNode, k, gunNode));
                 addStiltChannels(s.animations.back(), stilt, k);
             }
     }
