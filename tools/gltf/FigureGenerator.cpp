@@ -158,9 +158,12 @@ void swingClip(GltfAnimation& a, int joint, int axis, const std::vector<float>& 
 constexpr float kCornerReach = 0.55f;
 constexpr float kCornerSide = 0.75f;
 
+// The henchman's weapon head in its right arm's frame, at the bind pose.
+constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
+
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
-GltfAnimation makeClip(const std::string& name, int motion, float k) {
+GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
     GltfAnimation a;
     a.name = name;
     // The motion marker rests at the body's origin, under the hips.
@@ -171,7 +174,44 @@ GltfAnimation makeClip(const std::string& name, int motion, float k) {
         for (float y : ahead) places.push_back({0, y * k, ground});
         moveChannel(a, motion, times, places);
     };
-    if (name == "idle_1") {
+    // The weapon's head follows the right arm's swing (markers keep the
+    // bind pose of their joint and move by channels of their own).
+    auto swingWeapon = [&](const std::vector<float>& times, const std::vector<float>& angles) {
+        swingClip(a, 4, 0, times, angles);
+        if (gun < 0) return;
+        std::vector<std::array<float, 3>> places;
+        for (float t : angles) {
+            const float y = kGunAt[1] * k, z = kGunAt[2] * k;
+            places.push_back({kGunAt[0] * k, y * std::cos(t) - z * std::sin(t),
+                              y * std::sin(t) + z * std::cos(t)});
+        }
+        moveChannel(a, gun, times, places);
+    };
+    if (gun >= 0 && name == "attack") {
+        // The club comes down in front: the right arm from above the
+        // shoulder to forward and low, the body leaning in.
+        swingWeapon({0, 0.15f, 0.35f, 0.6f}, {2.4f, 2.6f, 1.0f, 0.0f});
+        swingClip(a, 1, 0, {0, 0.15f, 0.35f, 0.6f}, {-0.1f, -0.15f, 0.3f, 0.0f});
+    } else if (name == "attack_windup") {
+        swingWeapon({0, 0.4f}, {0.0f, 2.4f});
+        swingClip(a, 1, 0, {0, 0.4f}, {0.0f, -0.1f});
+    } else if (name == "detect") {
+        // A start and a look.
+        swingClip(a, 2, 0, {0, 0.15f, 0.6f}, {0, -0.4f, 0});
+        swingClip(a, 3, 1, {0, 0.15f, 0.6f}, {0, -0.6f, 0});
+        swingClip(a, 4, 1, {0, 0.15f, 0.6f}, {0, 0.6f, 0});
+    } else if (name == "gloating") {
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f, 0.9f}, {0, -2.4f, -2.0f, 0});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f, 0.9f}, {0, 2.4f, 2.0f, 0});
+    } else if (name == "defeat") {
+        // Falling back flat.
+        swingClip(a, 0, 0, {0, 0.5f, 0.8f}, {0, -1.2f, -1.5f});
+    } else if (name == "hit_flight_idle" || name == "hit_slump_idle") {
+        const float lean = name == "hit_flight_idle" ? 0.8f : 1.2f;
+        swingClip(a, 1, 0, {0, 0.5f, 1.0f}, {lean, lean + 0.1f, lean});
+    } else if (name == "hit_wall") {
+        swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0.8f, -0.4f, 0.6f});
+    } else if (name == "idle_1") {
         swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
     } else if (name == "run") {
         const std::vector<float> t = {0, 0.15f, 0.3f, 0.45f, 0.6f};
@@ -540,7 +580,14 @@ const std::vector<std::string>& figureClipNames() {
                                                    "push",
                                                    "push_finish",
                                                    "push_idle",
-                                                   "push_anim_reset"};
+                                                   "push_anim_reset",
+                                                   "detect",
+                                                   "attack_windup",
+                                                   "defeat",
+                                                   "gloating",
+                                                   "hit_flight_idle",
+                                                   "hit_wall",
+                                                   "hit_slump_idle"};
     return names;
 }
 
@@ -566,6 +613,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     }
     int seat = -1;
     int motionNode = -1;
+    int gunNode = -1;
     std::array<float, 4> hipsTurn{0, 0, 0, 1};
     if (pack) {
         // The pack's root sits one spine step below its origin, so the
@@ -634,6 +682,26 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         head.translation = {0, 0, 0.25f * k};
         s.nodes.push_back(head);
         s.nodes[2].children.push_back(int(s.nodes.size()) - 1);
+    }
+    if (character && style.henchman) {
+        // The weapon's head across the right hand, the chest where effects
+        // play, the mouth.
+        const struct {
+            const char* name;
+            int parent;
+            std::array<float, 3> at;
+        } kHenchmanMarkers[] = {{"m_gun", 4, kGunAt},
+                                {"m_fx", 1, {0, 0.15f, 0.3f}},
+                                {"mouth", 2, {0, 0.12f, 0.1f}}};
+        for (const auto& m : kHenchmanMarkers) {
+            GltfNode n;
+            n.name = m.name;
+            n.parent = m.parent;
+            n.translation = {m.at[0] * k, m.at[1] * k, m.at[2] * k};
+            s.nodes.push_back(n);
+            s.nodes[size_t(m.parent)].children.push_back(int(s.nodes.size()) - 1);
+            if (m.name == std::string("m_gun")) gunNode = int(s.nodes.size()) - 1;
+        }
     }
     GltfNode body;
     body.name = "figure";
@@ -725,7 +793,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     if (character) {
         for (const std::string& c : style.clips)
             if (c != "idle" && c != "walk") {
-                s.animations.push_back(makeClip(c, motionNode, k));
+                s.animations.push_back(makeClip(c, motionNode, k, gunNode));
                 addStiltChannels(s.animations.back(), stilt, k);
             }
     }

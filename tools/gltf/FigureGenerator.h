@@ -42,6 +42,10 @@ struct FigureStyle {
     // they are drawn up inside the legs; the "stilt_" clips push them out
     // below the feet and lift the hips onto them.
     bool stilts = false;
+    // An enemy of the kit: the markers "m_gun" (a weapon's head across the
+    // right hand), "m_fx" (the chest) and "mouth", and an "attack" that
+    // brings the weapon down in front instead of the youngest's bite.
+    bool henchman = false;
 };
 
 GltfScene makeFigure();

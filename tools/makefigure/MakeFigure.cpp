@@ -28,6 +28,11 @@ std::string family(const std::string& c) {
     const auto first = std::find(all.begin(), all.end(), "hop");
     const auto last = std::find(first, all.end(), "push_anim_reset");
     if (last != all.end() && std::find(first, last + 1, c) != last + 1) return "youngest";
+    static const char* const kHenchman[] = {"detect",          "attack_windup", "defeat",
+                                            "gloating",        "hit_flight_idle", "hit_wall",
+                                            "hit_slump_idle"};
+    for (const char* h : kHenchman)
+        if (c == h) return "henchman";
     if (c.compare(0, 6, "stilt_") == 0) return "stilt_";
     if (c.compare(0, 6, "sidle_") == 0) return "sidle_";
     if (c.find("hidden") != std::string::npos || c == "grab" || c.compare(0, 7, "conduct") == 0 ||
@@ -62,6 +67,14 @@ std::vector<Character> cast() {
     gltf::FigureStyle quessa{
         kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
     quessa.stilts = true;
+    // The enemy of the kit, with every clip its missions play.
+    gltf::FigureStyle grumbler{1.3f,
+                               {0.75f, 0.15f, 0.15f},
+                               {0.5f, 0.7f, 0.4f},
+                               {"idle", "walk", "run", "attack_1", "ouch", "wakeup", "detect",
+                                "attack_windup", "attack", "defeat", "gloating", "hit_flight_idle",
+                                "hit_wall", "hit_slump", "hit_slump_idle", "hit_getup"}};
+    grumbler.henchman = true;
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -74,11 +87,7 @@ std::vector<Character> cast() {
           0.0f,
           true}},
         {"pimmetpack", pack},
-        {"grumbler",
-         {1.3f,
-          {0.75f, 0.15f, 0.15f},
-          {0.5f, 0.7f, 0.4f},
-          {"idle", "walk", "run", "attack_1", "ouch", "wakeup"}}},
+        {"grumbler", grumbler},
     };
 }
 

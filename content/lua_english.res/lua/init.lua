@@ -57,16 +57,22 @@ species = {
         baseCollisionRadius = 0.18, collisionAspectRatio = 3.1667, anchorZ = -0.57,
         solid = false, canBeTargeted = false, showFeatures = "critter pimmet_pack",
     },
-    -- Sleeps until the player comes within its wake distance.
+    -- The enemy: a henchman that walks its beat in the end room, sees the
+    -- active child ahead of it within detectDistance and detectAngle
+    -- (degrees, the whole field of view), runs at it, swings within
+    -- attackDistance for `damage`, and gives up beyond quitDistance to walk
+    -- back to its beat. Three hits defeat it; it leaves a health pick-up.
+    -- It sleeps until the player comes within its wake distance; one that
+    -- wakes starts its script again.
     grumbler = {
         baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667, anchorZ = -1.235,
-        walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 10,
+        walkSpeed = 1, runSpeed = 3.5, runAnimSpeed = 3.5, hitPoints = 3, damage = 10,
         awakeDistance = 12, farClip = 40, awareness = 8,
-        damageTouchAmount = 10, damageTouchRadius = 0.6,
-        -- Walks to its post in the level, then along its beat for good. A
-        -- grumbler that wakes from sleep starts this script again, so the
-        -- beat is here rather than told by the level's script.
-        defaultScript = "follow grumbler_patrol;go_to_locator grumbler_post walk",
+        specialAI = "henchman",
+        detectDistance = 6, detectAngle = 120, attackDistance = 1.0, quitDistance = 9,
+        hearingDistance = 4, sleepDistance = 0,
+        dropItem = "health", dropPercentChance = 100, dropOffset = 0.3,
+        defaultScript = "henchman_patrol grumbler_patrol",
     },
     -- The rooms level's script walks one about: harmless, and the squad
     -- walks through it (the script's set_solid makes it invulnerable, which

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "elem/bent/core/DebugPrint.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/CritterInit.h"
@@ -47,13 +48,21 @@ AIDispatch::MessageFactoryMap& AIDispatch::getMessageFactoryMap() {
 void AIDispatch::registerMissionFactory(const char* name, MissionFactory factory) {
     if (name == nullptr) return;
     bent::ScopedCurrentHeap system(-2);
-    getFactoryMap()[name] = factory;
+    FactoryMap& m = getFactoryMap();
+#ifndef NDEBUG
+    if (m.find(name) != m.end()) bent::dbg_dprintf("mission factory '%s' registered again\n", name);
+#endif
+    m[name] = factory;
 }
 
 void AIDispatch::registerMessageMissionFactory(const char* name, MessageMissionFactory factory) {
     if (name == nullptr) return;
     bent::ScopedCurrentHeap system(-2);
-    getMessageFactoryMap()[name] = factory;
+    MessageFactoryMap& m = getMessageFactoryMap();
+#ifndef NDEBUG
+    if (m.find(name) != m.end()) bent::dbg_dprintf("message handler '%s' registered again\n", name);
+#endif
+    m[name] = factory;
 }
 
 MissionFactory AIDispatch::findMissionFactory(const char* name) {

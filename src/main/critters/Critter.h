@@ -313,6 +313,9 @@ public:
     float alpha = 1.0f;
     float nearFade = 1.0f;
     int32_t attacking = 0;
+    // Set while an attack mission lives or after a noise was heard; an
+    // alerted enemy detects the children without seeing them.
+    int32_t alert = 0;
     int32_t invulnerable = 0;
     int32_t flashWhenInvulnerable = 1;
     int32_t defeated = 0;

@@ -185,6 +185,7 @@ void Species::readKeys() {
     subType = keepString(SUB_TYPE, c.getString("subType", nullptr));
     shadowReceieverSearchDepth = anyFloat(*this, "shadowReceieverSearchDepth", 2.0f);
     awareness = anyFloat(*this, "awareness", 1.0f);
+    hearingDistance = tuning(*this, "hearingDistance", 0.0f, 0.0f, big);
     lodThreshold[0] = anyFloat(*this, "lodThreshold0", 10.0f);
     lodThreshold[1] = anyFloat(*this, "lodThreshold1", 20.0f);
     lodThreshold[2] = anyFloat(*this, "lodThreshold2", 30.0f);

@@ -101,6 +101,8 @@ public:
     float farClip = 100.0f;
     float awakeDistance = 0.0f;
     float awareness = 1.0f;
+    // How near a noise must be for an enemy to hear it; 0 hears none.
+    float hearingDistance = 0.0f;
     float lipsyncMuteFactor = 1.0f;
     mud::ConfigTable config;
     float walkSpeed = 1.0f, walkAnimSpeed = 1.0f, runSpeed = 5.0f, runAnimSpeed = 5.0f,

@@ -55,6 +55,7 @@ extern "C" {
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/MissionsModule.h"
+#include "main/enemies/EnemiesModule.h"
 #include "main/inventions/Inhalable.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/InventionTypes.h"
@@ -330,6 +331,7 @@ void gameInit() {
     initTandrelNodes();
     customFeaturesInit();
     initMissionsModule();
+    initEnemiesModule();
     registerInventionTypes();
     game::registerMenuLevelHooks();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);

@@ -1,0 +1,18 @@
+#include "main/enemies/EnemiesModule.h"
+
+#include "main/critters/AIDispatch.h"
+#include "main/enemies/FaceChildrenForAnimMission.h"
+#include "main/enemies/HenchmenControl.h"
+#include "main/enemies/HenchmenDamageMission.h"
+
+namespace game {
+
+void initEnemiesModule() {
+    AIDispatch::registerMessageMissionFactory("henchman_message", henchmenMessageHandler);
+    AIDispatch::registerMessageMissionFactory("message", knockbackHandler);
+    AIDispatch::registerMessageMissionFactory("squashable_message", squashableMessageHandler);
+    AIDispatch::registerMissionFactory("face_kids_for_anim", FaceChildrenForAnimMission::setup);
+    AIDispatch::registerMissionFactory("henchman_patrol", setupHenchmanPatrol);
+}
+
+}  // namespace game
