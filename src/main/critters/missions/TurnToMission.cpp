@@ -23,16 +23,24 @@ void turnBy(AIDispatch* d, float delta) {
 
 }  // namespace
 
+// The signed turn from heading toward desired, at most maxTurn either way
+// (all of it when maxTurn is not above 0 or not finite).
+static float turnStep(float heading, float desired, float maxTurn, bool& done) {
+    const float diff = Critter::wrapToAbsPi(desired - heading);
+    done = !(maxTurn > 0.0f) || !std::isfinite(maxTurn) || std::fabs(diff) <= maxTurn;
+    if (done) return diff;
+    return diff > 0.0f ? maxTurn : -maxTurn;
+}
+
+float calcTurnToHeading(float heading, float desired, float maxTurn) {
+    bool done = false;
+    return Critter::clampToAbsPi(heading + turnStep(heading, desired, maxTurn, done));
+}
+
 bent::Quat4f calcTurnToHeading(bent::Quat4f q, float heading, float rate, bool& done) {
-    float current = mud::coords::heading(q);
-    float diff = Critter::wrapToAbsPi(heading - current);
-    float step = rate * mud::g_secondsPerUpdateTick * kDegToRad;
-    if (!(step > 0.0f) || !std::isfinite(step) || std::fabs(diff) <= step) {
-        done = true;
-        return mud::coords::orient(current + diff, 0.0f, 0.0f);
-    }
-    done = false;
-    return mud::coords::orient(current + (diff > 0.0f ? step : -step), 0.0f, 0.0f);
+    const float current = mud::coords::heading(q);
+    const float step = rate * mud::g_secondsPerUpdateTick * kDegToRad;
+    return mud::coords::orient(current + turnStep(current, heading, step, done), 0.0f, 0.0f);
 }
 
 bent::Quat4f calcTurnToDirection(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done) {

@@ -12,6 +12,10 @@ class AIDispatch;
 // the result has heading only. A rate that is not above 0 (or not finite)
 // turns at once, so a turn always completes.
 bent::Quat4f calcTurnToHeading(bent::Quat4f q, float heading, float rate, bool& done);
+// A heading turned toward desired by at most maxTurn radians, the shorter
+// way, wrapped into [-pi, pi). A maxTurn not above 0 or not finite turns
+// all the way.
+float calcTurnToHeading(float heading, float desired, float maxTurn);
 bent::Quat4f calcTurnToDirection(bent::Quat4f q, const bent::Vec3f& dir, float rate, bool& done);
 // Heading and pitch together, each by one step at most; done when both
 // were within it. The result has no roll.
