@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Die.h"
@@ -65,7 +66,38 @@ bent::DebugOption& CritterGeneratorNode::disableAll() {
 
 void resetPuzzlePieceCount() { CritterGeneratorNode::sNextIndex = 0; }
 
+namespace {
+
+// The live generators, so that a critter's owner can be known for one.
+std::vector<CritterGeneratorNode*>& liveGenerators() {
+    static std::vector<CritterGeneratorNode*> all;
+    return all;
+}
+
+}  // namespace
+
+CritterGeneratorNode::CritterGeneratorNode() { liveGenerators().push_back(this); }
+
+CritterGeneratorNode* CritterGeneratorNode::fromOwner(const mud::CritterOwner* owner) {
+    if (owner == nullptr) return nullptr;
+    for (CritterGeneratorNode* g : liveGenerators())
+        if (static_cast<const mud::CritterOwner*>(g) == owner) return g;
+    return nullptr;
+}
+
+float CritterGeneratorNode::getTerritoryRadius() const {
+    if (numAttributes() <= CRITTER_RANGE) return 0.0f;
+    return mud::checkedFloat(attributes[CRITTER_RANGE], 0.0f);
+}
+
 CritterGeneratorNode::~CritterGeneratorNode() {
+    std::vector<CritterGeneratorNode*>& all = liveGenerators();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == this) {
+            all[i] = all.back();
+            all.pop_back();
+            break;
+        }
     if (gPimmetNavSystem != nullptr) gPimmetNavSystem->forgetNode(this);
     const bool jarLives =
         cookieJar != nullptr && mud::g_sim != nullptr && mud::g_sim->aiCookieJar == cookieJar;

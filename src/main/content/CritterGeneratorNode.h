@@ -61,6 +61,7 @@ public:
         NUM_DEAD = 8,
         MAX_GENERATED = 9,
         MAX_ALIVE = 10,
+        CRITTER_RANGE = 11,
         EMIT_DELAY = 12,
         ENABLE = 13
     };
@@ -74,9 +75,15 @@ public:
     static constexpr float kMaxLimit = 1000.0f;
     static constexpr int kMaxReference = 255;
 
-    CritterGeneratorNode() = default;
+    CritterGeneratorNode();
     // Its markers, counts and path go; its critters lose their owner.
     ~CritterGeneratorNode() override;
+
+    // The generator that is this owner; null for any other kind of owner.
+    static CritterGeneratorNode* fromOwner(const mud::CritterOwner* owner);
+    // "critterRange": the territory radius of the boids it makes (0 none;
+    // a value that is not finite counts as none).
+    float getTerritoryRadius() const;
 
     bool init(const mud::NodeParams* params) override;
     void updateNode(unsigned changedMask) override;
