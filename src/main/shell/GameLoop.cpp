@@ -210,6 +210,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
+    game::TextManager::makeControllerPulled(bent::getSystemScheduler());
     game::clearGameStates();
     scheduleNextFrame();
 }
@@ -231,6 +232,8 @@ GameLoop::~GameLoop() {
     delete menuScheduler;
     delete gameScheduler;
     delete cleaner;
+    delete sim->controllerPulledTextManager;
+    sim->controllerPulledTextManager = nullptr;
     mud::g_sim = nullptr;
     delete sim;
 }
