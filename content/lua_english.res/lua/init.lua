@@ -157,8 +157,12 @@ local levelStrings = {
     ["boot/title"] = {
         boot_title = {
             text = "Quovel Tandrel's Dolorama<br><br>Press A",
-            blocking = true, justification = 2, dropShadow = false,
+            -- Shown at once and taken at the first press; it stays lit
+            -- while the screen fades it out.
+            blocking = true, endOfPagePause = 0, fadeinTicks = 0, fadeoutTicks = 600,
+            justification = 2, dropShadow = false,
             textPos = { left = 0.1, right = 0.9, top = 0.45, bottom = 0.7 },
+            textColor = { red = 0.95, green = 0.9, blue = 0.75 },
         },
     },
     ["boot/intro"] = {
@@ -174,10 +178,18 @@ helptext.generic = {
     save_game_00 = { text = "Start of the game" },
     -- The greeter's line in the rooms, shown while it speaks.
     quessa_hello = {
-        text = "Welcome to the rooms!<br><pause 0.5>Walk to the end and<rate 40>"
+        text = "Welcome to the rooms!<br><pause 0.3>Walk to the end and<rate 120>"
             .. " look for the <color gold>apples<color cream>. Press <icon button_a> to jump.",
-        teletypeRate = 20, justification = 2,
+        teletypeRate = 60, justification = 2,
+        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
         textColor = { red = 1.0, green = 0.95, blue = 0.85, alpha = 1.0 },
+    },
+    -- The greeter's tour, two pages with a voice clip each; it waits for A.
+    quessa_tour = {
+        text = "These are the rooms of the house.<page>Mind the gap in the last one!",
+        audio = "loc/dialog/english/quessa_tour", blocking = true, mustClickThrough = true,
+        button = 0, justification = 2, endOfPagePause = 0.5,
+        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
     },
     -- Shown while the game controller is unplugged; it stays until A.
     pulled_controller = {

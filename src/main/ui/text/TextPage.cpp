@@ -38,8 +38,7 @@ void TextPage::addPhrase(const Phrase& phrase, float& penX) {
     // so that whole numbers of ticks stay whole.
     const double ticksPerSecond = static_cast<double>(mud::g_updateTicksPerSecond);
     if (phrase.rate > 0.0f && ticksPerSecond > 0.0) {
-        const double ticks =
-            static_cast<double>(phrase.text.size()) * ticksPerSecond / phrase.rate;
+        const double ticks = static_cast<double>(phrase.text.size()) * ticksPerSecond / phrase.rate;
         revealTick = clampTextTicks(static_cast<double>(revealTick) + std::trunc(ticks));
     }
     // Back to the nearest phrase that ends a line: the line so far.

@@ -50,8 +50,8 @@ bent::DebugOption& renderHelptextOption() {
 const bent::DebugOption& s_registered = renderHelptextOption();
 
 int readInt(const mud::ConfigTable& t, const char* key, int def) {
-    return static_cast<int>(t.getFloat(key, static_cast<float>(def), mud::kScriptIntMin,
-                                       mud::kScriptIntMax));
+    return static_cast<int>(
+        t.getFloat(key, static_cast<float>(def), mud::kScriptIntMin, mud::kScriptIntMax));
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -103,7 +103,7 @@ bool TextWidget::enable(const char* name, int button, bool noAudio) {
     // Past the "%03d" names there is nothing to take.
     const float length = entry.getFloat("sequenceLength", -1.0f, -1.0f, FLT_MAX);
     sequenceLength = length > static_cast<float>(kMaxSequenceLength) ? kMaxSequenceLength
-                                                                      : static_cast<int>(length);
+                                                                     : static_cast<int>(length);
     autoAdvance = entry.getBool("autoAdvance", autoAdvance != 0) ? 1 : 0;
     stepsTaken = 0;
 
@@ -181,9 +181,9 @@ void TextWidget::enableText(const char* name) {
     } while (!text.empty());
     currentPage = 0;
     if (duration > 0.0f) {
-        const double ticks = std::ceil(static_cast<double>(duration) /
-                                       static_cast<double>(pages.size()) *
-                                       static_cast<double>(mud::g_updateTicksPerSecond));
+        const double ticks =
+            std::ceil(static_cast<double>(duration) / static_cast<double>(pages.size()) *
+                      static_cast<double>(mud::g_updateTicksPerSecond));
         for (TextPage& p : pages) p.endTick = clampTextTicks(ticks);
     }
 }
@@ -380,10 +380,9 @@ void TextWidget::render() {
     if (!images.empty() && currentImage < images.size()) {
         bent::Color4f white = bent::Color4f::WHITE;
         white.a = fadeAlpha;
-        rancid::drawing::setupShader(white, images[currentImage],
-                                     static_cast<float>(pageClock) * 5.0f *
-                                         mud::g_secondsPerUpdateTick,
-                                     0);
+        rancid::drawing::setupShader(
+            white, images[currentImage],
+            static_cast<float>(pageClock) * 5.0f * mud::g_secondsPerUpdateTick, 0);
         rancid::drawing::drawQuad(imageX, imageY, imageWidth, imageHeight);
         rancid::drawing::flush();
     }
@@ -424,7 +423,8 @@ void TextWidget::drawText(const bent::Vec2f& pen, const bent::Color4f* shadow) c
         x = end.x - offset;
         if (p.lineBreaksAfter != 0) {
             x = pen.x;
-            y -= static_cast<float>(p.lineBreaksAfter) * static_cast<float>(p.font->getLineHeight());
+            y -=
+                static_cast<float>(p.lineBreaksAfter) * static_cast<float>(p.font->getLineHeight());
         }
     }
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "main/ui/text/TextPage.h"
-#include "main/ui/text/TextWidget.h"
 #include "main/ui/text/TextTestSupport.h"
+#include "main/ui/text/TextWidget.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ protected:
         texttest::TextFixture::SetUp();
         if (font == nullptr) return;
         lua("TextColors = { gold = { red = 1, green = 0.8, blue = 0.2 } }\n"
-            "Icons = { button_a = { w = 18, h = 18, texturename = 'interface/icons/button_a.tif' },\n"
+            "Icons = { button_a = { w = 18, h = 18, texturename = 'interface/icons/button_a.tif' "
+            "},\n"
             "          bent = { w = -4, h = -9, texturename = 'interface/icons/button_a.tif' },\n"
             "          bare = { w = 10, h = 10 } }");
         lineHeight = static_cast<float>(font->getLineHeight());
@@ -93,11 +94,11 @@ TEST_F(TextLayoutTest, MarkupLaysOutIntoLinesAndPages) {
         {"Hello<br>world", {{"Hello", "world"}}},
         {"Hello world<br>x", {{"Hello world", "x"}}},  // a full line before a tag
         {"Hello <color gold>world", {{"Hello |world"}}},
-        {"Hel<foo>lo", {{"Hello"}}},                  // an unknown tag goes
-        {"Hello <color gold", {{"Hello |"}}},         // unclosed: to the end
-        {"a<font nope>b", {{"ab"}}},                  // a font not loaded goes
-        {"a<icon nope>b", {{"ab"}}},                  // so does an unknown icon
-        {"a<icon bare>b", {{"ab"}}},                  // and one without picture
+        {"Hel<foo>lo", {{"Hello"}}},           // an unknown tag goes
+        {"Hello <color gold", {{"Hello |"}}},  // unclosed: to the end
+        {"a<font nope>b", {{"ab"}}},           // a font not loaded goes
+        {"a<icon nope>b", {{"ab"}}},           // so does an unknown icon
+        {"a<icon bare>b", {{"ab"}}},           // and one without picture
         {"a<page>b", {{"a"}, {"b"}}},
         {"<page>Hello", {{}, {"Hello"}}},
         {"a<page>", {{"a"}}},

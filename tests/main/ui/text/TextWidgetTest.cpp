@@ -64,17 +64,18 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
     entry("auto", "text = 'a<page>b', blocking = true, autoAdvance = true, endOfPagePause = 0.5");
     entry("press", "text = 'a<page>b', blocking = true, button = 0");
     entry("timed", "text = 'a<page>b<page>c', duration = 6");
-    entry("two", "text = 'a<page>b<page>c', blocking = true, autoAdvance = true,"
-                 "sequenceLength = 2");
+    entry("two",
+          "text = 'a<page>b<page>c', blocking = true, autoAdvance = true,"
+          "sequenceLength = 2");
     entry("stay", "text = 'a<page>b', blocking = true, autoAdvance = true, canDisable = true");
 
-    {   // Not blocking, no duration: it never moves on nor ends by itself.
+    {  // Not blocking, no duration: it never moves on nor ends by itself.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("still", -1, true));
         EXPECT_EQ(ticksToStep(w, 600), -1);
         EXPECT_FALSE(w.wantGamePaused());
     }
-    {   // Blocking with autoAdvance: each page once its end tick is reached.
+    {  // Blocking with autoAdvance: each page once its end tick is reached.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("auto", -1, true));
         EXPECT_TRUE(w.wantGamePaused());
@@ -88,7 +89,7 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
         EXPECT_EQ(ticksToStep(w), game::TextWidget::kDefaultFadeTicks + 1);
         EXPECT_TRUE(w.finished);
     }
-    {   // The button, only from the end tick on.
+    {  // The button, only from the end tick on.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("press", -1, true));
         hold(true);
@@ -99,7 +100,7 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
         EXPECT_EQ(ticksToStep(w), 1);
         EXPECT_EQ(w.fadingOut, 1);
     }
-    {   // A duration of 6 s over three pages: 2 s each, then the last stays.
+    {  // A duration of 6 s over three pages: 2 s each, then the last stays.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("timed", -1, true));
         for (const game::TextPage& p : w.pages) EXPECT_EQ(p.endTick, 60);
@@ -108,7 +109,7 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
         EXPECT_EQ(w.currentPage, 2u);
         EXPECT_EQ(ticksToStep(w, 300), -1);
     }
-    {   // sequenceLength 2 ends it after the second step, pages left or not.
+    {  // sequenceLength 2 ends it after the second step, pages left or not.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("two", -1, true));
         ticksToStep(w);
@@ -116,7 +117,7 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
         EXPECT_EQ(w.currentPage, 1u);
         EXPECT_EQ(w.fadingOut, 1);
     }
-    {   // canDisable: the last page stays, blocking too, until its owner ends it.
+    {  // canDisable: the last page stays, blocking too, until its owner ends it.
         game::TextWidget w;
         ASSERT_TRUE(w.enable("stay", -1, true));
         ticksToStep(w);
@@ -132,8 +133,9 @@ TEST_F(TextWidgetTest, PagesAdvanceByButtonByThemselvesOrByDuration) {
 }
 
 TEST_F(TextWidgetTest, AMustClickThroughTextRefusesItsOwnerUntilClicked) {
-    entry("must", "text = 'Read me', mustClickThrough = true, autoAdvance = true, button = 0,"
-                  "endOfPagePause = 0.2");
+    entry("must",
+          "text = 'Read me', mustClickThrough = true, autoAdvance = true, button = 0,"
+          "endOfPagePause = 0.2");
     game::TextWidget w;
     ASSERT_TRUE(w.enable("must", -1, true));
     EXPECT_EQ(w.allowClickThrough, 1);
@@ -213,8 +215,9 @@ TEST_F(TextWidgetTest, WithoutPagesUpdateAndRenderDoNothing) {
 
 TEST_F(TextWidgetTest, VoiceClipsStepWithThePagesAndLowerTheEffectsWhilePlaying) {
     game::g_TitleOptions.setSoundEffectsVolume(-4.0f);
-    entry("tour", "text = 'one<page>two', blocking = true, autoAdvance = true,"
-                  "endOfPagePause = 0.1, audio = 'loc/dialog/english/quessa_tour'");
+    entry("tour",
+          "text = 'one<page>two', blocking = true, autoAdvance = true,"
+          "endOfPagePause = 0.1, audio = 'loc/dialog/english/quessa_tour'");
     {
         game::TextWidget w;
         ASSERT_TRUE(w.enable("tour", -1, false));
@@ -240,14 +243,16 @@ TEST_F(TextWidgetTest, VoiceClipsStepWithThePagesAndLowerTheEffectsWhilePlaying)
     EXPECT_EQ(mud::getMixingChannelVolume(twig::MIXING_EFFECTS), -4.0f);
 
     // A missing first clip of a given length: no clips at all.
-    entry("none", "text = 'x', audio = 'loc/dialog/english/quessa_tour', sequenceStart = 5,"
-                  "sequenceLength = 3");
+    entry("none",
+          "text = 'x', audio = 'loc/dialog/english/quessa_tour', sequenceStart = 5,"
+          "sequenceLength = 3");
     game::TextWidget none;
     ASSERT_TRUE(none.enable("none", -1, false));
     EXPECT_TRUE(none.clips.empty());
     // Later missing ones are silent steps, and a huge length is cut to 999.
-    entry("long", "text = 'x', audio = 'loc/dialog/english/quessa_tour',"
-                  "sequenceLength = 2147483647");
+    entry("long",
+          "text = 'x', audio = 'loc/dialog/english/quessa_tour',"
+          "sequenceLength = 2147483647");
     game::TextWidget longer;
     ASSERT_TRUE(longer.enable("long", -1, false));
     EXPECT_EQ(longer.sequenceLength, game::TextWidget::kMaxSequenceLength);
