@@ -154,30 +154,74 @@ levels = {
     },
 }
 
--- Help texts by key; each level's strings join them when it loads.
+-- Help texts. helptext.generic holds the entries of every level, and
+-- helptext.level those of the level loaded (from levelStrings, by level).
+-- An entry is a table of the text widget's keys; "gc_" followed by a name
+-- replaces that name's entry. Markup: <br> <page> <pause s> <rate n>
+-- <color name> (TextColors) <icon name> (Icons) <font name> <tab> <settab n>.
 local levelStrings = {
     ["boot/title"] = {
-        boot_title = "Quovel Tandrel's Dolorama\n\nPress A",
+        boot_title = {
+            text = "Quovel Tandrel's Dolorama<br><br>Press A",
+            -- Shown at once and taken at the first press; it stays lit
+            -- while the screen fades it out.
+            blocking = true, endOfPagePause = 0, fadeinTicks = 0, fadeoutTicks = 600,
+            justification = 2, dropShadow = false,
+            textPos = { left = 0.1, right = 0.9, top = 0.45, bottom = 0.7 },
+            textColor = { red = 0.95, green = 0.9, blue = 0.75 },
+        },
     },
     ["boot/intro"] = {
-        intro_line = "Once, in a house of many books...",
+        intro_line = { text = "Once, in a house of many books...", justification = 2 },
     },
 }
 
 helptext = { levelName = "" }
 
--- The names saved games take, by the mission objective they were saved at;
--- a new game is named after the first.
 helptext.generic = {
+    -- The names saved games take, by the mission objective they were saved
+    -- at; a new game is named after the first.
     save_game_00 = { text = "Start of the game" },
+    -- The greeter's line in the rooms, shown while it speaks.
+    quessa_hello = {
+        text = "Welcome to the rooms!<br><pause 0.3>Walk to the end and<rate 120>"
+            .. " look for the <color gold>apples<color cream>. Press <icon button_a> to jump.",
+        teletypeRate = 60, justification = 2,
+        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
+        textColor = { red = 1.0, green = 0.95, blue = 0.85, alpha = 1.0 },
+    },
+    -- The greeter's tour, two pages with a voice clip each; it waits for A.
+    quessa_tour = {
+        text = "These are the rooms of the house.<page>Mind the gap in the last one!",
+        audio = "loc/dialog/english/quessa_tour", blocking = true, mustClickThrough = true,
+        button = 0, justification = 2, endOfPagePause = 0.5,
+        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
+    },
+    -- Shown while the game controller is unplugged; it stays until A.
+    pulled_controller = {
+        text = "Please connect the Controller to Controller Socket 1.<br>Then press <icon button_a>.",
+        blocking = true, mustClickThrough = true, button = 0, justification = 2,
+        textPos = { left = 0.15, right = 0.85, top = 0.45, bottom = 0.6 },
+    },
 }
 
 function helptext.loadLevel(key)
     helptext.levelName = key
-    for name, text in pairs(levelStrings[key] or {}) do
-        helptext[name] = text
-    end
+    helptext.level = levelStrings[key] or {}
 end
+
+-- The colours of the <color> tag.
+TextColors = {
+    cream = { red = 1.0, green = 0.95, blue = 0.85 },
+    gold = { red = 1.0, green = 0.8, blue = 0.2 },
+    red = { red = 0.9, green = 0.2, blue = 0.15 },
+}
+
+-- The pictures of the <icon> tag: size in pixels and surface.
+Icons = {
+    button_a = { w = 18, h = 18, texturename = "interface/icons/button_a.tif" },
+    button_b = { w = 18, h = 18, texturename = "interface/icons/button_b.tif" },
+}
 
 -- The level scripts of a folder. The boot screens have none but the title
 -- card's: it plays the console's start-up chime, once a run, on the first

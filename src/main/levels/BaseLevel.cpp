@@ -204,7 +204,6 @@ void BaseLevel::runScheduler(int ticks) {
     bent::ControllerState* c = getGameController();
     m_cheatHandler.takeInput(*c);
     m_cheatHandler.handleInput(mud::g_secondsPerUpdateTick);
-    updateHelpTexts();
     if (wantControllerPaused()) handleControllerPause();
 
     if (!wantGamePaused() && !m_cheatHandler.cheatingActive()) {

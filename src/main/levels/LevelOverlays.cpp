@@ -17,20 +17,12 @@
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/levels/BaseLevel.h"
 #include "main/shell/Globals.h"
-#include "main/ui/HelpText.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 #include "main/ui/UIQuad.h"
 
 namespace game {
-
-namespace {
-
-// The help texts' colour: a warm parchment white.
-constexpr bent::Color4f kHelpTextColour(0.95f, 0.9f, 0.75f, 1.0f);
-
-}  // namespace
 
 UIQuad* makeDiskIcon() {
     UIQuad* icon = new UIQuad(-20.0f, -20.0f, 64.0f, 64.0f, "interface/disk.tif", 0x11,
@@ -107,34 +99,8 @@ void drawSafeZoneMarks() {
 }
 
 void drawHelpTexts() {
-    TextManager* m = getMainTextManager();
-    if (m == nullptr || m->shown.empty()) return;
-    const twig::FontResource* font = mud::ui::getDefaultFont();
-    if (font == nullptr) return;
     mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
-    float y = 0.0f;
-    for (const TextManager::Shown& s : m->shown) {
-        const char* text = findHelpText(s.name.c_str());
-        if (text == nullptr) continue;
-        // One line per row of the entry.
-        const char* line = text;
-        while (line != nullptr) {
-            const char* end = std::strchr(line, '\n');
-            const int n =
-                end != nullptr ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
-            char row[256];
-            const int len =
-                n < static_cast<int>(sizeof row) - 1 ? n : static_cast<int>(sizeof row) - 1;
-            std::memcpy(row, line, static_cast<size_t>(len));
-            row[len] = '\0';
-            mud::ui::setupFontShader(font, kHelpTextColour);
-            const float width = mud::ui::stringExtent(font, row);
-            mud::ui::drawText(font, bent::Vec2f(-0.5f * width, y), row, 1.0f);
-            y -= static_cast<float>(font->getLineHeight() + font->getLineSpacing());
-            line = end != nullptr ? end + 1 : nullptr;
-        }
-    }
-    rancid::drawing::flush();
+    TextManager::renderActive();
 }
 
 }  // namespace game

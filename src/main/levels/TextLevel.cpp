@@ -46,13 +46,9 @@ void TextLevel::updateTask() {
         return;
     }
     if (!wantGamePaused()) {
+        // The dismissed text fades out with the screen.
         fadeOut(0.5f);
         m_leaving = 1;
-        // The dismissed text stays on screen, pausing nothing, while the
-        // screen fades: this level draws no background, so without it the
-        // fade would darken the last frame again and again and end early.
-        if (m_helpTextKey[0] != '\0' && findHelpText(m_helpTextKey) != nullptr)
-            if (TextManager* m = getMainTextManager()) m->enable(m_helpTextKey, -1);
     }
 }
 

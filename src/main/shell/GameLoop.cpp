@@ -212,6 +212,7 @@ GameLoop::GameLoop() : bent::Task(nullptr, kGameLoopBucket) {
     sim->cameraStack = new game::TandrelCamStack();
     sim->fader = mud::Fader::make(&faderScheduler);
     game::TextManager::makeHelpTextManager(sim);
+    game::TextManager::makeControllerPulled(bent::getSystemScheduler());
     game::clearGameStates();
     scheduleNextFrame();
 }
@@ -233,6 +234,8 @@ GameLoop::~GameLoop() {
     delete menuScheduler;
     delete gameScheduler;
     delete cleaner;
+    delete sim->controllerPulledTextManager;
+    sim->controllerPulledTextManager = nullptr;
     mud::g_sim = nullptr;
     delete sim;
 }

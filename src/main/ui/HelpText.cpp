@@ -1,69 +1,56 @@
 #include "main/ui/HelpText.h"
 
-extern "C" {
-#include <lua.h>
-}
+#include <cstdio>
 
-#include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/world/Sim.h"
-#include "main/player/GameController.h"
 #include "main/ui/TextManager.h"
 
 namespace game {
 
 namespace {
 
-// A text that pauses: it has an entry and a dismiss button.
-bool holds(const TextManager::Shown& s) {
-    return s.how >= 0 && findHelpText(s.name.c_str()) != nullptr;
+constexpr int kNameBuffer = 260;
+
+bool findIn(mud::ConfigTable& table, const char* where, const char* name) {
+    return table.findTable(where) && table.findSubTable(name);
 }
 
 }  // namespace
 
-TextManager* getMainTextManager() {
-    return mud::g_sim != nullptr ? mud::g_sim->helpTextManager : nullptr;
+bool findHelpTextTable(mud::ConfigTable& table, const char* name) {
+    if (name == nullptr || *name == '\0') return false;
+    char gc[kNameBuffer];
+    const int n = std::snprintf(gc, sizeof gc, "%s_%s", "gc", name);
+    const bool gcFits = n > 0 && n < static_cast<int>(sizeof gc);
+    if (table.findTable("helptext.level")) {
+        if (gcFits && findIn(table, "helptext.level", gc)) return true;
+        if (findIn(table, "helptext.level", name)) return true;
+    }
+    if (gcFits && findIn(table, "helptext.generic", gc)) return true;
+    return findIn(table, "helptext.generic", name);
 }
 
-const char* findHelpText(const char* key) {
-    lua_State* L = g_LuaState;
-    if (L == nullptr || key == nullptr) return nullptr;
-    lua_getglobal(L, "helptext");
-    const char* text = nullptr;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, key);
-        // Only a string: a number's text would not outlive the pop.
-        if (lua_type(L, -1) == LUA_TSTRING) text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return text;
+const char* findHelpText(const char* name) {
+    mud::ConfigTable table;
+    if (!findHelpTextTable(table, name)) return nullptr;
+    return table.getString("text", nullptr);
 }
+
+TextManager* getMainTextManager() { return TextManager::get(); }
 
 bool helpTextWantsGamePaused() {
     TextManager* m = getMainTextManager();
-    if (m == nullptr) return false;
-    for (const TextManager::Shown& s : m->shown)
-        if (holds(s)) return true;
-    return false;
+    return m != nullptr && m->wantGamePaused();
 }
 
-bool helpTextWantsControllerPaused() { return helpTextWantsGamePaused(); }
-
-void updateHelpTexts() {
+bool helpTextWantsControllerPaused() {
     TextManager* m = getMainTextManager();
-    if (m == nullptr) return;
-    for (size_t i = 0; i < m->shown.size();) {
-        const TextManager::Shown& s = m->shown[i];
-        if (holds(s) && buttonPressed(getGameController(), s.how)) {
-            m->shown.erase(m->shown.begin() + static_cast<long>(i));
-            continue;
-        }
-        ++i;
-    }
+    return m != nullptr && m->wantControllerPaused();
 }
 
 void disableAllHelpTexts() {
-    if (TextManager* m = getMainTextManager()) m->shown.clear();
+    if (TextManager* m = getMainTextManager()) m->disableAll();
 }
 
 }  // namespace game

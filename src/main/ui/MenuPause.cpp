@@ -8,6 +8,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/player/GameController.h"
+#include "main/ui/TextManager.h"
 
 namespace game {
 
@@ -22,6 +23,11 @@ MenuPause::MenuPause(bool overPausableMenu)
 
 MenuPause::~MenuPause() {
     if (!m_firstUpdate) mud::resumeAllSounds();
+    if (m_textManager != nullptr) {
+        if (TextManager::get() == m_textManager && mud::g_sim != nullptr)
+            mud::g_sim->helpTextManager = m_savedTextManager;
+        delete m_textManager;
+    }
     unschedule();
 }
 
@@ -32,6 +38,10 @@ void MenuPause::updateTask() {
         m_firstUpdate = false;
         mud::pauseAllSounds();
         getGameController()->rumble = 0.0f;
+        if (mud::g_sim != nullptr && mud::g_sim->menuScheduler != nullptr) {
+            m_savedTextManager = TextManager::get();
+            m_textManager = TextManager::make(mud::g_sim->menuScheduler);
+        }
         return;
     }
     bent::ControllerState* pad = getGameController();

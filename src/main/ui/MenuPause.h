@@ -8,6 +8,8 @@ namespace game {
 // menu named "pause" that keeps the game paused under it, pauses every
 // sound while it is up and shows "Paused"; the pause button or A ends it.
 // Its pages (resume, files, mission, options, quit) are not built.
+class TextManager;
+
 class MenuPause : public MenuTask {
 public:
     explicit MenuPause(bool overPausableMenu);
@@ -21,6 +23,10 @@ public:
 private:
     bool m_overPausableMenu;
     bool m_firstUpdate = true;
+    // While open, texts show through a manager of its own on the menu
+    // scheduler; the one it replaced comes back when it closes.
+    TextManager* m_textManager = nullptr;
+    TextManager* m_savedTextManager = nullptr;
 };
 
 }  // namespace game

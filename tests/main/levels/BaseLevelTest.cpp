@@ -208,7 +208,10 @@ TEST_F(LevelTest, AReloadWithClearedDataStartsTheLevelAsNew) {
 }
 
 TEST_F(LevelTest, WhatPausesTheGameAndWhatPausesTheController) {
-    lua("helptext.held = 'Held'; levels = { a = { levelType = LevelType.ProbeLevel } }");
+    lua("helptext.level = { held = { text = 'Held', blocking = true },"
+        "                   paging = { text = 'Paging', blocking = true, autoAdvance = true },"
+        "                   subtitle = { text = 'Said' } }\n"
+        "levels = { a = { levelType = LevelType.ProbeLevel } }");
     start("a");
     struct Case {
         const char* what;
@@ -217,15 +220,25 @@ TEST_F(LevelTest, WhatPausesTheGameAndWhatPausesTheController) {
     } cases[] = {
         {"disc cover", [](bool on) { discCoverOpened = on ? 1 : 0; }, true, false},
         {"reset", [](bool on) { gResetPending = on ? 1 : 0; }, true, false},
-        {"text with a button",
+        // A blocking text holds the game; one that pages by itself holds
+        // the controller too.
+        {"blocking text",
          [](bool on) {
              if (on)
                  game::getMainTextManager()->enable("held", bent::BUTTON_B);
              else
                  game::getMainTextManager()->disable("held");
          },
+         true, false},
+        {"self-paging text",
+         [](bool on) {
+             if (on)
+                 game::getMainTextManager()->enable("paging", -1);
+             else
+                 game::getMainTextManager()->disableAll();
+         },
          true, true},
-        // A text without an entry, or without a button, holds nothing.
+        // A text without an entry, or a subtitle (not blocking), holds nothing.
         {"text without an entry",
          [](bool on) {
              if (on)
@@ -237,9 +250,9 @@ TEST_F(LevelTest, WhatPausesTheGameAndWhatPausesTheController) {
         {"subtitle",
          [](bool on) {
              if (on)
-                 game::getMainTextManager()->enable("held", -1);
+                 game::getMainTextManager()->enable("subtitle", -1);
              else
-                 game::getMainTextManager()->disable("held");
+                 game::getMainTextManager()->disable("subtitle");
          },
          false, false},
         {"ignoreController", [](bool on) { mud::GameStateVar::set("ignoreController", on); }, false,

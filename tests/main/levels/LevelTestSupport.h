@@ -20,6 +20,7 @@
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 #include "main/shell/MainLoop.h"
+#include "main/ui/TextManager.h"
 
 // A level that records what the game loop does with it; its entry's
 // "postOnStart" is a level it asks for as it starts.
@@ -88,7 +89,18 @@ protected:
         ASSERT_EQ(mud::lua_dostring(g_LuaState, chunk.c_str()), 0) << chunk;
     }
     static void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) game::gameUpdate(1);
+        for (int i = 0; i < n; ++i) {
+            game::gameUpdate(1);
+            runTextManagers();
+        }
+    }
+    // The text managers' frame, which the main loop's pass runs on the
+    // system scheduler (the rest of that scheduler, the controller poll
+    // among it, stays out of these tests).
+    static void runTextManagers() {
+        for (game::TextManager* m :
+             {game::TextManager::get(), game::TextManager::getControllerPulled()})
+            if (m != nullptr && m->isScheduled()) m->updateTask();
     }
     // Ticks until the level is another one (at most n); the ticks taken.
     static int tickUntilLeft(const std::string& level, int n = 400) {

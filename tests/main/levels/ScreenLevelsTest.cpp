@@ -109,7 +109,7 @@ TEST_F(LevelTest, ASplashWithoutItsOwnFileLoadsNone) {
 
 TEST_F(LevelTest, TextPagesHoldTheGameUntilDismissed) {
     lua(R"(
-        helptext.page = "A page"
+        helptext.level = { page = { text = "A page", blocking = true } }
         levels = {
             page = { levelType = LevelType.TextLevel, helpText = "page", nextLevel = "next",
                      saveAfterMovie = 1 },
@@ -189,8 +189,7 @@ TEST_F(LevelTest, AMovieHoldsTheControllerForItsScriptedPause) {
 
 TEST_F(LevelTest, SubtitlesShowInTheirTimeSlots) {
     lua(R"(
-        helptext.one = "One"
-        helptext.two = "Two"
+        helptext.level = { one = { text = "One" }, two = { text = "Two" } }
         cutscene_text = {
             closed = { 1000, "one", 3000, "two", 5000 },
             open = { 1000, "one", 3000, "two" },

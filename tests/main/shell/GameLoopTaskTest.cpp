@@ -11,7 +11,7 @@ namespace {
 // time of every game frame, and stands still while the game is paused.
 TEST_F(LevelTest, TheParticlePoolRunsOnGameTimeOnly) {
     lua("levels = { probe = { levelType = LevelType.ProbeLevel } }");
-    lua("helptext.hold_on = 'Hold on'");
+    lua("helptext.level = { hold_on = { text = 'Hold on', blocking = true } }");
     start("probe");
     mud::PPool* pool = mud::PPool::get();
     tick(5);
@@ -30,7 +30,7 @@ TEST_F(LevelTest, TheParticlePoolRunsOnGameTimeOnly) {
     texts->disable("hold_on");
     tick(5);
     EXPECT_NE(pool->shrinkTimer, paused);
-    lua("helptext.hold_on = nil");
+    lua("helptext.level = {}");
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
 TEST_F(PageMenuDrawTest, TheScriptsTextsComeFirst) {
     mud::initLua();
     ASSERT_EQ(mud::lua_dostring(g_LuaState,
-                                "helptext = { save_query = 'Speichern?', "
-                                "no_space = '%s%n%x: %d Bl\\195\\182cke' }"),
+                                "helptext = { generic = { save_query = { text = 'Speichern?' }, "
+                                "no_space = { text = '%s%n%x: %d Bl\\195\\182cke' } } }"),
               0);
     EXPECT_STREQ(game::pageText("save_query"), "Speichern?");
     EXPECT_STREQ(game::pageText("retry"), "Retry");
