@@ -166,6 +166,9 @@ helptext.generic = {
     save_game_00 = { text = "Start of the game" },
 }
 
+-- The page menus' titles, labels and prompt positions.
+doresource("lua/pages")
+
 function helptext.loadLevel(key)
     helptext.levelName = key
     for name, text in pairs(levelStrings[key] or {}) do
