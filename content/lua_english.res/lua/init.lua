@@ -205,6 +205,9 @@ helptext.generic = {
     },
 }
 
+-- The page menus' titles, labels and prompt positions.
+doresource("lua/pages")
+
 function helptext.loadLevel(key)
     helptext.levelName = key
     helptext.level = levelStrings[key] or {}

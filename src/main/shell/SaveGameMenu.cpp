@@ -243,7 +243,7 @@ void SaveGameMenu::buildPages() {
     };
     const mud::mc::WriteFileData description = saveFileDescription();
     for (const PageDef& d : defs) {
-        Page* p = makePage(d.row);
+        Page* p = makePage(this, d.row);
         if (d.page == PAGE_NO_SPACE)
             p->setFormattedTitle(d.row.title, mud::mc::blocksNeededFor(description));
         p->setBackPage(d.back);

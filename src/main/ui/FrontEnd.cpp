@@ -4,6 +4,7 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/TitleOptions.h"
+#include "main/ui/pages/LabelledButton.h"
 
 namespace game {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kFont = "interface/hud/fonts/fournier_mt_regular24b";
 constexpr const char* kMemcardFile = "memcard.res";
+constexpr const char* kButtonArt = "interface/frontend/textures/button_01.tif";
+constexpr const char* kButtonBrightArt = "interface/frontend/textures/button_01_bright.tif";
 
 }  // namespace
 
@@ -98,7 +101,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     };
     const mud::mc::WriteFileData description = saveFileDescription();
     for (int i = 0; i < PAGE_COUNT; ++i) {
-        Page* p = makePage(defs[i]);
+        Page* p = makePage(this, defs[i]);
         if (i == PAGE_NO_SPACE)
             p->setFormattedTitle(defs[i].title, mud::mc::blocksNeededFor(description));
         addPage(p, unsigned(i));
@@ -200,20 +203,24 @@ void FrontEnd::statusPage(CardStatus status) {
 }
 
 void FrontEnd::buildChoosePage(unsigned index) {
-    Page* p = new Page;
-    p->setTitle(index == PAGE_CHOOSE_LOAD ? "choose_load_slot" : "choose_new_slot");
     const PageAction slots[SaveGameFile::SLOT_COUNT] = {pageAction(&FrontEnd::chooseSlot0),
                                                         pageAction(&FrontEnd::chooseSlot1),
                                                         pageAction(&FrontEnd::chooseSlot2)};
+    const PageButton back{"back", pageAction(&FrontEnd::backToTitle)};
+    Page* p = makePage(this, index == PAGE_CHOOSE_LOAD ? "choose_load_slot" : "choose_new_slot",
+                       nullptr, 0, 0, nullptr);
     for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i) {
         const SaveGameStruct& s = gameSaveFile.slots[i];
-        // A used slot shows its name; the name is the slot's own text.
-        p->addControl(Button{s.isUsed() && s.saveName()[0] != '\0' ? s.saveName()
-                             : s.isUsed()                          ? "saved_game"
-                                                                   : "empty_slot",
-                             slots[i]});
+        // A used slot shows its name (the slot's own text) in the box.
+        auto* b = new LabelledButton(s.isUsed() ? "saved_game" : "empty_slot",
+                                     bent::Vec2f(200.0f, 64.0f), slots[i], nullptr, nullptr, p,
+                                     kButtonArt, kButtonBrightArt, nullptr);
+        b->valueText = s.isUsed() ? s.saveName() : "";
+        p->addControl(b);
     }
-    p->addControl(Button{"back", pageAction(&FrontEnd::backToTitle)});
+    p->addControl(new Button(back.label, bent::Vec2f(200.0f, 64.0f), back.action, p, kButtonArt,
+                             kButtonBrightArt, nullptr));
+    p->layoutPackedVert(-280.0f, 70.0f, -76.0f);
     p->setDefaultFocus(selectedSlotIndex());
     p->setBackPage(PAGE_TITLE);
     addPage(p, index);

@@ -1,131 +1,126 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-class PageMenu;
+#include "elem/bent/data/FString.h"
+#include "main/ui/pages/Page.h"
 
-// A page's button action or update: a member of the page menu (or of a
-// menu derived from it).
-using PageAction = void (PageMenu::*)();
+namespace twig {
+class FontResource;
+}
 
-// A control: a label key and what it does.
-struct Button {
+// One button of a page table row: its label key and what it does.
+struct PageButton {
     const char* label;
     PageAction action;
 };
-
-// A menu member as a page action.
-template <class F>
-PageAction pageAction(F f) {
-    return static_cast<PageAction>(f);
-}
 
 // A page as one row of a menu's page table: its title key, up to three
 // buttons (a null label ends them), the button focused first and its update.
 struct PageRow {
     const char* title;
-    Button buttons[3];
+    PageButton buttons[3];
     int focus;
     PageAction update;
 };
 
-// One page: a title key (optionally formatted with one number), buttons,
-// the button focused first, the page the back button leads to, and an
-// update run every frame while the page is current.
-class Page {
-public:
-    static constexpr int NO_PAGE = -1;
+// The page a row describes, in the common shape of the menus' pages: the
+// title at the top, the buttons down the left side in the page menu's
+// button art, and on a page without buttons the waiting wisp.
+Page* makePage(PageMenu* owner, const PageRow& row);
+Page* makePage(PageMenu* owner, const char* title, const PageButton* buttons, int count, int focus,
+               PageAction update);
 
-    void setTitle(const char* key);
-    void setFormattedTitle(const char* key, int value);
-    void addControl(const Button& button);
-    void setDefaultFocus(int index) { m_defaultFocus = index; }
-    void setBackPage(int page) { m_backPage = page; }
-    void setUpdate(PageAction update) { m_update = update; }
-
-    const char* getTitle() const { return m_title; }
-    int getTitleValue() const { return m_titleValue; }
-    bool hasTitleValue() const { return m_formatted; }
-    const std::vector<Button>& getControls() const { return m_controls; }
-    int getDefaultFocus() const { return m_defaultFocus; }
-    int getBackPage() const { return m_backPage; }
-    PageAction getUpdate() const { return m_update; }
-
-private:
-    const char* m_title = nullptr;
-    int m_titleValue = 0;
-    bool m_formatted = false;
-    std::vector<Button> m_controls;
-    int m_defaultFocus = 0;
-    int m_backPage = NO_PAGE;
-    PageAction m_update = nullptr;
-};
-
-// The page a row describes.
-Page* makePage(const PageRow& row);
-
-// A menu of pages by index. The least the shell's menus rely on: pages,
-// focus, the accept and cancel buttons of the game's pad, the page timer,
-// the done flag and drawing.
+// The pages of a flat 2D screen, by index: the current page, controller
+// input turned into focus moves and presses, the page timer and the menu
+// strings. A plain base class: the front end and the save menus derive
+// from it and store their members as callbacks.
 //
-// A page is drawn centred on a dark panel: its title, wrapped to the
-// panel, then its buttons one under the other (the focused one bright), or,
-// on a page without buttons, the waiting ring: PROGRESS_DOTS dots with the
-// lit one moving on every PROGRESS_FRAMES frames.
+// Settled here:
+// - The current page reads as unsigned; only the destructor sets it to -1
+//   (NO_PAGE as unsigned).
+// - setCurrentPage refuses (and reports) an index without a page: the
+//   current page stays as it was. Cancel and an update result lead to the
+//   back page only when it is 0 or more.
+// - A replaced page is deleted with its controls.
+// - Accept on a control without select runs the page's confirm callback and
+//   plays the select sound only when the page has one.
+// - The page timer deadline is whole system-scheduler frames in 64 bits.
+// - The menu font falls back to the default font (no font: nothing drawn).
+// - Construction stops the rumble of the game's pad (the pad the player
+//   plays with, pad 0 while none is chosen), as the menus always did.
+// - refresh also reloads the prompt texts and positions (after a change of
+//   language or of the scripts).
 class PageMenu {
 public:
-    // The page timer's default: the least time a page is shown.
-    static constexpr float DEFAULT_PAGE_SECONDS = 1.0f;
-    // The rate of update calls the page timer counts in.
+    static float s_minProgressTime;
+    static int s_previewingPages;
+    // The rate at which the owners count their own page updates.
     static constexpr float FRAMES_PER_SECOND = 30.0f;
-    static bool s_previewingPages;
-    static constexpr int PROGRESS_DOTS = 15;
-    static constexpr int PROGRESS_FRAMES = 5;
-    static constexpr const char* BUTTON_TEXTURE = "interface/frontend/textures/button_01.tif";
-    static constexpr const char* BUTTON_BRIGHT_TEXTURE =
-        "interface/frontend/textures/button_01_bright.tif";
-    static constexpr const char* LOADING_TEXTURE = "interface/frontend/textures/loading_dot.tif";
+    static constexpr const char* DEFAULT_FONT = "interface/hud/fonts/fournier_mt_regular24b";
+    // Whatever a stick component within this of the centre does is nothing.
+    static constexpr float DEAD_ZONE = 0.05f;
+    static constexpr int STRING_SIZE = 256;
 
     PageMenu(int firstPage, const char* font);
+    // Virtual so that a menu deleted through its base goes whole.
     virtual ~PageMenu();
     PageMenu(const PageMenu&) = delete;
     PageMenu& operator=(const PageMenu&) = delete;
 
-    // The menu owns its pages.
     void addPage(Page* page, unsigned index);
-    Page* getPage(unsigned index) const;
+    Page* getPage(int index) const;
     void setCurrentPage(unsigned index);
-    unsigned getCurrentPage() const { return m_current; }
-    int getFocus() const { return m_focus; }
+    unsigned getCurrentPage() const { return unsigned(currentPage); }
+    const twig::FontResource* getFont() const { return font; }
+    // The current page's focus (0 without a page); setFocus forwards.
+    int getFocus() const;
     void setFocus(int index);
 
-    // One frame: the page clock, the game's pad (up and down on the d-pad
-    // or the main stick move the focus, A runs the focused button, B goes to the back page), then
-    // the page's update.
-    void update();
-    // Draws the current page in screen space; the caller has begun the
-    // scene (and drawn what lies under the menu).
+    // One frame: the page's update, then accept, else cancel, else the
+    // three sticks. Returns the done flag.
+    int update();
     void render();
-    // Runs the focused control's action, as the accept button does.
+    void reset();
+    void refresh();
+    // Presses the focused control, as accept does on a control with select.
     void activateFocus();
+    // Whether the last update acted on input.
+    int getInputHandled() const { return inputHandled; }
 
-    // seconds -1: the default time.
+    // The text of a control or prompt key: "helptext.generic.mnu_<key>".text,
+    // replaced by the "gc_mnu_" entry when there is one; the look-up path
+    // when there is no text (reported).
+    static bent::FString<STRING_SIZE> getString(const char* key);
+    // The same for a title key, without "mnu_".
+    static bent::FString<Page::TITLE_SIZE> getTitleString(const char* key);
+
+    // seconds -1: s_minProgressTime.
     void startPageTimer(int seconds);
-    bool checkPageTimerElapsed() const;
-    // Frames run by update.
-    unsigned getPageFrame() const { return m_frame; }
-    unsigned getRenderCount() const { return m_renders; }
+    // Restarts the timer (and answers false) while the controller is pulled.
+    bool checkPageTimerElapsed();
+    int64_t getPageTimerDeadline() const { return pageTimerDeadline; }
 
-    bool done = false;
+    // update calls made, for owners that count their own frames.
+    unsigned getPageFrame() const { return updates; }
+    unsigned getRenderCount() const { return renders; }
+
+    int done = 0;
 
 private:
-    std::vector<Page*> m_pages;
-    unsigned m_current;
-    int m_focus = 0;
-    // The main stick's last direction (1 up, -1 down, 0 neither).
-    int m_stickDirection = 0;
-    const char* m_font;
-    unsigned m_frame = 0;
-    unsigned m_timerEnd = 0;
-    unsigned m_renders = 0;
+    void drawTVSafe();
+    void handleSticks(Page* page, const bent::Vec2f* const sticks[3]);
+
+    int inputHandled = 0;
+    std::vector<Page*> pages;
+    int firstPage;
+    const twig::FontResource* font;
+    int currentPage;
+    int64_t pageTimerDeadline = 0;
+    unsigned updates = 0;
+    unsigned renders = 0;
+
+    // Per stick (main, C, D-pad): pushed, waiting to come back to the centre.
+    static int waitingForCenter[3];
 };

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "elem/bent/gamecube/Hardware.h"
 #include "main/shell/SaveGameMenu.h"
 #include "main/shell/SaveGameTestSupport.h"
 
@@ -16,7 +17,7 @@ protected:
         unsigned last = m.getCurrentPage();
         for (int i = 0; i < 600 && !m.done && m.getPage(m.getCurrentPage())->getControls().empty();
              ++i) {
-            VIWaitForRetrace();
+            bent::waitForNextFrame();  // a main-loop pass: the page timer runs
             m.updateTask();
             if (m.getCurrentPage() != last) {
                 last = m.getCurrentPage();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/gamecube/Hardware.h"
 #include "main/player/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
@@ -23,7 +24,7 @@ protected:
     // Frames of the menu until it shows the page or closes.
     unsigned runUntil(unsigned page, int frames = 400) {
         for (int i = 0; i < frames && !m_menu->done && m_menu->getCurrentPage() != page; ++i) {
-            VIWaitForRetrace();
+            bent::waitForNextFrame();  // a main-loop pass: the page timer runs
             m_menu->updateTask();
         }
         return m_menu->getCurrentPage();
@@ -181,7 +182,7 @@ TEST_F(SaveGameMenuTest, FormatSeesAChangedCardWithoutReadingIt) {
     m.format();
     EXPECT_EQ(m.getCurrentPage(), 26u);
     for (int i = 0; i < 60; ++i) {
-        VIWaitForRetrace();
+        bent::waitForNextFrame();
         m.updateTask();
     }
     EXPECT_EQ(mud::mc::getResult(), mud::mc::RESULT_DONE);

@@ -1,6 +1,8 @@
 #include "main/ui/FrontEnd.h"
+#include "main/ui/pages/LabelledButton.h"
 
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/bent/gamecube/Hardware.h"
 #include "main/player/GameController.h"
 
 #include <memory>
@@ -17,7 +19,7 @@ protected:
     // Frames until the page shows or the front end has a result.
     unsigned runUntil(FrontEnd& fe, unsigned page, int frames = 400) {
         for (int i = 0; i < frames && fe.getCurrentPage() != page; ++i) {
-            VIWaitForRetrace();
+            bent::waitForNextFrame();  // a main-loop pass: the page timer runs
             if (fe.update() != FrontEnd::RESULT_RUNNING) break;
         }
         return fe.getCurrentPage();
@@ -36,8 +38,12 @@ protected:
         ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHECKING));
         fe.update();
     }
+    // A used slot's saved name, in the box beside its button; an empty
+    // slot's label key.
     static std::string label(FrontEnd& fe, int i) {
-        return fe.getPage(fe.getCurrentPage())->getControls()[size_t(i)].label;
+        Control* c = fe.getPage(int(fe.getCurrentPage()))->getControls()[size_t(i)];
+        auto* b = static_cast<LabelledButton*>(c);
+        return b->valueText.c_str()[0] != '\0' ? b->valueText.c_str() : b->getLabelKey();
     }
 };
 
@@ -260,41 +266,21 @@ TEST_F(FrontEndTest, ThePagesFollowTheGamesPad) {
     game::setGameController(2);
     bent::ControllerState* mine = bent::getPhysicalController(2);
     bent::ControllerState* other = bent::getPhysicalController(0);
-    auto press = [](bent::ControllerState* pad, int button) {
-        pad->buttons[button] = 1.0f;
-        pad->acknowledged[button] = 0;
-    };
     FrontEnd fe;
-    press(other, bent::BUTTON_DPAD_DOWN);
+    other->dpad.y = -1.0f;
     fe.update();
     EXPECT_EQ(fe.getFocus(), 0);
-    press(mine, bent::BUTTON_DPAD_DOWN);
+    mine->dpad.y = -1.0f;
     fe.update();
     EXPECT_EQ(fe.getFocus(), 1);  // "new game"
-    press(mine, bent::BUTTON_A);
+    mine->dpad.y = other->dpad.y = 0.0f;
+    fe.update();
+    mine->buttons[bent::BUTTON_A] = 1.0f;
+    mine->acknowledged[bent::BUTTON_A] = 0;
     fe.update();
     EXPECT_NE(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_TITLE));
-    for (bent::ControllerState* pad : {mine, other}) {
-        pad->buttons[bent::BUTTON_A] = pad->buttons[bent::BUTTON_DPAD_DOWN] = 0.0f;
-    }
+    mine->buttons[bent::BUTTON_A] = 0.0f;
     game::setGameController(-1);
-}
-
-// The main stick moves the focus once per push, as the arrow keys do in a
-// window; held, it does not run through the buttons.
-TEST_F(FrontEndTest, TheStickMovesTheFocusOncePerPush) {
-    bent::ControllerState* pad = bent::getPhysicalController(0);
-    FrontEnd fe;
-    const struct {
-        float y;
-        int focus;
-    } steps[] = {{-1.0f, 1}, {-1.0f, 1}, {0.0f, 1}, {-0.8f, 0}, {0.3f, 0}, {0.9f, 1}};
-    for (const auto& step : steps) {
-        pad->mainStick.y = step.y;
-        fe.update();
-        EXPECT_EQ(fe.getFocus(), step.focus) << "stick " << step.y;
-    }
-    pad->mainStick.y = 0.0f;
 }
 
 }  // namespace

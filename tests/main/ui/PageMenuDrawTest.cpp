@@ -12,15 +12,22 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/ui/ScreenSpace.h"
+#include "elem/mud/ui/TextDrawing.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/levels/LevelTypes.h"
+#include "main/player/GameController.h"
 #include "main/shell/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
 #include "main/ui/InGame_HUD.h"
-#include "main/ui/PageText.h"
+#include "main/ui/pages/Button.h"
+#include "main/ui/pages/FourPosSlider.h"
+#include "main/ui/pages/LabelledButton.h"
+#include "main/ui/pages/TwoPosSlider.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/Efb.h"
 #include "rancid/RancidTestSupport.h"
 #include "reswrite/SurfaceWriter.h"
+#include "support/GoldenImage.h"
 
 namespace {
 
@@ -36,9 +43,24 @@ protected:
         bent::initHardware(nullptr, nullptr);
         tandrel::initResourceManager();
         m_backend = std::make_unique<rancidtest::Backend>();
+#ifdef TANDREL_SAMPLE_DISC
+        // The disc's scripts hold the menus' strings and prompt positions.
+        tandrel::loadResFile("lua_english.res", 3, 0);
+        mud::initLua();
+        game::defineLuaButtons();
+        game::defineLuaLevelFactories();
+        ASSERT_EQ(mud::lua_doresource(g_LuaState, "lua/init"), 0);
+        m_scripts = true;
+#endif
+        Page::loadStatics();
+        TwoPosSlider::s_init = false;
     }
     void TearDown() override {
         m_menu.reset();
+        if (m_scripts) {
+            mud::closeLua();
+            tandrel::unloadResFile("lua_english.res");
+        }
         m_backend.reset();
         unsetenv("TANDREL_DISC");
         DVDInit();
@@ -70,6 +92,22 @@ protected:
     std::unique_ptr<rancidtest::Backend> m_backend;
     std::unique_ptr<SaveGameMenu> m_menu;
     std::vector<uint32_t> m_pixels;
+    bool m_scripts = false;
+};
+
+// Screen pixels (y down) of a page point (centre origin, y up).
+int sx(float x) { return int(x) + kWidth / 2; }
+int sy(float y) { return kHeight / 2 - int(y); }
+
+bool green(uint32_t c) { return ((c >> 8) & 0xFF) > (c & 0xFF) + 40; }
+bool red(uint32_t c) { return (c & 0xFF) > ((c >> 8) & 0xFF) + 40; }
+
+// A menu of the kinds the toolkit offers, for drawing.
+class ShowMenu : public PageMenu {
+public:
+    ShowMenu() : PageMenu(0, nullptr) {}
+    void nothing() {}
+    void slid(int) {}
 };
 
 // Ink: the light pixels of text on the dark panel.
@@ -78,85 +116,187 @@ struct Box {
     bool empty() const { return maxX < 0; }
 };
 
-TEST_F(PageMenuDrawTest, APageIsItsPanelTitleAndButtons) {
+#ifdef TANDREL_SAMPLE_DISC
+
+// The save question: its title at the top, its two buttons down the left,
+// the focused one bright, and the select prompt (no back page) in the
+// corner.
+TEST_F(PageMenuDrawTest, APageIsItsTitleButtonsAndPrompt) {
     m_menu = std::make_unique<SaveGameMenu>(false, nullptr);
     draw(*m_menu, "savegame-page-0");
     const uint32_t background = pixel(5, 5);
-    // Page 0: one title line and two buttons on a 520-pixel panel,
-    // 24 + 28 + 16 + 2 x 48 + 10 + 24 = 198 pixels high, centred.
-    const int left = 320 - 260, right = 320 + 260 - 1, top = 240 - 99, bottom = 240 + 99 - 1;
-    const uint32_t rim = pixel(left, 240);
-    EXPECT_NE(rim, background);
-    for (auto at :
-         {std::make_pair(right, 240), std::make_pair(320, top), std::make_pair(320, bottom)})
-        EXPECT_EQ(pixel(at.first, at.second), rim) << at.first << "," << at.second;
-    EXPECT_EQ(pixel(left - 1, 240), background);
-    EXPECT_EQ(pixel(320, top - 1), background);
-    const uint32_t panel = pixel(left + 10, top + 10);
-    EXPECT_NE(panel, background);
-    EXPECT_NE(panel, rim);
-
-    // The title's ink lies in its line's cell (from the margin, 28 rows),
-    // centred on the screen.
     Box title;
-    for (int y = top + 2; y < top + 24 + 28 + 16; ++y)
-        for (int x = left + 2; x < right - 1; ++x) {
+    for (int y = sy(130.0f) - 30; y < sy(130.0f) + 8; ++y)
+        for (int x = 0; x < kWidth; ++x) {
             const uint32_t c = pixel(x, y);
-            if ((c & 0xFF) > 160 && ((c >> 8) & 0xFF) > 160) {
+            if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200) {
                 title.minX = std::min(title.minX, x);
                 title.maxX = std::max(title.maxX, x);
-                title.minY = std::min(title.minY, y);
-                title.maxY = std::max(title.maxY, y);
             }
         }
     ASSERT_FALSE(title.empty());
-    EXPECT_GE(title.minY, top + 24);
-    EXPECT_LT(title.maxY, top + 24 + 28);
-    EXPECT_LE(std::abs((title.minX + title.maxX) - 2 * 320), 3);
+    EXPECT_LE(std::abs((title.minX + title.maxX) - kWidth), 4);
     EXPECT_GT(title.maxX - title.minX, 100);  // "Save your progress?"
 
-    // The focused button is the bright one; moving the focus swaps them.
-    const int row0 = top + 24 + 28 + 16 + 6, row1 = row0 + 48 + 10;
-    const uint32_t focused = pixel(200, row0), unfocused = pixel(200, row1);
+    // Buttons at (-230, 0) and (-230, -80), 285 x 72.
+    const int row0 = sy(0.0f) - 10, row1 = sy(-80.0f) - 10, col = sx(-220.0f);
+    const uint32_t focused = pixel(col, row0), unfocused = pixel(col, row1);
+    EXPECT_NE(focused, background);
     EXPECT_NE(focused, unfocused);
+    EXPECT_TRUE(green(pixel(sx(125.0f + 26.0f), sy(-190.0f + 32.0f))));
+    EXPECT_EQ(pixel(sx(125.0f + 26.0f), sy(-140.0f + 32.0f)), background) << "no back prompt";
     m_menu->setFocus(1);
     draw(*m_menu, "savegame-page-0-no");
-    EXPECT_EQ(pixel(200, row0), unfocused);
-    EXPECT_EQ(pixel(200, row1), focused);
+    EXPECT_EQ(pixel(col, row0), unfocused);
+    EXPECT_EQ(pixel(col, row1), focused);
 }
 
-// Pages without buttons show the waiting ring, whose lit dot moves on
-// every five frames.
-TEST_F(PageMenuDrawTest, TheWaitingRingTurns) {
-    game::FrontEnd fe;
-    fe.setCurrentPage(game::FrontEnd::PAGE_CHECKING);
-    draw(fe, "frontend-checking");
-    const std::vector<uint32_t> first = m_pixels;
-    for (int i = 0; i < PageMenu::PROGRESS_FRAMES - 1; ++i) fe.update();
-    draw(fe, "frontend-checking-4");
-    EXPECT_EQ(m_pixels, first);
-    fe.update();
-    draw(fe, "frontend-checking-5");
-    EXPECT_NE(m_pixels, first);
+// A page of every drawn kind, with a confirm callback and a back page: the
+// cancel prompt, and the confirm prompt while a slider has the focus.
+TEST_F(PageMenuDrawTest, GoldenPageWithSlidersAndPrompts) {
+    {
+        bent::ScopedCurrentHeap none(-2);
+        tandrel::loadResFile("memcard.res", 0, 0);
+    }
+    {
+        ShowMenu menu;
+        Page* p = new Page(&menu, nullptr, true);
+        p->setTitle("choose_new_slot");
+        p->setTitlePos(bent::Vec2f(0.0f, 195.0f));
+        auto* labelled = new LabelledButton(
+            "saved_game", bent::Vec2f(200.0f, 64.0f), pageAction(&ShowMenu::nothing), nullptr,
+            nullptr, p, "interface/frontend/textures/button_01.tif",
+            "interface/frontend/textures/button_01_bright.tif", nullptr);
+        labelled->valueText = "Start of the game";
+        labelled->position = bent::Vec2f(-280.0f, 105.0f);
+        p->addControl(labelled);
+        auto* two = new TwoPosSlider("rumble", bent::Vec2f(285.0f, 62.0f), 1,
+                                     pageAction(&ShowMenu::slid), p, nullptr);
+        two->position = bent::Vec2f(-280.0f, -15.0f);
+        p->addControl(two);
+        auto* four = new FourPosSlider(
+            "music", bent::Vec2f(285.0f, 62.0f), 0, pageAction(&ShowMenu::slid), p,
+            "interface/frontend/textures/button_01.tif",
+            "interface/frontend/textures/button_01_bright.tif", bent::Vec2f(285.0f, 80.0f),
+            "interface/frontend/textures/offlomedhi.tif", bent::Vec2f(285.0f, 62.0f),
+            "interface/frontend/textures/arrow.tif", bent::Vec2f(26.0f, 26.0f), nullptr);
+        four->position = bent::Vec2f(-280.0f, -170.0f);
+        p->addControl(four);
+        p->setDefaultFocus(1);
+        p->setConfirmCallback(pageAction(&ShowMenu::nothing));
+        p->setBackPage(0);
+        menu.addPage(p, 0);
+        menu.setCurrentPage(0);
+        draw(menu, "page-sliders");
+        EXPECT_TRUE(goldentest::matchesGoldenPicture("page_sliders",
+                                                     goldentest::grabEfb(0, 0, kWidth, kHeight)));
+        // Cancel prompt (red) where back goes; confirm (green) where select.
+        EXPECT_TRUE(red(pixel(sx(125.0f + 14.0f), sy(-190.0f + 32.0f))));
+        EXPECT_TRUE(green(pixel(sx(125.0f + 14.0f), sy(-140.0f + 32.0f))));
+        // The four-position slider at 0 shows its "off" art, in grey; its
+        // arrow moves with the setting.
+        auto art = [&]() {
+            std::vector<uint32_t> row;
+            for (int x = sx(-280.0f); x < sx(5.0f); ++x)
+                row.push_back(pixel(x, sy(-170.0f - 31.0f)));
+            return row;
+        };
+        const std::vector<uint32_t> off = art();
+        four->setSetting(2);
+        draw(menu, "page-sliders-2");
+        EXPECT_NE(art(), off);
+        EXPECT_NE(pixel(sx(-280.0f + 0.578125f * 285.0f + 13.0f), sy(-170.0f + 5.0f)),
+                  pixel(sx(-280.0f + 0.0208333f * 285.0f + 13.0f), sy(-170.0f + 5.0f)));
+    }
+    tandrel::unloadResFile("memcard.res");
 }
 
-// Every page of both menus draws its title: a text that fits, no key.
-TEST_F(PageMenuDrawTest, EveryPageHasATitleText) {
+// Waiting pages show the wisp, which moves on every five frames.
+TEST_F(PageMenuDrawTest, TheWaitingWispTurns) {
+    {
+        bent::ScopedCurrentHeap none(-2);
+        tandrel::loadResFile("memcard.res", 0, 0);
+    }
+    {
+        ShowMenu menu;
+        menu.addPage(
+            makePage(&menu, PageRow{"checking_card", {}, 0, pageAction(&ShowMenu::nothing)}), 0);
+        menu.setCurrentPage(0);
+        draw(menu, "waiting");
+        const std::vector<uint32_t> first = m_pixels;
+        EXPECT_NE(pixel(sx(200.0f + 32.0f + 20.0f), sy(-180.0f + 32.0f)) & 0xFF,
+                  pixel(5, 5) & 0xFF);
+        for (int i = 0; i < 4; ++i) menu.update();
+        draw(menu, "waiting-4");
+        EXPECT_EQ(m_pixels, first);
+        menu.update();
+        draw(menu, "waiting-5");
+        EXPECT_NE(m_pixels, first);
+    }
+    tandrel::unloadResFile("memcard.res");
+}
+
+// Every page of both menus has its title and labels on the disc.
+TEST_F(PageMenuDrawTest, EveryPageHasItsTextsOnTheDisc) {
     m_menu = std::make_unique<SaveGameMenu>(false, nullptr);
     game::FrontEnd fe;
     for (PageMenu* menu : {static_cast<PageMenu*>(m_menu.get()), static_cast<PageMenu*>(&fe)}) {
-        for (unsigned i = 0; menu->getPage(i) != nullptr; ++i) {
+        for (int i = 0; i < 40; ++i) {
             const Page* p = menu->getPage(i);
-            if (p->getTitle() == nullptr) continue;
+            if (p == nullptr) continue;
             SCOPED_TRACE(p->getTitle());
-            EXPECT_STRNE(game::pageText(p->getTitle()), p->getTitle());
-            for (const Button& b : p->getControls()) EXPECT_STRNE(game::pageText(b.label), b.label);
+            EXPECT_EQ(std::string(p->getTitle()).find("helptext."), std::string::npos);
+            for (Control* c : p->getControls())
+                EXPECT_EQ(std::string(static_cast<Button*>(c)->getLabelText()).find("helptext."),
+                          std::string::npos);
         }
     }
+    for (const char* prompt : {Page::s_selectText, Page::s_backText, Page::s_confirmText,
+                               Page::s_cancelText, TwoPosSlider::s_off, TwoPosSlider::s_on})
+        EXPECT_EQ(std::string(prompt).find("helptext."), std::string::npos) << prompt;
 }
 
-// The title screen's choice shows each slot's name, "Empty" for a free
-// one, in the order of the slots.
+// Titles wrap greedily at 512 pixels: no line is wider unless it is one
+// word, and the next word would not have fitted on the line before.
+TEST_F(PageMenuDrawTest, TitlesWrapGreedily) {
+    ASSERT_EQ(mud::lua_dostring(g_LuaState,
+                                "helptext.generic.wrap_test = { text = 'one two three four five "
+                                "six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+                                "sixteen seventeen eighteen nineteen twenty twentyone twentytwo "
+                                "twentythree' }"
+                                "helptext.generic.wide_test = { text = 'a ' .. string.rep('w', "
+                                "80) .. ' b' }"),
+              0);
+    ShowMenu menu;
+    Page p(&menu, nullptr, true);
+    const twig::FontResource* font = p.getFont();
+    ASSERT_NE(font, nullptr);
+    p.setTitle("wrap_test");
+    std::vector<std::string> lines;
+    std::string all = p.getTitle();
+    for (size_t at = 0;;) {
+        const size_t end = all.find('\n', at);
+        lines.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_LE(mud::ui::stringExtent(font, lines[i].c_str()), 512.0f);
+        if (i + 1 < lines.size()) {
+            const std::string longer =
+                lines[i] + " " + lines[i + 1].substr(0, lines[i + 1].find(' '));
+            EXPECT_GT(mud::ui::stringExtent(font, longer.c_str()), 512.0f);
+        }
+    }
+    p.setTitle("wide_test");
+    const std::string wide = p.getTitle();
+    EXPECT_EQ(wide, "a\n" + std::string(80, 'w') + "\nb");
+}
+
+// The title screen's slot choice shows each slot's saved name beside its
+// button, and focuses the selected slot.
 TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
     game::g_TitleOptions.selectedSaveSlot = 1;
     setState("mission_objective", 30.0f);
@@ -164,44 +304,23 @@ TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
     game::FrontEnd fe;
     fe.loadGame();
     for (int i = 0; i < 100 && fe.getCurrentPage() != game::FrontEnd::PAGE_CHOOSE_LOAD; ++i) {
-        VIWaitForRetrace();
+        bent::waitForNextFrame();
         fe.update();
     }
     ASSERT_EQ(fe.getCurrentPage(), unsigned(game::FrontEnd::PAGE_CHOOSE_LOAD));
     draw(fe, "frontend-choose");
-    // Four buttons under one title line: 24 + 28 + 16 + 4 x 48 + 3 x 10 + 24.
-    const int top = 240 - 157;
-    auto ink = [&](int row) {
-        int n = 0;
-        for (int x = 100; x < 540; ++x) n += (pixel(x, row) & 0xFF) < 0x40 ? 1 : 0;
-        return n;
-    };
-    // The focused button (slot 1, the saved one) is the bright one with
-    // dark text; the others are dark with light text.
-    int darkText[4];
-    for (int b = 0; b < 4; ++b) darkText[b] = ink(top + 24 + 28 + 16 + b * 58 + 24);
-    EXPECT_GT(darkText[1], 0);
-    EXPECT_GT(darkText[1], darkText[0]);
-    EXPECT_EQ(fe.getPage(fe.getCurrentPage())->getControls()[1].label,
-              std::string(game::gameSaveFile.slots[1].saveName()));
+    const Page* p = fe.getPage(int(fe.getCurrentPage()));
+    ASSERT_EQ(p->getControls().size(), 4u);
+    EXPECT_EQ(p->getFocus(), 1);
+    EXPECT_STREQ(static_cast<LabelledButton*>(p->getControls()[1])->valueText.c_str(),
+                 game::gameSaveFile.slots[1].saveName());
+    EXPECT_STREQ(static_cast<LabelledButton*>(p->getControls()[0])->valueText.c_str(), "");
+    // The value box: dark, right of the slot's button.
+    const uint32_t box = pixel(sx(0.0f), sy(-6.0f + 30.0f));
+    EXPECT_LT(box & 0xFF, pixel(5, 5) & 0xFF);
 }
 
-// A help-text entry of the scripts comes before the toolkit's own text,
-// and is never used as a format: only its one "%d" takes the number.
-TEST_F(PageMenuDrawTest, TheScriptsTextsComeFirst) {
-    mud::initLua();
-    ASSERT_EQ(mud::lua_dostring(g_LuaState,
-                                "helptext = { generic = { save_query = { text = 'Speichern?' }, "
-                                "no_space = { text = '%s%n%x: %d Bl\\195\\182cke' } } }"),
-              0);
-    EXPECT_STREQ(game::pageText("save_query"), "Speichern?");
-    EXPECT_STREQ(game::pageText("retry"), "Retry");
-    EXPECT_STREQ(game::pageText("no_such_key"), "no_such_key");
-    m_menu = std::make_unique<SaveGameMenu>(false, nullptr);
-    m_menu->setCurrentPage(7);
-    draw(*m_menu, "savegame-page-7-script");
-    mud::closeLua();
-}
+#endif
 
 }  // namespace
 
