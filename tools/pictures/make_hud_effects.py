@@ -43,14 +43,14 @@ def write(name, nodes, conns):
         f.write("\n")
 
 # Character panel: top left (authored +x is the screen's left).
-PX, PZ = 1.95, 1.9
+PX, PZ = 1.55, 1.95
 n, c = fly(PX, PZ, 0, 1.6)
-n += plat("frame", "item", "hud_frame.png", 2.3, 0.9, y=0.02)
+n += plat("frame", "item", "hud_frame.png", 1.45, 0.42, y=0.02)
 write("fx_hud_mainframe", n, c)
 
-n, c = fly(2.7, PZ, 0, 1.6)
+n, c = fly(2.65, 1.9, 0, 1.6)
 for i in range(3):
-    n += plat("child%d" % i, "item", "hud_portrait%d.png" % i, 0.8, 0.8)
+    n += plat("child%d" % i, "item", "hud_portrait%d.png" % i, 0.7, 0.7)
 keys = {0: [[0.4, 1], [0.6, 0.001]],
         1: [[0.4, 0.001], [0.6, 1], [1.4, 1], [1.6, 0.001]],
         2: [[1.4, 0.001], [1.6, 1]]}

@@ -4,14 +4,14 @@
     tools/pictures/make_hud_textures.py content
 
 Into content/effects/textures (the HUD graphs' platforms):
-  hud_portrait0..2.png 64 x 64  the three children's faces in a gold ring:
+  hud_portrait0..2.png 64 x 64  the three children's faces in a gold frame:
                                 youngest (fair, green cap), middle (brown,
                                 blue cap), eldest (dark, red cap)
   hud_frame.png        128 x 48 the character panel: a slate plate, gold rim
   hud_meter_track.png  64 x 16  the health meter's empty track, dark red
   hud_meter_fill.png   64 x 16  the health meter's fill, a bright red bar
   hud_heart.png        32 x 32  a red heart
-  hud_button.png       32 x 32  the action button: a green disc with a rim
+  hud_button.png       32 x 32  the action button: a green disc in a gold frame
   hud_counter.png      64 x 32  the counter and token plate
   hud_clock.png        32 x 32  the clock face
   hud_slot.png         32 x 32  a checklist entry's box
@@ -43,10 +43,8 @@ def disc(u, v, r, edge=0.08):
 def portrait(skin, cap):
     def draw(w, h, x, y):
         u, v = centred(w, h, x, y)
-        r = math.hypot(u, v)
-        if r > 0.98:
-            return CLEAR
-        if r > 0.86:
+        # A square picture in a gold frame: the platforms draw opaque.
+        if max(abs(u), abs(v)) > 0.86:
             return (0.95, 0.75, 0.2, 1.0)
         col = (0.2, 0.24, 0.3)
         face = disc(u, v + 0.05, 0.55)
@@ -92,11 +90,10 @@ def heart(w, h, x, y):
 
 def button(w, h, x, y):
     u, v = centred(w, h, x, y)
-    r = math.hypot(u, v)
-    if r > 0.95:
-        return CLEAR
-    if r > 0.8:
-        return (0.95, 0.9, 0.8, 1.0)
+    if max(abs(u), abs(v)) > 0.8:
+        return (0.95, 0.75, 0.2, 1.0)
+    if math.hypot(u, v) > 0.7:
+        return SLATE + (1.0,)
     return (0.15, 0.7 - 0.3 * v, 0.25, 1.0)
 
 

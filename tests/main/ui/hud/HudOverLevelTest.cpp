@@ -95,18 +95,20 @@ TEST_F(HudOverLevelTest, TheCharacterPanelFliesOnAtTheStartAndOffAndBackForAMenu
     EXPECT_TRUE(panelAtRest());
     EXPECT_FLOAT_EQ(character()->getHealthMeter()->getInput(6), 1.0f) << "full hearts";
     EXPECT_TRUE(shown("hud_level_start"));
-    // The frame's gold rim, near the top left corner.
-    const uint32_t rim = pixel(16, 10);
+    // The portrait's gold frame, near the top left corner.
+    const uint32_t rim = pixel(23, 50);
+    EXPECT_GT(rim & 0xFFu, 200u) << "gold: much red";
+    EXPECT_LT((rim >> 16) & 0xFFu, 100u) << "gold: little blue";
 
     hud()->seriousFlyOff();
     EXPECT_EQ(character()->getPortrait()->getInput(3), -1.0f);
     frames(30);
     EXPECT_TRUE(panelAtRest());
-    EXPECT_NE(pixel(16, 10), rim) << "gone off the top";
+    EXPECT_NE(pixel(23, 50), rim) << "gone off the top";
     hud()->seriousFlyOn();
     frames(30);
     EXPECT_TRUE(panelAtRest());
-    EXPECT_EQ(pixel(16, 10), rim) << "back on";
+    EXPECT_EQ(pixel(23, 50), rim) << "back on";
 }
 
 TEST_F(HudOverLevelTest, TheHeartsSlideDownAfterTheGrumblersTouch) {
