@@ -12,6 +12,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
+#include "main/ui/InGame_HUD.h"
 #include "platform/gx/RasterThreads.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -139,6 +140,48 @@ void BM_TitleCardFrame(benchmark::State& state) { bootScreenFrame(state, "levels
 void BM_SplashFrame(benchmark::State& state) { bootScreenFrame(state, "levels/boot/splash"); }
 BENCHMARK(BM_TitleCardFrame)->Iterations(120)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplashFrame)->Iterations(120)->Unit(benchmark::kMicrosecond);
+
+// The level's frame on one raster thread without the heads-up display
+// (argument 0: the display is deleted, so neither its panels' updates nor
+// their effects and text run) and with it (1: made and flown on again):
+// what the display costs is the difference.
+void BM_GameLevelFrameHud(benchmark::State& state) {
+    if (!enterRooms(state)) return;
+    RasterThreadsFor threads(1);
+    game::InGame_HUD::delete_Hud();
+    if (state.range(0) != 0) {
+        game::InGame_HUD::make_Hud();
+        game::InGame_HUD::init_Hud();
+    }
+    // Past the panels' flight on.
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    int64_t tick = 0;
+    timeTicks(state, [&] {
+        steer(tick++);
+        drawnFrame();
+    });
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+    if (game::InGame_HUD::getGlobalInGameHUD() == nullptr) {
+        game::InGame_HUD::make_Hud();
+        game::InGame_HUD::init_Hud();
+    }
+}
+BENCHMARK(BM_GameLevelFrameHud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The display updated but not drawn (its option " Turn Hud ON: " off): the
+// panels' own work apart from the drawing of the interface cell.
+void BM_GameLevelFrameHudUndrawn(benchmark::State& state) {
+    bent::DebugOptionShared* on = bent::DebugOption::findShared(" Turn Hud ON: ");
+    if (on == nullptr) {
+        state.SkipWithError("no switch for the display");
+        return;
+    }
+    const int before = on->value;
+    on->set(0);
+    BM_GameLevelFrameHud(state);
+    on->set(before);
+}
+BENCHMARK(BM_GameLevelFrameHudUndrawn)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

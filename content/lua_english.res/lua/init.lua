@@ -151,6 +151,7 @@ levels = {
         levelFile = "rooms",
         defaultPlayerLocator = "startspot",
         defaultMusicTheme = "calm",
+        puzzlepiecetype = 1,
     },
 }
 
@@ -294,6 +295,22 @@ inhalables = {
 inventory = {
     boots = { component1 = { name = "boots", quantity = 1, hud_code = 3 } },
     puzzle = { component1 = { name = "puzzle_01", quantity = 5, hud_code = 1 } },
+    -- A kit of three things to find, ticked off on the checklist.
+    kit = {
+        num_component = 3,
+        component1 = { name = "kit_map", quantity = 1, hud_code = 2 },
+        component2 = { name = "kit_key", quantity = 1, hud_code = 2 },
+        component3 = { name = "kit_lamp", quantity = 1, hud_code = 2 },
+    },
+}
+
+-- The HUD's missions that level scripts start by number.
+item_mission_launcher = {
+    Item1 = { name = "kit", num_component = 3, component1 = "menus/hud/fx_hud_entry",
+              component2 = "menus/hud/fx_hud_entry", component3 = "menus/hud/fx_hud_entry" },
+}
+icounter_mission_launcher = {
+    mission1 = { name = "apples", num_need = 5, texturepath = "menus/hud_textures/grey.tif" },
 }
 
 targeter = { TARGET_LAG_FRAMES = 5 }

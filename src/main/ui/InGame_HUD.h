@@ -2,72 +2,142 @@
 
 #include "elem/bent/core/Scheduler.h"
 
+namespace mud {
+class ConfigTable;
+}
+
 namespace game {
 
-// The in-game heads-up display: one task on the menu scheduler. Its panels
-// are effect-graph items in the heads-up cell; the disc has none of those
-// graphs, so what the display keeps here is what the panels would show:
-// the hearts, the action button's code, the portrait, the item counter and
-// the token panel's count, which pops in for two seconds when it changes.
-// Of the panels only the counter and the token draw anything (their
-// numbers); with no item graph to carry their locator, the numbers stand
-// at fixed places near the top of the safe area.
+class HUD_Character;
+class HUD_HealthItem;
+class HUD_Invention;
+class HUD_ItemCounter;
+class HUD_List;
+class HUD_Timer;
+class HUD_Token;
+class MenuItemHUD;
+
+// The in-game heads-up display: one task on the menu scheduler (bucket 3)
+// that owns the HUD panels, updates them each frame and draws their text.
+// The panels are effect-graph items in the interface cell, which the game
+// level draws with an orthographic camera after the scene. At most one
+// exists; everything reaches it through getGlobalInGameHUD, null while
+// there is none.
+//
+// Settled here:
+// - without a targeter the action code read each frame is 0;
+// - setActionButton(10) treats a missing squad, child or invention as "not
+//   carrying the inhaler bag";
+// - itemcounter_update reads the remaining count before it ends the
+//   mission and touches no panel after that, so the chain it sets off
+//   (the mission's end, "ratcounter" := 0, itemcounter_update(0)) finds
+//   the panel already gone;
+// - "time_mission_remain" is held within 0..5999 whole seconds before it
+//   becomes a clock.
 class InGame_HUD : public bent::Task {
 public:
     static constexpr int kBucket = 3;
     static constexpr float kTokenPopSeconds = 2.0f;
+    static constexpr const char* kBoatMeterPath = "menus/leech_game/fx_hud_boat_meter";
 
-    // Makes the display when there is none (on the menu scheduler).
     static void make_Hud();
-    // Runs init on the display when there is one.
     static void init_Hud();
-    // Deletes the display when there is one; a second call does nothing.
     static void delete_Hud();
-    // Null while there is none.
     static InGame_HUD* getGlobalInGameHUD();
 
     InGame_HUD();
+    ~InGame_HUD() override;
+    InGame_HUD(const InGame_HUD&) = delete;
+    InGame_HUD& operator=(const InGame_HUD&) = delete;
     void updateTask() override;
 
-    // The character panel takes the active child and the hearts; the token
-    // panel, on a level with a puzzle type, takes that type's count.
     void init();
-    void updateHearts();
-    // Draws the counter's and the token panel's numbers (2D transform set).
-    void render();
-    // The action button shows the targeter's code, except the platform
-    // (9) and attack (11) codes, which leave it as it was.
+
+    // Panels flying.
+    void flyoff();
+    void flyon();
+    void popon(float seconds);
+    void seriousFlyOff();
+    void seriousFlyOn();
+    bool isIdle();
+    void setFlyInReady();
+
+    // Character panel.
+    void swapCharacter(int playerIndex);
+    void setActionButton(int code);
+    // Reads the targeter's code; the platform (9) and attack (11) codes
+    // leave the button as it was.
     void updateActionButton();
-    // The button's pressed animation.
-    void actionButtonClick() { ++actionClicks; }
-    // The counter shows the count once a counting mission has made it.
-    void itemcounter_update(int count) { itemCount = count; }
-    // Shows the count on the token panel, popped in for two seconds.
-    void setToken(int count);
+    void actionButtonClick();
+    void updateHearts();
+    void showBossHealth(bool show, float health, float maximum);
+    void updateBossHealth(float health, bool slide);
     // The inhaler family's calls, which show nothing.
     void bringOutWeapon() {}
     void releaseWeapon() {}
     void updateAmmo(int) {}
-    // The character panel shows the portrait of the squad slot.
-    void swapCharacter(int playerIndex) { portrait = playerIndex; }
-    int getPortrait() const { return portrait; }
-    // True while the token panel is in view.
-    bool tokenShown() const { return tokenPanel && tokenSeconds > 0.0f; }
 
-    // The health and maximum the hearts show.
-    float heartsHealth = 0.0f;
-    float heartsMaximum = 0.0f;
+    void setToken(int count);
+
+    // Checklist missions.
+    void start_Ingredient_Mission(mud::ConfigTable& table, const char* name);
+    void updateHudIngredient(const char* componentName);
+    void stop_Ingredient_Mission();
+    void start_Invention_Mission(mud::ConfigTable& table, const char* name);
+    void updateHudInvention(const char* componentName);
+    void stop_Invention_Mission();
+    void flyInInvention();
+    void flyOffInvention();
+
+    // Item counter.
+    void itemcounter_init(const char* texturePath, const char* name, int needed);
+    void itemcounter_update(int count);
+    void itemcounter_stop();
+
+    // Mission clock.
+    void startTimerMission(int seconds);
+    void pauseTimerMission();
+    void stopTimerMission();
+
+    // Minigame meters.
+    void makeBoatMeter();
+    void killBoatMeter();
+    HUD_HealthItem* makeFakeHealthMeter(const char* effectPath);
+    void killFakeHealthMeter();
+
+    // Draws the panels' text (2D transform set up by the level).
+    void render();
+
+    HUD_Character* getCharacter() const { return m_character; }
+    HUD_List* getIngredientList() const { return m_ingredientList; }
+    HUD_Invention* getInventionList() const { return m_inventionList; }
+    HUD_Timer* getTimer() const { return m_timer; }
+    HUD_ItemCounter* getItemCounter() const { return m_itemCounter; }
+    HUD_Token* getToken() const { return m_token; }
+    MenuItemHUD* getBoatMeter() const { return m_boatMeter; }
+    HUD_HealthItem* getFakeHealthMeter() const { return m_fakeHealthMeter; }
+    // The child the portrait shows; -1 before the character panel exists.
+    int getPortrait() const;
+    // True while the token panel is off its rest (flying, popped in).
+    bool tokenShown() const;
+
+    static InGame_HUD* g_ingameHUD;
+
+private:
+    void updateTimer();
+
+    HUD_Character* m_character = nullptr;
+    HUD_List* m_ingredientList = nullptr;
+    HUD_Invention* m_inventionList = nullptr;
+    HUD_Timer* m_timer = nullptr;
+    HUD_ItemCounter* m_itemCounter = nullptr;
+    HUD_Token* m_token = nullptr;
+    MenuItemHUD* m_boatMeter = nullptr;
+    HUD_HealthItem* m_fakeHealthMeter = nullptr;
+
+public:
+    // The code last shown on the action button (an ActionCode).
     int actionButtonCode = 0;
-    int actionClicks = 0;
-    int itemCount = 0;
-    // The counter panel exists only while a counting mission runs.
-    bool itemCounter = false;
-    // The token panel exists after init on a level with a puzzle type.
-    bool tokenPanel = false;
-    int tokenCount = 0;
-    float tokenSeconds = 0.0f;
-    // The squad slot whose portrait shows; -1 before the first switch.
-    int portrait = -1;
 };
 
 }  // namespace game

@@ -6,6 +6,10 @@ namespace game {
 
 class UIQuad;
 
+// Settled here: it stays in namespace game with its callers; "GoLetterBox"
+// is read by name each frame; a slide time of 0 changes at once; the full
+// bar height is held within 0 .. H / 2 + 1.
+//
 // Two black bars that slide in from the top and bottom edges for cut-scenes
 // and scripted moments, asked for by the game state "GoLetterBox" (or the
 // debug option "Letter box"). One task on the game scheduler: it slides

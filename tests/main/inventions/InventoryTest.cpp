@@ -9,6 +9,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/SaveGame.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/hud/HUD_ItemCounter.h"
 
 namespace {
 
@@ -126,10 +127,14 @@ TEST(InventoryTest, BadCountsReadAsNoCount) {
 
     game::gSaveInNextLevel = 0;
     game::InGame_HUD::make_Hud();
+    // A counting mission of five: the counter shows how many are missing.
+    game::InGame_HUD::getGlobalInGameHUD()->itemcounter_init(nullptr, "", 5);
     inv.collectComponent("tooth", 1);
     inv.collectComponent("tooth", 1);
     EXPECT_EQ(game::gSaveInNextLevel, 0) << "counter components never ask for a save";
-    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->itemCount, 2) << "the item counter shows it";
+    ASSERT_NE(game::InGame_HUD::getGlobalInGameHUD()->getItemCounter(), nullptr);
+    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->getItemCounter()->getRemaining(), 3)
+        << "the item counter shows it";
     game::InGame_HUD::delete_Hud();
     inv.collectComponent("felt", 1);
     EXPECT_EQ(game::gSaveInNextLevel, 1);

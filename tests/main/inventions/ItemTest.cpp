@@ -14,6 +14,7 @@
 #include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/hud/HUD_Token.h"
 
 namespace {
 
@@ -125,14 +126,17 @@ TEST_F(ItemTest, APieceOutsideTheLevelsSetIsNotMadeAndTheTokenPanelShowsTheCount
     for (int index : {-1, game::GameLevel::kPuzzlePieceBits, 1 << 30})
         EXPECT_EQ(item("puzzle_01", index), nullptr) << index;
     game::InGame_HUD::make_Hud();
-    // As on a level with a puzzle type, which has a token panel.
-    game::InGame_HUD::getGlobalInGameHUD()->tokenPanel = true;
+    // The token panel, made by init (with no level it has no item).
+    game::InGame_HUD::getGlobalInGameHUD()->init();
     for (int& v : game::globals.savedValues) v = 0;
     game::globals.savedValues[2] = 4;
     touch(item("puzzle_03", game::GameLevel::kPuzzlePieceBits - 1), player,
           game::Item::kItemContact);
-    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->tokenCount, 5);
-    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->tokenSeconds, 2.0f);
+    const game::HUD_Token* token = game::InGame_HUD::getGlobalInGameHUD()->getToken();
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->getTokenCount(), 5);
+    EXPECT_EQ(token->getState(), game::Hud_InOutControl::STATE_SPECIAL_POP_IN);
+    EXPECT_EQ(token->getPopTime(), 2.0f);
     game::InGame_HUD::delete_Hud();
     sim.purge();
     mud::SharedValue::resetTable();

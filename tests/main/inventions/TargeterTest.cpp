@@ -28,6 +28,8 @@ extern "C" {
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/hud/HUD_ActionItem.h"
+#include "main/ui/hud/HUD_Character.h"
 #include "mud/world/TestWorld.h"
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/NodeWriter.h"
@@ -219,6 +221,7 @@ TEST_F(TargeterTest, PlatformsClassifyByMarkingsAndKind) {
 
 TEST_F(TargeterTest, ALostActionTargetIsKeptForTheLagWhileTheCodeReadsNone) {
     game::InGame_HUD::make_Hud();
+    game::InGame_HUD::init_Hud();
     mud::Platform* door = platform(Vec3f(0, 1.5f, 0.5f), "door");
     tick();
     ASSERT_EQ(t->actionTarget.get(), door);
@@ -238,9 +241,12 @@ TEST_F(TargeterTest, ALostActionTargetIsKeptForTheLagWhileTheCodeReadsNone) {
     player->warp(Vec3f(0, 0, 1), bent::Quat4f(), nullptr);
     tick();
     ASSERT_EQ(t->getActionTarget(), door);
+    game::HUD_ActionItem* button =
+        game::InGame_HUD::getGlobalInGameHUD()->getCharacter()->getActionButton();
+    ASSERT_NE(button, nullptr);
+    button->setInput(8, 0.0f);
     t->activateActionItem(1.0f);
-    t->activateActionItem(1.0f);
-    EXPECT_EQ(game::InGame_HUD::getGlobalInGameHUD()->actionClicks, 2);
+    EXPECT_EQ(button->getInput(8), 1.0f) << "the button's click trigger";
     // An attack target hides the action target but not its code.
     Mark mark(Vec3f(0, 1, 1), game::FEATURE_LOOK_AT_ME);
     tick();

@@ -18,6 +18,8 @@
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuPickup.h"
+#include "main/ui/hud/HUD_Character.h"
+#include "main/ui/hud/HUD_Token.h"
 
 namespace {
 
@@ -146,28 +148,25 @@ TEST(GameLevelRules, TheCheckpointsChildChoosesWhoTeleports) {
     EXPECT_EQ(GameLevel::checkpointTeleportFlags(255), 0x10);
 }
 
-// The display is made with the level, takes the active child at the start
-// and pops the token panel in only on a level with a puzzle type.
+// The display is made with the level, takes the active child and the
+// hearts at the start, and pops the token panel in when a token comes.
 TEST_F(GameLevelTest, TheHudTakesTheSquadAtTheStart) {
     enter(nullptr);
     game::InGame_HUD* hud = game::InGame_HUD::getGlobalInGameHUD();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getPortrait(), 2);
-    EXPECT_EQ(hud->heartsHealth, game::globals.getGroupHealth());
-    EXPECT_FALSE(hud->tokenPanel) << "the rooms have no puzzle type";
-    hud->setToken(3);
-    EXPECT_FALSE(hud->tokenShown());
-    hud->tokenPanel = true;
+    ASSERT_NE(hud->getCharacter(), nullptr);
+    EXPECT_EQ(hud->getCharacter()->getHealth(), game::globals.getGroupHealth());
+    const game::HUD_Token* token = hud->getToken();
+    ASSERT_NE(token, nullptr);
+    ASSERT_NE(token->getTokenItem(), nullptr) << "the rooms have puzzle type 1";
+    EXPECT_EQ(token->getTokenCount(), game::globals.savedValues[0]);
     hud->setToken(4);
-    EXPECT_TRUE(hud->tokenShown());
-    // Two seconds of menu frames later the panel is gone again.
-    const int frames = static_cast<int>(
-        std::ceil(game::InGame_HUD::kTokenPopSeconds * mud::g_sim->menuScheduler->ticksPerSecond));
-    tick(frames - 2);
-    EXPECT_TRUE(hud->tokenShown());
-    tick(4);
-    EXPECT_FALSE(hud->tokenShown());
-    EXPECT_EQ(hud->tokenCount, 4);
+    EXPECT_EQ(token->getTokenCount(), 4);
+    EXPECT_EQ(token->getState(), game::Hud_InOutControl::STATE_SPECIAL_POP_IN);
+    EXPECT_EQ(token->getPopTime(), game::InGame_HUD::kTokenPopSeconds);
+    tick(2);
+    EXPECT_TRUE(hud->tokenShown()) << "flying in";
 }
 
 // The navigation's debug drawing runs with the level's ticks while its

@@ -23,6 +23,7 @@ extern "C" {
 #include "main/nav/Mesh.h"
 #include "main/player/SquadController.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/hud/HUD_Character.h"
 #include "reswrite/LevelWriter.h"
 #include "support/ScopedValue.h"
 
@@ -60,10 +61,11 @@ TEST(GlobalsTest, HealthStaysBetweenZeroAndTheMaximumAndTheHeartsFollow) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float cases[][2] = {{20.0f, 20.0f}, {80.0f, 50.0f}, {-3.0f, 0.0f}, {nan, 0.0f}};
     game::InGame_HUD::make_Hud();
+    game::InGame_HUD::init_Hud();
     for (const auto& c : cases) {
         g.setGroupHealth(c[0]);
         EXPECT_FLOAT_EQ(g.getGroupHealth(), c[1]) << c[0];
-        EXPECT_FLOAT_EQ(game::InGame_HUD::getGlobalInGameHUD()->heartsHealth, c[1]);
+        EXPECT_FLOAT_EQ(game::InGame_HUD::getGlobalInGameHUD()->getCharacter()->getHealth(), c[1]);
     }
     game::InGame_HUD::delete_Hud();
     g.setGroupHealth(5.0f);

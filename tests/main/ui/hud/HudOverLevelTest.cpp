@@ -1,0 +1,275 @@
+// The heads-up display over the sample level, as the player sees it: the
+// character panel flown on at the start, the hearts after the grumbler's
+// touch, the item counter of a counting mission, the token after the
+// puzzle piece and the letter box over the hall.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../script/ScriptLevel.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/world/Sim.h"
+#include "main/critters/Critter.h"
+#include "main/levels/GameLevel.h"
+#include "main/player/SquadController.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/Globals.h"
+#include "main/ui/InGame_HUD.h"
+#include "main/ui/LetterBox.h"
+#include "main/ui/UIQuad.h"
+#include "main/ui/hud/HUD_BGItem.h"
+#include "main/ui/hud/HUD_Character.h"
+#include "main/ui/hud/HUD_CharacterIconItem.h"
+#include "main/ui/hud/HUD_HealthItem.h"
+#include "main/ui/hud/HUD_ItemCounter.h"
+#include "main/ui/hud/HUD_List.h"
+#include "main/ui/hud/HUD_Token.h"
+#include "main/ui/hud/HUD_TokenItem.h"
+#include "main/ui/hud/Hud_CounterItem.h"
+#include "main/ui/hud/Hud_ListItem.h"
+#include "platform/vi/FrameOutput.h"
+#include "platform/vi/VI.h"
+#include "support/GoldenImage.h"
+
+#ifdef TANDREL_SAMPLE_DISC
+
+namespace {
+
+class HudOverLevelTest : public ScriptLevel {
+protected:
+    void TearDown() override {
+        mud::GameStateVar::set("GoLetterBox", 0.0f);
+        ScriptLevel::TearDown();
+    }
+    static game::InGame_HUD* hud() { return game::InGame_HUD::getGlobalInGameHUD(); }
+    static game::HUD_Character* character() { return hud()->getCharacter(); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            tick();
+            game::gameRenderFrame(2.0f / 59.94f);
+        }
+    }
+    static reswrite::Picture screen() {
+        reswrite::Picture p;
+        const void* xfb = VIGetNextFrameBuffer();
+        if (xfb == nullptr) return p;
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(xfb, g, rgb.data());
+        p.width = g.width;
+        p.height = g.height;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
+        return p;
+    }
+    static ::testing::AssertionResult shown(const char* name) {
+        const reswrite::Picture p = screen();
+        if (p.rgba.empty()) return ::testing::AssertionFailure() << "no frame drawn";
+        return goldentest::matchesGoldenPicture(name, p);
+    }
+    // The shown frame's pixel (y down).
+    static uint32_t pixel(int x, int y) {
+        const reswrite::Picture p = screen();
+        return p.rgba.empty() ? 0u : p.rgba[size_t(y) * size_t(p.width) + size_t(x)];
+    }
+    static bool panelAtRest() {
+        game::HUD_Character* c = character();
+        return c->getMainFrame()->isIdle() && c->getPortrait()->isIdle() &&
+               c->getHealthMeter()->isIdle();
+    }
+    static void warpPlayer(const bent::Vec3f& to) {
+        game::Critter* p = game::SquadController::getController()->getActivePlayer();
+        p->warp(to, p->orientation, nullptr);
+    }
+};
+
+TEST_F(HudOverLevelTest, TheCharacterPanelFliesOnAtTheStartAndOffAndBackForAMenu) {
+    ASSERT_NE(hud(), nullptr);
+    ASSERT_NE(character(), nullptr);
+    ASSERT_NE(character()->getMainFrame(), nullptr);
+    EXPECT_EQ(character()->getPortrait()->getInput(6), 2.0f) << "the eldest starts";
+    frames(2);
+    EXPECT_FALSE(panelAtRest()) << "flying on";
+    frames(30);
+    EXPECT_TRUE(panelAtRest());
+    EXPECT_FLOAT_EQ(character()->getHealthMeter()->getInput(6), 1.0f) << "full hearts";
+    EXPECT_TRUE(shown("hud_level_start"));
+    // The portrait's gold frame, near the top left corner.
+    const uint32_t rim = pixel(23, 50);
+    EXPECT_GT(rim & 0xFFu, 200u) << "gold: much red";
+    EXPECT_LT((rim >> 16) & 0xFFu, 100u) << "gold: little blue";
+
+    hud()->seriousFlyOff();
+    EXPECT_EQ(character()->getPortrait()->getInput(3), -1.0f);
+    frames(30);
+    EXPECT_TRUE(panelAtRest());
+    EXPECT_NE(pixel(23, 50), rim) << "gone off the top";
+    hud()->seriousFlyOn();
+    frames(30);
+    EXPECT_TRUE(panelAtRest());
+    EXPECT_EQ(pixel(23, 50), rim) << "back on";
+}
+
+TEST_F(HudOverLevelTest, TheHeartsSlideDownAfterTheGrumblersTouch) {
+    frames(30);
+    const float full = game::globals.getGroupHealth();
+    script("warp_critter(find_player(), \"end\")");
+    auto grumbler = [] { return game::Critter::findByGenerator("generator:grumbler:3:1:10", -1); };
+    int ticks = 0;
+    for (; ticks < 600 && game::globals.getGroupHealth() >= full; ++ticks) {
+        frames(1);
+        // Stand in the grumbler's way until it touches.
+        if (game::Critter* g = grumbler()) warpPlayer(g->position + bent::Vec3f(0.4f, 0.0f, 0.0f));
+    }
+    ASSERT_LT(game::globals.getGroupHealth(), full) << "touched within " << ticks << " ticks";
+    const float health = game::globals.getGroupHealth();
+    EXPECT_EQ(character()->getHealth(), health);
+    game::HUD_HealthItem* meter = character()->getHealthMeter();
+    EXPECT_EQ(meter->getTarget(), health);
+    // Out of reach again; the meter slides at 0.2 of a full meter a second.
+    script("warp_critter(find_player(), \"hall\")");
+    frames(90);
+    EXPECT_FLOAT_EQ(meter->getShown(), health);
+    EXPECT_FLOAT_EQ(meter->getInput(6), health / game::globals.maxHealth);
+    EXPECT_TRUE(shown("hud_hearts_after_touch"));
+}
+
+TEST_F(HudOverLevelTest, ACountingMissionShowsWhatIsStillMissing) {
+    frames(30);
+    script("gamestate.icounter_mission_launcher = 1");
+    frames(2);
+    game::HUD_ItemCounter* counter = hud()->getItemCounter();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->getNeeded(), 5);
+    EXPECT_EQ(counter->getRemaining(), 5);
+    script("gamestate.ratcounter = 2");
+    frames(30);
+    EXPECT_EQ(counter->getRemaining(), 3);
+    EXPECT_EQ(counter->getCounterItem()->getCount(), 3);
+    EXPECT_TRUE(shown("hud_item_counter"));
+    // The last ones end the mission and take the panel away.
+    script("gamestate.ratcounter = 5");
+    frames(2);
+    EXPECT_EQ(hud()->getItemCounter(), nullptr);
+    EXPECT_EQ(state("icounter_mission_end"), 1.0f);
+    EXPECT_EQ(state("globalItemCounterItem"), 0.0f);
+    EXPECT_EQ(state("ratcounter"), 0.0f);
+}
+
+TEST_F(HudOverLevelTest, ThePuzzlePiecePopsTheTokenIn) {
+    frames(60);
+    game::HUD_Token* token = hud()->getToken();
+    ASSERT_NE(token, nullptr);
+    ASSERT_NE(token->getTokenItem(), nullptr);
+    EXPECT_FALSE(hud()->tokenShown());
+    const int before = token->getTokenCount();
+    // The wing's puzzle piece.
+    script("warp_critter(find_player(), \"wing\")");
+    frames(2);
+    int ticks = 0;
+    for (; ticks < 300 && token->getTokenCount() == before; ++ticks) {
+        warpPlayer(bent::Vec3f(16.0f, 22.75f, 0.0f));
+        frames(1);
+    }
+    ASSERT_NE(token->getTokenCount(), before) << "collected within " << ticks << " ticks";
+    frames(25);
+    EXPECT_TRUE(hud()->tokenShown());
+    EXPECT_TRUE(shown("hud_token_after_piece"));
+    // Two seconds after its effect has come to rest it flies off again.
+    frames(150);
+    EXPECT_FALSE(hud()->tokenShown());
+}
+
+TEST_F(HudOverLevelTest, TheLetterBoxClosesOverTheHallAndTheHudStandsAside) {
+    frames(30);
+    script("warp_critter(find_player(), \"hall\")");
+    frames(2);
+    mud::GameStateVar::set("GoLetterBox", 1.0f);
+    frames(40);
+    EXPECT_EQ(game::letterBoxHeightFactor(), 1.0f);
+    EXPECT_TRUE(shown("hud_letterbox_hall"));
+    // Black bars top and bottom, no panel.
+    EXPECT_EQ(pixel(320, 5) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(pixel(320, 474) & 0xFFFFFFu, 0u);
+    mud::GameStateVar::set("GoLetterBox", 0.0f);
+    frames(40);
+    EXPECT_EQ(game::letterBoxHeightFactor(), 0.0f);
+}
+
+TEST_F(HudOverLevelTest, AnItemMissionListsItsComponentsAndTicksThemOff) {
+    frames(30);
+    script("gamestate.item_mission_launcher = 1");
+    frames(2);
+    game::HUD_List* list = hud()->getIngredientList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getListName(), "kit");
+    EXPECT_EQ(list->getEntryCount(), 3);
+    EXPECT_EQ(list->getEntryName(1), "kit_key");
+    EXPECT_EQ(list->getEntryPath(2), "menus/hud/fx_hud_entry");
+    EXPECT_EQ(state("globalItemType"), 1.0f);
+    list->updateCheckBox("not_on_the_list");
+    EXPECT_EQ(list->getLastTicked(), 0);
+    list->updateCheckBox("kit_key");
+    EXPECT_EQ(list->getLastTicked(), 2);
+    EXPECT_EQ(list->getGot(1), 1);
+    EXPECT_EQ(list->getState(), game::Hud_InOutControl::STATE_SPECIAL_POP_IN);
+    frames(30);
+    EXPECT_TRUE(list->getListItem()->entryRunning(1)) << "the entries are drawn";
+    // A mission number with no table ends the mission.
+    script("gamestate.item_mission_launcher = 7");
+    frames(2);
+    EXPECT_EQ(hud()->getIngredientList(), nullptr);
+    EXPECT_EQ(state("globalItemType"), 0.0f);
+}
+
+// Bad tables and values from scripts: each is held or refused.
+TEST_F(HudOverLevelTest, BadMissionTablesPuzzleTypesAndLetterBoxValuesAreHeld) {
+    // A checklist of nine entries keeps seven; a negative count none.
+    lua("item_mission_launcher.Item2 = { name = 'kit', num_component = 9 }"
+        "item_mission_launcher.Item3 = { name = 'kit', num_component = -4 }");
+    script("gamestate.item_mission_launcher = 2");
+    frames(2);
+    ASSERT_NE(hud()->getIngredientList(), nullptr);
+    EXPECT_EQ(hud()->getIngredientList()->getEntryCount(), game::HUD_List::kEntries);
+    script("gamestate.item_mission_launcher = 3");
+    frames(2);
+    ASSERT_NE(hud()->getIngredientList(), nullptr);
+    EXPECT_EQ(hud()->getIngredientList()->getEntryCount(), 0);
+    EXPECT_EQ(hud()->getIngredientList()->getListItem()->getInput(6), 0.0f);
+    // The loading of entries outside 1..7 does nothing.
+    hud()->getIngredientList()->getListItem()->loadItem(8, "menus/hud/fx_hud_entry");
+    hud()->getIngredientList()->getListItem()->loadItem(0, "menus/hud/fx_hud_entry");
+    EXPECT_FALSE(hud()->getIngredientList()->getListItem()->entryRunning(6));
+
+    // Puzzle types past the five saved values show no tokens.
+    for (int type : {6, -1, 99}) {
+        lua("levels['loc/levels/rooms'].puzzlepiecetype = " + std::to_string(type));
+        game::HUD_Token token;
+        token.init();
+        EXPECT_EQ(token.getTokenItem(), nullptr) << type;
+        EXPECT_FALSE(token.isVisible()) << type;
+    }
+    lua("levels['loc/levels/rooms'].puzzlepiecetype = 1");
+
+    // A slide time of 0 shows the bars at once; a ratio below the screen's
+    // gives bars of no height rather than negative ones.
+    game::destroyLetterBox();
+    lua("LETTERBOX_SLIDE_TIME = 0 LETTERBOX_ASPECT_RATIO = 0.5");
+    game::createLetterBox();
+    mud::GameStateVar::set("GoLetterBox", 1.0f);
+    frames(2);  // made for the next frame, it runs from the second
+    EXPECT_EQ(game::letterBoxHeightFactor(), 1.0f);
+    ASSERT_NE(game::letterBox->getTopBar(), nullptr);
+    EXPECT_EQ(game::letterBox->getTopBar()->m_h, 0.0f);
+    mud::GameStateVar::set("GoLetterBox", 0.0f);
+    frames(1);
+    EXPECT_EQ(game::letterBoxHeightFactor(), 0.0f) << "and hides at once";
+    game::destroyLetterBox();
+    lua("LETTERBOX_SLIDE_TIME = nil LETTERBOX_ASPECT_RATIO = nil");
+    game::createLetterBox();
+}
+
+}  // namespace
+
+#endif  // TANDREL_SAMPLE_DISC
