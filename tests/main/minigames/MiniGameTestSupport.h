@@ -11,6 +11,8 @@
 #include "elem/mud/world/Sim.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/player/GameController.h"
+#include "platform/os/Host.h"
+#include "platform/os/OS.h"
 
 // The minigame menus without a level: a simulation of its own with a menu
 // scheduler, a Lua state for the tables, the piano and menu buttons bound
@@ -53,8 +55,12 @@ public:
         ASSERT_EQ(mud::lua_dostring(g_LuaState, chunk.c_str()), 0) << chunk;
     }
     static float state(const char* name) { return mud::GameStateVar(name).get(); }
+    // A frame of the menu scheduler, the console clock moved on with it.
     void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) menu.runTo(menu.nextFrame + 1, 1.0f);
+        for (int i = 0; i < n; ++i) {
+            host::setVirtualTime(OSGetTime() + OSSecondsToTicks(kFrame));
+            menu.runTo(menu.nextFrame + 1, 1.0f);
+        }
     }
     // A fresh press of a button for one frame, then let go for one.
     void press(int button) {
