@@ -21,6 +21,11 @@ enum ButtonPress {
     BUTTONPRESS_PAUSE = 3,           // BUTTON_PAUSE
     BUTTONPRESS_MENU = 4,            // BUTTON_MENU
     BUTTONPRESS_SWITCH_PLAYERS = 5,  // BUTTON_SWITCH_PLAYERS
+    // The piano game's four keys.
+    BUTTONPRESS_PIANO_1 = 8,  // BUTTON_MENU_1
+    BUTTONPRESS_PIANO_2 = 9,  // BUTTON_MENU_2
+    BUTTONPRESS_PIANO_3 = 10,  // BUTTON_MENU_3
+    BUTTONPRESS_PIANO_4 = 11,  // BUTTON_MENU_4
 };
 
 // Menu stick and d-pad events.
