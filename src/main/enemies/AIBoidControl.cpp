@@ -43,7 +43,7 @@ float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi :
 }  // namespace
 
 bent::DebugOption& AIBoidControl::drawCritterTerritory() {
-    static bent::DebugOption option("draw critter territory", 0, 0, 1);
+    static bent::DebugOption option("draw critter territory", 0, 0, 2);
     return option;
 }
 

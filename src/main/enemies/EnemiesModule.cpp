@@ -4,6 +4,7 @@
 #include "main/enemies/FaceChildrenForAnimMission.h"
 #include "main/enemies/HenchmenControl.h"
 #include "main/enemies/HenchmenDamageMission.h"
+#include "main/enemies/RatRegistrations.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void initEnemiesModule() {
     AIDispatch::registerMessageMissionFactory("squashable_message", squashableMessageHandler);
     AIDispatch::registerMissionFactory("face_kids_for_anim", FaceChildrenForAnimMission::setup);
     AIDispatch::registerMissionFactory("henchman_patrol", setupHenchmanPatrol);
+    registerRatMissions();
 }
 
 }  // namespace game
