@@ -168,12 +168,16 @@ bool WaterMesh::findSurface(const mud::PlatformInit& init) {
     localOffset =
         bent::Vec3f(prim->getLocalOffset(0), prim->getLocalOffset(1), prim->getLocalOffset(2));
     rest.resize(entries);
+    quantised.resize(entries);
+    const auto quantise = [](float c) { return std::trunc(c * 16384.0f) / 16384.0f; };
     for (unsigned i = 0; i < entries; ++i) {
         const uint8_t* p = positions + 12 * i;
         rest[i].position =
             bent::Vec3f(bent::loadBEF32(p), bent::loadBEF32(p + 4), bent::loadBEF32(p + 8));
         const int8_t* n = normals + 3 * i;
         rest[i].normal = bent::Vec3f(n[0] / 64.0f, n[1] / 64.0f, n[2] / 64.0f);
+        const bent::Vec3f& r = rest[i].position;
+        quantised[i] = bent::Vec3f(quantise(r.x), quantise(r.y), quantise(r.z));
     }
     return true;
 }
@@ -244,7 +248,7 @@ void WaterMesh::animate(float seconds) {
     if (positions == nullptr) return;
     const size_t count = rest.size();
     for (size_t i = 0; i < count; ++i) {
-        bent::Vec3f p = rest[i].position;
+        bent::Vec3f p = quantised[i];
         bent::Vec3f n = rest[i].normal;
         const bent::Vec3f at = p + localOffset;
         for (const Wave& w : waves) {
@@ -263,6 +267,8 @@ void WaterMesh::animate(float seconds) {
         const float len2 = n.x * n.x + n.y * n.y + n.z * n.z;
         if (len2 > 0.0f) n = n * fastInvSqrt(len2);
         uint8_t* out = positions + 12 * i;
+        bent::storeBEF32(out, p.x);
+        bent::storeBEF32(out + 4, p.y);
         bent::storeBEF32(out + 8, p.z);
         int8_t* on = normals + 3 * i;
         on[0] = normalByte(n.x);

@@ -74,7 +74,10 @@ public:
     uint8_t* positions = nullptr;
     int8_t* normals = nullptr;
     bent::Vec3f localOffset;
+    // Exact, for the restore; the waves start from the positions quantised
+    // to 1/16384 toward zero.
     std::vector<Vertex> rest;
+    std::vector<bent::Vec3f> quantised;
     std::vector<Wave> waves;
     int32_t activeAttr = -1;
 
