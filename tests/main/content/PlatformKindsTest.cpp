@@ -199,8 +199,18 @@ TEST_F(PlatformKinds, ALightFieldNeedsAllFourColoursAndCatchesOnlyByItsOwnAlarm)
     EXPECT_EQ(child->body->overrideEmissive.r, 1.0f);
     EXPECT_EQ(mud::GameStateVar("startSiren").get(), 1.0f);
     // Spent: a second alarm changes nothing.
-    white->onMessage(game::LightFieldAlarmMessage(child, white));
-    EXPECT_EQ(white->triggered, 1) << "the other field still watches";
+    red->onMessage(game::LightFieldAlarmMessage(child, red));
+    EXPECT_EQ(red->caught.get(), child);
+    EXPECT_EQ(white->triggered, 0) << "the other field still watches";
+    // A companion who walks into a light is the one caught.
+    game::Critter* companion = nullptr;
+    for (int i = 0; i < game::SquadController::kMembers && companion == nullptr; ++i)
+        if (squad->members[i].get() != nullptr && squad->members[i].get() != child)
+            companion = squad->members[i].get();
+    ASSERT_NE(companion, nullptr);
+    white->onMessage(game::LightFieldAlarmMessage(companion, white));
+    EXPECT_EQ(white->caught.get(), companion);
+    EXPECT_EQ(companion->caughtInLight, 1);
     // Gone, the red field gives the child its colours back.
     graphs[1].reset();
     EXPECT_EQ(child->caughtInLight, 0);
