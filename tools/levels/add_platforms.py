@@ -18,6 +18,11 @@ PLATFORMS.json holds a list of platforms, each:
   "extras": {...}       the node's extras ("solid", "touch", "moves", the
                         "tandrel..." attributes)
 
+An entry {"undraw": NAME, "extras": {...}} instead names a node drawn with
+the level (the first of that name whose extras hold those given), whose
+mesh loses its materials: it is no longer drawn and keeps its collision (a
+surface a platform now draws, as the pool's water).
+
 A platform whose node the level holds already gets its mesh and extras made
 anew in place, so the script can be run again after a merge. The file keeps
 its one-line form.
@@ -54,6 +59,16 @@ def main(argv):
         platforms = json.load(f)
     names = [m.get("name") for m in level.gltf.get("materials", [])]
     for p in platforms:
+        if "undraw" in p:
+            want = p.get("extras", {})
+            found = [n for n in level.gltf["nodes"] if n.get("name") == p["undraw"] and
+                     all(n.get("extras", {}).get(k) == v for k, v in want.items())]
+            if not found or "mesh" not in found[0]:
+                sys.stderr.write("add_platforms: no node %s to undraw\n" % p["undraw"])
+                return 2
+            for prim in level.gltf["meshes"][found[0]["mesh"]]["primitives"]:
+                prim.pop("material", None)
+            continue
         lo, hi = [float(v) for v in p["min"]], [float(v) for v in p["max"]]
         if len(lo) != 3 or len(hi) != 3 or any(lo[i] > hi[i] for i in range(3)):
             sys.stderr.write("add_platforms: %s: the corners are X,Y,Z, the first below\n" % p["type"])
