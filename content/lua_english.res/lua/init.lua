@@ -315,3 +315,18 @@ icounter_mission_launcher = {
 
 targeter = { TARGET_LAG_FRAMES = 5 }
 globals = { healthPickup = 10 }
+
+-- What breaks: a level's platform names its kind with "tandrelBreakable";
+-- the break effect's sound is its name with "_sfx".
+breakables = {
+    vase = { fxBreakName = "fx/fx_peppermint_pop", hitpoints = 1, spawn = "health" },
+    healthvase = { fxBreakName = "fx/fx_apple_splat", hitpoints = 1, healthAmount = 10 },
+}
+
+-- Waves of the water surfaces: direction x, y (z 0), speed in units per
+-- second, wavelength and height; a platform names its waves.
+waterMesh = {
+    default = { x = 1, y = 0, z = 0, speed = 0.5, wavelength = 2.0, height = 0.02 },
+    pool = { x = 1, y = 0.4, z = 0, speed = 0.6, wavelength = 2.0, height = 0.05 },
+    poolcross = { x = -0.3, y = 1, z = 0, speed = 0.4, wavelength = 1.5, height = 0.03 },
+}

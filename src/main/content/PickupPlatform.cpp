@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "elem/bent/data/FString.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/world/Message.h"
@@ -23,8 +24,12 @@ void PickupPlatform::onMessage(const mud::Message& message) {
         if (picked != 0 || !message.as<mud::ActionButtonMessage>().isPressed()) return;
         const mud::PlatformNode* platformNode = node != nullptr ? node->isPlatformNode() : nullptr;
         const char* type = platformNode != nullptr ? platformNode->getGroundTypeString() : nullptr;
-        const char* blank = type != nullptr ? std::strchr(type, ' ') : nullptr;
-        if (blank != nullptr) Inventory::getGlobalInventory()->collectComponent(blank + 1, 1);
+        // A bounded copy: the type string is outside data.
+        bent::FString<kMaxTypeString> name;
+        if (type != nullptr) name = type;
+        const char* blank = std::strchr(name.c_str(), ' ');
+        if (blank != nullptr && blank[1] != '\0')
+            Inventory::getGlobalInventory()->collectComponent(blank + 1, 1);
         const int again =
             node != nullptr ? node->lookupCustomNumericAttr("tandrelPickupReAttainability") : -1;
         // NaN is not above 0: spent.

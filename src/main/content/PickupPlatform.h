@@ -12,7 +12,7 @@ namespace game {
 // and the pickup is spent, unless its node's "tandrelPickupReAttainability"
 // is above 0. A spent pickup passes no action-button message on to its
 // node, nor does any pickup pass a release; every other message reaches
-// the platform's node.
+// the platform's node. A node with no type string collects nothing.
 class PickupPlatform : public TandrelPlatform {
 public:
     // The "pickup" kind: a pickup marked "look_at_me"; null when the
@@ -23,6 +23,9 @@ public:
     ~PickupPlatform() override = default;
 
     void onMessage(const mud::Message& message) override;
+
+    // The type string is read cut to this many characters, less one.
+    static constexpr unsigned kMaxTypeString = 260;
 
     int32_t picked = 0;
 };

@@ -11,7 +11,17 @@
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/resdata/SoundDataResource.h"
+#include "main/content/Breakable.h"
+#include "main/content/CameraCollider.h"
+#include "main/content/DamageFieldPlatform.h"
+#include "main/content/HurtTheKidsPlatform.h"
+#include "main/content/LevelSwitchPlatform.h"
+#include "main/content/LightField.h"
 #include "main/content/PickupPlatform.h"
+#include "main/content/PimmetWaterfallPlatform.h"
+#include "main/content/StealthZone.h"
+#include "main/content/Suckable.h"
+#include "main/content/WaterMesh.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
@@ -45,6 +55,18 @@ void TandrelPlatform::registerKinds() {
         mud::registerPlatformFactory(kind, newTargetable);
     mud::registerPlatformFactory("ladder", newClimbable);
     mud::registerPlatformFactory("pickup", PickupPlatform::newPickupPlatform);
+    mud::registerPlatformFactory("rottenapple", RottenApple::newRottenApple);
+    mud::registerPlatformFactory("hurt_the_kids", HurtTheKidsPlatform::newHurtTheKidsPlatform);
+    mud::registerPlatformFactory("waterfall", PimmetWaterfallPlatform::newPimmetWaterfallPlatform);
+    mud::registerPlatformFactory("stealthzone", StealthZone::newStealthZone);
+    mud::registerPlatformFactory("damagefield", DamageFieldPlatform::newDamageFieldPlatform);
+    mud::registerPlatformFactory("damagegeometry", DamageFieldPlatform::newDamageGeometryPlatform);
+    mud::registerPlatformFactory("lightfield", LightField::newLightField);
+    mud::registerPlatformFactory("camera", CameraCollider::newCameraCollider);
+    mud::registerPlatformFactory("luabreakable", Breakable::makePlatformHack);
+    mud::registerPlatformFactory("healthbreakable", Breakable::makeShootableHack);
+    mud::registerPlatformFactory("water", WaterMesh::newWaterMesh);
+    mud::registerPlatformFactory("preloadlevel", LevelSwitchPlatform::newLevelSwitchPlatform);
 }
 
 TandrelPlatform::TandrelPlatform(const mud::PlatformInit& init) : mud::Platform(init) {

@@ -24,8 +24,10 @@ public:
     // also "climbable", the feature the ground control looks for ahead of
     // a child.
     static mud::Platform* newClimbable(const mud::PlatformInit& init);
-    // Names the targetable kinds, the ladder and the pickup, and makes this
-    // the default factory.
+    // Names the game's platform kinds (the targetable kinds, the ladder,
+    // the trigger and pickup kinds, the fields, the camera colliders, the
+    // breakables, the water and the level preload) and makes this the
+    // default factory.
     static void registerKinds();
 
     explicit TandrelPlatform(const mud::PlatformInit& init);

@@ -320,6 +320,9 @@ public:
     int32_t flashWhenInvulnerable = 1;
     int32_t defeated = 0;
     int32_t stealth = 0;
+    // Set by the light field that caught it: its body keeps the light's
+    // colours, which the hit flash does not clear.
+    int32_t caughtInLight = 0;
     int32_t blocking = 0;
     int32_t touchDamageEnabled = 1;
     int32_t tempInvulnerable = 0;

@@ -204,7 +204,7 @@ void Critter::flashInvulnerable() {
             flashState = 3;
             if (invulnerable != 0) {
                 alpha = 1.0f - flashAmount;
-            } else if (body != nullptr) {
+            } else if (body != nullptr && caughtInLight == 0) {
                 body->overrideDiffuse = bent::Color4f(0, 0, 0, 0);
                 body->overrideEmissive = bent::Color4f(0, 0, 0, 0);
             }

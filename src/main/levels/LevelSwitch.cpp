@@ -285,6 +285,8 @@ bool carryOutLevelSwitch() {
 
 void resetLevelOnDeath() {
     globals.setGroupHealth(0.0f);
+    // A second death in the same restart asks nothing more.
+    if (s_doLevelSwitchOnFade != 0) return;
     // Looked up, not bound: binding would make the value at 0.
     mud::SharedValue* duration = mud::SharedValue::find("* death fade duration");
     float seconds = duration != nullptr ? duration->value : 0.4f;

@@ -47,6 +47,7 @@ extern "C" {
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
+#include "main/content/Breakable.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/content/GameNodeTypes.h"
 #include "main/critters/Critter.h"
@@ -366,6 +367,7 @@ void gameInit() {
     lua_setglobal(g_LuaState, "localLanguage");
     mud::lua_doresource(g_LuaState, "lua/init");
     FootFallData::init();
+    Breakable::init();
     critteranim::setupDefaultInfo();
     Species::init();
     registerCritterGameStates();
@@ -413,6 +415,7 @@ void gameShutdown() {
     delete s_gameloop;
     s_gameloop = nullptr;
     FootFallData::uninit();
+    Breakable::uninit();
     // The level and its critters are gone: the species records can go too.
     Species::destroyAll();
 }

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "elem/bent/memory/StackArray.h"
+#include "elem/mud/body/Body.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Features.h"
+#include "elem/mud/world/Platform.h"
+#include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
+#include "elem/mud/world/ThingTree.h"
+#include "main/camera/PlayerCamera.h"
+#include "main/content/Breakable.h"
+#include "main/content/CameraCollider.h"
+#include "main/content/LevelSwitchPlatform.h"
+#include "main/content/LightField.h"
+#include "main/content/WaterMesh.h"
+#include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
+#include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Item.h"
+#include "main/levels/GameLevel.h"
+#include "main/levels/LevelTestSupport.h"
+#include "main/player/GameController.h"
+#include "main/player/SquadController.h"
+#include "main/shell/GameLoop.h"
+#include "main/shell/Globals.h"
+#include "platform/vi/FrameOutput.h"
+#include "platform/vi/VI.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+#ifdef TANDREL_SAMPLE_DISC
+using bent::Vec3f;
+
+// A camera that stays where it is put, looking at a point.
+class Watcher : public mud::Camera {
+public:
+    Watcher(const Vec3f& eye, const Vec3f& at, mud::Cell* cell) {
+        warp(eye, mud::coords::orient(at - eye, 0.0f), cell);
+    }
+    mud::Thing* getFocus() const override { return nullptr; }
+    void update(float) override { keepFinitePose(); }
+    bool isDefault() const override { return false; }
+    bool suppressGUI() const override { return false; }
+};
+
+// The platforms the sample level's players meet: the wing's hot floor,
+// vases and pool, the hall's searchlight, stealth niche and pillars, and
+// the end room's preload before the wing's door.
+class SampleLevelPlatforms : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        game::GameLevel::resetActivePlayer();
+        mud::GameStateVar::set("startSiren", 0.0f);
+    }
+    void enter(const char* locator) {
+        game::postLevelSwitch("loc/levels/rooms", locator);
+        tick();
+        game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
+                                     ? game::BaseLevel::activeLevel->isGameLevel()
+                                     : nullptr;
+        ASSERT_NE(level, nullptr);
+        squad = level->getSquad();
+        ASSERT_NE(squad, nullptr);
+        // Hits count once the screen's fade-in, drawn with the frames, is over.
+        frames(20);
+    }
+    static mud::Platform* platform(const char* name) {
+        mud::Node* n = mud::g_sim->levelGraph->getNodeByName(name);
+        mud::PlatformNode* p = n != nullptr ? n->isPlatformNode() : nullptr;
+        return p != nullptr ? p->getPlatform() : nullptr;
+    }
+    mud::Cell* cellAt(const Vec3f& p) const {
+        game::Critter* c = squad->getActivePlayer();
+        mud::Cell* from = c != nullptr ? c->getThingCell() : nullptr;
+        return from != nullptr ? from->getNextCell(c->getPos(), p) : nullptr;
+    }
+    // The active child stands at `at`, on the floor.
+    void stand(const Vec3f& at) {
+        game::Critter* c = squad->getActivePlayer();
+        c->warp(at, mud::coords::orient(0.0f, 0.0f, 0.0f), cellAt(at));
+    }
+    void play(const char* child) {
+        for (int i = 0;
+             i < 3 &&
+             std::strcmp(game::SquadController::memberSpecies(squad->getActiveIndex()), child) != 0;
+             ++i) {
+            tick(30);
+            press(0, game::BUTTON_SWITCH_PLAYERS);
+            tick();
+            release(0, game::BUTTON_SWITCH_PLAYERS);
+            tick();
+        }
+        ASSERT_STREQ(game::SquadController::memberSpecies(squad->getActiveIndex()), child);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            tick();
+            game::gameRenderFrame(2.0f / 59.94f);
+        }
+    }
+    static ::testing::AssertionResult shown(const char* name) {
+        reswrite::Picture p;
+        const void* xfb = VIGetNextFrameBuffer();
+        if (xfb == nullptr) return ::testing::AssertionFailure() << "no frame drawn";
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(xfb, g, rgb.data());
+        p.width = g.width;
+        p.height = g.height;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
+        return goldentest::matchesGoldenPicture(name, p);
+    }
+    static float siren() { return mud::GameStateVar("startSiren").get(); }
+
+    game::SquadController* squad = nullptr;
+};
+
+TEST_F(SampleLevelPlatforms, TheHotFloorHurtsAChildStandingOnItOncePerInvulnerableSpell) {
+    enter("wing");
+    const float full = game::globals.getGroupHealth();
+    stand(Vec3f(18.0f, 23.0f, 0.5f));
+    tick(2);
+    EXPECT_EQ(game::globals.getGroupHealth(), full - 1.0f) << "the field's 1 at the first touch";
+    // The child's invulnerability after a hit (3 s) filters the touches of
+    // every frame between.
+    tick(int(2.5f * 29.97f));
+    EXPECT_EQ(game::globals.getGroupHealth(), full - 1.0f);
+    tick(int(1.0f * 29.97f));
+    EXPECT_EQ(game::globals.getGroupHealth(), full - 2.0f);
+    // Off the field, no more.
+    stand(Vec3f(18.0f, 20.0f, 0.5f));
+    tick(int(4.0f * 29.97f));
+    EXPECT_EQ(game::globals.getGroupHealth(), full - 2.0f);
+}
+
+TEST_F(SampleLevelPlatforms, TheSearchlightCatchesTheEldestAndRaisesTheSiren) {
+    enter("hall");
+    play("quessa");
+    game::Critter* eldest = squad->getActivePlayer();
+    mud::Platform* light = platform("lightfield");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(siren(), 0.0f);
+    stand(Vec3f(-3.9f, 13.0f, 0.95f));
+    for (int i = 0; i < 5 && siren() == 0.0f; ++i) tick();
+    EXPECT_EQ(siren(), 1.0f);
+    EXPECT_EQ(eldest->caughtInLight, 1);
+    ASSERT_NE(eldest->body, nullptr);
+    EXPECT_FLOAT_EQ(eldest->body->overrideEmissive.b, 0.4f) << "drawn in the light's colour";
+    EXPECT_EQ(static_cast<game::LightField*>(light)->caught.get(), eldest);
+}
+
+TEST_F(SampleLevelPlatforms, TheStealthNicheHidesTheEldestFromTheSearchlight) {
+    enter("hall");
+    play("quessa");
+    game::Critter* eldest = squad->getActivePlayer();
+    stand(Vec3f(-4.75f, 13.0f, 0.95f));
+    tick(30);
+    EXPECT_EQ(siren(), 0.0f);
+    EXPECT_EQ(eldest->caughtInLight, 0);
+}
+
+TEST_F(SampleLevelPlatforms, TheVaseBreaksOnceAndDropsHealthAndTheHealthVaseHealsOnce) {
+    enter("wing");
+    mud::Platform* vase = platform("luabreakable");
+    mud::Platform* healthVase = platform("healthbreakable");
+    ASSERT_NE(vase, nullptr);
+    ASSERT_NE(healthVase, nullptr);
+    const Vec3f at = vase->xform.getTranslation();
+    const auto items = [&] {
+        bent::StackArray<mud::Thing*> found;
+        mud::g_sim->thingTree->find(bent::BoundingBox(at - Vec3f(1, 1, 1), at + Vec3f(1, 1, 2)),
+                                    found);
+        int n = 0;
+        for (mud::Thing* t : found)
+            if ((t->getFeatures() & game::FEATURE_ITEM) != 0 &&
+                static_cast<game::Item*>(t)->name == "health")
+                ++n;
+        return n;
+    };
+    ASSERT_EQ(items(), 0);
+    // Two hits in one tick: one break, one item.
+    vase->onMessage(game::TandrelDamageMessage(nullptr, at, 1));
+    vase->onMessage(game::TandrelDamageMessage(nullptr, at, 1));
+    EXPECT_EQ(static_cast<game::Breakable*>(vase)->broken, 1);
+    EXPECT_EQ(items(), 1);
+
+    game::globals.setGroupHealth(game::globals.maxHealth - 20.0f);
+    healthVase->onMessage(game::TandrelDamageMessage(nullptr, at, 1));
+    healthVase->onMessage(game::TandrelDamageMessage(nullptr, at, 1));
+    EXPECT_EQ(game::globals.getGroupHealth(), game::globals.maxHealth - 10.0f);
+    tick(2);
+    EXPECT_EQ(platform("luabreakable"), nullptr) << "gone at the end of the tick";
+    EXPECT_EQ(platform("healthbreakable"), nullptr);
+    EXPECT_EQ(items(), 1);
+}
+
+TEST_F(SampleLevelPlatforms, ThePoolsSurfaceMovesWhileSeen) {
+    enter("wing");
+    auto* pool = static_cast<game::WaterMesh*>(platform("water"));
+    ASSERT_NE(pool, nullptr);
+    ASSERT_GT(pool->vertexCount(), 0);
+    ASSERT_EQ(pool->waves.size(), 2u) << "pool and poolcross";
+    const Vec3f eye(30.0f, 25.0f, 1.2f), at(34.0f, 29.75f, 0.4f);
+    Watcher watcher(eye, at, cellAt(eye));
+    watcher.activate();
+    frames(20);
+    const int probe = pool->vertexCount() / 2;
+    const float z0 = pool->vertexAt(probe).position.z;
+    EXPECT_TRUE(shown("water_pool_a"));
+    frames(8);
+    const float z1 = pool->vertexAt(probe).position.z;
+    EXPECT_NE(z0, z1);
+    EXPECT_NEAR(z1, pool->rest[probe].position.z, 0.081f) << "within the two waves' heights";
+    EXPECT_TRUE(shown("water_pool_b"));
+    // Turned away, it keeps its shape while the clocks run on.
+    watcher.warp(eye, mud::coords::orient(eye - at, 0.0f), cellAt(eye));
+    frames(3);
+    const float away = pool->vertexAt(probe).position.z;
+    const float clock = pool->waves[0].time;
+    frames(5);
+    EXPECT_EQ(pool->vertexAt(probe).position.z, away);
+    EXPECT_NE(pool->waves[0].time, clock);
+}
+
+TEST_F(SampleLevelPlatforms, TheCameraMeetsThePillarsCameraGeometry) {
+    enter("hall");
+    mud::Platform* east = platform("camera pillar east");
+    ASSERT_NE(east, nullptr);
+    // Across the hall through the east pillar at x 3.9..4.5, y 17.2..17.8.
+    const Vec3f from(0.0f, 17.5f, 2.0f), to(4.8f, 17.5f, 2.0f);
+    mud::SimCollisionResult hit;
+    ASSERT_TRUE(mud::g_sim->thingTree->collideSegment(nullptr, from, to,
+                                                      game::PlayerCamera::kCollisionMask, &hit));
+    EXPECT_EQ(hit.thing, east);
+    EXPECT_NEAR(hit.point.x, 3.9f, 1e-3f);
+    EXPECT_NE(east->getGroundType().flags & game::CameraCollider::kCameraCollisionBit, 0u);
+    ASSERT_NE(game::camGeoRenderer(), nullptr);
+    EXPECT_GE(game::camGeoRenderer()->sections.size(), 2u);
+}
+
+TEST_F(SampleLevelPlatforms, ThePreloadStartsWhenThePlayerTouchesItOnly) {
+    enter("end");
+    auto* preload =
+        static_cast<game::LevelSwitchPlatform*>(platform("preloadlevel loc/levels/rooms"));
+    ASSERT_NE(preload, nullptr);
+    EXPECT_STREQ(preload->levelName.c_str(), "loc/levels/rooms");
+    // A companion's touch starts nothing.
+    game::Critter* companion = nullptr;
+    for (int i = 0; i < game::SquadController::kMembers && companion == nullptr; ++i) {
+        game::Critter* c = squad->members[i].get();
+        if (c != nullptr && c != squad->getActivePlayer()) companion = c;
+    }
+    ASSERT_NE(companion, nullptr);
+    ASSERT_EQ(companion->getFeatures() & mud::kPlayerFeature, 0u);
+    preload->onMessage(mud::TouchMessage(companion, companion->getPos(), nullptr));
+    EXPECT_EQ(preload->fired, 0);
+    stand(Vec3f(4.2f, 22.75f, 0.95f));
+    tick(3);
+    EXPECT_EQ(preload->fired, 1);
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Adds the platforms a JSON file lists to a glTF level, or makes them anew.
+
+    add_platforms.py LEVEL PLATFORMS.json
+
+PLATFORMS.json holds a list of platforms, each:
+
+  "type": TYPE          the platform's type string: its node is
+                        "platform:TYPE", and its first word picks the kind
+  "min", "max"          the corners of its box (glTF axes, y up); a box flat
+                        in y is one surface facing up
+  "grid": N             optional: that surface in N x N quads (a water
+                        surface the waves lift)
+  "inward": true        optional: the box's faces turned inwards, so that
+                        what stands inside is inside it (a field, a zone)
+  "material": NAME      optional: drawn with that material; none leaves it
+                        invisible (a field, a trigger)
+  "extras": {...}       the node's extras ("solid", "touch", "moves", the
+                        "tandrel..." attributes)
+
+An entry {"undraw": NAME, "extras": {...}} instead names a node drawn with
+the level (the first of that name whose extras hold those given), whose
+mesh loses its materials: it is no longer drawn and keeps its collision (a
+surface a platform now draws, as the pool's water).
+
+A platform whose node the level holds already gets its mesh and extras made
+anew in place, so the script can be run again after a merge. The file keeps
+its one-line form.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from add_room import FACES, Level, box_face  # noqa: E402
+
+
+def grid_quads(lo, hi, n):
+    """The surface y = lo[1] from lo to hi in n x n quads, facing up."""
+    y = lo[1]
+    quads = []
+    for i in range(n):
+        for k in range(n):
+            x0 = lo[0] + (hi[0] - lo[0]) * i / n
+            x1 = lo[0] + (hi[0] - lo[0]) * (i + 1) / n
+            z0 = lo[2] + (hi[2] - lo[2]) * k / n
+            z1 = lo[2] + (hi[2] - lo[2]) * (k + 1) / n
+            quads.append([(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)])
+    return quads
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    with open(argv[1]) as f:
+        level = Level(json.load(f))
+    with open(argv[2]) as f:
+        platforms = json.load(f)
+    names = [m.get("name") for m in level.gltf.get("materials", [])]
+    for p in platforms:
+        if "undraw" in p:
+            want = p.get("extras", {})
+            found = [n for n in level.gltf["nodes"] if n.get("name") == p["undraw"] and
+                     all(n.get("extras", {}).get(k) == v for k, v in want.items())]
+            if not found or "mesh" not in found[0]:
+                sys.stderr.write("add_platforms: no node %s to undraw\n" % p["undraw"])
+                return 2
+            for prim in level.gltf["meshes"][found[0]["mesh"]]["primitives"]:
+                prim.pop("material", None)
+            continue
+        lo, hi = [float(v) for v in p["min"]], [float(v) for v in p["max"]]
+        if len(lo) != 3 or len(hi) != 3 or any(lo[i] > hi[i] for i in range(3)):
+            sys.stderr.write("add_platforms: %s: the corners are X,Y,Z, the first below\n" % p["type"])
+            return 2
+        flat = lo[1] == hi[1]
+        if flat:
+            quads = grid_quads(lo, hi, int(p.get("grid", 1)))
+        elif any(lo[i] == hi[i] for i in range(3)):
+            sys.stderr.write("add_platforms: %s: a box flat on x or z\n" % p["type"])
+            return 2
+        else:
+            quads = [box_face(lo, hi, face, p.get("inward", False)) for face in FACES]
+        material = p.get("material")
+        index = None
+        if material is not None:
+            if material not in names:
+                sys.stderr.write("add_platforms: no material \"%s\"\n" % material)
+                return 2
+            index = names.index(material)
+        name = "platform:" + p["type"]
+        prims = [level.add_primitive(quads, index)]
+        found = [n for n in level.gltf["nodes"] if n.get("name") == name]
+        if found:
+            node = found[0]
+            level.set_mesh(node, name, prims)
+        else:
+            node = {"name": name}
+            node["mesh"] = level.add_mesh(name, prims)
+            level.add_node(node)
+        if p.get("extras"):
+            node["extras"] = p["extras"]
+        else:
+            node.pop("extras", None)
+    level.finish()
+    with open(argv[1], "w") as f:
+        json.dump(level.gltf, f, separators=(",", ":"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
