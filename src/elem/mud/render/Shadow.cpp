@@ -505,8 +505,8 @@ void Shadow::renderFallBacks() {
         // than that.
         float area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         const bool own = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer;
-        const bool window = ps.blendMode == rancid::BLEND_ALPHA &&
-                            (contentWindow(s->texture, area) || own);
+        const bool window =
+            ps.blendMode == rancid::BLEND_ALPHA && (contentWindow(s->texture, area) || own);
         if (own)
             for (int k = 0; k < 4; ++k) area[k] = std::min(1.0f, std::max(0.0f, area[k]));
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
