@@ -82,7 +82,8 @@ Heap::NodeVector::iterator Heap::find(Cell* cell) {
     // A cell has at most one entry; its slot is trusted only where the entry
     // there is its own.
     const size_t slot = cell->heapSlot;
-    if (slot < s_nodes.size() && s_nodes[slot].cell == cell) return s_nodes.begin() + ptrdiff_t(slot);
+    if (slot < s_nodes.size() && s_nodes[slot].cell == cell)
+        return s_nodes.begin() + ptrdiff_t(slot);
     return s_nodes.end();
 }
 

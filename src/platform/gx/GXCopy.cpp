@@ -11,8 +11,8 @@
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/PixelState.h"
 #include "platform/gx/Raster.h"
-#include "platform/gx/TextureFormat.h"
 #include "platform/gx/RasterThreads.h"
+#include "platform/gx/TextureFormat.h"
 #include "platform/gx/TextureUnit.h"
 #include "platform/vi/Xfb.h"
 

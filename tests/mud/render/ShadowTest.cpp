@@ -361,6 +361,9 @@ protected:
         g.renderPrimitive({rancid::RenderParams::IMMEDIATE, caster.mesh->record()}, false);
     }
 
+    void projectorFallback(const reswrite::Picture& picture, const bent::Vec3f& at, float strength,
+                           int blend, int frame);
+
     rancidtest::Backend backend;
     rancidtest::VertexMesh floorMesh;
     Material floor, red;
@@ -422,18 +425,16 @@ TEST_F(ShadowGolden, FallbackPassForACharacterShadow) {
     EXPECT_TRUE(goldentest::matchesGolden("shadow_character_fallback", 0, 0, 640, 480));
 }
 
-// A projector too weak for a texture stage is drawn after the opaque pass
-// over the primitives it falls on: adding its texture by its strength.
-TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
-    reswrite::Picture spot = solid(0x00FFFFFFu, 16, 16);
-    for (int y = 3; y < 13; ++y)
-        for (int x = 3; x < 13; ++x) spot.rgba[y * 16 + x] = 0xFFFFFFFFu;
-    Material pattern(opaqueDesc(), {{spot}});
+// A projector too weak for a texture stage, drawn after the opaque pass
+// over the floor it falls on.
+void ShadowGolden::projectorFallback(const reswrite::Picture& picture, const bent::Vec3f& at,
+                                     float strength, int blend, int frame) {
+    Material pattern(opaqueDesc(), {{picture}});
     Shadow p;
-    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(3, -3, 0)),
-                                      pattern.surface(0), 0.5f, 3, 0));
-    mud::g_currentFrame = 122;
-    p.updateShadow(122);
+    ASSERT_TRUE(
+        p.setCustomAttributes(scaleTranslate(6.0f, at), pattern.surface(0), strength, blend, 0));
+    mud::g_currentFrame = frame;
+    p.updateShadow(frame);
     camera();
     Shadow::clearFallBacks();
     drawFloor(&p);
@@ -441,33 +442,28 @@ TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
     Shadow::renderFallBacks();
     Shadow::clearFallBacks();
     EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+}
+
+// Adding its texture by its strength.
+TEST_F(ShadowGolden, FallbackPassForAWeakProjector) {
+    reswrite::Picture spot = solid(0x00FFFFFFu, 16, 16);
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x) spot.rgba[y * 16 + x] = 0xFFFFFFFFu;
+    projectorFallback(spot, bent::Vec3f(3, -3, 0), 0.5f, 3, 122);
     // 180 + half of white saturates.
     EXPECT_EQ(gx::efbColor(430, 310), rancidtest::rgb(255, 255, 255));
     EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback", 0, 0, 640, 480));
 }
 
-// A projector that blends by its texture's alpha, too weak for a stage:
-// drawn in the fallback pass only where the texture is not transparent
-// (the spot reaches the texture's left edge, so beyond it the clamp goes
-// on showing it). The golden frame was made while the pass drew wherever
-// the projection fell.
+// Blending by its texture's alpha: drawn only where the texture is not
+// transparent (the spot reaches the texture's left edge, so beyond it the
+// clamp goes on showing it). The golden frame was made while the pass
+// drew wherever the projection fell.
 TEST_F(ShadowGolden, FallbackPassForAnAlphaProjector) {
     reswrite::Picture spot = solid(0x00000000u, 32, 32);
     for (int y = 9; y < 20; ++y)
         for (int x = 0; x < 14; ++x) spot.rgba[y * 32 + x] = 0xFF2060E0u;
-    Material pattern(opaqueDesc(), {{spot}});
-    Shadow p;
-    ASSERT_TRUE(p.setCustomAttributes(scaleTranslate(6.0f, bent::Vec3f(2, -2, 0)),
-                                      pattern.surface(0), 0.7f, 2, 0));
-    mud::g_currentFrame = 124;
-    p.updateShadow(124);
-    camera();
-    Shadow::clearFallBacks();
-    drawFloor(&p);
-    EXPECT_EQ(Shadow::getFallBacksLeft(), GameShader::kFallBackPoolSize - 1);
-    Shadow::renderFallBacks();
-    Shadow::clearFallBacks();
-    EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
+    projectorFallback(spot, bent::Vec3f(2, -2, 0), 0.7f, 2, 124);
     EXPECT_TRUE(goldentest::matchesGolden("shadow_fallback_alpha", 0, 0, 640, 480));
 }
 

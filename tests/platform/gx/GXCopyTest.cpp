@@ -227,8 +227,8 @@ TEST(CopyTex, BandsEncodeAsTheWholeImage) {
         int w, h;
         bool mip;
     };
-    const Case cases[] = {{GX_TF_I4, 64, 64, false},    {GX_CTF_R4, 128, 128, false},
-                          {GX_TF_I8, 70, 37, false},    {GX_TF_IA8, 100, 61, true},
+    const Case cases[] = {{GX_TF_I4, 64, 64, false},     {GX_CTF_R4, 128, 128, false},
+                          {GX_TF_I8, 70, 37, false},     {GX_TF_IA8, 100, 61, true},
                           {GX_TF_RGBA8, 132, 90, false}, {GX_TF_RGB565, 33, 200, true},
                           {GX_TF_Z24X8, 48, 20, false}};
     for (const Case& c : cases) {

@@ -21,6 +21,17 @@ using gx::packColor;
 using gxtest::quad;
 using gxtest::vertex;
 
+// Colour and depth of every pixel of the frame buffer.
+std::vector<uint32_t> wholeFrame() {
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < gx::efbHeight(); ++y)
+        for (int x = 0; x < gx::efbWidth(); ++x) {
+            frame.push_back(gx::efbColor(x, y));
+            frame.push_back(gx::efbDepth(x, y));
+        }
+    return frame;
+}
+
 // Counts how often each pixel of a w x h corner is drawn, by adding 1 per
 // draw with a blend of one and one.
 std::vector<int> coverCount(int w, int h) {
@@ -306,12 +317,7 @@ std::vector<uint32_t> busyFrame(int threads) {
         }
         gx::rasterTriangle(v[0], v[1], v[2], 1, 0);
     }
-    std::vector<uint32_t> frame;
-    for (int y = 0; y < gx::efbHeight(); ++y)
-        for (int x = 0; x < gx::efbWidth(); ++x) {
-            frame.push_back(gx::efbColor(x, y));
-            frame.push_back(gx::efbDepth(x, y));
-        }
+    std::vector<uint32_t> frame = wholeFrame();
     gx::setRasterThreads(1);
     return frame;
 }
@@ -396,12 +402,7 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
         }
         for (int d = 0; d < draws; ++d) gx::rasterTriangle(v[0], v[1], v[2], 2, 2);
     }
-    std::vector<uint32_t> frame;
-    for (int y = 0; y < gx::efbHeight(); ++y)
-        for (int x = 0; x < gx::efbWidth(); ++x) {
-            frame.push_back(gx::efbColor(x, y));
-            frame.push_back(gx::efbDepth(x, y));
-        }
+    std::vector<uint32_t> frame = wholeFrame();
     gxtest::resetPass();
     OSSetArenaHi(hi);
     gx::setRasterWideLanes(true);
@@ -619,15 +620,11 @@ std::vector<uint32_t> depthClearFrame(GXCompare func, int threads) {
     GXSetZMode(1, func, 1);
     gxtest::quad(0, 0, 640, 480, 0.75f, 0xFFFFFFFFu);
     gxtest::quad(13.3f, 7.6f, 301.2f, 250.9f, 0.875f, 0xFFFFFFFFu);
-    gx::rasterTriangle(gxtest::vertex(600.4f, 10.2f, 0.9f, 0), gxtest::vertex(20.7f, 470.1f, 0.9f, 0),
+    gx::rasterTriangle(gxtest::vertex(600.4f, 10.2f, 0.9f, 0),
+                       gxtest::vertex(20.7f, 470.1f, 0.9f, 0),
                        gxtest::vertex(630.9f, 400.3f, 0.9f, 0), 1, 0);
     gx::rasterFinish();
-    std::vector<uint32_t> frame;
-    for (int y = 0; y < gx::efbHeight(); ++y)
-        for (int x = 0; x < gx::efbWidth(); ++x) {
-            frame.push_back(gx::efbColor(x, y));
-            frame.push_back(gx::efbDepth(x, y));
-        }
+    std::vector<uint32_t> frame = wholeFrame();
     gx::setRasterThreads(1);
     gxtest::resetPass();
     return frame;

@@ -20,7 +20,6 @@
 #include "elem/resdata/SurfaceResource.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/Raster.h"
-#include "platform/gx/TextureFormat.h"
 #include "platform/gx/TextureUnit.h"
 
 namespace mud {
@@ -103,27 +102,22 @@ bent::Vec3f centreOf(const bent::BoundingBox& b) { return (b.min + b.max) * 0.5f
 
 Shadow::GroundProbe s_groundProbe = nullptr;
 
-// The part of a clamped texture that bilinear samples on its first level
-// can find other than transparent: half a texel beyond its first and last
+// The part of a map that its samples can find other than transparent, from
+// the texels the rasteriser samples: half a texel beyond its first and last
 // texels of non-zero alpha, and as much again for rounding; a side whose
 // texels reach the edge stays open, since the clamp repeats them beyond
-// it. An empty window (s0 > s1) where all is transparent; false for a
-// texture that is not read here (indexed, larger than 128 x 128).
-bool contentWindow(const twig::SurfaceResource* surface, float window[4]) {
-    constexpr int kMaxSide = 128;
-    static uint32_t s_texels[kMaxSide * kMaxSide];
-    if (surface == nullptr) return false;
-    const uint32_t format = surface->getStorageFormat();
-    const void* texels = surface->getImage(0);
-    const int w = static_cast<int>(surface->getWidth()), h = static_cast<int>(surface->getHeight());
-    if (texels == nullptr || gx::texIsIndexed(format) || w < 1 || h < 1 || w > kMaxSide ||
-        h > kMaxSide)
+// it. An empty window (s0 > s1) where all is transparent; false for a map
+// that is not one clamped level.
+bool contentWindow(const gx::TexUnit& unit, float window[4]) {
+    if (!unit.valid || unit.numLevels != 1 || unit.wrapS != GX_CLAMP || unit.wrapT != GX_CLAMP)
         return false;
-    gx::decodeTexels(texels, w, h, format, nullptr, 0, s_texels);
+    const gx::TexLevel& level = unit.levels[0];
+    const int w = level.width, h = level.height;
+    if (level.texels == nullptr || w < 1 || h < 1) return false;
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if ((s_texels[y * w + x] >> 24) != 0) {
+            if ((level.texels[y * w + x] >> 24) != 0) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -505,16 +499,20 @@ void Shadow::renderFallBacks() {
         // than that.
         float area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         const bool own = s->ownColorBuffer != nullptr && s->texture == s->ownColorBuffer;
-        const bool window = ps.blendMode == rancid::BLEND_ALPHA &&
-                            (contentWindow(s->texture, area) || own);
-        if (own)
-            for (int k = 0; k < 4; ++k) area[k] = std::min(1.0f, std::max(0.0f, area[k]));
+        bool window = false, known = false;
         for (int e = s->firstFallBack; e >= 0; e = sm_fallBackParam[e].next) {
             const FallBackEntry& entry = sm_fallBackParam[e];
             rancid::setWorldMatrix(entry.world);
             const twig::MeshPrimitive* p = entry.params.primitive;
             ps.setShader((entry.params.flags & rancid::RenderParams::FAST_SKIN) != 0 ||
                          (p != nullptr && p->getVertexType() == twig::VERTEX_FAST_SKIN));
+            // The map is in place once the shader is set.
+            if (!known && ps.blendMode == rancid::BLEND_ALPHA) {
+                window = contentWindow(gx::texUnit(GX_TEXMAP0), area) || own;
+                if (own)
+                    for (float& a : area) a = std::min(1.0f, std::max(0.0f, a));
+            }
+            known = true;
             if (window) gx::setRasterCoordWindow(GX_TEXMAP0, area[0], area[1], area[2], area[3]);
             rancid::renderPrimitive(entry.params);
             gx::clearRasterCoordWindow();
