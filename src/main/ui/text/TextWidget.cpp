@@ -42,12 +42,7 @@ constexpr int kMaxImages = 100;  // the "%02d" names
 constexpr float kMaxSeconds = 86400.0f;
 constexpr unsigned kIconShaderFlags = 0xC0000;
 
-bent::DebugOption& renderHelptextOption() {
-    static bent::DebugOption& option = *new bent::DebugOption("render helptext", 1, 0, 1);
-    return option;
-}
-// Registered at start-up, like the other options.
-const bent::DebugOption& s_registered = renderHelptextOption();
+bent::DebugOption s_renderHelptext("render helptext", 1, 0, 1);
 
 int readInt(const mud::ConfigTable& t, const char* key, int def) {
     return static_cast<int>(
@@ -386,7 +381,7 @@ void TextWidget::render() {
         rancid::drawing::drawQuad(imageX, imageY, imageWidth, imageHeight);
         rancid::drawing::flush();
     }
-    if (renderHelptextOption().get() == 0) return;
+    if (s_renderHelptext.get() == 0) return;
     const bent::Vec2f pen(boxLeft, boxTop);
     if (dropShadow != 0) {
         const bent::Color4f shadow = bent::Color4f::BLACK;
