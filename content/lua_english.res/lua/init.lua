@@ -188,7 +188,7 @@ helptext.generic = {
         text = "Welcome to the rooms!<br><pause 0.3>Walk to the end and<rate 120>"
             .. " look for the <color gold>apples<color cream>. Press <icon button_a> to jump.",
         teletypeRate = 60, justification = 2,
-        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
+        textPos = { left = 0.05, right = 0.95, top = 0.82, bottom = 0.95 },
         textColor = { red = 1.0, green = 0.95, blue = 0.85, alpha = 1.0 },
     },
     -- The greeter's tour, two pages with a voice clip each; it waits for A.
@@ -196,7 +196,7 @@ helptext.generic = {
         text = "These are the rooms of the house.<page>Mind the gap in the last one!",
         audio = "loc/dialog/english/quessa_tour", blocking = true, mustClickThrough = true,
         button = 0, justification = 2, endOfPagePause = 0.5,
-        textPos = { left = 0.1, right = 0.9, top = 0.76, bottom = 0.9 },
+        textPos = { left = 0.05, right = 0.95, top = 0.82, bottom = 0.95 },
     },
     -- Shown while the game controller is unplugged; it stays until A.
     pulled_controller = {

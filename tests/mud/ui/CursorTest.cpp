@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "mud/ui/TinyFont.h"
@@ -66,6 +68,91 @@ TEST(Cursor, LinesBreakAtSpacesAndLongWordsBreakWithoutStalling) {
     cur.drawText("AB AB AAAAAAAA", 13);
     EXPECT_EQ(cur.lineStart.y, -12.0f * 5);  // AB | AB | AA | AA | AA | AA
     EXPECT_EQ(cur.pen.x, 12.0f);
+    rancid::drawing::flush();
+}
+
+// The cursor as a plain value its user fills in, as the debug listings do.
+mud::ui::Cursor plainCursor(const twig::FontResource* font) {
+    mud::ui::Cursor c;
+    c.font = font;
+    c.lineStart = c.pen = bent::Vec3f(0, 0, 0);
+    c.up = bent::Vec3f(0, 1, 0);
+    c.right = bent::Vec3f(1, 0, 0);
+    return c;
+}
+
+TEST(Cursor, TabsNewlinesAndFormattedTextMoveThePen) {
+    uitest::TinyFont tiny;
+    rancidtest::DrawFrame frame;
+    Cursor c = plainCursor(tiny.font());
+    c.drawText("A\nB");
+    EXPECT_EQ(c.lineStart.y, -12.0f);  // one line step lower
+    EXPECT_EQ(c.pen.x, 3.0f);
+    c.newline(3);
+    EXPECT_EQ(c.lineStart.y, -48.0f);
+    EXPECT_EQ(c.pen.y, -48.0f);
+    EXPECT_EQ(c.pen.x, 0.0f);
+
+    c.pen.x = 120.0f;
+    c.tab(100.0f, false);  // back on the same line
+    EXPECT_EQ(c.pen.x, 100.0f);
+    EXPECT_EQ(c.pen.y, -48.0f);
+    c.pen.x = 120.0f;
+    c.tab(100.0f, true);  // past the column: a new line first
+    EXPECT_EQ(c.pen.x, 100.0f);
+    EXPECT_EQ(c.pen.y, -60.0f);
+    c.tab(100.0f, true);  // at the column already: stays
+    EXPECT_EQ(c.pen.y, -60.0f);
+
+    // Longer than the first buffer: all of it.
+    c = plainCursor(tiny.font());
+    c.printf("%s%d", std::string(300, 'A').c_str(), 7);
+    EXPECT_EQ(c.pen.x, 300 * 6.0f);  // the digit is not in the font: no advance
+    c = plainCursor(tiny.font());
+    c.printf("a%cb\n", 'A');
+    EXPECT_EQ(c.pen.x, 0.0f);
+    EXPECT_EQ(c.lineStart.y, -12.0f);
+    rancid::drawing::flush();
+}
+
+TEST(Cursor, UTF8DecodesUpToFourBytesAndBadBytesResynchronise) {
+    struct Case {
+        const char* bytes;
+        std::vector<unsigned> codes;
+    } cases[] = {
+        {"\xC3\xA9", {0xE9}},
+        {"\xE2\x82\xAC", {0x20AC}},
+        {"\xF0\x9F\x98\x80"
+         "A",
+         {0x1F600, 'A'}},
+        {"\x80"
+         "A",
+         {0xFFFF, 'A'}},  // a stray continuation byte
+        {"\xC3"
+         "A",
+         {0xFFFF, 'A'}},  // a lead byte without its continuation
+        {"\xF8\xA9", {0xFFFF, 0xFFFF}},
+        {"A\xE2\x82", {'A'}},  // cut short: the range ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::vector<unsigned> got;
+        const char* p = c.bytes;
+        const char* end = p + std::strlen(p);
+        wchar_t code;
+        for (int n; (n = mud::ui::decodeUtf8(p, end, &code)) != 0; p += n)
+            got.push_back(static_cast<unsigned>(code));
+        EXPECT_EQ(got, c.codes);
+    }
+    uitest::TinyFont tiny;
+    rancidtest::DrawFrame frame;
+    Cursor c = plainCursor(tiny.font());
+    c.drawText("\xC3\xA9\xE2\x82\xAC");  // 0xE9 (7) and the euro (9)
+    EXPECT_EQ(c.pen.x, 16.0f);
+    c = plainCursor(tiny.font());
+    c.drawText(L"\u00E9\nA\u20AC");
+    EXPECT_EQ(c.lineStart.y, -12.0f);
+    EXPECT_EQ(c.pen.x, 15.0f);
     rancid::drawing::flush();
 }
 

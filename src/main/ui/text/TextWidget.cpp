@@ -42,12 +42,7 @@ constexpr int kMaxImages = 100;  // the "%02d" names
 constexpr float kMaxSeconds = 86400.0f;
 constexpr unsigned kIconShaderFlags = 0xC0000;
 
-bent::DebugOption& renderHelptextOption() {
-    static bent::DebugOption& option = *new bent::DebugOption("render helptext", 1, 0, 1);
-    return option;
-}
-// Registered at start-up, like the other options.
-const bent::DebugOption& s_registered = renderHelptextOption();
+bent::DebugOption s_renderHelptext("render helptext", 1, 0, 1);
 
 int readInt(const mud::ConfigTable& t, const char* key, int def) {
     return static_cast<int>(
@@ -386,7 +381,7 @@ void TextWidget::render() {
         rancid::drawing::drawQuad(imageX, imageY, imageWidth, imageHeight);
         rancid::drawing::flush();
     }
-    if (renderHelptextOption().get() == 0) return;
+    if (s_renderHelptext.get() == 0) return;
     const bent::Vec2f pen(boxLeft, boxTop);
     if (dropShadow != 0) {
         const bent::Color4f shadow = bent::Color4f::BLACK;
@@ -586,32 +581,45 @@ void TextWidget::parsePage(std::string& text) {
             continue;
         }
 
-        // The rest of the line, word-wrapped.
-        size_t keep = cur.text.size(), consumed = 0;
+        // The rest of the line, word-wrapped: cut at the last blank before
+        // which the text fits, measured in one walk (advances never shrink
+        // the width, so nothing past the first overflow can fit).
+        const char* begin = cur.text.data();
+        const char* end = begin + cur.text.size();
+        const float room = boxWidth - penX;
+        size_t blankAt = std::string::npos, fitChars = 0;
         bool cut = false;
-        while (keep > 0 && penX + widthTo(keep) > boxWidth) {
-            cut = true;
-            const size_t blank = cur.text.rfind(' ', keep - 1);
-            if (blank == std::string::npos) {
-                keep = consumed = 0;
-            } else {
-                keep = blank;
-                consumed = blank + 1;
+        float x = 0.0f;
+        wchar_t code;
+        for (size_t at = 0;;) {
+            const int n = mud::ui::decodeUtf8(begin + at, end, &code);
+            if (n == 0) break;
+            if (code == ' ' && x <= room) blankAt = at;
+            if (cur.font != nullptr)
+                x += static_cast<float>(mud::ui::getGlyph(cur.font, code).getAdvance());
+            if (x > room) {
+                cut = true;
+                break;
             }
+            at += static_cast<size_t>(n);
+            fitChars = at;
         }
-        if (cut && keep == 0 && consumed == 0 && penX <= 0.0f) {
-            // A word wider than the box: broken after the last character
-            // that fits, and never less than one.
-            const char* begin = cur.text.data();
-            const char* end = begin + cur.text.size();
-            wchar_t code;
-            size_t bytes = 0;
-            for (int n; (n = mud::ui::decodeUtf8(begin + bytes, end, &code)) != 0;) {
-                if (bytes > 0 && widthTo(bytes + static_cast<size_t>(n)) > boxWidth) break;
-                bytes += static_cast<size_t>(n);
+        size_t keep = cur.text.size(), consumed = 0;
+        if (cut && blankAt != std::string::npos) {
+            keep = blankAt;
+            consumed = blankAt + 1;
+        } else if (cut) {
+            keep = consumed = 0;
+            if (penX <= 0.0f) {
+                // A word wider than the box: broken after the last character
+                // that fits, and never less than one.
+                size_t bytes = fitChars;
+                if (bytes == 0) {
+                    const int n = mud::ui::decodeUtf8(begin, end, &code);
+                    bytes = n > 0 ? static_cast<size_t>(n) : cur.text.size();
+                }
+                keep = consumed = bytes;
             }
-            if (bytes == 0) bytes = cur.text.size();  // only a cut-short sequence is left
-            keep = consumed = bytes;
         }
         closeLine(keep);
         if (!cut) {

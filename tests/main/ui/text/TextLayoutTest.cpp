@@ -266,4 +266,56 @@ TEST_F(TextLayoutTest, IconsSitInTheLineAfterTheTextBeforeThem) {
     EXPECT_EQ(widget.pages[0].icons[0].height, 0.0f);
 }
 
+// Markup cut and joined at random (tags unclosed, doubled, empty, bytes
+// that are no UTF-8, boxes narrower than a character or upside down)
+// always lays out: every page takes some of the text.
+TEST_F(TextLayoutTest, RandomMarkupAlwaysLaysOutAndMovesOn) {
+    const char* pieces[] = {"Hello",
+                            " ",
+                            "world",
+                            "<br>",
+                            "<page>",
+                            "<tab>",
+                            "<pause 0.2>",
+                            "<pause",
+                            "<rate 9>",
+                            "<rate -1>",
+                            "<settab 0>",
+                            "<color gold>",
+                            "<color",
+                            "<icon button_a>",
+                            "<icon nope>",
+                            "<font nope>",
+                            "<",
+                            ">",
+                            "<>",
+                            "\xC3",
+                            "\xE9\x80",
+                            "\xF0\x9F\x98\x80",
+                            "Hellohellohellohellohello"};
+    const int n = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int count = static_cast<int>(next() % 30);
+        for (int i = 0; i < count; ++i) text += pieces[next() % static_cast<unsigned>(n)];
+        SCOPED_TRACE(text);
+        setBox(static_cast<float>(next() % 300) - 20.0f, static_cast<float>(next() % 4));
+        widget.pages.clear();
+        std::string rest = text;
+        size_t pages = 0;
+        do {
+            const size_t before = rest.size();
+            widget.parsePage(rest);
+            ASSERT_TRUE(rest.empty() || rest.size() < before) << "a page took nothing";
+            ++pages;
+        } while (!rest.empty());
+        EXPECT_EQ(widget.pages.size(), pages);
+    }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "elem/bent/gamecube/Controller.h"
@@ -11,6 +14,8 @@
 #include "main/player/GameController.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/text/TextTestSupport.h"
+#include "platform/ax/AXOutput.h"
+#include "platform/ax/WavProbe.h"
 
 namespace {
 
@@ -274,6 +279,51 @@ TEST_F(TextWidgetTest, TheEntryButtonGivesWayToTheCallersAndBadButtonsNeverPress
         for (int i = 0; i < bent::kControllerButtonCount; ++i) bent::sControllers[0].buttons[i] = 1;
         EXPECT_EQ(ticksToStep(w, 50), -1) << bad;
     }
+}
+
+// Heard on the mix: a looping effect plays on the effects channel; while
+// the widget's voice clip plays it is 25 dB down, and back after.
+TEST_F(TextWidgetTest, TheEffectsDipUnderTheVoiceClipOnTheMix) {
+    twig::SoundDataResource* wind = mud::findResource<twig::SoundDataResource>(
+        "characters/pimmet_extinguisher/slide_wind_loop");
+    ASSERT_NE(wind, nullptr);
+    mud::Sound* loop = mud::Sound::make(wind, twig::MIXING_EFFECTS | mud::SOUND_LOOPING);
+    ASSERT_NE(loop, nullptr);
+    loop->play();
+    const std::string wav = ::testing::TempDir() + "text_duck" + std::to_string(getpid()) + ".wav";
+    auto listen = [&](int retraces, game::TextWidget* w) {
+        EXPECT_TRUE(axhost::openWavFile(wav.c_str()));
+        for (int i = 0; i < retraces; ++i) {
+            bent::waitForNextFrame();
+            if (w != nullptr && i % 2 == 1) w->update();
+        }
+        axhost::closeWavFile();
+        return wavprobe::read(wav);
+    };
+    const size_t skip = 3200;  // 0.1 s for levels to settle
+    auto level = [&](const wavprobe::Wav& w, double hz) {
+        return wavprobe::dB(wavprobe::toneLevel(w.left, skip, w.left.size(), hz, 32000));
+    };
+    listen(20, nullptr);  // the loop under way
+    const wavprobe::Wav before = listen(30, nullptr);
+    entry("tour", "text = 'one', audio = 'loc/dialog/english/quessa_tour', sequenceLength = 1");
+    game::TextWidget w;
+    ASSERT_TRUE(w.enable("tour", -1, false));
+    const wavprobe::Wav during = listen(36, &w);  // within the 0.8 s clip
+    EXPECT_EQ(w.clipPlaying, 1);
+    w.disable();
+    listen(10, nullptr);
+    const wavprobe::Wav after = listen(30, nullptr);
+    std::remove(wav.c_str());
+    loop->stop();
+    loop->release();
+
+    const double windBefore = level(before, 180), windDuring = level(during, 180),
+                 windAfter = level(after, 180);
+    EXPECT_NEAR(windDuring - windBefore, -25.0, 2.0);
+    EXPECT_NEAR(windAfter, windBefore, 0.5);
+    EXPECT_GT(level(during, 350), level(before, 350) + 20.0);  // the voice itself
+    EXPECT_GT(windBefore, -40.0);
 }
 
 }  // namespace
