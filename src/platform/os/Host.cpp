@@ -39,9 +39,11 @@ std::atomic<int64_t> s_virtualTime{0};
 }  // namespace
 
 const char* setting(const char* name) {
-    std::string key = "TANDREL_";
-    key += name;
-    const char* v = std::getenv(key.c_str());
+    // On the stack: some settings are read on per-frame paths.
+    char key[96];
+    const int n = std::snprintf(key, sizeof key, "TANDREL_%s", name);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof key) return nullptr;
+    const char* v = std::getenv(key);
     if (v == nullptr || *v == '\0') return nullptr;
     return v;
 }
