@@ -29,6 +29,14 @@ public:
     void cancelled() { calls.push_back("cancel"); }
     void slid(int s) { calls.push_back("slid " + std::to_string(s)); }
     int leave(Page*) { return leaveResult; }
+    // Replaces the current page with a fresh one, as a menu that rebuilds
+    // a page from new data does.
+    int rebuild(Page*) {
+        Page* p = new Page(this, nullptr, true);
+        p->setBackPage(0);
+        addPage(p, getCurrentPage());
+        return 1;
+    }
     std::vector<std::string> calls;
     int leaveResult = 0;
 };
@@ -301,6 +309,23 @@ TEST_F(PageMenuTest, AnUpdateResultLeadsToTheBackPageOnly) {
     waiting->setBackPage(0);
     m_menu.update();
     EXPECT_EQ(m_menu.getCurrentPage(), 0u);
+}
+
+// A page whose update (or cancel) replaces it is not touched afterwards.
+TEST_F(PageMenuTest, APageRebuiltByItsOwnUpdateIsLeftAlone) {
+    Page* p = new Page(&m_menu, nullptr, true);
+    p->setUpdateCallback(pageAction(&RecordingMenu::rebuild));
+    p->setBackPage(0);
+    m_menu.addPage(p, 0);
+    m_menu.setCurrentPage(0);
+    press(game::BUTTON_CANCEL);
+    m_menu.update();
+    EXPECT_NE(m_menu.getPage(0), p);
+    EXPECT_EQ(m_menu.getCurrentPage(), 0u);
+    // The fresh page takes the press now.
+    m_menu.getPage(0)->setCancelCallback(pageAction(&RecordingMenu::cancelled));
+    m_menu.update();
+    EXPECT_EQ(m_menu.calls, std::vector<std::string>{"cancel"});
 }
 
 // Bad page numbers and focus indices are refused or clamped, never read.
