@@ -212,6 +212,23 @@ TEST_F(PageMenuTest, SlidersHoldTheirEndsAndClampSettings) {
     }
 }
 
+// A text offset of (0, 0) is automatic, as (-1, -1) is: centred across,
+// 41 up.
+TEST_F(PageMenuTest, AZeroTextOffsetIsAutomatic) {
+    Page* p = new Page(&m_menu, nullptr, true);
+    m_menu.addPage(p, 0);
+    Button automatic("ok", bent::Vec2f(120.0f, 64.0f), nullptr, p, nullptr, nullptr, nullptr);
+    Button zero("ok", bent::Vec2f(120.0f, 64.0f), bent::Vec2f(0.0f, 0.0f), nullptr, p, nullptr,
+                nullptr, nullptr);
+    Button fixed("ok", bent::Vec2f(120.0f, 64.0f), bent::Vec2f(7.0f, 9.0f), nullptr, p, nullptr,
+                 nullptr, nullptr);
+    EXPECT_EQ(zero.labelOffset().x, automatic.labelOffset().x);
+    EXPECT_EQ(zero.labelOffset().y, Button::AUTO_TEXT_Y);
+    EXPECT_EQ(automatic.labelOffset().y, Button::AUTO_TEXT_Y);
+    EXPECT_EQ(fixed.labelOffset().x, 7.0f);
+    EXPECT_EQ(fixed.labelOffset().y, 9.0f);
+}
+
 TEST_F(PageMenuTest, TheOffArtNameIsBuiltWithinItsBuffer) {
     struct Case {
         const char* name;
