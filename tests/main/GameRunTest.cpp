@@ -212,7 +212,7 @@ TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
 }
 
 // What a frame of the boot chain shows.
-enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER };
+enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER, MENU };
 
 struct Rgb {
     int r, g, b;
@@ -304,6 +304,10 @@ Screen classify(const reswrite::Picture& p) {
     const int w = p.width, h = p.height;
     // The picture fills the screen: its corners are blue.
     if (near(at(p, 2, 2), kBlue, 8) && near(at(p, w - 3, h - 3), kBlue, 8)) return PICTURE;
+    // A page of the title menu: the select prompt's green disc at the lower
+    // right.
+    const Rgb prompt = at(p, 459, 398);
+    if (prompt.g > prompt.r + 60 && prompt.g > prompt.b + 60) return MENU;
     // Text: the help text's ink at full light on black.
     if (at(p, 2, 2).r + at(p, 2, 2).g > 8) return OTHER;
     int ink = 0;
@@ -481,7 +485,7 @@ TEST_F(GameRunTest, TheBootChainRunsItsScreensToTheTitleMenu) {
     while (!runs.empty() && runs.front() == BLACK) runs.erase(runs.begin());
     while (!runs.empty() && runs.back() == BLACK) runs.pop_back();
     const std::vector<Screen> expected = {LOADING, BLACK, TEXT,    BLACK, MOVIE,   BLACK,
-                                          LOADING, BLACK, PICTURE, BLACK, LOADING, TEXT};
+                                          LOADING, BLACK, PICTURE, BLACK, LOADING, MENU};
     EXPECT_EQ(runs, expected);
 }
 
@@ -778,10 +782,10 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         "400 pad 0 A\n404 pad 0\n"     // the splash
         "560 pad 0 DOWN\n564 pad 0\n"  // the menu: down to "New game"
         "580 pad 0 A\n584 pad 0\n"     // new game: the card is checked
-        "740 pad 0 A\n744 pad 0\n"     // the first slot
-        "900 pad 0 stick=0,127\n"      // the walk
-        "1070 pad 0\n"
-        "1100 reset down\n1104 reset up\n";
+        "740 pad 0 A\n744 pad 0\n"     // the first slot (the saving page stays six seconds)
+        "1200 pad 0 stick=0,127\n"     // the walk
+        "1370 pad 0\n"
+        "1400 reset down\n1404 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const std::string state = folder + "/state.txt";
@@ -831,7 +835,7 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 900), last = lastFrameBefore(frames, 1100);
+    const std::string first = lastFrameBefore(frames, 1200), last = lastFrameBefore(frames, 1400);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
@@ -868,7 +872,7 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
     GameRun made = run({"-nosound"},
                        boot +
                            "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n"
-                           "740 pad 0 A\n744 pad 0\n1300 reset down\n1304 reset up\n",
+                           "740 pad 0 A\n744 pad 0\n1600 reset down\n1604 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");

@@ -220,7 +220,7 @@ void FrontEnd::buildChoosePage(unsigned index) {
     }
     p->addControl(new Button(back.label, bent::Vec2f(200.0f, 64.0f), back.action, p, kButtonArt,
                              kButtonBrightArt, nullptr));
-    p->layoutPackedVert(-280.0f, 70.0f, -76.0f);
+    p->layoutPackedVert(-280.0f, 55.0f, -70.0f);
     p->setDefaultFocus(selectedSlotIndex());
     p->setBackPage(PAGE_TITLE);
     addPage(p, index);

@@ -155,8 +155,11 @@ int PageMenu::update() {
     Page* page = getPage(currentPage);
     if (s_previewingPages != 0 || page == nullptr) return done;
 
-    if (page->update() != 0 && page->getBackPage() >= 0)
-        setCurrentPage(unsigned(page->getBackPage()));
+    const int index = currentPage;
+    const int result = page->update();
+    // An update may rebuild its own page; input then waits for the next frame.
+    if (getPage(index) != page) return done;
+    if (result != 0 && page->getBackPage() >= 0) setCurrentPage(unsigned(page->getBackPage()));
     if (game::controllerPulled != 0 && game::gSquelchControllerMessage == 0) return done;
     if (pad == nullptr) return done;
 
@@ -169,9 +172,11 @@ int PageMenu::update() {
             page->pressCurrentButton();
         inputHandled = 1;
     } else if (page->getBackPage() >= 0 && game::buttonPressed(pad, game::BUTTON_CANCEL)) {
+        // Read first: the callback may rebuild the page.
+        const unsigned back = unsigned(page->getBackPage());
         page->cancel();
         inputHandled = 1;
-        setCurrentPage(unsigned(page->getBackPage()));
+        setCurrentPage(back);
     } else {
         const bent::Vec2f* const sticks[3] = {&pad->mainStick, &pad->cStick, &pad->dpad};
         handleSticks(page, sticks);

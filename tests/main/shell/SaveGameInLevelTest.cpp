@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/gamecube/MemoryCard.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/shell/SaveGame.h"
@@ -50,11 +51,13 @@ protected:
         unsetenv("TANDREL_DISC");
         DVDInit();
     }
-    // Ticks with a retrace each, as the main loop runs them.
+    // Ticks, each followed by a retrace and a system frame as in the main
+    // loop; the tick comes first, so a press put in by hand is read before
+    // the system frame's pad poll replaces it.
     static void run(int n) {
         for (int i = 0; i < n; ++i) {
-            VIWaitForRetrace();
             tick();
+            bent::waitForNextFrame();
         }
     }
     std::string m_dir;
@@ -76,7 +79,8 @@ TEST_F(SaveGameInLevelTest, APressOfAOnTheFirstPageSavesAndTheMenuCloses) {
     run(1);
     release(0, bent::BUTTON_A);
     EXPECT_EQ(menu->getCurrentPage(), 1u);
-    for (int i = 0; i < 300 && SaveGameMenu::that_ != nullptr; ++i) run(1);
+    // The saving and the finished pages stay six seconds each.
+    for (int i = 0; i < 600 && SaveGameMenu::that_ != nullptr; ++i) run(1);
     EXPECT_EQ(SaveGameMenu::that_, nullptr);  // done, popped and deleted
     EXPECT_EQ(game::BaseLevel::activeLevel->getActiveMenu(), nullptr);
     EXPECT_TRUE(result);

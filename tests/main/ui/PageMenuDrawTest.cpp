@@ -202,9 +202,21 @@ TEST_F(PageMenuDrawTest, GoldenPageWithSlidersAndPrompts) {
             return row;
         };
         const std::vector<uint32_t> off = art();
+        twig::SurfaceResource* offArt = four->getSliderArt();
+        ASSERT_NE(offArt, nullptr);
         four->setSetting(2);
         draw(menu, "page-sliders-2");
         EXPECT_NE(art(), off);
+        EXPECT_NE(four->getSliderArt(), offArt);
+        // Art without an "_off" twin shows itself at 0 too.
+        FourPosSlider plain("music", bent::Vec2f(285.0f, 62.0f), 0, nullptr, p, nullptr, nullptr,
+                            bent::Vec2f(), "interface/frontend/textures/arrow.tif", bent::Vec2f(),
+                            nullptr, bent::Vec2f(), nullptr);
+        EXPECT_NE(plain.getSliderArt(), nullptr);
+        plain.setSetting(3);
+        const twig::SurfaceResource* normal = plain.getSliderArt();
+        plain.setSetting(0);
+        EXPECT_EQ(plain.getSliderArt(), normal);
         EXPECT_NE(pixel(sx(-280.0f + 0.578125f * 285.0f + 13.0f), sy(-170.0f + 5.0f)),
                   pixel(sx(-280.0f + 0.0208333f * 285.0f + 13.0f), sy(-170.0f + 5.0f)));
     }

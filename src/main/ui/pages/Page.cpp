@@ -12,6 +12,7 @@
 #include "elem/resdata/SurfaceResource.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/PageMenu.h"
+#include "platform/os/OS.h"
 
 int Page::s_backRightX = 125;
 int Page::s_backRightY = -190;
@@ -110,6 +111,9 @@ int Page::clampFocus(int index) const {
 }
 
 void Page::setFocus(int index) {
+    if (index >= 0 && index >= int(controls.size()) && !controls.empty())
+        OSReport("page: focus %d past its %d controls, %d taken\n", index, int(controls.size()),
+                 int(controls.size()) - 1);
     if (index >= 0) focus = clampFocus(index);
     setFocusFlags();
 }

@@ -29,6 +29,14 @@ public:
     void cancelled() { calls.push_back("cancel"); }
     void slid(int s) { calls.push_back("slid " + std::to_string(s)); }
     int leave(Page*) { return leaveResult; }
+    // Replaces the current page with a fresh one, as a menu that rebuilds
+    // a page from new data does.
+    int rebuild(Page*) {
+        Page* p = new Page(this, nullptr, true);
+        p->setBackPage(0);
+        addPage(p, getCurrentPage());
+        return 1;
+    }
     std::vector<std::string> calls;
     int leaveResult = 0;
 };
@@ -204,6 +212,23 @@ TEST_F(PageMenuTest, SlidersHoldTheirEndsAndClampSettings) {
     }
 }
 
+// A text offset of (0, 0) is automatic, as (-1, -1) is: centred across,
+// 41 up.
+TEST_F(PageMenuTest, AZeroTextOffsetIsAutomatic) {
+    Page* p = new Page(&m_menu, nullptr, true);
+    m_menu.addPage(p, 0);
+    Button automatic("ok", bent::Vec2f(120.0f, 64.0f), nullptr, p, nullptr, nullptr, nullptr);
+    Button zero("ok", bent::Vec2f(120.0f, 64.0f), bent::Vec2f(0.0f, 0.0f), nullptr, p, nullptr,
+                nullptr, nullptr);
+    Button fixed("ok", bent::Vec2f(120.0f, 64.0f), bent::Vec2f(7.0f, 9.0f), nullptr, p, nullptr,
+                 nullptr, nullptr);
+    EXPECT_EQ(zero.labelOffset().x, automatic.labelOffset().x);
+    EXPECT_EQ(zero.labelOffset().y, Button::AUTO_TEXT_Y);
+    EXPECT_EQ(automatic.labelOffset().y, Button::AUTO_TEXT_Y);
+    EXPECT_EQ(fixed.labelOffset().x, 7.0f);
+    EXPECT_EQ(fixed.labelOffset().y, 9.0f);
+}
+
 TEST_F(PageMenuTest, TheOffArtNameIsBuiltWithinItsBuffer) {
     struct Case {
         const char* name;
@@ -301,6 +326,23 @@ TEST_F(PageMenuTest, AnUpdateResultLeadsToTheBackPageOnly) {
     waiting->setBackPage(0);
     m_menu.update();
     EXPECT_EQ(m_menu.getCurrentPage(), 0u);
+}
+
+// A page whose update (or cancel) replaces it is not touched afterwards.
+TEST_F(PageMenuTest, APageRebuiltByItsOwnUpdateIsLeftAlone) {
+    Page* p = new Page(&m_menu, nullptr, true);
+    p->setUpdateCallback(pageAction(&RecordingMenu::rebuild));
+    p->setBackPage(0);
+    m_menu.addPage(p, 0);
+    m_menu.setCurrentPage(0);
+    press(game::BUTTON_CANCEL);
+    m_menu.update();
+    EXPECT_NE(m_menu.getPage(0), p);
+    EXPECT_EQ(m_menu.getCurrentPage(), 0u);
+    // The fresh page takes the press now.
+    m_menu.getPage(0)->setCancelCallback(pageAction(&RecordingMenu::cancelled));
+    m_menu.update();
+    EXPECT_EQ(m_menu.calls, std::vector<std::string>{"cancel"});
 }
 
 // Bad page numbers and focus indices are refused or clamped, never read.
