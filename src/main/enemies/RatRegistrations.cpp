@@ -11,6 +11,7 @@
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/enemies/HenchmenDamageMission.h"
+#include "main/enemies/RatDetectCollisionMission.h"
 #include "main/enemies/RatWalkMission.h"
 #include "main/enemies/ScaredyRatMission.h"
 #include "main/nav/Cell.h"
@@ -120,6 +121,7 @@ void ratMessageHandler(AIDispatch* dispatch, const mud::Message& message) {
 void registerRatMissions() {
     AIDispatch::registerMissionFactory("rat_patrol", setupRat);
     AIDispatch::registerMissionFactory("scaredy_rat_patrol", setupScaredyRat);
+    AIDispatch::registerMissionFactory("pimmet_rat_patrol", setupRatForPimmet);
     AIDispatch::registerMissionFactory("rat_hidden_patrol", setupRatHiddenSpawn);
     AIDispatch::registerMissionFactory("scaredy_rat_hidden_patrol", setupScaredyRatHiddenSpawn);
     AIDispatch::registerMessageMissionFactory("rat_message", ratMessageHandler);

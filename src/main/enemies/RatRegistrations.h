@@ -12,8 +12,8 @@ class Critter;
 
 // The rats' names for scripts and species: "rat_patrol",
 // "scaredy_rat_patrol", "rat_hidden_patrol", "scaredy_rat_hidden_patrol"
-// (args name the rat's path, which gives its territory) and the message
-// handler "rat_message".
+// (args name the rat's path, which gives its territory), "pimmet_rat_patrol"
+// (args name its patrol path) and the message handler "rat_message".
 void registerRatMissions();
 
 void setupRat(AIDispatch* dispatch, const char* args);

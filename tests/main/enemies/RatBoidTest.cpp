@@ -5,8 +5,10 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/render/GameShader.h"
+#include "elem/mud/world/AIPath.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
@@ -14,6 +16,7 @@
 #include "main/enemies/RatWalkMission.h"
 #include "main/enemies/ScaredyRatMission.h"
 #include "main/levels/GameLevel.h"
+#include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
@@ -203,6 +206,67 @@ TEST_F(RatBoidTest, PositionsStayFiniteOverALongRun) {
                         std::isfinite(c->position.z))
                 << "tick " << t;
     }
+}
+
+struct TwoPoints : mud::AIPath {
+    TwoPoints(const bent::Vec3f& a, const bent::Vec3f& b) : p{a, b} {}
+    int numPathPoints() const override { return 2; }
+    bent::Vec3f getPathPoint(int i) const override { return p[i & 1]; }
+    bent::Vec3f p[2];
+};
+
+int threads(game::Critter* c) {
+    auto* d = static_cast<game::AIDispatch*>(c->control);
+    int n = 0;
+    for (bent::Circular* t = d->bent::Dispatcher::next; t != d; t = t->next) ++n;
+    return n;
+}
+
+TEST_F(RatBoidTest, TheYoungestsRatNeedsItsPathAndWatchesOnAThreadOfItsOwn) {
+    EXPECT_EQ(threads(spawn(besideChild(6.0f, 0.0f), "pimmet_rat_patrol")), 0);
+    EXPECT_EQ(threads(spawn(besideChild(6.0f, 0.0f), "pimmet_rat_patrol nosuchpath")), 0);
+    TwoPoints path(besideChild(6.0f, 0.0f), besideChild(6.0f, 3.0f));
+    path.registerAIPath("testratpath");
+    game::Critter* c = spawn(besideChild(6.0f, 0.0f), "pimmet_rat_patrol testratpath");
+    EXPECT_EQ(threads(c), 2);
+    run(nullptr, 30);
+    EXPECT_GE(threads(c), 2);  // the watch, and the patrol's own
+    for (game::Critter* k : made) delete k;
+    made.clear();
+    path.unregisterAIPath();
+}
+
+TEST_F(RatBoidTest, TouchingTheYoungestHurtsHerUnlessHerAttackSquashesTheRat) {
+    // The youngest on her own feet: a start whose name holds only her.
+    game::postLevelSwitch("loc/levels/rooms", "start_pimmet");
+    for (int i = 0; i < 20; ++i) {
+        tick();
+        game::gameRenderFrame(2.0f / 59.94f);
+    }
+    squad = game::SquadController::getController();
+    ASSERT_NE(squad, nullptr);
+    game::Critter* youngest = squad->getPlayer(0);
+    ASSERT_NE(youngest, nullptr);
+    TwoPoints path(youngest->position, youngest->position + bent::Vec3f(0, 0.01f, 0));
+    path.registerAIPath("testratpath");
+    game::Critter* c = spawn(youngest->position, "pimmet_rat_patrol testratpath");
+    const int before = game::globals.getGroupHealth();
+    for (int i = 0; i < 5; ++i) {
+        c->position = youngest->position;
+        run(nullptr, 1);
+    }
+    EXPECT_LT(game::globals.getGroupHealth(), before);
+    EXPECT_EQ(c->defeated, 0);
+    // In her first attack the touch squashes the rat instead.
+    for (int i = 0; i < 5 && c->defeated == 0; ++i) {
+        youngest->animId = game::anims::ATTACK_2;
+        c->position = youngest->position;
+        run(nullptr, 1);
+    }
+    EXPECT_NE(c->defeated, 0);
+    for (game::Critter* k : made) delete k;
+    made.clear();
+    path.unregisterAIPath();
 }
 
 }  // namespace
