@@ -15,6 +15,7 @@
 #include "main/player/SquadController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
+#include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/UIQuad.h"
@@ -22,12 +23,15 @@
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/HUD_CharacterIconItem.h"
 #include "main/ui/hud/HUD_HealthItem.h"
+#include "main/ui/hud/HUD_Invention.h"
 #include "main/ui/hud/HUD_ItemCounter.h"
 #include "main/ui/hud/HUD_List.h"
+#include "main/ui/hud/HUD_Timer.h"
 #include "main/ui/hud/HUD_Token.h"
 #include "main/ui/hud/HUD_TokenItem.h"
 #include "main/ui/hud/Hud_CounterItem.h"
 #include "main/ui/hud/Hud_ListItem.h"
+#include "main/ui/hud/Hud_TimerItem.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
 #include "support/GoldenImage.h"
@@ -221,6 +225,83 @@ TEST_F(HudOverLevelTest, AnItemMissionListsItsComponentsAndTicksThemOff) {
     frames(2);
     EXPECT_EQ(hud()->getIngredientList(), nullptr);
     EXPECT_EQ(state("globalItemType"), 0.0f);
+}
+
+TEST_F(HudOverLevelTest, AnInventionMissionPopsThePanelsInAndScriptsFlyItsList) {
+    frames(60);
+    script("gamestate.icounter_mission_launcher = 1");
+    frames(2);
+    script("gamestate.invention_mission_launcher = 1");
+    frames(2);
+    game::HUD_Invention* list = hud()->getInventionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getListName(), "boots");
+    EXPECT_EQ(list->getEntryCount(), 1);
+    EXPECT_EQ(state("globalInventionType"), 1.0f);
+    // Every list, counter and token panel pops in for two seconds.
+    for (const game::Hud_InOutControl* p :
+         {static_cast<const game::Hud_InOutControl*>(list),
+          static_cast<const game::Hud_InOutControl*>(hud()->getItemCounter()),
+          static_cast<const game::Hud_InOutControl*>(hud()->getToken())}) {
+        EXPECT_GE(p->getState(), game::Hud_InOutControl::STATE_POP_IN);
+        EXPECT_EQ(p->getPopTime(), 2.0f);
+    }
+    script("notify_inventionflyon()");
+    frames(2);
+    EXPECT_GE(list->getState(), game::Hud_InOutControl::STATE_SCRIPT_FLY_IN);
+    script("notify_inventionflyoff()");
+    frames(2);
+    EXPECT_EQ(list->getState(), game::Hud_InOutControl::STATE_FLY_OFF);
+
+    // A revisited level starts no mission; the extras marker does not block.
+    game::g_fromFEndPageID = game::FEND_PAGE_WORLD_MAP;
+    script("gamestate.invention_mission_launcher = 0 gamestate.ratcounter = 4");
+    frames(2);
+    EXPECT_NE(hud()->getInventionList(), nullptr);
+    EXPECT_EQ(state("globalInventionType"), 1.0f);
+    EXPECT_EQ(hud()->getItemCounter()->getRemaining(), 5);
+    game::g_fromFEndPageID = game::FEND_PAGE_EXTRAS;
+    script("gamestate.invention_mission_launcher = 0");
+    frames(2);
+    EXPECT_EQ(hud()->getInventionList(), nullptr);
+    EXPECT_EQ(state("globalInventionType"), 0.0f);
+    game::g_fromFEndPageID = game::FEND_PAGE_NONE;
+}
+
+TEST_F(HudOverLevelTest, TheMissionClockComesAndGoesWithTheRemainingTimeAndHoldsForTheBars) {
+    frames(30);
+    script("gamestate.timer_mission_launcher = 30.7");
+    frames(2);
+    EXPECT_EQ(state("time_mission_remain"), 30.0f) << "whole seconds";
+    ASSERT_NE(hud()->getTimer(), nullptr);
+    const game::HUD_Timer* clock = hud()->getTimer();
+    frames(2);
+    EXPECT_TRUE(clock->isRunning());
+    EXPECT_EQ(clock->getClock()->getInput(9), 0.0f);
+    mud::GameStateVar::set("GoLetterBox", 1.0f);
+    frames(3);
+    EXPECT_FALSE(clock->isRunning()) << "held while the bars show";
+    EXPECT_EQ(clock->getClock()->getInput(9), 1.0f);
+    mud::GameStateVar::set("GoLetterBox", 0.0f);
+    frames(40);
+    EXPECT_TRUE(clock->isRunning());
+    // 0 leaves the clock; below 0 removes it; a new time makes a new one.
+    script("gamestate.timer_mission_launcher = 0");
+    frames(2);
+    EXPECT_EQ(hud()->getTimer(), clock);
+    script("gamestate.timer_mission_launcher = -1");
+    frames(2);
+    EXPECT_EQ(hud()->getTimer(), nullptr);
+    script("gamestate.timer_mission_launcher = 5");
+    frames(2);
+    EXPECT_NE(hud()->getTimer(), nullptr);
+    // A huge or broken remaining time still makes a clock of at most 99:59.
+    script("gamestate.timer_mission_launcher = -1 gamestate.time_mission_remain = 1e30");
+    frames(2);
+    frames(1);  // the display reads the remaining time in its next frame
+    ASSERT_NE(hud()->getTimer(), nullptr);
+    script("gamestate.timer_mission_launcher = -1");
+    frames(2);
 }
 
 // Bad tables and values from scripts: each is held or refused.
