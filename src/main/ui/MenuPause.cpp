@@ -8,6 +8,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/player/GameController.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace game {
 
@@ -21,7 +22,10 @@ MenuPause::MenuPause(bool overPausableMenu)
     : MenuTask("pause"), m_overPausableMenu(overPausableMenu) {}
 
 MenuPause::~MenuPause() {
-    if (!m_firstUpdate) mud::resumeAllSounds();
+    if (!m_firstUpdate) {
+        mud::resumeAllSounds();
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyoff();
+    }
     unschedule();
 }
 
@@ -32,6 +36,8 @@ void MenuPause::updateTask() {
         m_firstUpdate = false;
         mud::pauseAllSounds();
         getGameController()->rumble = 0.0f;
+        // The missions' panels show while the game is paused.
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyon();
         return;
     }
     bent::ControllerState* pad = getGameController();

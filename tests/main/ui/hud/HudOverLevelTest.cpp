@@ -12,12 +12,14 @@
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
 #include "main/levels/GameLevel.h"
+#include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
+#include "main/ui/MenuPause.h"
 #include "main/ui/UIQuad.h"
 #include "main/ui/hud/HUD_BGItem.h"
 #include "main/ui/hud/HUD_Character.h"
@@ -196,6 +198,13 @@ TEST_F(HudOverLevelTest, TheLetterBoxClosesOverTheHallAndTheHudStandsAside) {
     // Black bars top and bottom, no panel.
     EXPECT_EQ(pixel(320, 5) & 0xFFFFFFu, 0u);
     EXPECT_EQ(pixel(320, 474) & 0xFFFFFFu, 0u);
+    // "disableLuaQuads" takes every screen quad away, the bars too.
+    mud::GameStateVar::set("disableLuaQuads", 1.0f);
+    frames(1);
+    EXPECT_NE(pixel(320, 5) & 0xFFFFFFu, 0u);
+    mud::GameStateVar::set("disableLuaQuads", 0.0f);
+    frames(1);
+    EXPECT_EQ(pixel(320, 5) & 0xFFFFFFu, 0u);
     mud::GameStateVar::set("GoLetterBox", 0.0f);
     frames(40);
     EXPECT_EQ(game::letterBoxHeightFactor(), 0.0f);
@@ -302,6 +311,33 @@ TEST_F(HudOverLevelTest, TheMissionClockComesAndGoesWithTheRemainingTimeAndHolds
     ASSERT_NE(hud()->getTimer(), nullptr);
     script("gamestate.timer_mission_launcher = -1");
     frames(2);
+}
+
+TEST_F(HudOverLevelTest, ThePauseMenuFliesTheMissionPanelsOnAndOffAgain) {
+    frames(60);
+    script("gamestate.icounter_mission_launcher = 1");
+    frames(40);
+    game::HUD_ItemCounter* counter = hud()->getItemCounter();
+    ASSERT_NE(counter, nullptr);
+    counter->setFlyOff();
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS);
+    auto* level = static_cast<game::GameLevel*>(game::BaseLevel::activeLevel);
+    auto* pause = new game::MenuPause(false);
+    level->pushNewMenu(pause);
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_PLUS) << "on while paused";
+    EXPECT_EQ(hud()->getToken()->getDirection(), game::MENUITEM_FLY_PLUS);
+    // Pause again closes it; the level pops and deletes it.
+    bent::ControllerState& pad = *game::getGameController();
+    pad.buttons[game::BUTTON_PAUSE] = 1.0f;
+    pad.acknowledged[game::BUTTON_PAUSE] = 0;
+    frames(1);
+    pad.buttons[game::BUTTON_PAUSE] = 0.0f;
+    frames(2);
+    EXPECT_FALSE(level->isMenuPresent());
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS) << "off again";
 }
 
 // Bad tables and values from scripts: each is held or refused.
