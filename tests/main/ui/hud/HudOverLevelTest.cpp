@@ -9,8 +9,13 @@
 
 #include "../../script/ScriptLevel.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
@@ -21,6 +26,7 @@
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/UIQuad.h"
+#include "main/ui/hud/HUD_ActionItem.h"
 #include "main/ui/hud/HUD_BGItem.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/HUD_CharacterIconItem.h"
@@ -338,6 +344,39 @@ TEST_F(HudOverLevelTest, ThePauseMenuFliesTheMissionPanelsOnAndOffAgain) {
     EXPECT_FALSE(level->isMenuPresent());
     frames(30);
     EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS) << "off again";
+}
+
+// The wing's clock pickup: the action button shows it is there, and taking
+// it starts the level script's thirty-second clock, which counts down.
+TEST_F(HudOverLevelTest, TheWingsClockPickupShowsOnTheButtonAndStartsTheClock) {
+    script("warp_critter(find_player(), \"wing\")");
+    frames(10);
+    EXPECT_EQ(state("wing_clock"), 1.0f) << "the wing's script waits for the pickup";
+    EXPECT_EQ(hud()->getTimer(), nullptr);
+    game::Critter* child = game::SquadController::getController()->getActivePlayer();
+    // North of it, facing south: the boots lie farther off.
+    const bent::Vec3f at(10.1f, 22.4f, 0.5f);
+    mud::Cell* from = child->getThingCell();
+    child->warp(at, mud::coords::orient(3.1415927f, 0.0f, 0.0f),
+                from != nullptr ? from->getNextCell(child->getPos(), at) : nullptr);
+    game::HUD_ActionItem* button = character()->getActionButton();
+    for (int i = 0; i < 30 && hud()->actionButtonCode != game::ACTION_PICKUP; ++i) frames(1);
+    ASSERT_EQ(hud()->actionButtonCode, game::ACTION_PICKUP);
+    EXPECT_EQ(button->getInput(6), static_cast<float>(game::ACTION_PICKUP));
+    // The button on the offered pickup, as the action button gives it.
+    game::Targeter* targeter = game::Targeter::getGlobalTargeter();
+    targeter->activateActionItem(1.0f);
+    EXPECT_EQ(button->getInput(8), 1.0f) << "the button's click";
+    frames(1);
+    targeter->activateActionItem(0.0f);
+    for (int i = 0; i < 30 && hud()->getTimer() == nullptr; ++i) frames(1);
+    ASSERT_NE(hud()->getTimer(), nullptr) << "the clock comes";
+    EXPECT_EQ(state("wing_clock"), 2.0f);
+    EXPECT_EQ(state("time_mission_remain"), 30.0f);
+    frames(static_cast<int>(2.5f * mud::g_updateTicksPerSecond));
+    EXPECT_LT(state("time_mission_remain"), 30.0f) << "counting down";
+    EXPECT_GT(state("time_mission_remain"), 25.0f);
+    EXPECT_TRUE(hud()->getTimer()->isRunning());
 }
 
 // Bad tables and values from scripts: each is held or refused.
