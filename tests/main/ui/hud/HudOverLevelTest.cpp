@@ -112,6 +112,16 @@ TEST_F(HudOverLevelTest, TheCharacterPanelFliesOnAtTheStartAndOffAndBackForAMenu
     EXPECT_GT(rim & 0xFFu, 200u) << "gold: much red";
     EXPECT_LT((rim >> 16) & 0xFFu, 100u) << "gold: little blue";
 
+    // A swap reaches the portrait once: its trigger is cleared once read.
+    hud()->swapCharacter(1);
+    EXPECT_EQ(character()->getPortrait()->getInput(6), 1.0f);
+    EXPECT_EQ(character()->getPortrait()->getInput(7), 1.0f);
+    frames(1);
+    EXPECT_EQ(character()->getPortrait()->getInput(7), 0.0f);
+    EXPECT_EQ(character()->getMainFrame()->getInput(6), 0.0f) << "the frame's trigger, read";
+    hud()->swapCharacter(2);
+    frames(30);
+
     hud()->seriousFlyOff();
     EXPECT_EQ(character()->getPortrait()->getInput(3), -1.0f);
     frames(30);
@@ -160,6 +170,14 @@ TEST_F(HudOverLevelTest, ACountingMissionShowsWhatIsStillMissing) {
     EXPECT_EQ(counter->getRemaining(), 3);
     EXPECT_EQ(counter->getCounterItem()->getCount(), 3);
     EXPECT_TRUE(shown("hud_item_counter"));
+    // The number stands at the item's "ammo_Locator": authored at x -2.7,
+    // z 1.85 in the 6.4 by 4.8 box, so right of the centre and up.
+    const bent::Vec2f at = counter->getCounterItem()->getLocatorScreenPos("ammo_Locator");
+    EXPECT_NEAR(at.x, 2.7f / 3.2f * 320.0f, 0.5f);
+    EXPECT_NEAR(at.y, 1.85f / 2.4f * 240.0f, 0.5f);
+    const bent::Vec2f none = counter->getCounterItem()->getLocatorScreenPos("no_such_locator");
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
     // The last ones end the mission and take the panel away.
     script("gamestate.ratcounter = 5");
     frames(2);
