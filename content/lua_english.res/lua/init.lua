@@ -309,6 +309,9 @@ item_mission_launcher = {
     Item1 = { name = "kit", num_component = 3, component1 = "menus/hud/fx_hud_entry",
               component2 = "menus/hud/fx_hud_entry", component3 = "menus/hud/fx_hud_entry" },
 }
+invention_mission_launcher = {
+    Invention1 = { name = "boots", num_component = 1, component1 = "menus/hud/fx_hud_entry" },
+}
 icounter_mission_launcher = {
     mission1 = { name = "apples", num_need = 5, texturepath = "menus/hud_textures/grey.tif" },
 }

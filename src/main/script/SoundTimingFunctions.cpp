@@ -24,6 +24,7 @@ extern "C" {
 #include "main/shell/Globals.h"
 #include "main/shell/SaveGameMenu.h"
 #include "main/shell/ScriptScheduler.h"
+#include "main/ui/InGame_HUD.h"
 
 namespace game {
 
@@ -144,8 +145,15 @@ float scriptTicksPerSecond(bent::Scheduler* scheduler) {
 int luaPlaySound(lua_State* L) { return playOnChannel(L, "play_sound", kChannelEffects); }
 int luaPlayDialog(lua_State* L) { return playOnChannel(L, "play_dialog", kChannelDialog); }
 
-int luaNotifyInventionFlyOn(lua_State*) { return 0; }
-int luaNotifyInventionFlyOff(lua_State*) { return 0; }
+// The invention checklist, when one shows.
+int luaNotifyInventionFlyOn(lua_State*) {
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyInInvention();
+    return 0;
+}
+int luaNotifyInventionFlyOff(lua_State*) {
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyOffInvention();
+    return 0;
+}
 
 int luaSwitchStreamingMusic(lua_State* L) {
     return luaL_error(L,

@@ -8,6 +8,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/player/GameController.h"
+#include "main/ui/InGame_HUD.h"
 #include "main/ui/TextManager.h"
 
 namespace game {
@@ -22,7 +23,10 @@ MenuPause::MenuPause(bool overPausableMenu)
     : MenuTask("pause"), m_overPausableMenu(overPausableMenu) {}
 
 MenuPause::~MenuPause() {
-    if (!m_firstUpdate) mud::resumeAllSounds();
+    if (!m_firstUpdate) {
+        mud::resumeAllSounds();
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyoff();
+    }
     if (m_textManager != nullptr) {
         if (TextManager::get() == m_textManager && mud::g_sim != nullptr)
             mud::g_sim->helpTextManager = m_savedTextManager;
@@ -42,6 +46,8 @@ void MenuPause::updateTask() {
             m_savedTextManager = TextManager::get();
             m_textManager = TextManager::make(mud::g_sim->menuScheduler);
         }
+        // The missions' panels show while the game is paused.
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyon();
         return;
     }
     bent::ControllerState* pad = getGameController();

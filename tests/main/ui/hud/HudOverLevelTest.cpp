@@ -9,25 +9,37 @@
 
 #include "../../script/ScriptLevel.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/render/Cell.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
+#include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
+#include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
+#include "main/ui/MenuPause.h"
 #include "main/ui/UIQuad.h"
+#include "main/ui/hud/HUD_ActionItem.h"
 #include "main/ui/hud/HUD_BGItem.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/HUD_CharacterIconItem.h"
 #include "main/ui/hud/HUD_HealthItem.h"
+#include "main/ui/hud/HUD_Invention.h"
 #include "main/ui/hud/HUD_ItemCounter.h"
 #include "main/ui/hud/HUD_List.h"
+#include "main/ui/hud/HUD_Timer.h"
 #include "main/ui/hud/HUD_Token.h"
 #include "main/ui/hud/HUD_TokenItem.h"
 #include "main/ui/hud/Hud_CounterItem.h"
 #include "main/ui/hud/Hud_ListItem.h"
+#include "main/ui/hud/Hud_TimerItem.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
 #include "support/GoldenImage.h"
@@ -100,6 +112,16 @@ TEST_F(HudOverLevelTest, TheCharacterPanelFliesOnAtTheStartAndOffAndBackForAMenu
     EXPECT_GT(rim & 0xFFu, 200u) << "gold: much red";
     EXPECT_LT((rim >> 16) & 0xFFu, 100u) << "gold: little blue";
 
+    // A swap reaches the portrait once: its trigger is cleared once read.
+    hud()->swapCharacter(1);
+    EXPECT_EQ(character()->getPortrait()->getInput(6), 1.0f);
+    EXPECT_EQ(character()->getPortrait()->getInput(7), 1.0f);
+    frames(1);
+    EXPECT_EQ(character()->getPortrait()->getInput(7), 0.0f);
+    EXPECT_EQ(character()->getMainFrame()->getInput(6), 0.0f) << "the frame's trigger, read";
+    hud()->swapCharacter(2);
+    frames(30);
+
     hud()->seriousFlyOff();
     EXPECT_EQ(character()->getPortrait()->getInput(3), -1.0f);
     frames(30);
@@ -148,6 +170,14 @@ TEST_F(HudOverLevelTest, ACountingMissionShowsWhatIsStillMissing) {
     EXPECT_EQ(counter->getRemaining(), 3);
     EXPECT_EQ(counter->getCounterItem()->getCount(), 3);
     EXPECT_TRUE(shown("hud_item_counter"));
+    // The number stands at the item's "ammo_Locator": authored at x -2.7,
+    // z 1.85 in the 6.4 by 4.8 box, so right of the centre and up.
+    const bent::Vec2f at = counter->getCounterItem()->getLocatorScreenPos("ammo_Locator");
+    EXPECT_NEAR(at.x, 2.7f / 3.2f * 320.0f, 0.5f);
+    EXPECT_NEAR(at.y, 1.85f / 2.4f * 240.0f, 0.5f);
+    const bent::Vec2f none = counter->getCounterItem()->getLocatorScreenPos("no_such_locator");
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
     // The last ones end the mission and take the panel away.
     script("gamestate.ratcounter = 5");
     frames(2);
@@ -192,6 +222,13 @@ TEST_F(HudOverLevelTest, TheLetterBoxClosesOverTheHallAndTheHudStandsAside) {
     // Black bars top and bottom, no panel.
     EXPECT_EQ(pixel(320, 5) & 0xFFFFFFu, 0u);
     EXPECT_EQ(pixel(320, 474) & 0xFFFFFFu, 0u);
+    // "disableLuaQuads" takes every screen quad away, the bars too.
+    mud::GameStateVar::set("disableLuaQuads", 1.0f);
+    frames(1);
+    EXPECT_NE(pixel(320, 5) & 0xFFFFFFu, 0u);
+    mud::GameStateVar::set("disableLuaQuads", 0.0f);
+    frames(1);
+    EXPECT_EQ(pixel(320, 5) & 0xFFFFFFu, 0u);
     mud::GameStateVar::set("GoLetterBox", 0.0f);
     frames(40);
     EXPECT_EQ(game::letterBoxHeightFactor(), 0.0f);
@@ -221,6 +258,143 @@ TEST_F(HudOverLevelTest, AnItemMissionListsItsComponentsAndTicksThemOff) {
     frames(2);
     EXPECT_EQ(hud()->getIngredientList(), nullptr);
     EXPECT_EQ(state("globalItemType"), 0.0f);
+}
+
+TEST_F(HudOverLevelTest, AnInventionMissionPopsThePanelsInAndScriptsFlyItsList) {
+    frames(60);
+    script("gamestate.icounter_mission_launcher = 1");
+    frames(2);
+    script("gamestate.invention_mission_launcher = 1");
+    frames(2);
+    game::HUD_Invention* list = hud()->getInventionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getListName(), "boots");
+    EXPECT_EQ(list->getEntryCount(), 1);
+    EXPECT_EQ(state("globalInventionType"), 1.0f);
+    // Every list, counter and token panel pops in for two seconds.
+    for (const game::Hud_InOutControl* p :
+         {static_cast<const game::Hud_InOutControl*>(list),
+          static_cast<const game::Hud_InOutControl*>(hud()->getItemCounter()),
+          static_cast<const game::Hud_InOutControl*>(hud()->getToken())}) {
+        EXPECT_GE(p->getState(), game::Hud_InOutControl::STATE_POP_IN);
+        EXPECT_EQ(p->getPopTime(), 2.0f);
+    }
+    script("notify_inventionflyon()");
+    frames(2);
+    EXPECT_GE(list->getState(), game::Hud_InOutControl::STATE_SCRIPT_FLY_IN);
+    script("notify_inventionflyoff()");
+    frames(2);
+    EXPECT_EQ(list->getState(), game::Hud_InOutControl::STATE_FLY_OFF);
+
+    // A revisited level starts no mission; the extras marker does not block.
+    game::g_fromFEndPageID = game::FEND_PAGE_WORLD_MAP;
+    script("gamestate.invention_mission_launcher = 0 gamestate.ratcounter = 4");
+    frames(2);
+    EXPECT_NE(hud()->getInventionList(), nullptr);
+    EXPECT_EQ(state("globalInventionType"), 1.0f);
+    EXPECT_EQ(hud()->getItemCounter()->getRemaining(), 5);
+    game::g_fromFEndPageID = game::FEND_PAGE_EXTRAS;
+    script("gamestate.invention_mission_launcher = 0");
+    frames(2);
+    EXPECT_EQ(hud()->getInventionList(), nullptr);
+    EXPECT_EQ(state("globalInventionType"), 0.0f);
+    game::g_fromFEndPageID = game::FEND_PAGE_NONE;
+}
+
+TEST_F(HudOverLevelTest, TheMissionClockComesAndGoesWithTheRemainingTimeAndHoldsForTheBars) {
+    frames(30);
+    script("gamestate.timer_mission_launcher = 30.7");
+    frames(2);
+    EXPECT_EQ(state("time_mission_remain"), 30.0f) << "whole seconds";
+    ASSERT_NE(hud()->getTimer(), nullptr);
+    const game::HUD_Timer* clock = hud()->getTimer();
+    frames(2);
+    EXPECT_TRUE(clock->isRunning());
+    EXPECT_EQ(clock->getClock()->getInput(9), 0.0f);
+    mud::GameStateVar::set("GoLetterBox", 1.0f);
+    frames(3);
+    EXPECT_FALSE(clock->isRunning()) << "held while the bars show";
+    EXPECT_EQ(clock->getClock()->getInput(9), 1.0f);
+    mud::GameStateVar::set("GoLetterBox", 0.0f);
+    frames(40);
+    EXPECT_TRUE(clock->isRunning());
+    // 0 leaves the clock; below 0 removes it; a new time makes a new one.
+    script("gamestate.timer_mission_launcher = 0");
+    frames(2);
+    EXPECT_EQ(hud()->getTimer(), clock);
+    script("gamestate.timer_mission_launcher = -1");
+    frames(2);
+    EXPECT_EQ(hud()->getTimer(), nullptr);
+    script("gamestate.timer_mission_launcher = 5");
+    frames(2);
+    EXPECT_NE(hud()->getTimer(), nullptr);
+    // A huge or broken remaining time still makes a clock of at most 99:59.
+    script("gamestate.timer_mission_launcher = -1 gamestate.time_mission_remain = 1e30");
+    frames(2);
+    frames(1);  // the display reads the remaining time in its next frame
+    ASSERT_NE(hud()->getTimer(), nullptr);
+    script("gamestate.timer_mission_launcher = -1");
+    frames(2);
+}
+
+TEST_F(HudOverLevelTest, ThePauseMenuFliesTheMissionPanelsOnAndOffAgain) {
+    frames(60);
+    script("gamestate.icounter_mission_launcher = 1");
+    frames(40);
+    game::HUD_ItemCounter* counter = hud()->getItemCounter();
+    ASSERT_NE(counter, nullptr);
+    counter->setFlyOff();
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS);
+    auto* level = static_cast<game::GameLevel*>(game::BaseLevel::activeLevel);
+    auto* pause = new game::MenuPause(false);
+    level->pushNewMenu(pause);
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_PLUS) << "on while paused";
+    EXPECT_EQ(hud()->getToken()->getDirection(), game::MENUITEM_FLY_PLUS);
+    // Pause again closes it; the level pops and deletes it.
+    bent::ControllerState& pad = *game::getGameController();
+    pad.buttons[game::BUTTON_PAUSE] = 1.0f;
+    pad.acknowledged[game::BUTTON_PAUSE] = 0;
+    frames(1);
+    pad.buttons[game::BUTTON_PAUSE] = 0.0f;
+    frames(2);
+    EXPECT_FALSE(level->isMenuPresent());
+    frames(30);
+    EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS) << "off again";
+}
+
+// The wing's clock pickup: the action button shows it is there, and taking
+// it starts the level script's thirty-second clock, which counts down.
+TEST_F(HudOverLevelTest, TheWingsClockPickupShowsOnTheButtonAndStartsTheClock) {
+    script("warp_critter(find_player(), \"wing\")");
+    frames(10);
+    EXPECT_EQ(state("wing_clock"), 1.0f) << "the wing's script waits for the pickup";
+    EXPECT_EQ(hud()->getTimer(), nullptr);
+    game::Critter* child = game::SquadController::getController()->getActivePlayer();
+    // North of it, facing south: the boots lie farther off.
+    const bent::Vec3f at(10.1f, 22.4f, 0.5f);
+    mud::Cell* from = child->getThingCell();
+    child->warp(at, mud::coords::orient(3.1415927f, 0.0f, 0.0f),
+                from != nullptr ? from->getNextCell(child->getPos(), at) : nullptr);
+    game::HUD_ActionItem* button = character()->getActionButton();
+    for (int i = 0; i < 30 && hud()->actionButtonCode != game::ACTION_PICKUP; ++i) frames(1);
+    ASSERT_EQ(hud()->actionButtonCode, game::ACTION_PICKUP);
+    EXPECT_EQ(button->getInput(6), static_cast<float>(game::ACTION_PICKUP));
+    // The button on the offered pickup, as the action button gives it.
+    game::Targeter* targeter = game::Targeter::getGlobalTargeter();
+    targeter->activateActionItem(1.0f);
+    EXPECT_EQ(button->getInput(8), 1.0f) << "the button's click";
+    frames(1);
+    targeter->activateActionItem(0.0f);
+    for (int i = 0; i < 30 && hud()->getTimer() == nullptr; ++i) frames(1);
+    ASSERT_NE(hud()->getTimer(), nullptr) << "the clock comes";
+    EXPECT_EQ(state("wing_clock"), 2.0f);
+    EXPECT_EQ(state("time_mission_remain"), 30.0f);
+    frames(static_cast<int>(2.5f * mud::g_updateTicksPerSecond));
+    EXPECT_LT(state("time_mission_remain"), 30.0f) << "counting down";
+    EXPECT_GT(state("time_mission_remain"), 25.0f);
+    EXPECT_TRUE(hud()->getTimer()->isRunning());
 }
 
 // Bad tables and values from scripts: each is held or refused.
