@@ -12,6 +12,7 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/minigames/MenuDDRGame.h"
+#include "main/minigames/SimonSaysGame.h"
 #include "main/ui/MenuTask.h"
 #include "platform/ax/AXOutput.h"
 #include "platform/ax/WavProbe.h"
@@ -53,12 +54,14 @@ protected:
     // start waits on it and the audio is mixed by it.
     // The controllers are read in the wait, so a button held for the tick
     // goes down after it.
-    static void timedTick(int button = -1) {
+    static void timedTick(int button = -1, bent::Vec2f stick = bent::Vec2f()) {
         bent::waitForNextFrame();
         bent::waitForNextFrame();
         if (button >= 0) press(0, button);
+        bent::sControllers[0].mainStick = stick;
         tick();
         if (button >= 0) release(0, button);
+        bent::sControllers[0].mainStick = bent::Vec2f();
     }
     static void launcher(float v) {
         mud::GameStateVar::set(game::MiniGameLevel::kLauncher, v);
@@ -120,9 +123,10 @@ TEST_F(MiniGameLevelTest, ThePianoLeavesTheWorldRunningAndASecondFallPushesNoSec
 }
 
 // The music room as the disc has it: its script starts the piano; the song
-// is played right, then with two wrong buttons, then right; the game is won
-// and the door takes the squad back to the rooms. Each press is heard: the
-// note's key, or the wrong button's low tone.
+// is played right, then with two wrong buttons, then right, and each press
+// is heard (the note's key, or the wrong button's low tone); the won piano
+// opens the music box's lock, the sequence game, played to its end with one
+// wrong arrow; then the door takes the squad back to the rooms.
 TEST_F(MiniGameLevelTest, TheMusicRoomIsPlayedThroughRightAndWrongAndLeadsBackToTheRooms) {
     char dir[] = "/tmp/minigamelevelXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -191,12 +195,40 @@ TEST_F(MiniGameLevelTest, TheMusicRoomIsPlayedThroughRightAndWrongAndLeadsBackTo
         missesByLevel.push_back(player.missedCount);
     }
     EXPECT_EQ(missesByLevel, (std::vector<float>{0, 2, 0}));
+    for (int i = 0; i < 200 && topMenu() != "simonsays"; ++i) timedTick();
+    EXPECT_EQ(state("musicroom_result"), -1.0f);
+    axhost::closeWavFile();
+
+    // The won piano opens the music box's lock: each sequence repeated
+    // through the stick, the first one wrong once.
+    ASSERT_EQ(topMenu(), "simonsays");
+    auto* lock = static_cast<game::SimonSaysGame*>(level()->getActiveMenu());
+    static const bent::Vec2f kPush[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    std::vector<int> asked;
+    for (int turn = 0; turn < 20 && topMenu() == "simonsays"; ++turn) {
+        for (int i = 0; i < 400 && topMenu() == "simonsays" &&
+                        lock->getGameState() != game::SimonSaysGame::SS_PLAYER_TURN;
+             ++i)
+            timedTick();
+        if (topMenu() != "simonsays" || lock->getGameState() >= game::SimonSaysGame::SS_ALL_DONE)
+            break;
+        asked.push_back(lock->getSequenceLength() + 1);
+        const bool wrong = turn == 0;
+        for (int i = 0; i <= lock->getSequenceLength(); ++i) {
+            const int arrow = wrong && i == 1 ? (lock->getPattern(1) + 2) % 4 : lock->getPattern(i);
+            timedTick(-1, kPush[arrow]);
+            timedTick();
+        }
+        for (int i = 0; i < 60 && lock->getGameState() == game::SimonSaysGame::SS_PLAYER_TURN; ++i)
+            timedTick();
+    }
+    // The disc's levels: four arrows, then five; the wrong turn asked again.
+    EXPECT_EQ(asked, (std::vector<int>{3, 3, 4, 3, 4, 5}));
     // Won, and back through the door.
     for (int i = 0; i < 600 && active() == "loc/levels/musicroom"; ++i) timedTick();
     EXPECT_EQ(active(), "loc/levels/rooms");
     EXPECT_EQ(state("mini_mission_score"), -1.0f);
-    EXPECT_EQ(state("musicroom_result"), -1.0f);
-    axhost::closeWavFile();
+    EXPECT_EQ(state("musicroom_lock"), -1.0f);
 
     wavprobe::Wav w = wavprobe::read(wav);
     ASSERT_EQ(heard.size(), 24u);

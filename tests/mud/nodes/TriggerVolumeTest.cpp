@@ -134,6 +134,17 @@ TEST(TriggerVolume, AVolumeOnTheWayOutTurnsTheCameraOffUntilTheNextWayIn) {
     h.graph.reset();
 }
 
+// The player touches the volume (node 1 of the harness's graph) at frame
+// 5; false when the volume has no platform.
+bool touchVolume(nodetest::GraphHarness& h, mud::Thing* player) {
+    mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
+    if (p == nullptr) return false;
+    player->setFeatures(mud::featuresFromString("player"));
+    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
+    p->onMessage(mud::TouchMessage(player, Vec3f(0, 9, 1), nullptr));
+    return true;
+}
+
 // A volume that teleports pulses the spot's teleport input on each touch.
 TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
     gltf::GltfScene s = roomWithVolume();
@@ -152,12 +163,8 @@ TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
     nodetest::GraphHarness h;
     h.make(level.nodes);
     h.pass();
-    mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
-    ASSERT_NE(p, nullptr);
     mud::Thing player;
-    player.setFeatures(mud::featuresFromString("player"));
-    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
-    p->onMessage(mud::TouchMessage(&player, Vec3f(0, 9, 1), nullptr));
+    ASSERT_TRUE(touchVolume(h, &player));
     h.pass();
     EXPECT_EQ(h.attr(2, reswrite::kLocationTeleportAttr), 1.0f);
     h.graph.reset();
@@ -188,12 +195,8 @@ TEST(TriggerVolume, ATouchFadesOutAndSwitchesToTheLevelAtTheLocator) {
         nodetest::GraphHarness h;
         h.make(level.nodes);
         h.pass();
-        mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
-        ASSERT_NE(p, nullptr);
         mud::Thing player;
-        player.setFeatures(mud::featuresFromString("player"));
-        h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
-        p->onMessage(mud::TouchMessage(&player, Vec3f(0, 9, 1), nullptr));
+        ASSERT_TRUE(touchVolume(h, &player));
         // Half a second of fade, then the request.
         for (int i = 0; i < 40 && world.sim.signals->pendingLevelSwitch == nullptr; ++i) {
             h.scheduler.currentFrame = h.scheduler.nextFrame = 6 + i;
