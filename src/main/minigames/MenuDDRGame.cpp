@@ -50,10 +50,10 @@ constexpr unsigned kVoiceBus = 1;
 // Found before it is declared here, so that a value set before the first
 // game is the one kept.
 bent::DebugOptionShared& hudToggle() {
-    bent::DebugOptionShared* o = bent::DebugOption::findShared(MenuDDRGame::kHudToggle);
-    if (o == nullptr)
-        o = (new bent::DebugOption(MenuDDRGame::kHudToggle, 1, 0, 2))->getSharedOption();
-    return *o;
+    if (bent::DebugOptionShared* o = bent::DebugOption::findShared(MenuDDRGame::kHudToggle))
+        return *o;
+    static bent::DebugOption& declared = *new bent::DebugOption(MenuDDRGame::kHudToggle, 1, 0, 2);
+    return *declared.getSharedOption();
 }
 
 twig::CellID menuCell() {
