@@ -841,10 +841,12 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         } else if (startsWith(n.name, "trigger:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a trigger is trigger:NAME");
             if (n.mesh < 0) return fail(n.name + ": a trigger needs a mesh");
-            std::string touch = "player", enables, disables, teleports;
+            std::string touch = "player", enables, disables, teleports, switches;
             for (const auto& e : n.stringExtras) {
                 if (e.first == "touch")
                     touch = e.second;
+                else if (e.first == "switches")
+                    switches = e.second;
                 else if (e.first == "enables")
                     enables = e.second;
                 else if (e.first == "disables")
@@ -857,10 +859,12 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (!n.numberExtras.empty())
                 return fail(n.name + ": a trigger has no attribute \"" + n.numberExtras[0].first +
                             "\"");
-            if (int(!enables.empty()) + int(!disables.empty()) + int(!teleports.empty()) != 1)
+            if (int(!enables.empty()) + int(!disables.empty()) + int(!teleports.empty()) +
+                    int(!switches.empty()) !=
+                1)
                 return fail(n.name +
-                            ": a trigger either enables or disables a camera or teleports to a "
-                            "spot");
+                            ": a trigger either enables or disables a camera, teleports to a "
+                            "spot or switches to a level");
             bent::BoundingBox box;
             const Mat4 m = scene.worldMatrix(int(k));
             for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
@@ -869,6 +873,25 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (box.isEmpty() ||
                 !(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z))
                 return fail(n.name + ": a trigger's mesh has no volume");
+            if (!switches.empty()) {
+                const size_t space = switches.find(' ');
+                const std::string level = switches.substr(0, space);
+                const std::string locator =
+                    space == std::string::npos ? std::string() : switches.substr(space + 1);
+                if (level.empty() || locator.find(' ') != std::string::npos)
+                    return fail(n.name + ": a trigger switches to \"LEVEL\" or \"LEVEL LOCATOR\"");
+                reswrite::NodeDesc volume =
+                    reswrite::triggerVolumeNode(rest, box.min, box.max, touch);
+                reswrite::ConnectionDesc touched;
+                touched.sourceAttr = 1;  // touch
+                touched.destNode = unsigned(out->nodes.nodes.size() + 1);
+                touched.destAttr = 0;  // activate
+                volume.connections.push_back(touched);
+                out->nodes.nodes.push_back(volume);
+                out->nodes.nodes.push_back(
+                    reswrite::levelSwitchNode(rest + ".switch", level, locator, 0.5f));
+                continue;
+            }
             const std::string camera = enables.empty() ? disables : enables;
             triggers.push_back({out->nodes.nodes.size(), camera, teleports, n.name});
             out->nodes.nodes.push_back(reswrite::triggerVolumeNode(rest, box.min, box.max, touch));

@@ -94,7 +94,10 @@
 //   "disables": CAMERA: the same with 0, so that a touch turns it off (a
 //   volume at each way out of a camera's place gives the view back);
 //   "teleports": SPOT, a "locator:SPOT" node's name: each touch teleports
-//   the squad there (the touch output feeds the spot's "teleport").
+//   the squad there (the touch output feeds the spot's "teleport");
+//   "switches": LEVEL or "LEVEL LOCATOR": a touch fades out over half a
+//   second and starts that level at the locator (the touch output feeds
+//   the "activate" of a level-switch node "NAME.switch").
 //   "touch" gives the features of the things that set it off ("player"
 //   unless given).
 // - "script:NAME": a script node ("luaScript" node NAME) that runs once as

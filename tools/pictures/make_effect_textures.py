@@ -17,6 +17,12 @@ same run always gives the same files:
   eye_ball.png     32 x 32  the iris: a brown-green disc with a darker rim
   eye_pupil.png    32 x 32  the pupil: a black disc with a small highlight
   menu_panel.png   64 x 32  a menu item's panel: a rounded slate bar with a gold rim
+  note_triangle.png, note_circle.png, note_x.png, note_square.png
+                   32 x 32  the piano game's notes: a green triangle, a red ring,
+                            a blue cross and a pink square, each with a dark rim
+  piano_track.png  128 x 16 the notes' track: a dark bar, a gold hit line at its right
+  arrow_up.png, arrow_right.png, arrow_down.png, arrow_left.png
+                   32 x 32  the lock-pick game's keys: an amber arrow on a dark disc
 
 Only the standard library is used.
 """
@@ -134,6 +140,70 @@ def menu_panel(w, h, x, y):
     return (0.22 + 0.7 * rim, 0.26 + 0.5 * rim, 0.34 - 0.1 * rim, a)
 
 
+TRACK = (0.12, 0.1, 0.14)
+
+
+def outlined(inside, colour):
+    """A shape from its signed distance (negative inside), dark at its rim;
+    around it the track's colour, so that a quad drawn without blending
+    still sits on the track."""
+    a = 1.0 - smooth(-0.04, 0.04, inside)
+    rim = smooth(-0.16, -0.08, inside)
+    shade = [c * (1 - 0.7 * rim) for c in colour]
+    r, g, b = (t + (c - t) * a for t, c in zip(TRACK, shade))
+    return (r, g, b, a)
+
+
+def note_triangle(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    # Point up: v runs down the picture.
+    d = max(v - 0.7, 0.866 * abs(u) - 0.5 * v - 0.35)
+    return outlined(d, (0.3, 0.85, 0.35))
+
+
+def note_circle(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    d = abs(math.hypot(u, v) - 0.62) - 0.22
+    return outlined(d, (0.95, 0.3, 0.3))
+
+
+def note_x(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    d = min(abs(u - v), abs(u + v)) / math.sqrt(2) - 0.16
+    d = max(d, max(abs(u), abs(v)) - 0.8)
+    return outlined(d, (0.35, 0.55, 1.0))
+
+
+def note_square(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    d = max(abs(u), abs(v)) - 0.7
+    return outlined(d, (1.0, 0.5, 0.8))
+
+
+def piano_track(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    line = 1.0 - smooth(0.01, 0.03, abs(u - 0.94))
+    r, g, b = TRACK
+    return (r + 0.8 * line, g + 0.65 * line, b + 0.05 * line, 0.6 + 0.4 * line)
+
+
+def arrow(direction):
+    def draw(w, h, x, y):
+        u, v = centred(w, h, x, y)
+        # Turn the picture so the arrow always points along -v (up).
+        for _ in range(direction):
+            u, v = v, -u
+        disc = math.hypot(u, v) - 0.95
+        head = max(v + 0.05, abs(u) - 0.8 * (v + 0.8))
+        shaft = max(abs(u) - 0.14, max(v - 0.6, -v - 0.1))
+        shape = min(head, shaft)
+        a = 1.0 - smooth(-0.04, 0.04, disc)
+        on = 1.0 - smooth(-0.04, 0.04, shape)
+        return (0.15 + 0.85 * on, 0.13 + 0.6 * on, 0.12 + 0.05 * on, a)
+
+    return draw
+
+
 PICTURES = [
     ("drop_shadow.png", 32, 32, drop_shadow),
     ("reticule.png", 64, 64, reticule),
@@ -146,6 +216,15 @@ PICTURES = [
     ("eye_ball.png", 32, 32, eye_ball),
     ("eye_pupil.png", 32, 32, eye_pupil),
     ("menu_panel.png", 64, 32, menu_panel),
+    ("note_triangle.png", 32, 32, note_triangle),
+    ("note_circle.png", 32, 32, note_circle),
+    ("note_x.png", 32, 32, note_x),
+    ("note_square.png", 32, 32, note_square),
+    ("piano_track.png", 128, 16, piano_track),
+    ("arrow_up.png", 32, 32, arrow(0)),
+    ("arrow_right.png", 32, 32, arrow(1)),
+    ("arrow_down.png", 32, 32, arrow(2)),
+    ("arrow_left.png", 32, 32, arrow(3)),
 ]
 
 

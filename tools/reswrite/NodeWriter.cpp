@@ -294,6 +294,18 @@ NodeDesc latchNode(const std::string& name, float input) {
     return n;
 }
 
+NodeDesc levelSwitchNode(const std::string& name, const std::string& level,
+                         const std::string& locator, float fadeSeconds) {
+    NodeDesc n;
+    n.type = "levelSwitch";
+    n.name = name;
+    n.values = {0.0f};
+    // No cut scene; the fade is to opaque black.
+    n.typeData.str("").str(level).str(locator).f32(fadeSeconds);
+    n.typeData.f32(0.0f).f32(0.0f).f32(0.0f).f32(1.0f);
+    return n;
+}
+
 DataBlock expressionData(const std::vector<uint8_t>& code, uint32_t unread) {
     DataBlock blob;
     blob.bytes(code.data(), code.size());

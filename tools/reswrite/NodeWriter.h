@@ -257,6 +257,12 @@ constexpr unsigned kPlatformAttrs = 26;
 // 0), and keeps it after.
 NodeDesc latchNode(const std::string& name, float input);
 
+// A level-switch node ("levelSwitch"): once its activate (attribute 0) is
+// set it fades to black over the seconds and asks for the level at the
+// locator (empty: the level's default).
+NodeDesc levelSwitchNode(const std::string& name, const std::string& level,
+                         const std::string& locator, float fadeSeconds);
+
 // Type data of an expression node: a word the program does not read (0
 // unless given) and a pointer to a copy of the byte code, which holds its
 // own header and no length.

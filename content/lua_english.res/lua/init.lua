@@ -24,6 +24,11 @@ gameController = {
     bite = buttons.B,
     -- Not A: the jump would take the press first.
     cameraReset = buttons.DpadDown,
+    -- The piano game's keys: triangle, circle, x, square.
+    menu_1 = buttons.Y,
+    menu_2 = buttons.B,
+    menu_3 = buttons.A,
+    menu_4 = buttons.X,
 }
 
 -- How long the stick takes to follow a new camera's heading.
@@ -153,6 +158,15 @@ levels = {
         defaultMusicTheme = "calm",
         puzzlepiecetype = 1,
     },
+    -- The music room of the sample level as a minigame level: the eldest
+    -- child at the piano; its script starts the piano game.
+    ["loc/levels/musicroom"] = {
+        levelType = LevelType.MiniGameLevel,
+        levelFile = "rooms",
+        defaultPlayerLocator = "quessa_piano",
+        defaultMusicTheme = "calm",
+        gameStatesInitAlways = { musicroom_piano = 1 },
+    },
 }
 
 -- Help texts. helptext.generic holds the entries of every level, and
@@ -253,6 +267,8 @@ cutscene_text = {
 
 -- The music themes, and the first one to play.
 doresource("lua/music")
+-- The minigames' songs, sounds and levels.
+doresource("lua/minigames")
 
 -- The children's gadgets; times in seconds, integer times in ticks.
 inventions = {

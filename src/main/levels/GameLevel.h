@@ -16,6 +16,7 @@ class LevelResource;
 namespace game {
 
 class Critter;
+class MiniGameLevel;
 class PlayerCamera;
 class SquadController;
 
@@ -60,6 +61,7 @@ public:
     BaseLevel* isBobbleHeadGameLevel() override { return nullptr; }
     // Called by the squad after a switch.
     virtual void notifyPlayerSwitch();
+    virtual MiniGameLevel* isMiniGameLevel() { return nullptr; }
 
     // Launches the named invention minigame after a second.
     void activateInventionMinigame(const char* name);

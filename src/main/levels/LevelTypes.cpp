@@ -10,6 +10,7 @@
 #include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/MenuLevel.h"
+#include "main/levels/MiniGameLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/SplashLevel3D.h"
@@ -85,6 +86,7 @@ void defineLuaLevelFactories() {
         {"SplashLevel3D", SplashLevel3D::factory},
         {"CutSceneLevel", CutSceneLevel::factory},
         {"DemoLevel", DemoLevel::factory},
+        {"MiniGameLevel", MiniGameLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

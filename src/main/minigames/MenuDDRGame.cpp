@@ -33,12 +33,13 @@ struct Text {
     const char* def;
 };
 const Text kScoreTexts[MenuDDRGame::kTexts] = {
-    {"ready", "Ready to begin."}, {"bad", "You tune deaf?"}, {"ok", "Work harder!"},
-    {"good", "Good."},            {"great", "Excellent!!"},  {"gameover", "Game over."},
+    {"ready", "Ready to begin."}, {"bad", "You tune deaf?"},
+    {"ok", "Work harder!"},       {"good", "Good."},
+    {"great", "Excellent!!"},     {"gameover", "Game over."},
 };
 const Text kCommentTexts[MenuDDRGame::kTexts] = {
-    {"ready", "Ready to begin."}, {"F", "Scoop over."}, {"D", "Work harder!"},
-    {"C", "Good."},               {"B", "Excellent!!"}, {"A", "Bravissimo!"},
+    {"ready", "Ready to begin."}, {"F", "Scoop over."}, {"D", "Work harder!"}, {"C", "Good."},
+    {"B", "Excellent!!"},         {"A", "Bravissimo!"},
 };
 const char* const kRetryLines[2] = {"loc/dialog/english/qes_quessaingame_103",
                                     "loc/dialog/english/qes_quessaingame_101"};
@@ -46,9 +47,13 @@ const char* const kRetryLines[2] = {"loc/dialog/english/qes_quessaingame_103",
 constexpr int kGameOverText = 5;
 constexpr unsigned kVoiceBus = 1;
 
-bent::DebugOption& hudToggle() {
-    static bent::DebugOption& o = *new bent::DebugOption(MenuDDRGame::kHudToggle, 1, 0, 2);
-    return o;
+// Found before it is declared here, so that a value set before the first
+// game is the one kept.
+bent::DebugOptionShared& hudToggle() {
+    if (bent::DebugOptionShared* o = bent::DebugOption::findShared(MenuDDRGame::kHudToggle))
+        return *o;
+    static bent::DebugOption& declared = *new bent::DebugOption(MenuDDRGame::kHudToggle, 1, 0, 2);
+    return *declared.getSharedOption();
 }
 
 twig::CellID menuCell() {
@@ -72,8 +77,8 @@ AIDispatch* activeDispatch() {
 }  // namespace
 
 MenuDDRGame::MenuDDRGame() : MenuTask("ddrgame") {
-    m_savedHudToggle = hudToggle().get();
-    hudToggle().getSharedOption()->set(0);
+    m_savedHudToggle = hudToggle().value;
+    hudToggle().set(0);
     readTexts("MusicGameScoreStrings", kScoreTexts, m_scoreTexts);
     readTexts("MusicGameCommentStrings", kCommentTexts, m_commentTexts);
     init();
@@ -85,7 +90,7 @@ MenuDDRGame::MenuDDRGame() : MenuTask("ddrgame") {
 }
 
 MenuDDRGame::~MenuDDRGame() {
-    hudToggle().getSharedOption()->set(m_savedHudToggle);
+    hudToggle().set(m_savedHudToggle);
     unloadMenuItems();
     if (m_pianoMission != nullptr) {
         m_pianoMission->pose = QuessaPlayingPianoMission::POSE_FINISH;
@@ -194,7 +199,8 @@ MenuTaskResult MenuDDRGame::handleButtonPress(ButtonPress press, int) {
 
 bool MenuDDRGame::readyToTransition() {
     ++m_transitionCounter;
-    return m_transitionCounter >= kCloseFrames && (m_background == nullptr || m_background->isIdle());
+    return m_transitionCounter >= kCloseFrames &&
+           (m_background == nullptr || m_background->isIdle());
 }
 
 void MenuDDRGame::flyOff(MenuItemDirection direction) {
@@ -240,7 +246,8 @@ void MenuDDRGame::updateTask() {
                 m_background->setInput(6, m_player.noteInWindow() ? 1.0f : 0.0f);
             if (m_gameState == DDR_PLAYING && m_player.playState == MidiPlayer::PLAY_IDLE) {
                 m_gameState = DDR_SONG_FINISHED;
-                if (m_background != nullptr) m_background->setText(m_scoreTexts[kGameOverText].c_str());
+                if (m_background != nullptr)
+                    m_background->setText(m_scoreTexts[kGameOverText].c_str());
             }
             break;
         case DDR_SONG_FINISHED:
@@ -258,7 +265,8 @@ void MenuDDRGame::updateTask() {
             m_itemsReady = 0;
             m_transitionCounter = 0;
             if (m_background != nullptr) {
-                m_background->setInput(8, static_cast<float>(std::min(std::max(m_player.songLevel + 1, 1), 3)));
+                m_background->setInput(
+                    8, static_cast<float>(std::min(std::max(m_player.songLevel + 1, 1), 3)));
                 m_background->setInput(3, 3.0f);
                 m_background->setInput(4, 1.0f);
             }

@@ -47,8 +47,7 @@ bent::Mat4f originAt(const bent::Vec3f& p) {
 }
 
 // A count of a script table, held to 0..limit; a larger one is reported.
-int readCount(const mud::ConfigTable& t, const char* table, const char* key, float def,
-              int limit) {
+int readCount(const mud::ConfigTable& t, const char* table, const char* key, float def, int limit) {
     const float v = t.getFloat(key, def, -kIntLimit, kIntLimit);
     if (v < 0.0f) return 0;
     if (v > static_cast<float>(limit)) {
@@ -69,20 +68,29 @@ void playOnce(twig::SoundDataResource* data) {
 
 const char* MusicNote::movingEffect(int button) {
     switch (button) {
-        case kButtonTriangle: return "menus/pianogame/fx_note_triangle";
-        case kButtonCircle: return "menus/pianogame/fx_note_circle";
-        case kButtonX: return "menus/pianogame/fx_note_x";
-        case kButtonSquare: return "menus/pianogame/fx_note_square";
-        default: return nullptr;
+        case kButtonTriangle:
+            return "menus/pianogame/fx_note_triangle";
+        case kButtonCircle:
+            return "menus/pianogame/fx_note_circle";
+        case kButtonX:
+            return "menus/pianogame/fx_note_x";
+        case kButtonSquare:
+            return "menus/pianogame/fx_note_square";
+        default:
+            return nullptr;
     }
 }
 
 const char* MusicNote::hitEffect(int button) {
     switch (button) {
-        case kButtonTriangle: return "menus/pianogame/fx_note_triangle_correct";
-        case kButtonCircle: return "menus/pianogame/fx_note_circle_correct";
-        case kButtonX: return "menus/pianogame/fx_note_x_correct";
-        default: return "menus/pianogame/fx_note_square_correct";
+        case kButtonTriangle:
+            return "menus/pianogame/fx_note_triangle_correct";
+        case kButtonCircle:
+            return "menus/pianogame/fx_note_circle_correct";
+        case kButtonX:
+            return "menus/pianogame/fx_note_x_correct";
+        default:
+            return "menus/pianogame/fx_note_square_correct";
     }
 }
 
@@ -123,11 +131,16 @@ float MidiPlayer::tolerance() {
 
 int MidiPlayer::buttonOfPress(int press) {
     switch (press) {
-        case 8: return MusicNote::kButtonTriangle;
-        case 9: return MusicNote::kButtonCircle;
-        case 10: return MusicNote::kButtonX;
-        case 11: return MusicNote::kButtonSquare;
-        default: return 0;
+        case 8:
+            return MusicNote::kButtonTriangle;
+        case 9:
+            return MusicNote::kButtonCircle;
+        case 10:
+            return MusicNote::kButtonX;
+        case 11:
+            return MusicNote::kButtonSquare;
+        default:
+            return 0;
     }
 }
 
@@ -145,7 +158,8 @@ void MidiPlayer::readLua(const char* song) {
     const mud::ConfigTable keys("MidiKeyToWaveFileMap");
     for (int i = 0; i < pianoSoundCount; ++i) {
         std::snprintf(key, sizeof key, "key%d", i);
-        pianoSoundKeys.push_back(static_cast<int32_t>(keys.getFloat(key, 48.0f, -kIntLimit, kIntLimit)));
+        pianoSoundKeys.push_back(
+            static_cast<int32_t>(keys.getFloat(key, 48.0f, -kIntLimit, kIntLimit)));
     }
     const mud::ConfigTable wrong("PianoWrongNoteName");
     for (int i = 0; i < kWrongSounds; ++i) {

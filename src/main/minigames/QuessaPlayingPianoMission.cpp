@@ -18,11 +18,16 @@ QuessaPlayingPianoMission::~QuessaPlayingPianoMission() {
 
 const char* QuessaPlayingPianoMission::hitAnim(int p) {
     switch (p) {
-        case POSE_HIT_A: return "piano/hit_a";
-        case POSE_HIT_D: return "piano/hit_d";
-        case POSE_HIT_C: return "piano/hit_c";
-        case POSE_HIT_B: return "piano/hit_b";
-        default: return nullptr;
+        case POSE_HIT_A:
+            return "piano/hit_a";
+        case POSE_HIT_D:
+            return "piano/hit_d";
+        case POSE_HIT_C:
+            return "piano/hit_c";
+        case POSE_HIT_B:
+            return "piano/hit_b";
+        default:
+            return nullptr;
     }
 }
 

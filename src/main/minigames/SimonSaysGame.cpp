@@ -50,7 +50,8 @@ SimonSaysGame::SimonSaysGame() : MenuTask("simonsays") {
     mud::GameStateVar::set("mini_mission_score", -2.0f);
     const mud::ConfigTable table("SimonSays");
     const float levels = table.getFloat("numlevels", 1.0f, -kIntLimit, kIntLimit);
-    m_levelCount = levels < 1.0f ? 1 : (levels > kMaxLevels ? kMaxLevels : static_cast<int>(levels));
+    m_levelCount =
+        levels < 1.0f ? 1 : (levels > kMaxLevels ? kMaxLevels : static_cast<int>(levels));
     init();
 }
 

@@ -24,22 +24,27 @@ using game::MidiPlayer;
 // Notes one song unit apart, buttons round the four; tempos fast enough
 // that a game of three levels takes a few hundred frames.
 std::string songOf(int notes) {
-    std::string s = "Song_Level = { tempo_level_0 = 0.5, tempo_level_1 = 0.4, tempo_level_2 = 0.3 }\n"
-                    "Song_test = { TotalNotes = " +
-                    std::to_string(notes);
+    std::string s =
+        "Song_Level = { tempo_level_0 = 0.5, tempo_level_1 = 0.4, tempo_level_2 = 0.3 }\n"
+        "Song_test = { TotalNotes = " +
+        std::to_string(notes);
     static const int kButtons[4] = {1, 2, 4, 8};
     for (int i = 0; i < notes; ++i)
-        s += ", Note" + std::to_string(i) + " = { key = 60, button = " +
-             std::to_string(kButtons[i % 4]) + ", delta_time = 1 }";
+        s += ", Note" + std::to_string(i) +
+             " = { key = 60, button = " + std::to_string(kButtons[i % 4]) + ", delta_time = 1 }";
     return s + " }";
 }
 
 int bindingOf(int button) {
     switch (button) {
-        case 1: return game::BUTTON_MENU_1;
-        case 2: return game::BUTTON_MENU_2;
-        case 4: return game::BUTTON_MENU_3;
-        default: return game::BUTTON_MENU_4;
+        case 1:
+            return game::BUTTON_MENU_1;
+        case 2:
+            return game::BUTTON_MENU_2;
+        case 4:
+            return game::BUTTON_MENU_3;
+        default:
+            return game::BUTTON_MENU_4;
     }
 }
 
@@ -111,7 +116,8 @@ TEST_F(MenuDDRGameTest, FiveMissesFailTheSongLevelAtOnceAndItIsPlayedAgain) {
     make(8);
     ASSERT_TRUE(until(MenuDDRGame::DDR_PLAYING));
     // Nothing pressed: the fifth miss fails the level mid-song.
-    for (int f = 0; f < 2000 && menu->getGameState() == MenuDDRGame::DDR_PLAYING; ++f) world.frame();
+    for (int f = 0; f < 2000 && menu->getGameState() == MenuDDRGame::DDR_PLAYING; ++f)
+        world.frame();
     EXPECT_EQ(menu->getGameState(), MenuDDRGame::DDR_FAILED);
     EXPECT_EQ(player().missedCount, 5.0f);
     EXPECT_EQ(player().currentNoteIndex, 5);
@@ -194,15 +200,19 @@ TEST_F(MenuDDRGameTest, TheHudToggleAndClockGetBackWhatTheyHad) {
     hooks.pauseTimerMission = [] { ++paused; };
     hooks.resumeTimerMission = [] { ++resumed; };
     game::setMiniGameHudHooks(hooks);
+    // Turned off before the game: it stays off after.
     bent::DebugOption toggle(MenuDDRGame::kHudToggle, 1, 0, 2);
-    toggle.getSharedOption()->set(2);
-    make(2);
-    EXPECT_EQ(toggle.get(), 0);
-    EXPECT_EQ(paused, 1);
-    delete menu;
-    menu = nullptr;
-    EXPECT_EQ(toggle.get(), 2);
-    EXPECT_EQ(resumed, 1);
+    for (int before : {0, 1}) {
+        SCOPED_TRACE(before);
+        toggle.getSharedOption()->set(before);
+        make(2);
+        EXPECT_EQ(toggle.get(), 0);
+        delete menu;
+        menu = nullptr;
+        EXPECT_EQ(toggle.get(), before);
+    }
+    EXPECT_EQ(paused, 2);
+    EXPECT_EQ(resumed, 2);
     toggle.getSharedOption()->set(1);
     game::setMiniGameHudHooks(game::MiniGameHudHooks());
 }

@@ -191,7 +191,8 @@ TEST_F(MidiPlayerTest, BadTemposAndTimeframesTakeTheirDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tempo) + " " + c.timeframe);
         player.clean();
-        song({{60, 1, 1}, {60, 1, 1}}, c.tempo, (std::string("timeframe = ") + c.timeframe).c_str());
+        song({{60, 1, 1}, {60, 1, 1}}, c.tempo,
+             (std::string("timeframe = ") + c.timeframe).c_str());
         EXPECT_EQ(player.timeScale, c.scale);
         EXPECT_EQ(player.timeframe, c.frame);
     }

@@ -75,9 +75,8 @@ TEST_F(SimonSaysGameTest, EachArrowIsLitForTheSpeedLessTheAccelerationPerArrowWi
         const char* level;
         float seconds;
     } cases[] = {
-        {"speed = 1.0, accel = 0.2", 0.6f}, {"speed = 0.1", 0.12f},
-        {"speed = 5", 2.0f},                {"speed = 0/0, accel = 1/0", 1.0f},
-        {"accel = -1/0", 1.0f},
+        {"speed = 1.0, accel = 0.2", 0.6f}, {"speed = 0.1", 0.12f}, {"speed = 5", 2.0f},
+        {"speed = 0/0, accel = 1/0", 1.0f}, {"accel = -1/0", 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

@@ -6,8 +6,10 @@
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/world/Features.h"
+#include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
+#include "elem/mud/world/SimSignals.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "gltf/LevelImporter.h"
 #include "mud/world/TestWorld.h"
@@ -132,6 +134,17 @@ TEST(TriggerVolume, AVolumeOnTheWayOutTurnsTheCameraOffUntilTheNextWayIn) {
     h.graph.reset();
 }
 
+// The player touches the volume (node 1 of the harness's graph) at frame
+// 5; false when the volume has no platform.
+bool touchVolume(nodetest::GraphHarness& h, mud::Thing* player) {
+    mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
+    if (p == nullptr) return false;
+    player->setFeatures(mud::featuresFromString("player"));
+    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
+    p->onMessage(mud::TouchMessage(player, Vec3f(0, 9, 1), nullptr));
+    return true;
+}
+
 // A volume that teleports pulses the spot's teleport input on each touch.
 TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
     gltf::GltfScene s = roomWithVolume();
@@ -150,15 +163,51 @@ TEST(TriggerVolume, ATouchTeleportsTheSquadToTheSpot) {
     nodetest::GraphHarness h;
     h.make(level.nodes);
     h.pass();
-    mud::Platform* p = h.graph->getNode(1)->isPlatformNode()->getPlatform();
-    ASSERT_NE(p, nullptr);
     mud::Thing player;
-    player.setFeatures(mud::featuresFromString("player"));
-    h.scheduler.currentFrame = h.scheduler.nextFrame = 5;
-    p->onMessage(mud::TouchMessage(&player, Vec3f(0, 9, 1), nullptr));
+    ASSERT_TRUE(touchVolume(h, &player));
     h.pass();
     EXPECT_EQ(h.attr(2, reswrite::kLocationTeleportAttr), 1.0f);
     h.graph.reset();
+}
+
+TEST(TriggerVolume, ATouchFadesOutAndSwitchesToTheLevelAtTheLocator) {
+    struct Case {
+        const char* switches;
+        const char* level;
+        const char* locator;
+    } cases[] = {{"loc/levels/attic door", "loc/levels/attic", "door"},
+                 {"loc/levels/attic", "loc/levels/attic", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        gltf::GltfScene s = roomWithVolume();
+        s.nodes[2].stringExtras = {{"switches", c.switches}};
+        gltf::ImportedLevel level;
+        std::string error;
+        ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+        const auto& nodes = level.nodes.nodes;
+        ASSERT_EQ(nodes.size(), 3u);
+        EXPECT_EQ(nodes[2].type, "levelSwitch");
+        EXPECT_EQ(nodes[2].name, "door.switch");
+
+        worldtest::TestWorld world;
+        mud::featuresInit();
+        world.sim.signals->pendingLevelSwitch = nullptr;
+        nodetest::GraphHarness h;
+        h.make(level.nodes);
+        h.pass();
+        mud::Thing player;
+        ASSERT_TRUE(touchVolume(h, &player));
+        // Half a second of fade, then the request.
+        for (int i = 0; i < 40 && world.sim.signals->pendingLevelSwitch == nullptr; ++i) {
+            h.scheduler.currentFrame = h.scheduler.nextFrame = 6 + i;
+            h.pass();
+        }
+        ASSERT_NE(world.sim.signals->pendingLevelSwitch, nullptr);
+        const LevelSwitchRequest& r = *world.sim.signals->pendingLevelSwitch;
+        EXPECT_STREQ(r.levelName, c.level);
+        EXPECT_STREQ(r.locator, c.locator != nullptr ? c.locator : "");
+        h.graph.reset();
+    }
 }
 
 TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
@@ -171,12 +220,14 @@ TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
         {"no camera of that name", [](gltf::GltfScene& s) { s = roomWithVolume("attic"); },
          "trigger:door: no camera \"attic\" (a node \"camera:attic\")"},
         {"no camera named", [](gltf::GltfScene& s) { s.nodes[2].stringExtras = {}; },
-         "trigger:door: a trigger either enables or disables a camera or teleports to a spot"},
+         "trigger:door: a trigger either enables or disables a camera, teleports to a spot or "
+         "switches to a level"},
         {"a camera and a spot",
          [](gltf::GltfScene& s) {
              s.nodes[2].stringExtras.push_back({"teleports", "hall"});
          },
-         "trigger:door: a trigger either enables or disables a camera or teleports to a spot"},
+         "trigger:door: a trigger either enables or disables a camera, teleports to a spot or "
+         "switches to a level"},
         {"no spot of that name",
          [](gltf::GltfScene& s) {
              s.nodes[2].stringExtras = {{"teleports", "attic"}};
@@ -199,6 +250,22 @@ TEST(TriggerVolume, VolumesThatBreakTheRulesAreRefused) {
              s.meshes[1] = meshOf({-1, 0, -8, 1, 0, -10}, {});
          },
          "trigger:door: a trigger's mesh has no volume"},
+        {"a spot and a level",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras = {{"teleports", "hall"}, {"switches", "attic"}};
+         },
+         "trigger:door: a trigger either enables or disables a camera, teleports to a spot or "
+         "switches to a level"},
+        {"a level of more than two words",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras = {{"switches", "attic door key"}};
+         },
+         "trigger:door: a trigger switches to \"LEVEL\" or \"LEVEL LOCATOR\""},
+        {"a switch without a level",
+         [](gltf::GltfScene& s) {
+             s.nodes[2].stringExtras = {{"switches", " door"}};
+         },
+         "trigger:door: a trigger switches to \"LEVEL\" or \"LEVEL LOCATOR\""},
         {"no name", [](gltf::GltfScene& s) { s.nodes[2].name = "trigger:"; },
          "trigger:: a trigger is trigger:NAME"},
     };
