@@ -82,6 +82,7 @@ extern "C" {
 #include "main/shell/Taunt.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/CheatHandler.h"
+#include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
@@ -338,6 +339,7 @@ void gameInit() {
     initEnemiesModule();
     registerInventionTypes();
     game::registerMenuLevelHooks();
+    game::registerMiniGameHudHooks();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();

@@ -9,6 +9,7 @@
 #include "main/critters/Critter.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
+#include "main/minigames/MiniGameHud.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
 #include "main/ui/MenuItemHUD.h"
@@ -340,7 +341,31 @@ void InGame_HUD::pauseTimerMission() {
     if (m_timer != nullptr) m_timer->pauseTimer();
 }
 
+void InGame_HUD::resumeTimerMission() {
+    if (m_timer != nullptr) m_timer->resumeTimer();
+}
+
 void InGame_HUD::stopTimerMission() { deletePanel(m_timer); }
+
+void registerMiniGameHudHooks() {
+    MiniGameHudHooks h;
+    h.flyoff = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyoff();
+    };
+    h.seriousFlyOff = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->seriousFlyOff();
+    };
+    h.seriousFlyOn = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->seriousFlyOn();
+    };
+    h.pauseTimerMission = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->pauseTimerMission();
+    };
+    h.resumeTimerMission = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->resumeTimerMission();
+    };
+    setMiniGameHudHooks(h);
+}
 
 // --- minigame meters ----------------------------------------------------------
 

@@ -97,6 +97,7 @@ public:
     // Mission clock.
     void startTimerMission(int seconds);
     void pauseTimerMission();
+    void resumeTimerMission();
     void stopTimerMission();
 
     // Minigame meters.
@@ -139,5 +140,9 @@ public:
     // The code last shown on the action button (an ActionCode).
     int actionButtonCode = 0;
 };
+
+// Lets the menu minigames fly the display off and on and hold its clock;
+// gameInit calls it once.
+void registerMiniGameHudHooks();
 
 }  // namespace game

@@ -42,6 +42,11 @@ void HUD_Timer::pauseTimer() {
     if (m_clock != nullptr) m_clock->pause(true);
 }
 
+void HUD_Timer::resumeTimer() {
+    m_running = 1;
+    if (m_clock != nullptr) m_clock->pause(false);
+}
+
 bool HUD_Timer::held() {
     BaseLevel* level = BaseLevel::activeLevel;
     if (level != nullptr && level->isCheatMenuUp()) return true;

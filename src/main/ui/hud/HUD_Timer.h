@@ -32,6 +32,8 @@ public:
 
     void setTime(float seconds);
     void pauseTimer();
+    // Runs the clock again after pauseTimer.
+    void resumeTimer();
     void render();
     bool isRunning() const { return m_running != 0; }
     Hud_TimerItem* getClock() const { return m_clock; }
