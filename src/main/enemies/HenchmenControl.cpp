@@ -17,7 +17,8 @@
 namespace game {
 
 HenchmenControl::HenchmenControl(mud::AIPath* path, Critter* critter)
-    : patrolPath(path), walkMission(henchmenPatrolWalkLoopMission),
+    : patrolPath(path),
+      walkMission(henchmenPatrolWalkLoopMission),
       idleMission(henchmenPatrolIdleMission) {
     const Species* s = critter != nullptr ? critter->species : nullptr;
     const int n = numPoints();
@@ -181,7 +182,8 @@ bent::DispatchResult HenchmenControl::handleDetect() {
     if (c == nullptr || c->species == nullptr || c->species->getAnimID(kDetectAnim) == nullptr)
         return -1;
     if (turnOnDetect) {
-        faceChildrenForAnimMission(dispatch, kDetectAnim, AIBase::kOnceAnim, attackTurnSpeed, 0.25f);
+        faceChildrenForAnimMission(dispatch, kDetectAnim, AIBase::kOnceAnim, attackTurnSpeed,
+                                   0.25f);
     } else {
         c->setAnim(kDetectAnim, AIBase::kOnceAnim, 0);
         waitForAnimDoneMission(dispatch);
@@ -243,8 +245,8 @@ void setupHenchmanPatrol(AIDispatch* dispatch, const char* args) {
     if (dispatch == nullptr) return;
     Critter* c = dispatch->getCritter();
     if (c == nullptr) return;
-    mud::AIPath* path = validateAndFindPath(args != nullptr && args[0] != '\0' ? args : nullptr,
-                                            nullptr, nullptr);
+    mud::AIPath* path =
+        validateAndFindPath(args != nullptr && args[0] != '\0' ? args : nullptr, nullptr, nullptr);
     auto* control = new HenchmenControl(path, c);
     control->setAttackMission(henchmenAttackMission);
     dispatch->push(control);

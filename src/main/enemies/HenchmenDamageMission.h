@@ -127,6 +127,8 @@ public:
     bent::Vec3f source;
     int32_t damage;
     float travelled = 0.0f;
+    // "ouchVelocity" (0 here), read at stage 0.
+    float flightSpeed = 0.0f;
 };
 
 void henchmenMessageHandler(AIDispatch* dispatch, const mud::Message& message);

@@ -49,10 +49,8 @@ TEST(EnemyKit, TurnToHeadingTakesTheShorterWayWithinItsLimit) {
         float from, to, limit, want;
     } cases[] = {
         {3.0f, -3.0f, 0.5f, -3.0f},  // across pi: the wrapped difference is 0.2832
-        {0.0f, 2.0f, 0.5f, 0.5f},
-        {0.0f, -2.0f, 0.5f, -0.5f},
-        {1.0f, 1.2f, 0.5f, 1.2f},
-        {0.0f, 2.0f, 0.0f, 2.0f},  // no limit: all the way
+        {0.0f, 2.0f, 0.5f, 0.5f},   {0.0f, -2.0f, 0.5f, -0.5f},
+        {1.0f, 1.2f, 0.5f, 1.2f},   {0.0f, 2.0f, 0.0f, 2.0f},  // no limit: all the way
         {0.0f, 2.0f, NAN, 2.0f},
     };
     for (const Case& c : cases) {
@@ -126,15 +124,9 @@ TEST_F(EnemyKitWorld, FaceKidsForAnimReadsItsWords) {
         float speed, tween;
     } cases[] = {
         {"speed", -1.0f, 0.25f},  // no "=": ignored
-        {"speed=180", 180.0f, 0.25f},
-        {"tween=0.1", 180.0f, 0.1f},
-        {"speed=nan", 180.0f, 0.1f},
-        {"speed=-5", 0.0f, 0.1f},
-        {"speed=-1", -1.0f, 0.1f},
-        {"tween=inf", -1.0f, 0.1f},
-        {"tween=99", -1.0f, 0.1f},
-        {"speed=30=40", 30.0f, 0.1f},
-        {"other=3", 30.0f, 0.1f},
+        {"speed=180", 180.0f, 0.25f}, {"tween=0.1", 180.0f, 0.1f},  {"speed=nan", 180.0f, 0.1f},
+        {"speed=-5", 0.0f, 0.1f},     {"speed=-1", -1.0f, 0.1f},    {"tween=inf", -1.0f, 0.1f},
+        {"tween=99", -1.0f, 0.1f},    {"speed=30=40", 30.0f, 0.1f}, {"other=3", 30.0f, 0.1f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.word);
@@ -171,6 +163,13 @@ TEST_F(EnemyKitWorld, PatrolPointsStayWithinThePath) {
     EXPECT_EQ(none.currentPoint, 0);
     EXPECT_EQ(none.getCurrentPos().x, c->position.x) << "an empty path answers the critter";
     EXPECT_FALSE(none.isWalkPathValid());
+
+    TestPath one({{5, 5, 1}});
+    game::HenchmenControl single(&one, c);
+    EXPECT_FALSE(single.isWalkPathValid()) << "one point is no walk: it idles";
+    EXPECT_EQ(single.currentPoint, 0);
+    single.setNextPoint();
+    EXPECT_EQ(single.currentPoint, 0);
 
     TestPath close({{0, 0, 1}, {0.5f, 0, 1}});
     game::HenchmenControl loop(&close, c);
@@ -252,8 +251,8 @@ TEST_F(EnemyKitWorld, DamageIsTakenOnceByHitIdAndNotAfterDefeat) {
     EXPECT_EQ(c->hitPoints, 0);
     EXPECT_EQ(c->defeated, 1);
     hit(2, -1);
-    game::squashableMessageHandler(
-        dispatch, game::TandrelDamageMessage(nullptr, c->position, 1, -1, 6));
+    game::squashableMessageHandler(dispatch,
+                                   game::TandrelDamageMessage(nullptr, c->position, 1, -1, 6));
     EXPECT_EQ(c->hitPoints, 0);
     EXPECT_EQ(c->defeated, 1) << "a defeat once";
 }

@@ -16,7 +16,6 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/HenchmenAttackMission.h"
 #include "main/enemies/HenchmenControl.h"
@@ -106,12 +105,6 @@ protected:
             if (g->animId == 122) f.detected = true;
             if (g->animId == 40) f.ran = true;
             if (g->animId == 100 && last != 100) ++f.swings;
-            if (getenv("KITDBG")) {
-                bent::Mat4f m;
-                bool has = game::getAttachmentXform(g, "m_gun", &m);
-                const bent::BoundingBox& b = child()->getBooBounds();
-                printf("%d anim %d has %d gun %.2f %.2f %.2f child box %.2f %.2f %.2f - %.2f %.2f %.2f g %.2f %.2f %.2f inv %d\n", i, g->animId, has, m.getRow(3).x, m.getRow(3).y, m.getRow(3).z, b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z, g->position.x, g->position.y, g->position.z, child()->invulnerable);
-            }
             if (last == 100 && g->animId != 100) f.swung = true;
             last = g->animId;
             const float now = game::globals.getGroupHealth();
@@ -175,6 +168,8 @@ TEST_F(SampleLevelHenchman, ItSeesTheChildWithinItsDistanceAndAngle) {
         EXPECT_EQ(game::isPlayerVisibleToCritter(g, dist, k.half), k.seen);
     }
     c->stealth = 0;
+    c->position = ahead(g, 3.0f, 0.0f);
+    EXPECT_FALSE(game::isPlayerVisibleToCritter(g, 0.0f, half)) << "a detect distance of 0";
 }
 
 // In its view it detects the child, runs at it and swings; the swing
@@ -229,7 +224,8 @@ TEST_F(SampleLevelHenchman, HitsHurtKnockBackAndDefeatItAndItDropsHealth) {
     g = grumbler();
     const bent::Vec3f push = c->orientation.transformYAxis();
     const auto hit = [&] {
-        g->onMessage(game::TandrelDamageMessage(c, g->position, 1, -1, 4, g->position - c->position));
+        g->onMessage(
+            game::TandrelDamageMessage(c, g->position, 1, -1, 4, g->position - c->position));
     };
     const bent::Vec3f before = g->position;
     hit();

@@ -163,7 +163,8 @@ protected:
         g->warp(Vec3f(-3.0f, 27.5f, g->getPos().z), mud::coords::orient(1.5707964f, 0.0f, 0.0f),
                 g->getThingCell());
         behaviour->spawnMissions("idle");
-        tick(10);
+        // As long as its walk to that end took: the squad settles in.
+        tick(200);
     }
     static game::Critter* grumbler() {
         bent::StackArray<mud::Thing*> found;
