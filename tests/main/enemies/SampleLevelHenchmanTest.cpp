@@ -21,6 +21,7 @@
 #include "main/enemies/HenchmenControl.h"
 #include "main/inventions/Item.h"
 #include "main/player/SquadController.h"
+#include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 
 namespace {
@@ -115,6 +116,26 @@ protected:
         return f;
     }
 };
+
+// The grumbler made as the level loads, before the level's path node has
+// registered its path, still finds its beat and walks it (after its
+// first idles at the end it starts from; drawn, so that it stays awake).
+class SampleLevelStart : public ScriptLevel {};
+
+TEST_F(SampleLevelStart, TheGrumblerMadeWithTheLevelWalksItsBeat) {
+    bool walkedOnBeat = false;
+    for (int i = 0; i < 60 * 30 && !walkedOnBeat; ++i) {
+        tick();
+        static_cast<game::GameLevel*>(game::BaseLevel::activeLevel)
+            ->cameraUpdate(mud::g_secondsPerUpdateTick);
+        if (i % 2 == 0) game::gameRenderFrame(mud::g_secondsPerUpdateTick);
+        const game::Critter* g = game::Critter::findByGenerator("generator:grumbler:3:1:10", -1);
+        if (g == nullptr) continue;
+        walkedOnBeat = g->animId == game::HenchmenControl::kWalkAnim &&
+                       std::fabs(g->position.y - 27.5f) < 0.05f && g->position.x < 2.7f;
+    }
+    EXPECT_TRUE(walkedOnBeat);
+}
 
 // Blind, the grumbler walks its beat end to end and idles at the ends.
 TEST_F(SampleLevelHenchman, ItPatrolsItsBeatAndIdlesAtItsEnds) {
