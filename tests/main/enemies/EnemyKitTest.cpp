@@ -5,6 +5,9 @@
 #include <string>
 
 #include "../critters/CritterWorld.h"
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/render/CellPortalGraph.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -325,6 +328,65 @@ TEST_F(EnemyKitWorld, DefeatFadesOverItsTimeAndDestroys) {
         dispatch->killOtherThreads();
         sim.deadThings.clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera that stays where it is put.
+class StillCamera : public mud::Camera {
+public:
+    mud::Thing* getFocus() const override { return nullptr; }
+    void update(float) override { keepFinitePose(); }
+    bool isDefault() const override { return false; }
+    bool suppressGUI() const override { return false; }
+};
+
+// Far from the camera an idle henchman sleeps: its own update is taken
+// off the scheduler while its idle keeps running; beyond the off-screen
+// distance only while it is not drawn.
+TEST_F(EnemyKitWorld, AnIdleHenchmanSleepsFarFromTheCameraAndWakes) {
+    mud::CameraStack stack;
+    sim.cameraStack = &stack;
+    StillCamera camera;
+    camera.activate();
+    game::Critter* c = henchman("sleepDistance = 100, sleepDistanceOffScreen = 20", "sleeper");
+    TestPath path({{0, 0, 1}, {4, 0, 1}});
+    game::HenchmenControl control(&path, c);
+    control.setDispatch(dispatch);
+    {
+        bent::Dispatcher::ScopedSpawn scope(dispatch);
+        dispatch->push(new game::HenchmenPatrolIdleMission(&control, 1000,
+                                                           game::HenchmenPatrolIdleMission::KEEP));
+    }
+    if (!c->isScheduled()) c->scheduleSoon();
+    struct Case {
+        float distance;
+        int drawnAgo;
+        bool asleep;
+    } cases[] = {
+        {25.0f, 5, false},    // drawn lately: awake
+        {25.0f, 40, true},    // not drawn for 31 frames or more
+        {25.0f, 0, false},    // drawn again: awake
+        {120.0f, 0, true},    // beyond the sleep distance, drawn or not
+        {10.0f, 100, false},  // near
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.distance << " drawn " << k.drawnAgo << " ago");
+        camera.position = bent::Vec3f(k.distance, 0, 1);
+        mud::g_currentFrame = 1000;
+        c->lastDrawFrame = uint32_t(1000 - k.drawnAgo);
+        dispatch->updateTask();
+        EXPECT_EQ(!c->isScheduled(), k.asleep);
+    }
+    camera.position = bent::Vec3f(120, 0, 1);
+    dispatch->updateTask();
+    ASSERT_FALSE(c->isScheduled());
+    dispatch->killOtherThreads();
+    EXPECT_TRUE(c->isScheduled()) << "killing the patrol wakes it";
+    camera.deactivate();
+    sim.cameraStack = nullptr;
 }
 
 }  // namespace
