@@ -357,3 +357,43 @@ TEST_F(SampleLevelHenchman, StartUpRegistersTheKitsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chase runs the same pursuit but plays "detect" first and never hits;
+// the smart attack on a critter without navigation pursues as the plain one.
+TEST_F(SampleLevelHenchman, TheChaseNeverHitsAndTheSmartAttackPursuesWithoutNavigation) {
+    struct Case {
+        void (*factory)(game::AIDispatch*);
+        bool hits;
+    } cases[] = {{game::henchmenChaseMission, false}, {game::smartHenchmenAttackMission, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.hits ? "smart attack" : "chase");
+        game::Critter* g = grumbler();
+        auto* d = static_cast<game::AIDispatch*>(g->control);
+        d->killOtherThreads();
+        put(child(), ahead(g, 3.5f, 0.0f), mud::coords::heading(g->orientation) + kPi);
+        {
+            bent::Dispatcher::ScopedSpawn scope(d);
+            k.factory(d);
+        }
+        game::globals.setGroupHealth(game::globals.maxHealth);
+        int firstAnim = -1;
+        float closest = 100.0f;
+        for (int i = 0; i < 30 * 8; ++i) {
+            tickWithCamera();
+            if (firstAnim < 0 && grumbler()->animId != 2) firstAnim = grumbler()->animId;
+            closest = std::fmin(closest, std::sqrt(game::flatDistanceSquared(grumbler()->position,
+                                                                             child()->position)));
+        }
+        EXPECT_LT(closest, 1.6f) << "it came at the child";
+        if (!k.hits) {
+            EXPECT_EQ(firstAnim, 122) << "detect first";
+            EXPECT_EQ(game::globals.getGroupHealth(), game::globals.maxHealth);
+        } else {
+            EXPECT_LT(game::globals.getGroupHealth(), game::globals.maxHealth);
+        }
+    }
+}
+
+}  // namespace
