@@ -390,3 +390,38 @@ TEST_F(EnemyKitWorld, AnIdleHenchmanSleepsFarFromTheCameraAndWakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The staged knock-back: hurt, it gets up vulnerable again; out of hit
+// points it is defeated. A source on the critter itself pushes it back,
+// never to NaN.
+TEST_F(EnemyKitWorld, KnockbackGetsUpOrIsDefeated) {
+    struct Case {
+        const char* name;
+        int damage;
+        bool defeated;
+    } cases[] = {{"knocked", 1, false}, {"felled", 3, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        game::Critter* c = henchman("hitPoints = 3, ouchVelocity = 4", k.name);
+        c->hitPoints = 3;
+        {
+            bent::Dispatcher::ScopedSpawn scope(dispatch);
+            game::knockbackMission(dispatch, c->position, k.damage);
+        }
+        dispatch->updateTask();
+        EXPECT_EQ(c->invulnerable, 1);
+        EXPECT_EQ(c->hitPoints, 3 - k.damage);
+        for (int i = 0; i < 20; ++i) dispatch->updateTask();
+        EXPECT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
+        EXPECT_EQ(c->defeated != 0, k.defeated);
+        if (!k.defeated) {
+            EXPECT_EQ(c->invulnerable, 0) << "up again";
+        }
+        dispatch->killOtherThreads();
+        sim.deadThings.clear();
+    }
+}
+
+}  // namespace
