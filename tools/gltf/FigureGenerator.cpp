@@ -690,9 +690,8 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
             const char* name;
             int parent;
             std::array<float, 3> at;
-        } kHenchmanMarkers[] = {{"m_gun", 4, kGunAt},
-                                {"m_fx", 1, {0, 0.15f, 0.3f}},
-                                {"mouth", 2, {0, 0.12f, 0.1f}}};
+        } kHenchmanMarkers[] = {
+            {"m_gun", 4, kGunAt}, {"m_fx", 1, {0, 0.15f, 0.3f}}, {"mouth", 2, {0, 0.12f, 0.1f}}};
         for (const auto& m : kHenchmanMarkers) {
             GltfNode n;
             n.name = m.name;

@@ -28,8 +28,8 @@ std::string family(const std::string& c) {
     const auto first = std::find(all.begin(), all.end(), "hop");
     const auto last = std::find(first, all.end(), "push_anim_reset");
     if (last != all.end() && std::find(first, last + 1, c) != last + 1) return "youngest";
-    static const char* const kHenchman[] = {"detect",          "attack_windup", "defeat",
-                                            "gloating",        "hit_flight_idle", "hit_wall",
+    static const char* const kHenchman[] = {"detect",        "attack_windup",   "defeat",
+                                            "gloating",      "hit_flight_idle", "hit_wall",
                                             "hit_slump_idle"};
     for (const char* h : kHenchman)
         if (c == h) return "henchman";

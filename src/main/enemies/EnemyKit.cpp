@@ -4,8 +4,8 @@
 
 #include "elem/bent/core/DebugPrint.h"
 #include "elem/mud/world/AIPath.h"
-#include "elem/mud/world/Sim.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
 #include "elem/mud/world/Thing.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
@@ -31,8 +31,8 @@ bool isPlayerVisibleToCritter(const Critter* critter, float distance, float half
     const bent::Vec3f d = child->position - critter->position;
     if (!(d.lengthSquared() < distance * distance)) return false;
     if (halfAngle >= kPi) return true;
-    const float off = Critter::wrapToAbsPi(mud::coords::heading(d) -
-                                           mud::coords::heading(critter->orientation));
+    const float off =
+        Critter::wrapToAbsPi(mud::coords::heading(d) - mud::coords::heading(critter->orientation));
     return std::fabs(off) <= halfAngle;
 }
 

@@ -49,8 +49,7 @@ void FaceChildrenForAnimMission::setupParams(const std::string& word) {
                     word.substr(eq + 1, end == std::string::npos ? end : end - eq - 1));
 }
 
-void FaceChildrenForAnimMission::setupParamValue(const std::string& key,
-                                                 const std::string& value) {
+void FaceChildrenForAnimMission::setupParamValue(const std::string& key, const std::string& value) {
     const float v = static_cast<float>(std::atof(value.c_str()));
     if (!std::isfinite(v)) return;
     if (key == "tween") {
@@ -69,7 +68,8 @@ void FaceChildrenForAnimMission::setup(AIDispatch* dispatch, const char* args) {
     FaceChildrenForAnimMission* m = nullptr;
     for (;;) {
         const size_t space = text.find(' ', from);
-        const std::string word = text.substr(from, space == std::string::npos ? space : space - from);
+        const std::string word =
+            text.substr(from, space == std::string::npos ? space : space - from);
         if (m == nullptr) {
             m = new FaceChildrenForAnimMission(c->species->findAnim(word.c_str()),
                                                AIBase::kOnceAnim, kSpeciesTurn, 0.25f);

@@ -19,8 +19,8 @@ namespace game {
 namespace {
 
 bool overlaps(const bent::BoundingBox& a, const bent::BoundingBox& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
-           b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ bent::DispatchResult HenchmenAttackMission::handleSwing() {
     const bent::BoundingBox hit(at - h, at + h);
     if (overlaps(hit, child->getBooBounds())) {
         const int amount = c->species != nullptr ? c->species->damage : 1;
-        child->onMessage(TandrelDamageMessage(c, child->position, amount, -1, 4,
-                                              child->position - c->position));
+        child->onMessage(
+            TandrelDamageMessage(c, child->position, amount, -1, 4, child->position - c->position));
     }
     return bent::DISPATCH_YIELD;
 }
@@ -182,8 +182,7 @@ bent::DispatchResult SmartHenchmenAttackMission::handlePursuit() {
 
 bent::DispatchResult HenchmenChaseMission::update() {
     if (startedCounter == 0) {
-        startAnimMission(dispatch, kDetectAnim, false, true, false, 1.0f, -1.0f,
-                         false);
+        startAnimMission(dispatch, kDetectAnim, false, true, false, 1.0f, -1.0f, false);
         ++startedCounter;
         return bent::DISPATCH_RUN;
     }
@@ -201,8 +200,7 @@ void henchmenAttackMission(AIDispatch* dispatch) {
 }
 
 void smartHenchmenAttackMission(AIDispatch* dispatch) {
-    if (dispatch != nullptr)
-        dispatch->push(new SmartHenchmenAttackMission(dispatch->getCritter()));
+    if (dispatch != nullptr) dispatch->push(new SmartHenchmenAttackMission(dispatch->getCritter()));
 }
 
 void henchmenChaseMission(AIDispatch* dispatch) {

@@ -17,11 +17,9 @@
 namespace game {
 
 HenchmenControl::HenchmenControl(mud::AIPath* path, Critter* critter)
-    : patrolPath(path), walkMission(henchmenPatrolWalkLoopMission),
-      idleMission(henchmenPatrolIdleMission) {
+    : walkMission(henchmenPatrolWalkLoopMission), idleMission(henchmenPatrolIdleMission) {
     const Species* s = critter != nullptr ? critter->species : nullptr;
-    const int n = numPoints();
-    currentPoint = n > 0 ? n - 1 : 0;
+    takePath(path);
     if (s != nullptr) {
         detectDistance = s->config.getFloat("detectDistance", 10.0f);
         detectHalfAngle = game::detectHalfAngle(s->config.getFloat("detectAngle", 0.0f));
@@ -39,8 +37,36 @@ HenchmenControl::HenchmenControl(mud::AIPath* path, Critter* critter)
         walkAnimSpeed = 1.0f;
         walkTurnSpeed = 360.0f;
     }
+}
+
+void HenchmenControl::takePath(mud::AIPath* path) {
+    patrolPath = bent::WeakPtr<mud::AIPath>(path);
+    const int n = numPoints();
+    currentPoint = n > 0 ? n - 1 : 0;
     if (n > 1 && (getPathPoint(0) - getPathPoint(n - 1)).lengthSquared() >= 1.0f)
         walkMission = henchmenPatrolWalkLineMission;
+}
+
+void HenchmenControl::setPathName(const char* name) {
+    pathName = name != nullptr ? name : "";
+    pathLookups = 0;
+}
+
+bool HenchmenControl::lookForPath() {
+    if (pathName.c_str()[0] == '\0' || patrolPath.get() != nullptr) return false;
+    mud::AIPath* path = mud::AIPath::find(pathName.c_str());
+    if (path == nullptr) {
+        if (++pathLookups < kPathLookups) return false;
+        validateAndFindPath(pathName.c_str(), nullptr, nullptr);
+        pathName = "";
+        return false;
+    }
+    pathName = "";
+    takePath(path);
+    // The patrol starts again on the path found.
+    killPatrol();
+    state = START;
+    return true;
 }
 
 HenchmenControl::~HenchmenControl() { killPatrol(); }
@@ -147,6 +173,7 @@ bent::DispatchResult HenchmenControl::update() {
                 state = PATROL;
                 break;
             case PATROL:
+                if (lookForPath()) break;
                 r = probeDetectOrlimonts() ? -1 : bent::DISPATCH_YIELD;
                 break;
             case DETECTED:
@@ -181,7 +208,8 @@ bent::DispatchResult HenchmenControl::handleDetect() {
     if (c == nullptr || c->species == nullptr || c->species->getAnimID(kDetectAnim) == nullptr)
         return -1;
     if (turnOnDetect) {
-        faceChildrenForAnimMission(dispatch, kDetectAnim, AIBase::kOnceAnim, attackTurnSpeed, 0.25f);
+        faceChildrenForAnimMission(dispatch, kDetectAnim, AIBase::kOnceAnim, attackTurnSpeed,
+                                   0.25f);
     } else {
         c->setAnim(kDetectAnim, AIBase::kOnceAnim, 0);
         waitForAnimDoneMission(dispatch);
@@ -243,8 +271,8 @@ void setupHenchmanPatrol(AIDispatch* dispatch, const char* args) {
     if (dispatch == nullptr) return;
     Critter* c = dispatch->getCritter();
     if (c == nullptr) return;
-    mud::AIPath* path = validateAndFindPath(args != nullptr && args[0] != '\0' ? args : nullptr,
-                                            nullptr, nullptr);
+    mud::AIPath* path =
+        validateAndFindPath(args != nullptr && args[0] != '\0' ? args : nullptr, nullptr, nullptr);
     auto* control = new HenchmenControl(path, c);
     control->setAttackMission(henchmenAttackMission);
     dispatch->push(control);

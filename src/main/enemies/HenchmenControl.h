@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "elem/bent/core/Weakable.h"
+#include "elem/bent/data/FString.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/AIPath.h"
 #include "main/critters/AIMission.h"
@@ -36,7 +37,11 @@ class Critter;
 //   once it is gone; the control's destructor also deletes its patrol
 //   thread unless that thread is the one running.
 // - A "detectAngle" that is not finite is blind, as 0 is.
-// - The path is held weakly: its level node may go first.
+// - The path is held weakly: its level node may go first. A path named
+//   but not yet registered (the level's nodes still starting) is looked
+//   for on each tick of the patrol, kPathLookups times, and the patrol
+//   starts again on it; still missing, it is reported once by name and
+//   the critter idles.
 class HenchmenControl : public AIMission, public bent::Weakable {
 public:
     enum PatrolState { START = 0, PATROL = 1, DETECTED = 2, ATTACK = 3, RETURN = 4 };
@@ -44,6 +49,8 @@ public:
     using AttackFactory = void (*)(AIDispatch* dispatch);
     static constexpr int kWalkAnim = 38;
     static constexpr int kDetectAnim = 122;
+    // Ticks a named path is looked for before it is reported missing.
+    static constexpr int kPathLookups = 30;
 
     HenchmenControl(mud::AIPath* path, Critter* critter);
     ~HenchmenControl() override;
@@ -75,6 +82,9 @@ public:
     void setNextPoint();
     void pickRandomDirection();
     void flipDirection() { walkingDirection = walkingDirection != 0 ? 0 : 1; }
+    // A path named before its level node registered it: looked for again
+    // as the patrol starts (a critter made as its level loads).
+    void setPathName(const char* name);
     // The patrol thread made last, null once it is gone.
     bent::DispatchThread* getPatrolThread() const { return patrolThread.get(); }
 
@@ -97,10 +107,15 @@ public:
     int32_t walkFlag = 0;
 
 private:
+    void takePath(mud::AIPath* path);
+    // True when the named path turned up and the patrol starts again.
+    bool lookForPath();
     // Moves the frames pushed above the control to a new patrol thread.
     bent::DispatchThread* forkPatrol();
     void killPatrol();
     bent::WeakPtr<bent::DispatchThread> patrolThread;
+    bent::FString<64> pathName;
+    int32_t pathLookups = 0;
 };
 
 // Walks the critter back to the control's current point over the

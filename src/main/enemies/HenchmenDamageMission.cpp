@@ -5,8 +5,8 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/world/Coords.h"
-#include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/AIDispatch.h"
@@ -206,10 +206,10 @@ bent::DispatchResult DefeatMission::update() {
     }
     if (!effectTried) {
         effectTried = true;
-        startAtCritter(effect, c,
-                       c->species != nullptr ? c->species->config.getString("deathFX", nullptr)
-                                             : nullptr,
-                       0, c);
+        startAtCritter(
+            effect, c,
+            c->species != nullptr ? c->species->config.getString("deathFX", nullptr) : nullptr, 0,
+            c);
     }
     if (fadeStep(dispatch, c, counter, fadeTime)) return bent::DISPATCH_END;
     dispatch->tryMoveGravity(c->orientation, bent::Vec3f(), true, true, true);
@@ -221,9 +221,9 @@ bent::DispatchResult DefeatSquashMission::update() {
     const bent::DispatchResult r = DefeatMission::update();
     Critter* c = getCritter();
     if (!first || r == bent::DISPATCH_END || c == nullptr) return r;
-    const char* fx = c->species != nullptr
-                         ? c->species->config.getString("squashFX", "fx_instances/fx_rat_pimmet_hit")
-                         : nullptr;
+    const char* fx = c->species != nullptr ? c->species->config.getString(
+                                                 "squashFX", "fx_instances/fx_rat_pimmet_hit")
+                                           : nullptr;
     if (fx != nullptr && fx[0] != '\0') {
         twig::CellSet cells;
         c->getEffectCells(&cells);
@@ -259,9 +259,8 @@ bent::DispatchResult DeathEffectMission::update() {
             c->getWorldMatrix(&m);
             mud::SimCollisionResult hit;
             if (onGround && mud::g_sim->thingTree != nullptr &&
-                mud::g_sim->thingTree->collideSegment(c, c->position,
-                                                      c->position - bent::Vec3f(0.0f, 0.0f, 2.0f),
-                                                      kWorldMask, &hit))
+                mud::g_sim->thingTree->collideSegment(
+                    c, c->position, c->position - bent::Vec3f(0.0f, 0.0f, 2.0f), kWorldMask, &hit))
                 mud::coords::orient(c->orientation, hit.normal).toMatrix4(hit.point, &m);
             twig::CellSet cells;
             c->getEffectCells(&cells);
@@ -283,6 +282,7 @@ bent::DispatchResult KnockbackMission::update() {
         case 0:
             becomeInvulnerable(c);
             c->setAnim(kFlightAnim, AIBase::kOnceAnim, 0);
+            flightSpeed = tuning(c, "ouchVelocity", 0.0f);
             if (c->hitPoints - damage < 1) c->defeated = 1;
             c->decreaseHealth(damage);
             stage = 1;
@@ -292,9 +292,8 @@ bent::DispatchResult KnockbackMission::update() {
             bent::Vec3f away = c->position - source;
             if (away.lengthSquared() < 1e-6f) away = c->orientation.transformYAxis() * -1.0f;
             away.z = 0.0f;
-            const float s = tuning(c, "ouchVelocity", 0.0f);
             const bent::Vec3f velocity =
-                away.lengthSquared() > 0.0f ? away.normalized() * s : bent::Vec3f();
+                away.lengthSquared() > 0.0f ? away.normalized() * flightSpeed : bent::Vec3f();
             travelled += velocity.length() * dt;
             if (travelled >= kFlightDistance || dispatch->animFinished() ||
                 !hasAnim(c, kFlightAnim)) {
@@ -302,8 +301,8 @@ bent::DispatchResult KnockbackMission::update() {
                 stage = 3;
                 return bent::DISPATCH_YIELD;
             }
-            const bent::Quat4f facing = mud::coords::orient(
-                mud::coords::heading(away * -1.0f), 0.0f, 0.0f);
+            const bent::Quat4f facing =
+                mud::coords::orient(mud::coords::heading(away * -1.0f), 0.0f, 0.0f);
             dispatch->tryMove(dt, facing, velocity, false, false, true);
             mud::SimCollisionResult hit;
             if (velocity.lengthSquared() > 0.0f && mud::g_sim->thingTree != nullptr &&
@@ -394,7 +393,8 @@ void knockbackHandler(AIDispatch* dispatch, const mud::Message& message) {
         bent::Quat4f q = c->orientation;
         if (const Critter* p = mud::g_sim->playerCritter) {
             const bent::Vec3f f = p->orientation.transformYAxis() * -1.0f;
-            if (f.x != 0.0f || f.y != 0.0f) q = mud::coords::orient(mud::coords::heading(f), 0.0f, 0.0f);
+            if (f.x != 0.0f || f.y != 0.0f)
+                q = mud::coords::orient(mud::coords::heading(f), 0.0f, 0.0f);
         }
         dispatch->sit(q);
         dispatch->push(new HenchmenDefeatMission(c));

@@ -36,6 +36,8 @@ constexpr mud::MessageType kNoiseMessageType = 25;
 // - A death effect "on-ground" with no ground within 2 units plays at the
 //   critter's world matrix.
 // - The defeat's stars are started once: a disc without them leaves none.
+// - A push whose "frictionDecc" is not above 0 would never stop: it ends
+//   after its first tick (the defeat then goes straight to its fade).
 
 class HenchmenDamageMission : public AIMission {
 public:
@@ -127,6 +129,8 @@ public:
     bent::Vec3f source;
     int32_t damage;
     float travelled = 0.0f;
+    // "ouchVelocity" (0 here), read at stage 0.
+    float flightSpeed = 0.0f;
 };
 
 void henchmenMessageHandler(AIDispatch* dispatch, const mud::Message& message);

@@ -115,7 +115,11 @@ bent::DispatchResult HenchmenPatrolIdleMission::update() {
 bool HenchmenPatrolIdleMission::handleSleep() {
     const Critter* k = getCritter();
     if (k == nullptr || k->species == nullptr) return false;
-    const float s = k->species->config.getFloat("sleepDistance", 0.0f);
+    if (sleepDistance < 0.0f) {
+        sleepDistance = k->species->config.getFloat("sleepDistance", 0.0f, 0.0f);
+        sleepOffScreen = k->species->config.getFloat("sleepDistanceOffScreen", 0.0f);
+    }
+    const float s = sleepDistance;
     if (!(s > 0.0f)) return false;
     const mud::Camera* cam =
         mud::g_sim->cameraStack != nullptr ? mud::g_sim->cameraStack->getActiveCamera() : nullptr;
@@ -125,7 +129,7 @@ bool HenchmenPatrolIdleMission::handleSleep() {
         goSleep();
         return true;
     }
-    const float o = k->species->config.getFloat("sleepDistanceOffScreen", 0.0f);
+    const float o = sleepOffScreen;
     if (o > 0.0f && d2 > o * o) {
         if (uint32_t(mud::g_currentFrame) - k->lastDrawFrame < kDrawnFrames) {
             wakeUp();

@@ -68,6 +68,9 @@ public:
     int32_t asleep = 0;
     int32_t cyclesLeft;
     NextDirection nextDirection;
+    // "sleepDistance" and "sleepDistanceOffScreen", read on the first run.
+    float sleepDistance = -1.0f;
+    float sleepOffScreen = 0.0f;
 
 private:
     void playIdle();

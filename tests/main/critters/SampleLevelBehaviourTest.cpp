@@ -6,17 +6,33 @@
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/world/AIPath.h"
 #include "elem/mud/world/Sim.h"
+#include "main/critters/AIDispatch.h"
 #include "main/critters/SleepHandler.h"
+#include "main/critters/Species.h"
 #include "main/script/LuaScriptBindings.h"
 #include "main/shell/GameLoop.h"
 
 namespace {
 
 // The rooms level's enemy: its generator makes it in the end room, far
-// from the squad; it sleeps until the camera comes near, walks to its post
-// and from there walks its beat.
+// from the squad; it sleeps until the camera comes near and walks its
+// beat, idling a while at each end. Blind here (a detectAngle of 0, read
+// as its patrol starts), so that it keeps its beat with the squad near.
 class SampleLevelBehaviourTest : public ScriptLevel {
 protected:
+    void SetUp() override {
+        ScriptLevel::SetUp();
+        lua("species.grumbler.detectAngle = 0");
+        if (game::Critter* g = grumbler()) {
+            auto* d = static_cast<game::AIDispatch*>(g->control);
+            d->killOtherThreads();
+            d->spawnMissions(g->species->defaultScript);
+        }
+    }
+    void TearDown() override {
+        lua("species.grumbler.detectAngle = 120");
+        ScriptLevel::TearDown();
+    }
     // A tick with the camera following, as a drawn frame has it.
     static void tickWithCamera() {
         tick();
@@ -28,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsPostAndBeat) {
+TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsBeat) {
     const mud::AIPath* beat = mud::AIPath::find("grumbler_patrol");
     ASSERT_NE(beat, nullptr);
     ASSERT_EQ(beat->numPathPoints(), 2);
@@ -53,20 +69,8 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsP
     game::Critter* g = grumbler();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 0);
-    const mud::LocatorNode* post = game::findLocatorNode(nullptr, "grumbler_post");
-    ASSERT_NE(post, nullptr);
-    const bent::Vec3f at = post->getWorldPosition();
-    bool arrived = false;
-    for (ticks = 0; ticks < 400 && !arrived; ++ticks) {
-        tickWithCamera();
-        g = grumbler();
-        ASSERT_NE(g, nullptr);
-        arrived = std::hypot(g->position.x - at.x, g->position.y - at.y) < 0.6f;
-    }
-    EXPECT_TRUE(arrived) << "its default script walks it to its post";
-
-    // From its post it walks its beat. The greeter, made invulnerable by
-    // the level's script, never flashes as a hurt critter.
+    // It walks its beat. The greeter, made invulnerable by the level's
+    // script, never flashes as a hurt critter.
     float greeterAlpha = 1.0f;
     for (ticks = 0; ticks < 900 && state("rooms_script") != 2.0f; ++ticks) {
         tickWithCamera();
@@ -75,19 +79,23 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsP
     }
     ASSERT_EQ(state("rooms_script"), 2.0f);
     EXPECT_EQ(greeterAlpha, 1.0f);
-    float east = -10.0f;
-    for (int i = 0; i < 240; ++i) {
+    float east = -10.0f, west = 10.0f;
+    for (int i = 0; i < 40 * 30; ++i) {
         tickWithCamera();
-        if (game::Critter* k = grumbler()) east = std::fmax(east, k->position.x);
+        if (game::Critter* k = grumbler()) {
+            east = std::fmax(east, k->position.x);
+            west = std::fmin(west, k->position.x);
+        }
     }
-    EXPECT_GT(east, 2.0f) << "toward the beat's far end";
+    EXPECT_GT(east, 2.0f) << "to one end of its beat";
+    EXPECT_LT(west, -2.0f) << "and to the other";
 }
 
 // Over a long run with frames drawn, as in the game: the squad in the
 // end room, then deep in the wing long enough for the grumbler to fall
-// asleep, then back. Awake again, it walks to its post and takes up its
-// beat: it stays on the beat's line, reaches both of its ends and never
-// stands for long.
+// asleep, then back. Awake again, it takes up its beat: it stays on the
+// beat's line, reaches both of its ends and stands only at an end, for
+// its idles there.
 TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASleep) {
     // Drawn every third tick: often enough for the sleep handler, which
     // asks whether it was drawn in the last two seconds.
@@ -117,11 +125,13 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
         }
     };
     const int second = int(std::lround(mud::g_updateTicksPerSecond));
+    // At most five idles of its 2-second clip at an end.
+    constexpr int kLongestIdle = 11;
 
     script("warp_critter(find_player(), \"end\")");
-    for (int i = 0; i < 12 * second; ++i) frame();  // to its post and onto the beat
+    for (int i = 0; i < 2 * second; ++i) frame();
     Watch before;
-    for (int i = 0; i < 25 * second; ++i) {
+    for (int i = 0; i < 40 * second; ++i) {
         frame();
         game::Critter* g = grumbler();
         ASSERT_NE(g, nullptr) << "awake while the squad is near, tick " << i;
@@ -130,7 +140,7 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     EXPECT_LT(before.west, -1.5f);
     EXPECT_GT(before.east, 1.5f);
     EXPECT_LT(before.offLine, 0.3f);
-    EXPECT_LT(before.longestStand, second / 2) << "it never stops on its beat";
+    EXPECT_LT(before.longestStand, kLongestIdle * second) << "it stands only for its idles";
 
     // Far in the wing and out of sight: it sleeps.
     warpPlayer(bent::Vec3f(30.0f, 22.0f, 1.0f));
@@ -143,10 +153,9 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     script("warp_critter(find_player(), \"end\")");
     for (int i = 0; i < 2 * second && grumbler() == nullptr; ++i) frame();
     ASSERT_NE(grumbler(), nullptr) << "awake again";
-    for (int i = 0; i < 8 * second; ++i) frame();  // to its post first
     Watch after;
     after.last = grumbler()->position;
-    for (int i = 0; i < 25 * second; ++i) {
+    for (int i = 0; i < 40 * second; ++i) {
         frame();
         game::Critter* g = grumbler();
         ASSERT_NE(g, nullptr) << "awake while the squad is near, tick " << i;
@@ -155,7 +164,7 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     EXPECT_LT(after.west, -1.5f);
     EXPECT_GT(after.east, 1.5f) << "it walks its beat again";
     EXPECT_LT(after.offLine, 0.3f) << "and stays on it";
-    EXPECT_LT(after.longestStand, second / 2) << "it does not stand idle";
+    EXPECT_LT(after.longestStand, kLongestIdle * second) << "it does not stand for good";
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "../critters/CritterWorld.h"
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/render/CellPortalGraph.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/TurnToMission.h"
@@ -49,10 +52,8 @@ TEST(EnemyKit, TurnToHeadingTakesTheShorterWayWithinItsLimit) {
         float from, to, limit, want;
     } cases[] = {
         {3.0f, -3.0f, 0.5f, -3.0f},  // across pi: the wrapped difference is 0.2832
-        {0.0f, 2.0f, 0.5f, 0.5f},
-        {0.0f, -2.0f, 0.5f, -0.5f},
-        {1.0f, 1.2f, 0.5f, 1.2f},
-        {0.0f, 2.0f, 0.0f, 2.0f},  // no limit: all the way
+        {0.0f, 2.0f, 0.5f, 0.5f},   {0.0f, -2.0f, 0.5f, -0.5f},
+        {1.0f, 1.2f, 0.5f, 1.2f},   {0.0f, 2.0f, 0.0f, 2.0f},  // no limit: all the way
         {0.0f, 2.0f, NAN, 2.0f},
     };
     for (const Case& c : cases) {
@@ -126,15 +127,9 @@ TEST_F(EnemyKitWorld, FaceKidsForAnimReadsItsWords) {
         float speed, tween;
     } cases[] = {
         {"speed", -1.0f, 0.25f},  // no "=": ignored
-        {"speed=180", 180.0f, 0.25f},
-        {"tween=0.1", 180.0f, 0.1f},
-        {"speed=nan", 180.0f, 0.1f},
-        {"speed=-5", 0.0f, 0.1f},
-        {"speed=-1", -1.0f, 0.1f},
-        {"tween=inf", -1.0f, 0.1f},
-        {"tween=99", -1.0f, 0.1f},
-        {"speed=30=40", 30.0f, 0.1f},
-        {"other=3", 30.0f, 0.1f},
+        {"speed=180", 180.0f, 0.25f}, {"tween=0.1", 180.0f, 0.1f},  {"speed=nan", 180.0f, 0.1f},
+        {"speed=-5", 0.0f, 0.1f},     {"speed=-1", -1.0f, 0.1f},    {"tween=inf", -1.0f, 0.1f},
+        {"tween=99", -1.0f, 0.1f},    {"speed=30=40", 30.0f, 0.1f}, {"other=3", 30.0f, 0.1f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.word);
@@ -171,6 +166,13 @@ TEST_F(EnemyKitWorld, PatrolPointsStayWithinThePath) {
     EXPECT_EQ(none.currentPoint, 0);
     EXPECT_EQ(none.getCurrentPos().x, c->position.x) << "an empty path answers the critter";
     EXPECT_FALSE(none.isWalkPathValid());
+
+    TestPath one({{5, 5, 1}});
+    game::HenchmenControl single(&one, c);
+    EXPECT_FALSE(single.isWalkPathValid()) << "one point is no walk: it idles";
+    EXPECT_EQ(single.currentPoint, 0);
+    single.setNextPoint();
+    EXPECT_EQ(single.currentPoint, 0);
 
     TestPath close({{0, 0, 1}, {0.5f, 0, 1}});
     game::HenchmenControl loop(&close, c);
@@ -252,8 +254,8 @@ TEST_F(EnemyKitWorld, DamageIsTakenOnceByHitIdAndNotAfterDefeat) {
     EXPECT_EQ(c->hitPoints, 0);
     EXPECT_EQ(c->defeated, 1);
     hit(2, -1);
-    game::squashableMessageHandler(
-        dispatch, game::TandrelDamageMessage(nullptr, c->position, 1, -1, 6));
+    game::squashableMessageHandler(dispatch,
+                                   game::TandrelDamageMessage(nullptr, c->position, 1, -1, 6));
     EXPECT_EQ(c->hitPoints, 0);
     EXPECT_EQ(c->defeated, 1) << "a defeat once";
 }
@@ -323,6 +325,100 @@ TEST_F(EnemyKitWorld, DefeatFadesOverItsTimeAndDestroys) {
         EXPECT_EQ(n, want);
         EXPECT_TRUE(faded);
         EXPECT_EQ(c->defeated, 1);
+        dispatch->killOtherThreads();
+        sim.deadThings.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera that stays where it is put.
+class StillCamera : public mud::Camera {
+public:
+    mud::Thing* getFocus() const override { return nullptr; }
+    void update(float) override { keepFinitePose(); }
+    bool isDefault() const override { return false; }
+    bool suppressGUI() const override { return false; }
+};
+
+// Far from the camera an idle henchman sleeps: its own update is taken
+// off the scheduler while its idle keeps running; beyond the off-screen
+// distance only while it is not drawn.
+TEST_F(EnemyKitWorld, AnIdleHenchmanSleepsFarFromTheCameraAndWakes) {
+    mud::CameraStack stack;
+    sim.cameraStack = &stack;
+    StillCamera camera;
+    camera.activate();
+    game::Critter* c = henchman("sleepDistance = 100, sleepDistanceOffScreen = 20", "sleeper");
+    TestPath path({{0, 0, 1}, {4, 0, 1}});
+    game::HenchmenControl control(&path, c);
+    control.setDispatch(dispatch);
+    {
+        bent::Dispatcher::ScopedSpawn scope(dispatch);
+        dispatch->push(new game::HenchmenPatrolIdleMission(&control, 1000,
+                                                           game::HenchmenPatrolIdleMission::KEEP));
+    }
+    if (!c->isScheduled()) c->scheduleSoon();
+    struct Case {
+        float distance;
+        int drawnAgo;
+        bool asleep;
+    } cases[] = {
+        {25.0f, 5, false},    // drawn lately: awake
+        {25.0f, 40, true},    // not drawn for 31 frames or more
+        {25.0f, 0, false},    // drawn again: awake
+        {120.0f, 0, true},    // beyond the sleep distance, drawn or not
+        {10.0f, 100, false},  // near
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.distance << " drawn " << k.drawnAgo << " ago");
+        camera.position = bent::Vec3f(k.distance, 0, 1);
+        mud::g_currentFrame = 1000;
+        c->lastDrawFrame = uint32_t(1000 - k.drawnAgo);
+        dispatch->updateTask();
+        EXPECT_EQ(!c->isScheduled(), k.asleep);
+    }
+    camera.position = bent::Vec3f(120, 0, 1);
+    dispatch->updateTask();
+    ASSERT_FALSE(c->isScheduled());
+    dispatch->killOtherThreads();
+    EXPECT_TRUE(c->isScheduled()) << "killing the patrol wakes it";
+    camera.deactivate();
+    sim.cameraStack = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The staged knock-back: hurt, it gets up vulnerable again; out of hit
+// points it is defeated. A source on the critter itself pushes it back,
+// never to NaN.
+TEST_F(EnemyKitWorld, KnockbackGetsUpOrIsDefeated) {
+    struct Case {
+        const char* name;
+        int damage;
+        bool defeated;
+    } cases[] = {{"knocked", 1, false}, {"felled", 3, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        game::Critter* c = henchman("hitPoints = 3, ouchVelocity = 4", k.name);
+        c->hitPoints = 3;
+        {
+            bent::Dispatcher::ScopedSpawn scope(dispatch);
+            game::knockbackMission(dispatch, c->position, k.damage);
+        }
+        dispatch->updateTask();
+        EXPECT_EQ(c->invulnerable, 1);
+        EXPECT_EQ(c->hitPoints, 3 - k.damage);
+        for (int i = 0; i < 20; ++i) dispatch->updateTask();
+        EXPECT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
+        EXPECT_EQ(c->defeated != 0, k.defeated);
+        if (!k.defeated) {
+            EXPECT_EQ(c->invulnerable, 0) << "up again";
+        }
         dispatch->killOtherThreads();
         sim.deadThings.clear();
     }

@@ -16,12 +16,12 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/HenchmenAttackMission.h"
 #include "main/enemies/HenchmenControl.h"
 #include "main/inventions/Item.h"
 #include "main/player/SquadController.h"
+#include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 
 namespace {
@@ -106,12 +106,6 @@ protected:
             if (g->animId == 122) f.detected = true;
             if (g->animId == 40) f.ran = true;
             if (g->animId == 100 && last != 100) ++f.swings;
-            if (getenv("KITDBG")) {
-                bent::Mat4f m;
-                bool has = game::getAttachmentXform(g, "m_gun", &m);
-                const bent::BoundingBox& b = child()->getBooBounds();
-                printf("%d anim %d has %d gun %.2f %.2f %.2f child box %.2f %.2f %.2f - %.2f %.2f %.2f g %.2f %.2f %.2f inv %d\n", i, g->animId, has, m.getRow(3).x, m.getRow(3).y, m.getRow(3).z, b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z, g->position.x, g->position.y, g->position.z, child()->invulnerable);
-            }
             if (last == 100 && g->animId != 100) f.swung = true;
             last = g->animId;
             const float now = game::globals.getGroupHealth();
@@ -122,6 +116,26 @@ protected:
         return f;
     }
 };
+
+// The grumbler made as the level loads, before the level's path node has
+// registered its path, still finds its beat and walks it (after its
+// first idles at the end it starts from; drawn, so that it stays awake).
+class SampleLevelStart : public ScriptLevel {};
+
+TEST_F(SampleLevelStart, TheGrumblerMadeWithTheLevelWalksItsBeat) {
+    bool walkedOnBeat = false;
+    for (int i = 0; i < 60 * 30 && !walkedOnBeat; ++i) {
+        tick();
+        static_cast<game::GameLevel*>(game::BaseLevel::activeLevel)
+            ->cameraUpdate(mud::g_secondsPerUpdateTick);
+        if (i % 2 == 0) game::gameRenderFrame(mud::g_secondsPerUpdateTick);
+        const game::Critter* g = game::Critter::findByGenerator("generator:grumbler:3:1:10", -1);
+        if (g == nullptr) continue;
+        walkedOnBeat = g->animId == game::HenchmenControl::kWalkAnim &&
+                       std::fabs(g->position.y - 27.5f) < 0.05f && g->position.x < 2.7f;
+    }
+    EXPECT_TRUE(walkedOnBeat);
+}
 
 // Blind, the grumbler walks its beat end to end and idles at the ends.
 TEST_F(SampleLevelHenchman, ItPatrolsItsBeatAndIdlesAtItsEnds) {
@@ -175,6 +189,8 @@ TEST_F(SampleLevelHenchman, ItSeesTheChildWithinItsDistanceAndAngle) {
         EXPECT_EQ(game::isPlayerVisibleToCritter(g, dist, k.half), k.seen);
     }
     c->stealth = 0;
+    c->position = ahead(g, 3.0f, 0.0f);
+    EXPECT_FALSE(game::isPlayerVisibleToCritter(g, 0.0f, half)) << "a detect distance of 0";
 }
 
 // In its view it detects the child, runs at it and swings; the swing
@@ -229,7 +245,8 @@ TEST_F(SampleLevelHenchman, HitsHurtKnockBackAndDefeatItAndItDropsHealth) {
     g = grumbler();
     const bent::Vec3f push = c->orientation.transformYAxis();
     const auto hit = [&] {
-        g->onMessage(game::TandrelDamageMessage(c, g->position, 1, -1, 4, g->position - c->position));
+        g->onMessage(
+            game::TandrelDamageMessage(c, g->position, 1, -1, 4, g->position - c->position));
     };
     const bent::Vec3f before = g->position;
     hit();
@@ -337,6 +354,46 @@ TEST_F(SampleLevelHenchman, StartUpRegistersTheKitsNames) {
         EXPECT_NE(game::AIDispatch::findMessageFactory(n), nullptr) << n;
     for (const char* n : {"face_kids_for_anim", "henchman_patrol"})
         EXPECT_NE(game::AIDispatch::findMissionFactory(n), nullptr) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The chase runs the same pursuit but plays "detect" first and never hits;
+// the smart attack on a critter without navigation pursues as the plain one.
+TEST_F(SampleLevelHenchman, TheChaseNeverHitsAndTheSmartAttackPursuesWithoutNavigation) {
+    struct Case {
+        void (*factory)(game::AIDispatch*);
+        bool hits;
+    } cases[] = {{game::henchmenChaseMission, false}, {game::smartHenchmenAttackMission, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.hits ? "smart attack" : "chase");
+        game::Critter* g = grumbler();
+        auto* d = static_cast<game::AIDispatch*>(g->control);
+        d->killOtherThreads();
+        put(child(), ahead(g, 3.5f, 0.0f), mud::coords::heading(g->orientation) + kPi);
+        {
+            bent::Dispatcher::ScopedSpawn scope(d);
+            k.factory(d);
+        }
+        game::globals.setGroupHealth(game::globals.maxHealth);
+        int firstAnim = -1;
+        float closest = 100.0f;
+        for (int i = 0; i < 30 * 8; ++i) {
+            tickWithCamera();
+            if (firstAnim < 0 && grumbler()->animId != 2) firstAnim = grumbler()->animId;
+            closest = std::fmin(closest, std::sqrt(game::flatDistanceSquared(grumbler()->position,
+                                                                             child()->position)));
+        }
+        EXPECT_LT(closest, 1.6f) << "it came at the child";
+        if (!k.hits) {
+            EXPECT_EQ(firstAnim, 122) << "detect first";
+            EXPECT_EQ(game::globals.getGroupHealth(), game::globals.maxHealth);
+        } else {
+            EXPECT_LT(game::globals.getGroupHealth(), game::globals.maxHealth);
+        }
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/DamageMessageMission.h"
+#include "main/enemies/HenchmenDamageMission.h"
 #include "main/inventions/Bopper.h"
 #include "main/inventions/BouncingBarrel.h"
 #include "main/inventions/Inhalable.h"
@@ -74,18 +75,17 @@ struct Hit {
 };
 std::vector<Hit> hits;
 
-// The standard damage reaction, in place of the enemy kit's handler,
-// noting each hit.
+// The enemy kit's reaction, noting each hit.
 void noteDamage(game::AIDispatch* d, const mud::Message& m) {
     if (m.type == game::TandrelDamageMessage::kType && d->getCritter() != nullptr)
         hits.push_back({d->getCritter(), m.sender, m.as<game::TandrelDamageMessage>().amount});
-    game::defaultCritterMessageHandler(d, m);
+    game::henchmenMessageHandler(d, m);
 }
 
 // The children's gadgets used through their own controls on the sample
 // level, from its end room (x -5..5, y 0.5..29.5 in the engine's axes)
-// where the grumbler walks to its post at (-3, 27.5) from the generator
-// at (3, 27.5); the tests hold it there, off its beat.
+// where the grumbler patrols its beat from (-3, 27.5) to (3, 27.5); the
+// tests hold it at the west end, off its beat.
 class SampleLevelGadgets : public LevelTest {
 protected:
     void SetUp() override {
@@ -96,11 +96,14 @@ protected:
             mud::GameStateVar::set(n, 0.0f);
         hits.clear();
         game::AIDispatch::registerMessageMissionFactory("message", noteDamage);
+        game::AIDispatch::registerMessageMissionFactory("henchman_message", noteDamage);
     }
     void TearDown() override {
         graphs.clear();
         for (auto& b : bytes) mud::NodeResourceCheck::noteUnloaded(b.data());
-        game::AIDispatch::registerMessageMissionFactory("message", nullptr);
+        game::AIDispatch::registerMessageMissionFactory("message", game::knockbackHandler);
+        game::AIDispatch::registerMessageMissionFactory("henchman_message",
+                                                        game::henchmenMessageHandler);
         mud::GameStateVar::set("goFirstPerson", 0.0f);
         LevelTest::TearDown();
     }
@@ -152,13 +155,16 @@ protected:
         ASSERT_NE(squad, nullptr);
         for (int i = 0; i < 240 && grumbler() == nullptr; ++i) tick();
         ASSERT_NE(grumbler(), nullptr) << "the generator makes one";
-        for (int i = 0; i < 600 && grumbler()->getPos().x > -2.8f; ++i) tick();
-        ASSERT_LE(grumbler()->getPos().x, -2.8f) << "at its post";
-        // A target that stands: its beat ends and it idles where it is.
+        // A target that stands at the west end of its beat, facing west:
+        // its patrol and attack end and it idles there.
         auto* behaviour = static_cast<game::AIDispatch*>(grumbler()->control);
         behaviour->killOtherThreads();
+        game::Critter* g = grumbler();
+        g->warp(Vec3f(-3.0f, 27.5f, g->getPos().z), mud::coords::orient(1.5707964f, 0.0f, 0.0f),
+                g->getThingCell());
         behaviour->spawnMissions("idle");
-        tick(10);
+        // As long as its walk to that end took: the squad settles in.
+        tick(200);
     }
     static game::Critter* grumbler() {
         bent::StackArray<mud::Thing*> found;
