@@ -125,8 +125,8 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
         }
     };
     const int second = int(std::lround(mud::g_updateTicksPerSecond));
-    // At most five idles of its 2-second clip at an end.
-    constexpr int kLongestIdle = 11;
+    // At most five idles at an end, of a clip just under 3 seconds.
+    constexpr int kLongestIdle = 16;
 
     script("warp_critter(find_player(), \"end\")");
     for (int i = 0; i < 2 * second; ++i) frame();
