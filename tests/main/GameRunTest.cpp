@@ -571,8 +571,9 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
     // The eldest in purple in the middle with the carried child's orange
-    // pack on her back, the wooden floor below her, the plaster wall above.
-    const Rgb purple{118, 56, 152}, pack{242, 129, 40}, floor{112, 92, 72}, wall{160, 155, 145};
+    // pack on her back, both bright under the room's lamp, the wooden floor
+    // below her in the lamp's light, the plaster wall above in the shade.
+    const Rgb purple{231, 105, 254}, pack{255, 243, 90}, floor{78, 62, 47}, wall{103, 96, 83};
     const struct {
         int x, y;
         Rgb want;
