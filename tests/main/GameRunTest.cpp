@@ -571,9 +571,9 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
     // The eldest in purple in the middle with the carried child's orange
-    // pack on her back, both bright under the room's lamp, the wooden floor
-    // below her in the lamp's light, the plaster wall above in the shade.
-    const Rgb purple{231, 105, 254}, pack{255, 243, 90}, floor{78, 62, 47}, wall{103, 96, 83};
+    // pack on her back, the boards below her in the lamp's light, the
+    // plaster wall above in the shade.
+    const Rgb purple{115, 52, 146}, pack{240, 158, 45}, floor{74, 48, 29}, wall{108, 99, 84};
     const struct {
         int x, y;
         Rgb want;
