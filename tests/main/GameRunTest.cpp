@@ -575,8 +575,9 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
     // The eldest in purple in the middle with the carried child's orange
-    // pack on her back, the wooden floor below her, the plaster wall above.
-    const Rgb purple{118, 56, 152}, pack{242, 129, 40}, floor{112, 92, 72}, wall{160, 155, 145};
+    // pack on her back, the boards below her in the lamp's light, the
+    // plaster wall above in the shade.
+    const Rgb purple{115, 52, 146}, pack{240, 158, 45}, floor{74, 48, 29}, wall{108, 99, 84};
     const struct {
         int x, y;
         Rgb want;

@@ -181,7 +181,11 @@ TEST(LevelLightImport, FacesWithoutNormalsGetVerticesOfTheirOwnFacingTheirWay) {
     for (bool lit : {false, true}) {
         SCOPED_TRACE(lit);
         gltf::GltfScene s;
-        s.meshes.push_back(meshOf({-5, 0, 0, 5, 0, 0, 5, 0, -10, 5, 3, -10}, {0, 1, 2, 2, 1, 3}));
+        // Inside one square of the light grid, so that a lit level does
+        // not cut it.
+        s.meshes.push_back(
+            meshOf({0.25f, 0, -0.25f, 1.25f, 0, -0.25f, 1.25f, 0, -1.25f, 1.25f, 1, -1.25f},
+                   {0, 1, 2, 2, 1, 3}));
         gltf::GltfMaterial m;
         m.baseColourFactor = {0.5f, 0.4f, 0.2f, 0.75f};
         s.materials.push_back(m);
@@ -196,7 +200,7 @@ TEST(LevelLightImport, FacesWithoutNormalsGetVerticesOfTheirOwnFacingTheirWay) {
         ASSERT_EQ(mesh.count, 6u);
         for (size_t v = 0; v < 6; ++v) {
             SCOPED_TRACE(v);
-            // The floor faces up, the wall (at x 5) back into the room.
+            // The floor faces up, the wall (at x 1.25) back into the room.
             EXPECT_EQ(mesh.normal(v), v < 3 ? Vec3f(0, 0, 1) : Vec3f(-1, 0, 0));
             // Unlit, the vertices carry half the colour; lit, the
             // material does and they carry only its opacity.
@@ -206,6 +210,103 @@ TEST(LevelLightImport, FacesWithoutNormalsGetVerticesOfTheirOwnFacingTheirWay) {
             EXPECT_EQ(c[3], 191);
         }
         EXPECT_EQ(level.desc.cells[0].lights.size(), lit ? 1u : 0u);
+    }
+}
+
+// A render mesh's triangles as its vertices' places, normals and first
+// texture coordinates, from its display list (five indices a vertex).
+struct MeshCorner {
+    Vec3f at, normal;
+    float u, v;
+};
+std::vector<MeshCorner> meshCorners(const std::vector<uint8_t>& bytes) {
+    const MeshArrays arrays(bytes);
+    const size_t rec = reswrite::kRenderMeshPrimitive;
+    const uint32_t count = bent::loadBE32(bytes.data() + rec + 12);
+    // A no-op, then the command and its count, so the vertices are aligned.
+    const uint8_t* list = bytes.data() + arrays.rel(rec + 8) + 4;
+    const uint8_t* pos = bytes.data() + arrays.rel(arrays.header);
+    const uint8_t* uv = bytes.data() + arrays.rel(arrays.header + 12);
+    std::vector<MeshCorner> out;
+    for (uint32_t k = 0; k < count; ++k) {
+        const size_t i = bent::loadBE16(list + 10 * k);
+        out.push_back({Vec3f(bent::loadBEF32(pos + 12 * i), bent::loadBEF32(pos + 12 * i + 4),
+                             bent::loadBEF32(pos + 12 * i + 8)),
+                       arrays.normal(i), bent::loadBEF32(uv + 8 * i),
+                       bent::loadBEF32(uv + 8 * i + 4)});
+    }
+    return out;
+}
+
+// Lit per vertex, a big floor would take its light at its far corners
+// only: a lit level's faces are cut along a 1.5-unit grid, each piece with
+// the face's normal and texture coordinates at its place, edges shared
+// whole (no corner of one piece inside another's edge); collision keeps
+// the two whole triangles. Unlit, the quad stays two triangles.
+TEST(LevelLightImport, LitFacesAreCutAlongTheLightGridKeepingTheirNormalsAndTextureCoordinates) {
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit);
+        gltf::GltfScene s;
+        // 0..3 x 0..-3 (glTF), texture coordinates 0..1 across it.
+        s.meshes.push_back(meshOf({0, 0, 0, 3, 0, 0, 3, 0, -3, 0, 0, -3}, {0, 1, 2, 0, 2, 3}));
+        gltf::GltfPrimitive& p = s.meshes[0].primitives[0];
+        p.normals = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+        p.uvs = {0, 0, 1, 0, 1, 1, 0, 1};
+        addNode(s, "cell:room", 0);
+        if (lit) s.nodes[0].numberExtras = {{"ambient", 0.5}};
+        gltf::ImportedLevel level;
+        std::string error;
+        ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+        ASSERT_EQ(level.desc.meshes.size(), 1u);
+        EXPECT_EQ(level.collisionTriangles.size(), 6u);
+        const std::vector<MeshCorner> corners =
+            meshCorners(level.desc.meshes[0].lods[0].mesh.bytes);
+        ASSERT_EQ(corners.size() % 3, 0u);
+        // Unlit two triangles; lit the four squares of the grid, two
+        // triangles each, and the diagonal's pieces where it crosses them.
+        if (lit) {
+            EXPECT_GE(corners.size(), 24u);
+        } else {
+            EXPECT_EQ(corners.size(), 6u);
+        }
+        float area = 0.0f;
+        for (size_t t = 0; t < corners.size(); t += 3) {
+            const Vec3f& a = corners[t].at;
+            const Vec3f n = bent::cross(corners[t + 1].at - a, corners[t + 2].at - a);
+            // Wound as the face: counter-clockwise seen from above.
+            EXPECT_GT(n.z, 0.0f);
+            area += 0.5f * n.length();
+            // Lit, each triangle lies in one square of the grid.
+            const Vec3f middle = (a + corners[t + 1].at + corners[t + 2].at) * (1.0f / 3.0f);
+            const float squareX = 1.5f * std::floor(middle.x / 1.5f);
+            const float squareY = 1.5f * std::floor(middle.y / 1.5f);
+            for (size_t c = t; c < t + 3; ++c) {
+                const MeshCorner& k = corners[c];
+                if (lit) {
+                    EXPECT_GE(k.at.x, squareX - 1e-4f);
+                    EXPECT_LE(k.at.x, squareX + 1.5f + 1e-4f);
+                    EXPECT_GE(k.at.y, squareY - 1e-4f);
+                    EXPECT_LE(k.at.y, squareY + 1.5f + 1e-4f);
+                }
+                EXPECT_EQ(k.normal, Vec3f(0, 0, 1));
+                // glTF (x, -z) is the engine's (x, y): u = x / 3, v = y / 3.
+                EXPECT_NEAR(k.u, k.at.x / 3.0f, 1e-5f);
+                EXPECT_NEAR(k.v, k.at.y / 3.0f, 1e-5f);
+            }
+        }
+        EXPECT_NEAR(area, 9.0f, 1e-4f);
+        // No corner lies inside another triangle's edge.
+        for (size_t t = 0; t < corners.size(); t += 3)
+            for (int e = 0; e < 3; ++e) {
+                const Vec3f a = corners[t + size_t(e)].at, b = corners[t + size_t(e + 1) % 3].at;
+                for (const MeshCorner& c : corners) {
+                    const Vec3f ab = b - a, ap = c.at - a;
+                    const float along = bent::dot(ap, ab) / ab.lengthSquared();
+                    if (along <= 1e-4f || along >= 1.0f - 1e-4f) continue;
+                    EXPECT_GT((ap - ab * along).length(), 1e-4f)
+                        << "a corner inside an edge of triangle " << t / 3;
+                }
+            }
     }
 }
 

@@ -276,10 +276,12 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
                 if (p.material >= 0) {
                     const GltfMaterial& gm = scene.materials[size_t(p.material)];
                     for (int k = 0; k < 3; ++k)
-                        md.diffuse[size_t(k)] = gm.baseColourFactor[size_t(k)];
+                        md.diffuse[size_t(k)] = 0.5f * gm.baseColourFactor[size_t(k)];
                     md.alpha = gm.baseColourFactor[3];
                 }
-                // Lit, and half bright where no light falls.
+                // Lit materials combine twice the lit colour: half the base
+                // colour gives it in full light, and the emissive half of
+                // that keeps a body half bright where no light falls.
                 md.flags = 0x10;
                 for (int k = 0; k < 3; ++k) md.emissive[size_t(k)] = 0.5f * md.diffuse[size_t(k)];
                 materialOf[p.material] = int(mesh.materials.size());

@@ -112,6 +112,132 @@ void addBox(GltfPrimitive& p, const Rig& rig, const Box& b, float scale) {
     }
 }
 
+// A character's materials: its own colours, then the shared ones.
+enum Role { kCloth, kSkin, kHair, kDark, kTrousers, kPack, kStilt, kRoleCount };
+
+// A rounded part on one joint: a superellipsoid round the centre c with
+// half sizes r (unscaled, in the joint's frame), its profile up and down
+// (upward) and round about (around) 1 for an ellipse, smaller for a squarer
+// one; fine parts take more facets.
+struct Part {
+    int joint;
+    float c[3], r[3];
+    float upward, around;
+    Role role;
+    bool fine;
+};
+
+float signedPow(float v, float e) {
+    const float m = std::pow(std::fabs(v), e);
+    return v < 0.0f ? -m : m;
+}
+
+// Counter-clockwise seen from outside, with smooth normals.
+void addPart(GltfPrimitive& p, const Rig& rig, const Part& b, float scale) {
+    float base[3];
+    worldOf(rig, b.joint, base);
+    const int rings = b.fine ? 6 : 4, segments = b.fine ? 10 : 6;
+    const uint32_t first = uint32_t(p.vertexCount);
+    const float pi = 3.14159265f;
+    for (int i = 0; i <= rings; ++i) {
+        const float lat = -pi / 2 + pi * float(i) / float(rings);
+        const float cl = std::cos(lat), sl = std::sin(lat);
+        for (int j = 0; j <= segments; ++j) {
+            const float lon = -pi + 2 * pi * float(j) / float(segments);
+            const float co = std::cos(lon), so = std::sin(lon);
+            const float q[3] = {
+                base[0] +
+                    (b.c[0] + b.r[0] * signedPow(cl, b.upward) * signedPow(co, b.around)) * scale,
+                base[1] +
+                    (b.c[1] + b.r[1] * signedPow(cl, b.upward) * signedPow(so, b.around)) * scale,
+                base[2] + (b.c[2] + b.r[2] * signedPow(sl, b.upward)) * scale};
+            float n[3] = {signedPow(cl, 2 - b.upward) * signedPow(co, 2 - b.around) / b.r[0],
+                          signedPow(cl, 2 - b.upward) * signedPow(so, 2 - b.around) / b.r[1],
+                          signedPow(sl, 2 - b.upward) / b.r[2]};
+            const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (len > 0.0f) {
+                for (float& c : n) c /= len;
+            } else {
+                n[0] = n[1] = 0.0f;
+                n[2] = sl < 0.0f ? -1.0f : 1.0f;
+            }
+            p.positions.insert(p.positions.end(), q, q + 3);
+            p.normals.insert(p.normals.end(), n, n + 3);
+            p.uvs.push_back(float(j) / float(segments));
+            p.uvs.push_back(float(i) / float(rings));
+            p.joints.insert(p.joints.end(), {uint16_t(b.joint), 0, 0, 0});
+            p.weights.insert(p.weights.end(), {1, 0, 0, 0});
+            ++p.vertexCount;
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (uint32_t i = 0; i < uint32_t(rings); ++i)
+        for (uint32_t j = 0; j < uint32_t(segments); ++j) {
+            const uint32_t a = first + i * row + j, c = a + row;
+            p.indices.insert(p.indices.end(), {a, a + 1, c + 1, a, c + 1, c});
+        }
+}
+
+// A character's parts on its own joints (hips 0, spine 1, head 2, arms 3
+// and 4, legs 5 and 6, jaw 7), in its size.
+std::vector<Part> characterParts(const FigureStyle& style) {
+    std::vector<Part> parts = {
+        {0, {0, 0, 0}, {0.17f, 0.1f, 0.11f}, 0.6f, 0.7f, kTrousers, true},
+        {1, {0, 0, 0.27f}, {0.19f, 0.11f, 0.26f}, 0.55f, 0.65f, kCloth, true},
+        {1, {0, 0, 0.53f}, {0.05f, 0.05f, 0.05f}, 1, 1, kSkin, false},
+        {2, {0, 0.01f, 0.13f}, {0.135f, 0.13f, 0.145f}, 1, 1, kSkin, true},
+        {2, {0, 0.14f, 0.105f}, {0.018f, 0.022f, 0.022f}, 1, 1, kSkin, false},
+        {7, {0, 0.03f, -0.02f}, {0.07f, 0.06f, 0.04f}, 1, 1, kSkin, false},
+        {7, {0, 0.07f, 0.0f}, {0.035f, 0.01f, 0.01f}, 1, 1, kDark, false},
+    };
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 1.0f : -1.0f;
+        const int arm = 3 + side, leg = 5 + side;
+        parts.push_back(
+            {2, {0.048f * x, 0.125f, 0.15f}, {0.022f, 0.012f, 0.028f}, 1, 1, kDark, false});
+        parts.push_back(
+            {arm, {0.05f * x, 0, -0.17f}, {0.055f, 0.055f, 0.19f}, 0.45f, 1, kCloth, true});
+        parts.push_back(
+            {arm, {0.05f * x, 0, -0.44f}, {0.045f, 0.045f, 0.13f}, 0.5f, 1, kSkin, false});
+        parts.push_back(
+            {arm, {0.05f * x, 0.01f, -0.6f}, {0.05f, 0.045f, 0.055f}, 1, 1, kSkin, false});
+        parts.push_back({leg, {0, 0, -0.42f}, {0.075f, 0.075f, 0.45f}, 0.4f, 1, kTrousers, true});
+        parts.push_back(
+            {leg, {0, 0.05f, -0.9f}, {0.075f, 0.12f, 0.055f}, 0.5f, 0.6f, kDark, false});
+    }
+    const Part cap{2, {0, -0.015f, 0.185f}, {0.148f, 0.14f, 0.125f}, 1, 1, kHair, true};
+    switch (style.look) {
+        case FigureLook::Plain:
+            break;
+        case FigureLook::Ponytail:
+            parts.push_back(cap);
+            parts.push_back({2, {0, -0.16f, 0.12f}, {0.05f, 0.05f, 0.13f}, 0.8f, 1, kHair, false});
+            parts.push_back({2, {0, -0.15f, 0.24f}, {0.032f, 0.032f, 0.02f}, 1, 1, kDark, false});
+            break;
+        case FigureLook::Cap:
+            parts.push_back({2, {0, 0, 0.2f}, {0.145f, 0.14f, 0.1f}, 0.8f, 1, kHair, true});
+            parts.push_back(
+                {2, {0, 0.13f, 0.19f}, {0.1f, 0.08f, 0.014f}, 0.5f, 0.8f, kHair, false});
+            break;
+        case FigureLook::Buns:
+            parts.push_back(cap);
+            for (float x : {1.0f, -1.0f})
+                parts.push_back(
+                    {2, {0.12f * x, -0.03f, 0.23f}, {0.055f, 0.055f, 0.055f}, 1, 1, kHair, false});
+            break;
+        case FigureLook::Horns:
+            parts.push_back({2, {0, 0.12f, 0.195f}, {0.1f, 0.02f, 0.015f}, 1, 1, kDark, false});
+            for (float x : {1.0f, -1.0f}) {
+                parts.push_back(
+                    {2, {0.15f * x, 0, 0.14f}, {0.06f, 0.02f, 0.035f}, 0.8f, 1, kSkin, false});
+                parts.push_back(
+                    {2, {0.07f * x, 0, 0.29f}, {0.025f, 0.025f, 0.07f}, 1.4f, 1, kHair, false});
+            }
+            break;
+    }
+    return parts;
+}
+
 std::array<float, 4> turn(int axis, float radians) {
     std::array<float, 4> q{0, 0, 0, std::cos(radians / 2)};
     q[size_t(axis)] = std::sin(radians / 2);
@@ -595,6 +721,62 @@ GltfScene makeFigure(const FigureStyle& style) { return buildFigure(style, true)
 
 namespace {
 
+// A character's mesh, one primitive a material: its rounded parts, the
+// stilts (a pole down from each top, and the tip's section, which slides up
+// into the pole as the snap telescopes it), the jet pack's two tanks, and
+// the pack round a carried child's legs.
+void addCharacterMesh(GltfScene& s, GltfMesh& mesh, const Rig& rig, const FigureStyle& style,
+                      int seat, int tank, const int stilt[2], const int stiltSection[2]) {
+    const float k = style.size, kc = style.carrierSize;
+    std::vector<GltfPrimitive> prims(kRoleCount);
+    for (const Part& part : characterParts(style)) addPart(prims[part.role], rig, part, k);
+    for (int side = 0; side < 2 && stilt[side] >= 0; ++side) {
+        const float bottom = kStiltSection - kStiltLength;
+        addBox(prims[kStilt], rig,
+               Box{stilt[side], {-0.03f, -0.03f, -kStiltSection}, {0.03f, 0.03f, 0}, 0}, k);
+        addBox(prims[kStilt], rig,
+               Box{stiltSection[side], {-0.022f, -0.022f, bottom}, {0.022f, 0.022f, 0.1f}, 0}, k);
+    }
+    if (tank >= 0)
+        for (float x : {1.0f, -1.0f})
+            addPart(prims[kDark], rig,
+                    Part{tank, {0.045f * x, 0, 0}, {0.045f, 0.05f, 0.12f}, 0.35f, 1, kDark, true},
+                    k);
+    if (seat >= 0) {
+        const Part bag[] = {
+            {seat, {0, -0.01f, -0.125f}, {0.2f, 0.11f, 0.175f}, 0.35f, 0.45f, kPack, true},
+            {seat, {0, -0.02f, 0.035f}, {0.19f, 0.115f, 0.035f}, 0.5f, 0.45f, kCloth, true},
+            {seat, {0, -0.125f, -0.16f}, {0.12f, 0.03f, 0.09f}, 0.4f, 0.4f, kPack, false},
+            {seat, {0.12f, 0.12f, 0}, {0.028f, 0.14f, 0.018f}, 0.5f, 1, kDark, false},
+            {seat, {-0.12f, 0.12f, 0}, {0.028f, 0.14f, 0.018f}, 0.5f, 1, kDark, false},
+        };
+        for (const Part& part : bag) addPart(prims[part.role], rig, part, kc);
+    }
+    // Trousers a shade of the cloth half way to denim blue; the dark parts
+    // (eyes, mouth, shoes, straps) dark but never black, which the display
+    // would show as nothing drawn.
+    std::array<float, 3> trousers;
+    const float denim[3] = {0.25f, 0.32f, 0.55f};
+    for (size_t c = 0; c < 3; ++c) trousers[c] = 0.35f * style.cloth[c] + 0.5f * denim[c];
+    const struct {
+        const char* name;
+        std::array<float, 3> colour;
+    } colours[kRoleCount] = {
+        {"cloth", style.cloth},          {"skin", style.skin},   {"hair", style.hair},
+        {"dark", {0.32f, 0.25f, 0.22f}}, {"trousers", trousers}, {"pack", {0.42f, 0.26f, 0.12f}},
+        {"stilt", {0.45f, 0.3f, 0.15f}},
+    };
+    for (int r = 0; r < kRoleCount; ++r) {
+        if (prims[size_t(r)].vertexCount == 0) continue;
+        GltfMaterial m;
+        m.name = colours[r].name;
+        m.baseColourFactor = {colours[r].colour[0], colours[r].colour[1], colours[r].colour[2], 1};
+        prims[size_t(r)].material = int(s.materials.size());
+        s.materials.push_back(m);
+        mesh.primitives.push_back(std::move(prims[size_t(r)]));
+    }
+}
+
 GltfScene buildFigure(const FigureStyle& style, bool character) {
     GltfScene s;
     s.generator = "makefigure";
@@ -715,42 +897,26 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
 
     GltfMesh mesh;
     mesh.name = "figure";
-    const int materials = stilt[0] >= 0 ? 3 : 2;
+    if (character) {
+        addCharacterMesh(s, mesh, rig, style, seat, tank, stilt, stiltSection);
+    }
+    const int materials = character ? 0 : 2;
     for (int m = 0; m < materials; ++m) {
         GltfPrimitive p;
         p.material = m;
         for (int i = 0; i < boxes; ++i)
             if (kBoxes[i].material == m) addBox(p, rig, kBoxes[i], k);
-        // Each stilt a pole down from its top, and the tip's section, which
-        // slides up into the pole as the snap telescopes it.
-        for (int side = 0; side < 2 && m == 2; ++side) {
-            const float bottom = kStiltSection - kStiltLength;
-            addBox(p, rig, Box{stilt[side], {-0.03f, -0.03f, -kStiltSection}, {0.03f, 0.03f, 0}, 2},
-                   k);
-            addBox(p, rig,
-                   Box{stiltSection[side], {-0.022f, -0.022f, bottom}, {0.022f, 0.022f, 0.1f}, 2},
-                   k);
-        }
-        if (tank >= 0 && m == 1)
-            addBox(p, rig, Box{tank, {-0.08f, -0.06f, -0.12f}, {0.08f, 0.06f, 0.12f}, 1}, k);
-        // The pack itself, in the cloth's colour, round her legs.
-        if (pack && m == 0)
-            addBox(p, rig, Box{seat, {-0.2f, -0.12f, -0.3f}, {0.2f, 0.1f, 0.05f}, 0}, kc);
         mesh.primitives.push_back(p);
     }
     s.meshes.push_back(mesh);
-    GltfMaterial cloth;
-    cloth.name = "cloth";
-    cloth.baseColourFactor = {style.cloth[0], style.cloth[1], style.cloth[2], 1};
-    GltfMaterial skinColour;
-    skinColour.name = "skin";
-    skinColour.baseColourFactor = {style.skin[0], style.skin[1], style.skin[2], 1};
-    s.materials = {cloth, skinColour};
-    if (materials > 2) {
-        GltfMaterial wood;
-        wood.name = "stilt";
-        wood.baseColourFactor = {0.45f, 0.3f, 0.15f, 1};
-        s.materials.push_back(wood);
+    if (!character) {
+        GltfMaterial cloth;
+        cloth.name = "cloth";
+        cloth.baseColourFactor = {style.cloth[0], style.cloth[1], style.cloth[2], 1};
+        GltfMaterial skinColour;
+        skinColour.name = "skin";
+        skinColour.baseColourFactor = {style.skin[0], style.skin[1], style.skin[2], 1};
+        s.materials = {cloth, skinColour};
     }
 
     GltfSkin skin;

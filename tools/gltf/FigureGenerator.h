@@ -8,7 +8,12 @@
 
 // The sample disc's figures: boxes on seven joints (hips, spine, head, two
 // arms, two legs), each box rigid to its joint, with a marker "grip" at the
-// right hand. Axes are the engine's (z up, y forward), 1 unit a metre.
+// right hand. Axes are the engine's (z up, y forward), 1 unit a metre. A
+// character (makeFigure(style)) has rounded parts on the same joints
+// instead: a body in its cloth, trousers and shoes, bare forearms and
+// hands, a head with eyes, a nose and a mouth on the jaw, and what its look
+// puts on the head; a carried child's pack is a leather bag with a flap, a
+// pocket and straps.
 //
 // makeFigure() is the plain figure with two animations, "idle" (a sway of
 // the spine, 2 s) and "walk" (legs and arms swinging, 1 s); the content
@@ -22,6 +27,10 @@
 // its marker "motion" at the origin carries the root motion of the clips
 // that move the body themselves (the stilt strides, the attack's lunge).
 namespace gltf {
+
+// What a character wears on its head, beside its face: the children's
+// hair, the middle child's cap, the grumbler's horns and ears.
+enum class FigureLook { Plain, Ponytail, Cap, Buns, Horns };
 
 struct FigureStyle {
     float size = 1.0f;
@@ -46,6 +55,9 @@ struct FigureStyle {
     // right hand), "m_fx" (the chest) and "mouth", and an "attack" that
     // brings the weapon down in front instead of the youngest's bite.
     bool henchman = false;
+    // The hair's colour (a cap's, horns').
+    std::array<float, 3> hair{0.3f, 0.18f, 0.1f};
+    FigureLook look = FigureLook::Plain;
 };
 
 GltfScene makeFigure();

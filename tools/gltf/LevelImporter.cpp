@@ -246,7 +246,8 @@ reswrite::Blob materialOf(const GltfMaterial& g, bool lit) {
     if (g.baseColourImage >= 0 && !g.baseColourImageName.empty()) {
         s.textureCount = 1;
         s.slots[0].surfaceName = g.baseColourImageName;
-        s.slots[0].options = 0;
+        // Repeating; a blended or masked material's texture says it has alpha.
+        s.slots[0].options = g.alphaMode == "OPAQUE" ? 0 : 0x20000000;
     }
     return reswrite::makeGameShader(s);
 }
@@ -321,6 +322,107 @@ void splitTJunctions(std::vector<reswrite::MeshVertex>& vs, std::vector<uint32_t
         if (!split) out.insert(out.end(), t.begin(), t.end());
     }
     tris = std::move(out);
+}
+
+// Lit levels are lit per vertex, so a big face under a lamp would take the
+// light only at its far corners: faces are cut along a world grid this
+// wide. A grid cuts an edge that two triangles share at the same places on
+// both sides, so the cut mesh keeps its edges shared.
+constexpr float kLightGrid = 1.5f;
+
+reswrite::MeshVertex between(const reswrite::MeshVertex& a, const reswrite::MeshVertex& b,
+                             float s) {
+    reswrite::MeshVertex m;
+    for (int c = 0; c < 3; ++c) m.pos[c] = a.pos[c] + (b.pos[c] - a.pos[c]) * s;
+    Vec3f n(a.nrm[0] + (b.nrm[0] - a.nrm[0]) * s, a.nrm[1] + (b.nrm[1] - a.nrm[1]) * s,
+            a.nrm[2] + (b.nrm[2] - a.nrm[2]) * s);
+    if (n.length() > 0.0f) n = n * (1.0f / n.length());
+    m.nrm[0] = n.x, m.nrm[1] = n.y, m.nrm[2] = n.z;
+    for (int c = 0; c < 4; ++c)
+        m.rgba[c] = uint8_t(std::lround(a.rgba[c] + (b.rgba[c] - a.rgba[c]) * s));
+    for (int c = 0; c < 2; ++c) {
+        m.uv0[c] = a.uv0[c] + (b.uv0[c] - a.uv0[c]) * s;
+        m.uv1[c] = a.uv1[c] + (b.uv1[c] - a.uv1[c]) * s;
+    }
+    return m;
+}
+
+// Cuts the triangles along the planes x, y, z = k * grid; each piece is
+// fanned from its first corner. Corners within kWeld of a plane count as on
+// it, so no sliver is made. Triangles keep their winding.
+void cutAlongGrid(std::vector<reswrite::MeshVertex>& vs, std::vector<uint32_t>& tris, float grid) {
+    using Polygon = std::vector<reswrite::MeshVertex>;
+    std::vector<reswrite::MeshVertex> outVs;
+    std::vector<uint32_t> outTris;
+    std::map<std::array<float, 12>, uint32_t> known;
+    auto keep = [&](const reswrite::MeshVertex& v) {
+        const std::array<float, 12> key{v.pos[0],
+                                        v.pos[1],
+                                        v.pos[2],
+                                        v.nrm[0],
+                                        v.nrm[1],
+                                        v.nrm[2],
+                                        v.uv0[0],
+                                        v.uv0[1],
+                                        v.uv1[0],
+                                        v.uv1[1],
+                                        float(v.rgba[0] | v.rgba[1] << 8),
+                                        float(v.rgba[2] | v.rgba[3] << 8)};
+        auto found = known.emplace(key, uint32_t(outVs.size()));
+        if (found.second) outVs.push_back(v);
+        return found.first->second;
+    };
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        std::vector<Polygon> pieces = {{vs[tris[t]], vs[tris[t + 1]], vs[tris[t + 2]]}};
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<Polygon> next;
+            for (Polygon& poly : pieces) {
+                float lo = poly[0].pos[axis], hi = lo;
+                for (const reswrite::MeshVertex& v : poly) {
+                    lo = std::min(lo, v.pos[axis]);
+                    hi = std::max(hi, v.pos[axis]);
+                }
+                for (float k = std::floor(lo / grid) + 1.0f; k * grid < hi - kWeld; k += 1.0f) {
+                    const float plane = k * grid;
+                    if (plane <= lo + kWeld) continue;
+                    Polygon below, above;
+                    for (size_t i = 0; i < poly.size(); ++i) {
+                        const reswrite::MeshVertex& a = poly[i];
+                        const reswrite::MeshVertex& b = poly[(i + 1) % poly.size()];
+                        const float da = a.pos[axis] - plane, db = b.pos[axis] - plane;
+                        const int sa = da < -kWeld ? -1 : (da > kWeld ? 1 : 0);
+                        const int sb = db < -kWeld ? -1 : (db > kWeld ? 1 : 0);
+                        if (sa <= 0) below.push_back(a);
+                        if (sa >= 0) above.push_back(a);
+                        if (sa * sb < 0) {
+                            reswrite::MeshVertex m = between(a, b, da / (da - db));
+                            m.pos[axis] = plane;
+                            below.push_back(m);
+                            above.push_back(m);
+                        }
+                    }
+                    next.push_back(std::move(below));
+                    poly = std::move(above);
+                }
+                next.push_back(std::move(poly));
+            }
+            pieces = std::move(next);
+        }
+        for (const Polygon& poly : pieces) {
+            if (poly.size() < 3) continue;
+            const uint32_t first = keep(poly[0]);
+            for (size_t i = 1; i + 1 < poly.size(); ++i) {
+                const Vec3f a(poly[0].pos[0], poly[0].pos[1], poly[0].pos[2]);
+                const Vec3f b(poly[i].pos[0], poly[i].pos[1], poly[i].pos[2]);
+                const Vec3f c(poly[i + 1].pos[0], poly[i + 1].pos[1], poly[i + 1].pos[2]);
+                if (bent::cross(b - a, c - a).lengthSquared() < kWeld * kWeld * kWeld * kWeld)
+                    continue;
+                outTris.insert(outTris.end(), {first, keep(poly[i]), keep(poly[i + 1])});
+            }
+        }
+    }
+    vs = std::move(outVs);
+    tris = std::move(outTris);
 }
 
 // A primitive without normals as glTF draws it, flat: each triangle gets
@@ -463,13 +565,20 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                                 "split where its edges meet other corners");
             }
             bent::BoundingBox meshBox;
-            std::vector<uint16_t> idx;
             for (uint32_t i : tris) {
-                idx.push_back(uint16_t(i));
                 Vec3f at(vs[i].pos[0], vs[i].pos[1], vs[i].pos[2]);
                 meshBox.addPoint(at);
                 collision->push_back(at);
             }
+            // Collision keeps the faces whole; only drawing needs the cuts.
+            if (lit) {
+                cutAlongGrid(vs, tris, kLightGrid);
+                if (vs.size() > 0xFFFF)
+                    return fail(n.name +
+                                ": a primitive holds at most 65,535 vertices once cut "
+                                "for its lights");
+            }
+            std::vector<uint16_t> idx(tris.begin(), tris.end());
             mesh.boundsMin = meshBox.min;
             mesh.boundsMax = meshBox.max;
             mesh.cells = {cell};
@@ -556,104 +665,6 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         }
         return in;
     };
-
-    // Lights: each a light node under a transform that holds its place and
-    // turns the engine's z axis toward where the light comes from (glTF
-    // lights shine along their node's -z); the cells it reaches name it by
-    // its index. A cell's ambient (its extras' "ambient", a grey level) is
-    // an ambient light of its own.
-    uint16_t lightCount = 0;
-    auto addLight = [&](const std::string& name, const Mat4& m, uint8_t mode,
-                        const std::array<float, 3>& colour, float intensity,
-                        const std::vector<std::pair<std::string, float>>& custom,
-                        const std::vector<uint16_t>& cells) {
-        const float origin[3] = {0, 0, 0}, back[3] = {0, 0, 1};
-        const Vec3f at = toEngine(m, origin);
-        const bent::Euler turn(turnZOnto(directionToEngine(m, back)), bent::Euler::XYZ);
-        reswrite::NodeDesc place;
-        place.type = "transform";
-        place.name = name + kLightPlaceSuffix;
-        place.values = {1, at.x, at.y, at.z, turn[0], turn[1], turn[2], 1, 1, 1};
-        place.typeData = reswrite::transformData(-1);
-        const int parent = int(out->nodes.nodes.size());
-        out->nodes.nodes.push_back(std::move(place));
-        reswrite::NodeDesc light;
-        light.type = "light";
-        light.name = name;
-        light.values = {1, 0, 0, 0, colour[0], colour[1], colour[2], intensity, 0, 0};
-        for (const auto& c : custom) {
-            light.values.push_back(c.second);
-            light.customNumeric.push_back(c.first);
-        }
-        reswrite::DataBlock more;
-        more.u8(mode).u8(0).u8(0).u8(0).u16(lightCount).u16(0);
-        light.typeData = reswrite::locatorData(parent, {}, more);
-        out->nodes.nodes.push_back(std::move(light));
-        for (uint16_t c : cells) d.cells[c].lights.push_back(lightCount);
-        ++lightCount;
-    };
-    for (size_t k = 0; k < scene.nodes.size(); ++k) {
-        const GltfNode& n = scene.nodes[k];
-        std::string cell;
-        if (!startsWith(n.name, "cell:", &cell)) continue;
-        for (const auto& e : n.numberExtras) {
-            if (e.first != "ambient") continue;
-            if (!(e.second >= 0.0 && e.second <= 1.0))
-                return fail(n.name + ": ambient is a grey level 0 to 1");
-            const float a = float(e.second);
-            addLight(cell + kAmbientSuffix, scene.worldMatrix(int(k)), 0, {a, a, a}, 1.0f, {},
-                     {cellIds[cell]});
-        }
-    }
-    for (size_t k = 0; k < scene.nodes.size(); ++k) {
-        const GltfNode& n = scene.nodes[k];
-        if (n.light < 0) continue;
-        const GltfLight& l = scene.lights[size_t(n.light)];
-        const Mat4 m = scene.worldMatrix(int(k));
-        const float origin[3] = {0, 0, 0};
-        const Vec3f at = toEngine(m, origin);
-        const std::string name = !l.name.empty() ? l.name : n.name;
-        const std::array<float, 3> colour = l.colour;
-        if (l.kind == LightKind::Directional) {
-            // Through the openings of the cells that hold its node.
-            const std::vector<uint16_t> cells = cellsAt(at);
-            if (cells.empty())
-                return fail(n.name +
-                            ": a directional light shines into the cells that hold it; "
-                            "this one lies in none");
-            addLight(name, m, 1,
-                     {colour[0] * l.intensity, colour[1] * l.intensity, colour[2] * l.intensity},
-                     1.0f, {}, cells);
-            continue;
-        }
-        // The renderer's point light falls off as intensity / 10,000 over
-        // the distance squared, as candela do, and reaches three times the
-        // square root of that (or the light's range, when nearer).
-        const float intensity = l.intensity * 10000.0f;
-        float reach = 3.0f * std::sqrt(l.intensity);
-        if (l.range > 0.0f) reach = std::min(reach, l.range);
-        std::vector<uint16_t> cells;
-        for (size_t c = 0; c < cellBoxes.size(); ++c) {
-            const bent::BoundingBox& b = cellBoxes[c];
-            if (b.isEmpty()) continue;
-            const Vec3f nearest(std::min(std::max(at.x, b.min.x), b.max.x),
-                                std::min(std::max(at.y, b.min.y), b.max.y),
-                                std::min(std::max(at.z, b.min.z), b.max.z));
-            if (bent::distanceSquared(nearest, at) <= reach * reach) cells.push_back(uint16_t(c));
-        }
-        if (cells.empty()) return fail(n.name + ": its light reaches no cell");
-        std::vector<std::pair<std::string, float>> cone;
-        if (l.kind == LightKind::Spot)
-            cone = {{"tandrelSpotLightConeAngle", l.outerConeAngle},
-                    {"tandrelSpotLightPenumbraAngle", l.outerConeAngle - l.innerConeAngle}};
-        addLight(name, m, 2, colour, intensity, cone, cells);
-    }
-    if (lit)
-        for (size_t c = 0; c < d.cells.size(); ++c)
-            if (d.cells[c].lights.empty())
-                return fail("cell:" + d.cells[c].name +
-                            ": in a level with lights every cell needs one (a light that "
-                            "reaches it or its \"ambient\"), else it is drawn black");
 
     // Trigger volumes: their platform's place and the camera they enable.
     struct Trigger {
@@ -945,6 +956,104 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         latched.destAttr = reswrite::kCameraEnableAttr;
         out->nodes.nodes[t.platform + 1].connections.push_back(latched);
     }
+    // Lights: each a light node under a transform that holds its place and
+    // turns the engine's z axis toward where the light comes from (glTF
+    // lights shine along their node's -z); the cells it reaches name it by
+    // its index. A cell's ambient (its extras' "ambient", a grey level) is
+    // an ambient light of its own.
+    uint16_t lightCount = 0;
+    auto addLight = [&](const std::string& name, const Mat4& m, uint8_t mode,
+                        const std::array<float, 3>& colour, float intensity,
+                        const std::vector<std::pair<std::string, float>>& custom,
+                        const std::vector<uint16_t>& cells) {
+        const float origin[3] = {0, 0, 0}, back[3] = {0, 0, 1};
+        const Vec3f at = toEngine(m, origin);
+        const bent::Euler turn(turnZOnto(directionToEngine(m, back)), bent::Euler::XYZ);
+        reswrite::NodeDesc place;
+        place.type = "transform";
+        place.name = name + kLightPlaceSuffix;
+        place.values = {1, at.x, at.y, at.z, turn[0], turn[1], turn[2], 1, 1, 1};
+        place.typeData = reswrite::transformData(-1);
+        const int parent = int(out->nodes.nodes.size());
+        out->nodes.nodes.push_back(std::move(place));
+        reswrite::NodeDesc light;
+        light.type = "light";
+        light.name = name;
+        light.values = {1, 0, 0, 0, colour[0], colour[1], colour[2], intensity, 0, 0};
+        for (const auto& c : custom) {
+            light.values.push_back(c.second);
+            light.customNumeric.push_back(c.first);
+        }
+        reswrite::DataBlock more;
+        more.u8(mode).u8(0).u8(0).u8(0).u16(lightCount).u16(0);
+        light.typeData = reswrite::locatorData(parent, {}, more);
+        out->nodes.nodes.push_back(std::move(light));
+        for (uint16_t c : cells) d.cells[c].lights.push_back(lightCount);
+        ++lightCount;
+    };
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        std::string cell;
+        if (!startsWith(n.name, "cell:", &cell)) continue;
+        for (const auto& e : n.numberExtras) {
+            if (e.first != "ambient") continue;
+            if (!(e.second >= 0.0 && e.second <= 1.0))
+                return fail(n.name + ": ambient is a grey level 0 to 1");
+            const float a = float(e.second);
+            addLight(cell + kAmbientSuffix, scene.worldMatrix(int(k)), 0, {a, a, a}, 1.0f, {},
+                     {cellIds[cell]});
+        }
+    }
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        const GltfNode& n = scene.nodes[k];
+        if (n.light < 0) continue;
+        const GltfLight& l = scene.lights[size_t(n.light)];
+        const Mat4 m = scene.worldMatrix(int(k));
+        const float origin[3] = {0, 0, 0};
+        const Vec3f at = toEngine(m, origin);
+        const std::string name = !l.name.empty() ? l.name : n.name;
+        const std::array<float, 3> colour = l.colour;
+        if (l.kind == LightKind::Directional) {
+            // Through the openings of the cells that hold its node.
+            const std::vector<uint16_t> cells = cellsAt(at);
+            if (cells.empty())
+                return fail(n.name +
+                            ": a directional light shines into the cells that hold it; "
+                            "this one lies in none");
+            addLight(name, m, 1,
+                     {colour[0] * l.intensity, colour[1] * l.intensity, colour[2] * l.intensity},
+                     1.0f, {}, cells);
+            continue;
+        }
+        // The renderer's point light falls off as intensity / 10,000 over
+        // the distance squared, as candela do, and reaches three times the
+        // square root of that (or the light's range, when nearer).
+        const float intensity = l.intensity * 10000.0f;
+        float reach = 3.0f * std::sqrt(l.intensity);
+        if (l.range > 0.0f) reach = std::min(reach, l.range);
+        std::vector<uint16_t> cells;
+        for (size_t c = 0; c < cellBoxes.size(); ++c) {
+            const bent::BoundingBox& b = cellBoxes[c];
+            if (b.isEmpty()) continue;
+            const Vec3f nearest(std::min(std::max(at.x, b.min.x), b.max.x),
+                                std::min(std::max(at.y, b.min.y), b.max.y),
+                                std::min(std::max(at.z, b.min.z), b.max.z));
+            if (bent::distanceSquared(nearest, at) <= reach * reach) cells.push_back(uint16_t(c));
+        }
+        if (cells.empty()) return fail(n.name + ": its light reaches no cell");
+        std::vector<std::pair<std::string, float>> cone;
+        if (l.kind == LightKind::Spot)
+            cone = {{"tandrelSpotLightConeAngle", l.outerConeAngle},
+                    {"tandrelSpotLightPenumbraAngle", l.outerConeAngle - l.innerConeAngle}};
+        addLight(name, m, 2, colour, intensity, cone, cells);
+    }
+    if (lit)
+        for (size_t c = 0; c < d.cells.size(); ++c)
+            if (d.cells[c].lights.empty())
+                return fail("cell:" + d.cells[c].name +
+                            ": in a level with lights every cell needs one (a light that "
+                            "reaches it or its \"ambient\"), else it is drawn black");
+
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
     if (d.navMesh.cells.size() > 32767) return fail("more than 32,767 navigation cells");
     if (d.navMesh.vertices.size() > 0xFFFF) return fail("more than 65,535 navigation vertices");
@@ -1013,6 +1122,30 @@ void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
     }
 }
 
+bool readImagePicture(const GltfScene& scene, int image, const std::string& folder,
+                      reswrite::Picture* out, std::string* error) {
+    if (image < 0 || size_t(image) >= scene.images.size()) {
+        *error = "no image " + std::to_string(image);
+        return false;
+    }
+    const GltfImage& img = scene.images[size_t(image)];
+    std::vector<uint8_t> bytes = img.bytes;
+    const std::string where = img.uri.empty() ? "image " + std::to_string(image) : img.uri;
+    if (bytes.empty()) {
+        std::ifstream in(std::filesystem::path(folder) / img.uri, std::ios::binary);
+        if (img.uri.empty() || !in) {
+            *error = "cannot read the image " + where;
+            return false;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!reswrite::decodePng(bytes.data(), bytes.size(), out, error)) {
+        *error = where + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
 bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
                      const std::string& path, std::string* error) {
     GltfScene scene;
@@ -1021,6 +1154,31 @@ bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& na
     if (!importLevel(scene, &level, error)) {
         *error = path + ": " + *error;
         return false;
+    }
+    // The materials' textures, once each.
+    std::map<std::string, int> surfaces;
+    for (const GltfMaterial& m : scene.materials) {
+        if (m.baseColourImage < 0 || m.baseColourImageName.empty() ||
+            surfaces.count(m.baseColourImageName))
+            continue;
+        surfaces[m.baseColourImageName] = m.baseColourImage;
+        reswrite::Picture picture;
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (!readImagePicture(scene, m.baseColourImage, folder, &picture, error)) {
+            *error = path + ": " + m.name + ": " + *error;
+            return false;
+        }
+        const auto powerOfTwo = [](int n) { return n >= 8 && n <= 1024 && (n & (n - 1)) == 0; };
+        if (!powerOfTwo(picture.width) || !powerOfTwo(picture.height)) {
+            *error =
+                path + ": " + m.name + ": a texture is 8 to 1024 texels a side, a power of two";
+            return false;
+        }
+        reswrite::SurfaceDesc desc;
+        desc.format = m.alphaMode == "OPAQUE" ? 0xE : 0x6;  // GX_TF_CMPR, GX_TF_RGBA8
+        desc.mipLevels = 0;
+        writer.addResource(m.baseColourImageName, reswrite::tag("surf"),
+                           reswrite::makeSurface({picture}, desc));
     }
     for (const auto& [scriptName, index] : level.scripts) {
         const std::filesystem::path file =

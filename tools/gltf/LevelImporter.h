@@ -10,6 +10,7 @@
 #include "reswrite/LevelWriter.h"
 #include "reswrite/NodeWriter.h"
 #include "reswrite/ResourceWriter.h"
+#include "reswrite/SurfaceWriter.h"
 
 // Levels from glTF 2.0 scenes: the cells, portals and anti-portals of the
 // cell-portal graph from named nodes, the cells' meshes as level render
@@ -139,6 +140,11 @@
 // base colour factor and the vertices carry no colour (the hardware would
 // add it as ambient): COLOR_0's alpha is read, its colour is not.
 //
+// Light grid: in a level with lights, whose light is taken per vertex, the
+// drawn faces are cut along the world planes x, y, z = k * 1.5 units, so a
+// floor under a lamp is lit across it and not only at its far corners.
+// Collision keeps the faces whole.
+//
 // Normals: a primitive without them is drawn flat, as glTF says: each
 // triangle gets vertices of its own with its face's normal.
 namespace gltf {
@@ -191,7 +197,17 @@ std::vector<reswrite::CollisionMeshDesc> collisionMeshes(const ImportedLevel& le
 void addLevel(reswrite::ResourceFileWriter& writer, const std::string& name,
               const ImportedLevel& level);
 
-// Reads the file and adds its level; false with the reason in error.
+// The picture of the scene's image: its bytes, or its side file (uri) in
+// folder; PNG only. False with the reason in error.
+bool readImagePicture(const GltfScene& scene, int image, const std::string& folder,
+                      reswrite::Picture* out, std::string* error);
+
+// Reads the file and adds its level and the surfaces of its materials'
+// base colour images, each named as the image (its name, else its file's
+// stem) with its whole mip chain: CMPR for opaque materials, RGBA8 where
+// the material blends or masks by alpha. An image is a PNG 8 to 1024
+// texels a side, a power of two, as a repeating texture must be. False
+// with the reason in error.
 bool importLevelFile(reswrite::ResourceFileWriter& writer, const std::string& name,
                      const std::string& path, std::string* error);
 // The disc builder's importer of ".level" sources (glTF files).

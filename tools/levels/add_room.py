@@ -38,6 +38,9 @@ Everything is in glTF axes (y up, -z forward). ROOM.json holds:
   "nav": [{"kind": KIND, "corners": [4 points]}]
                                     navigation quads besides the boxes'
 
+Every face gets texture coordinates from its place (planar_uv: one
+texture across TEXTURE_UNITS units, upright on walls).
+
 Faces of the shell, the boxes and the ramps' high ends that lie back to
 back with another's (inside the solids, or outside the room) are left
 out where they meet.
@@ -69,7 +72,8 @@ class Level:
         view = self.gltf["bufferViews"][a["bufferView"]]
         at = view.get("byteOffset", 0) + a.get("byteOffset", 0)
         if a["componentType"] == 5126:
-            return [list(struct.unpack_from("<3f", self.data, at + 12 * k))
+            n = 2 if a["type"] == "VEC2" else 3
+            return [list(struct.unpack_from("<%df" % n, self.data, at + 4 * n * k))
                     for k in range(a["count"])]
         return list(struct.unpack_from("<%dH" % a["count"], self.data, at))
 
@@ -97,6 +101,13 @@ class Level:
                           "count": len(vectors), "type": "VEC3"})
         return len(accessors) - 1
 
+    def add_uvs(self, uvs):
+        blob = b"".join(struct.pack("<2f", *t) for t in uvs)
+        accessors = self.gltf["accessors"]
+        accessors.append({"bufferView": self._view(blob), "componentType": 5126,
+                          "count": len(uvs), "type": "VEC2"})
+        return len(accessors) - 1
+
     def add_indices(self, indices):
         blob = struct.pack("<%dH" % len(indices), *indices)
         accessors = self.gltf["accessors"]
@@ -107,16 +118,18 @@ class Level:
     def add_primitive(self, quads, material=None):
         """A triangle primitive of quads (four corners each, in order) and
         triangles."""
-        points, indices = [], []
+        points, indices, uvs = [], [], []
         for q in quads:
             base = len(points)
             points += [list(map(float, c)) for c in q]
+            uvs += [planar_uv(c, normal(q)) for c in q]
             indices += [base, base + 1, base + 2]
             if len(q) == 4:
                 indices += [base, base + 2, base + 3]
         if len(points) > 0xFFFF:
             raise SystemExit("add_room: a primitive holds at most 65,535 vertices")
-        prim = {"attributes": {"POSITION": self.add_positions(points)},
+        prim = {"attributes": {"POSITION": self.add_positions(points),
+                               "TEXCOORD_0": self.add_uvs(uvs)},
                 "indices": self.add_indices(indices), "mode": 4}
         if material is not None:
             prim["material"] = material
@@ -213,6 +226,22 @@ def normal(q):
     e = [b[i] - a[i] for i in range(3)]
     f = [c[i] - a[i] for i in range(3)]
     return [e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]]
+
+
+# A texture covers this many units of a face.
+TEXTURE_UNITS = 2.0
+
+
+def planar_uv(p, n):
+    """Texture coordinates of point p on a face of normal n: its place
+    across the two axes the face lies along, upright on walls."""
+    axis = max(range(3), key=lambda i: abs(n[i]))
+    s = TEXTURE_UNITS
+    if axis == 1:
+        return [p[0] / s, p[2] / s]
+    if axis == 0:
+        return [p[2] / s, -p[1] / s]
+    return [p[0] / s, -p[1] / s]
 
 
 def sign(x):

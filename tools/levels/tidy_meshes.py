@@ -12,7 +12,8 @@ For every "cell:" and "surface:" node's mesh:
   ceiling above it or the wall across the room (a projected shadow falls on
   every mesh whose bounds it reaches, along its whole line);
 - every triangle gets its face normal (its corners are no longer shared),
-  so walls are lit by their own facing.
+  so walls are lit by their own facing, and texture coordinates from its
+  place (add_room.planar_uv).
 Triangles keep their winding and material. The file keeps its one-line
 form; running the tool again changes nothing. Run it after add_room.py,
 which looks for the wall quads it cuts doorways into.
@@ -21,7 +22,7 @@ import json
 import sys
 
 sys.dont_write_bytecode = True  # no cache beside the tools
-from add_room import Level  # noqa: E402
+from add_room import Level, planar_uv  # noqa: E402
 
 EPS = 1e-6
 
@@ -97,7 +98,9 @@ def split_t_junctions(tris):
 def add_triangles(level, tris, material):
     pos = [v for t in tris for v in t]
     nrm = [face_normal(t) for t in tris for _ in range(3)]
-    prim = {"attributes": {"POSITION": level.add_positions(pos), "NORMAL": level.add_vectors(nrm)},
+    uvs = [planar_uv(p, n) for p, n in zip(pos, nrm)]
+    prim = {"attributes": {"POSITION": level.add_positions(pos), "NORMAL": level.add_vectors(nrm),
+                           "TEXCOORD_0": level.add_uvs(uvs)},
             "indices": level.add_indices(list(range(len(pos)))), "mode": 4}
     if material is not None:
         prim["material"] = material

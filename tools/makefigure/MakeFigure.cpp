@@ -4,6 +4,7 @@
 //                            NAME.res/characters/NAME.body (the body) and
 //                            NAME_anims.res/characters/NAME.body (its clips)
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,29 @@ std::vector<Character> cast() {
     };
 }
 
+// What each character wears on its head, and in which colour: the eldest a
+// ponytail, the middle child an orange cap, the youngest two buns (in the
+// pack too), the grumbler horns and ears.
+void dress(std::vector<Character>& characters) {
+    const struct {
+        const char* name;
+        gltf::FigureLook look;
+        std::array<float, 3> hair;
+    } looks[] = {
+        {"quessa", gltf::FigureLook::Ponytail, {0.35f, 0.17f, 0.07f}},
+        {"tobrek", gltf::FigureLook::Cap, {0.95f, 0.45f, 0.08f}},
+        {"pimmet", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
+        {"pimmetpack", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
+        {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
+    };
+    for (Character& c : characters)
+        for (const auto& l : looks)
+            if (std::strcmp(c.name, l.name) == 0) {
+                c.style.look = l.look;
+                c.style.hair = l.hair;
+            }
+}
+
 bool write(const gltf::GltfScene& scene, const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -107,7 +131,9 @@ bool write(const gltf::GltfScene& scene, const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--cast") == 0) {
         const std::filesystem::path dir = std::filesystem::path(argv[2]) / "characters";
-        for (const Character& c : cast()) {
+        std::vector<Character> characters = cast();
+        dress(characters);
+        for (const Character& c : characters) {
             const std::string n = c.name;
             gltf::FigureStyle bodyOnly = c.style;
             bodyOnly.clips.clear();

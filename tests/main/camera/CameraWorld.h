@@ -56,7 +56,7 @@ public:
         mud::g_sim = &sim;
         mud::beginUpdate(kTick, 1.0f / kTick);
         gltf::ImportedLevel imported;
-        EXPECT_TRUE(importSampleLevel(&imported));
+        EXPECT_TRUE(importSampleLevelUnlit(&imported));
         level.reset(new AlignedBytes(reswrite::makeLevel(imported.desc)));
         collision.reset(new AlignedBytes(reswrite::makeCollisionSection(
             reswrite::splitIntoMeshes(imported.collisionTriangles, gltf::kLevelCollisionClass))));

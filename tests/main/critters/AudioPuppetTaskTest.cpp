@@ -113,8 +113,8 @@ protected:
     game::Critter* figure(const char* entry = "") {
         std::string table = std::string("species = { kid = {") + entry + "} }";
         game::Species* s = species(table.c_str(), "kid");
-        s->bodyResource = data->at<twig::BodyResource>(3);
-        s->anims[2] = data->at<twig::BodyAnimResource>(4);
+        s->bodyResource = data->at<twig::BodyResource>(data->indexOf("body"));
+        s->anims[2] = data->at<twig::BodyAnimResource>(data->indexOf("body") + 1);
         return make(s, Vec3f(0, 0, 1));
     }
     // A task speaking the line (sounds are not loaded here: it is handed

@@ -234,8 +234,8 @@ protected:
     }
     game::Critter* figure(const char* entry, const Vec3f& at) {
         game::Critter* k = critter(entry, at);
-        k->species->bodyResource = data->at<twig::BodyResource>(3);
-        k->species->anims[2] = data->at<twig::BodyAnimResource>(4);
+        k->species->bodyResource = data->at<twig::BodyResource>(data->indexOf("body"));
+        k->species->anims[2] = data->at<twig::BodyAnimResource>(data->indexOf("body") + 1);
         delete k;
         k = critter(entry, at);
         k->setFeatures(k->getFeatures() | game::FEATURE_QUESSA);

@@ -33,10 +33,11 @@ protected:
             "species = { quessa = { baseCollisionRadius = 0.3, collisionAspectRatio = 3.1667,"
             " anchorZ = -0.95, farClip = 30 } }",
             "quessa");
-        s->bodyResource = data->at<twig::BodyResource>(3);
+        const int body = data->indexOf("body");
+        s->bodyResource = data->at<twig::BodyResource>(body);
         for (size_t k = 0; k < clips.size(); ++k)
             if (clips[k].second >= 0)
-                s->anims[clips[k].second] = data->at<twig::BodyAnimResource>(4 + int(k));
+                s->anims[clips[k].second] = data->at<twig::BodyAnimResource>(body + 1 + int(k));
         rancid::installSkinKernel();
         return s;
     }

@@ -12,6 +12,7 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
@@ -21,6 +22,9 @@
 #include "main/shell/Globals.h"
 #include "main/shell/MainLoop.h"
 #include "main/ui/TextManager.h"
+#include "platform/gx/Efb.h"
+#include "platform/vi/FrameOutput.h"
+#include "platform/vi/VI.h"
 
 // A level that records what the game loop does with it; its entry's
 // "postOnStart" is a level it asks for as it starts.
@@ -122,5 +126,19 @@ protected:
     static void start(const char* level) {
         game::postLevelSwitch(level, nullptr);
         tick();
+    }
+    // Draws the game's frame and lays the picture it shows (the display
+    // copy) back into the embedded frame buffer, where the golden frames
+    // are read.
+    static void shownFrame() {
+        game::gameRenderFrame(1.0f / 29.97f);
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(rancid_internals::getExternalFrameBuffer(), g, rgb.data());
+        for (int y = 0; y < g.height && y < gx::efbHeight(); ++y)
+            for (int x = 0; x < g.width && x < gx::efbWidth(); ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * size_t(g.width) + size_t(x)) * 3];
+                gx::efbPokeColor(x, y, gx::packColor(p[0], p[1], p[2], 255));
+            }
     }
 };

@@ -93,8 +93,9 @@ TEST_F(BodyImportTest, ACharacterCarriesTheBackChainAndItsStridesRootMotion) {
     std::string error;
     ASSERT_TRUE(gltf::importBody(w, "quessa", roundTrip(gltf::makeFigure(style)), &error)) << error;
     bodytest::LoadedData data(w);
-    // Two materials, the mesh, the body, then the clips in the style's order.
-    const twig::BodyResource* res = data.at<twig::BodyResource>(3);
+    // The materials, the mesh, the body, then the clips in the style's order.
+    const int body = data.indexOf("body");
+    const twig::BodyResource* res = data.at<twig::BodyResource>(body);
     mud::Body b(res, &sched);
     b.syncSkeleton(bent::Mat4f::identity, 0);
     const char* chain[] = {"spine0", "spine1", "spineEnd", "pimmet_backpack_root"};
@@ -113,7 +114,7 @@ TEST_F(BodyImportTest, ACharacterCarriesTheBackChainAndItsStridesRootMotion) {
     const struct {
         int anim;
         float ahead;
-    } clips[] = {{4, 0.0f}, {5, 0.6f}, {6, -0.3f}};
+    } clips[] = {{body + 1, 0.0f}, {body + 2, 0.6f}, {body + 3, -0.3f}};
     for (const auto& c : clips) {
         SCOPED_TRACE(c.anim);
         const twig::BodyAnimResource* anim = data.at<twig::BodyAnimResource>(c.anim);
@@ -148,8 +149,9 @@ TEST_F(BodyImportTest, APieceKeepsRoomForTheFiguresReach) {
             << error;
         bodytest::LoadedData data(w);
         const twig::BodyMeshResource* mesh =
-            data.at<twig::BodyResource>(c.stilts ? 4 : 3)->getMesh(0);
-        ASSERT_EQ(mesh->getPieceCount(), c.stilts ? 3 : 2);
+            data.at<twig::BodyResource>(data.indexOf("body"))->getMesh(0);
+        // A piece a material: cloth, skin, the dark parts, trousers (and stilts).
+        ASSERT_EQ(mesh->getPieceCount(), c.stilts ? 5 : 4);
         for (int i = 0; i < mesh->getPieceCount(); ++i) {
             const unsigned frac = mesh->getPiece(i)->getSkin()->getFractionBits();
             EXPECT_GE(32767.0f / float(1u << frac), c.headroom) << "piece " << i;

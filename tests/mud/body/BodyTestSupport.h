@@ -54,6 +54,13 @@ public:
     LoadedData(const LoadedData&) = delete;
     LoadedData& operator=(const LoadedData&) = delete;
 
+    // The number of the writer's first resource of the tag: a body's
+    // materials and mesh come before it and its clips after it.
+    int indexOf(const char (&kind)[5]) const {
+        for (size_t i = 0; i < records_.size(); ++i)
+            if (records_[i].tag == reswrite::tag(kind)) return int(i);
+        return -1;
+    }
     // Resource number i of the writer.
     template <class T>
     T* at(int i) const {

@@ -177,7 +177,7 @@ TEST(SampleCrateFrame, TheCrateStandsOnTheWingsLedgeAndIsDrawnWhereItIsMoved) {
     mud::initNodesModule();
     mud::featuresInit();
     gltf::ImportedLevel level;
-    ASSERT_TRUE(importSampleLevel(&level));
+    ASSERT_TRUE(importSampleLevelUnlit(&level));
     // The crate's transform and platform alone: the rest of the graph is
     // the game's.
     reswrite::NodeGraphDesc crate;

@@ -418,8 +418,9 @@ namespace {
 // collision), and drawn from the first room.
 TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     reswrite::ResourceFileWriter w;
-    std::string error;
-    ASSERT_TRUE(gltf::importLevelFile(w, "rooms", sampleLevelSource(), &error)) << error;
+    gltf::ImportedLevel imported;
+    ASSERT_TRUE(importSampleLevelUnlit(&imported));
+    gltf::addLevel(w, "rooms", imported);
     DiscFolder disc;
     disc.write("rooms_english.res", w.build());
     mud::ResourceFile* file = mud::ResourceFile::open("rooms_english.res", 0, true);

@@ -110,20 +110,6 @@ protected:
         goo->initWithEffectHandle(nullptr, game::ProjectileData::find("fx/fx_goo"), 3, 0);
         return goo;
     }
-    // Draws the game's frame and lays the picture it shows (the display
-    // copy) back into the embedded frame buffer, where the golden frames
-    // are read.
-    static void shownFrame() {
-        game::gameRenderFrame(1.0f / 29.97f);
-        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
-        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
-        vi::decodeXfb(rancid_internals::getExternalFrameBuffer(), g, rgb.data());
-        for (int y = 0; y < g.height && y < gx::efbHeight(); ++y)
-            for (int x = 0; x < g.width && x < gx::efbWidth(); ++x) {
-                const uint8_t* p = &rgb[(size_t(y) * size_t(g.width) + size_t(x)) * 3];
-                gx::efbPokeColor(x, y, gx::packColor(p[0], p[1], p[2], 255));
-            }
-    }
     static void stick(float x, float y) { bent::sControllers[0].mainStick = bent::Vec2f(x, y); }
     // One tick, her state mixed into the run's hash and her new animations
     // noted by name.
