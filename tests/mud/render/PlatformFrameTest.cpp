@@ -190,7 +190,7 @@ TEST(SampleCrateFrame, TheCrateStandsOnTheWingsLedgeAndIsDrawnWhereItIsMoved) {
     AlignedBytes levelBytes(reswrite::makeLevel(level.desc));
     twig::LevelResource::validate(levelBytes.data(), levelBytes.size());
     mud::Renderer renderer;
-    renderer.initializeRenderer(twig::LevelResource::at(levelBytes.data()), 64);
+    renderer.initializeRenderer(twig::LevelResource::at(levelBytes.data()), 256);
     world.sim.renderer = &renderer;
     AlignedBytes graphBytes(reswrite::makeNodeGraph(crate));
     mud::NodeResourceCheck::validate(graphBytes.data(), graphBytes.size());
