@@ -213,16 +213,16 @@ TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
 
 // The title screen's options page: the music slider pushed down to silence
 // silences the menu's music at once; accept keeps it.
-TEST_F(GameRunTest, TheOptionsPageSilencesTheMusic) {
+TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     const std::string wav = folder + "/mix.wav";
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
-                    // Down twice to "Options", A.
+                    // Down twice to "Options", A, down to the effects slider.
                     "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
-                    "580 pad 0 A\n584 pad 0\n"
-                    // The music slider left three times, then accept.
-                    "1000 pad 0 LEFT\n1004 pad 0\n1010 pad 0 LEFT\n1014 pad 0\n"
-                    "1020 pad 0 LEFT\n1024 pad 0\n1040 pad 0 A\n1044 pad 0\n"
+                    "580 pad 0 A\n584 pad 0\n700 pad 0 DOWN\n704 pad 0\n"
+                    // The effects slider left four times, each push with its sound.
+                    "1000 pad 0 LEFT\n1004 pad 0\n1060 pad 0 LEFT\n1064 pad 0\n"
+                    "1120 pad 0 LEFT\n1124 pad 0\n1180 pad 0 LEFT\n1184 pad 0\n"
                     "1300 reset down\n1304 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -230,9 +230,16 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheMusic) {
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
     ASSERT_GT(w.left.size(), at(1290));
-    const double before = wavprobe::rms(w.left, at(900), at(995));
-    EXPECT_GT(before, 0.01);
-    EXPECT_LT(wavprobe::rms(w.left, at(1060), at(1280)), before * 0.05);
+    // What a push adds to the menu's music, heard over the half second after it.
+    auto rise = [&](double push) {
+        return wavprobe::rms(w.left, at(push), at(push + 30)) -
+               wavprobe::rms(w.left, at(push - 40), at(push));
+    };
+    EXPECT_GT(wavprobe::rms(w.left, at(900), at(995)), 0.01) << "the menu's music";
+    // The first push sets medium and its sound is heard; at silence (the
+    // third push on) the pushes add nothing.
+    EXPECT_GT(rise(1000), 0.004);
+    EXPECT_LT(std::abs(rise(1180)), 0.001);
 }
 
 // What a frame of the boot chain shows.

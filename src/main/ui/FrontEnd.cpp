@@ -76,9 +76,11 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
         bent::ScopedCurrentHeap none(-2);
         tandrel::loadResFile(kMemcardFile, 1, 0);
     }
-    mud::DynamicMusic::stopMusic(0.5f);
-    if (auto* jingle = mud::findResource<twig::SoundDataResource>(JINGLE, nullptr))
+    // The jingle takes the music's place; without it the menu's theme plays on.
+    if (auto* jingle = mud::findResource<twig::SoundDataResource>(JINGLE, nullptr)) {
+        mud::DynamicMusic::stopMusic(0.5f);
         mud::Sound::playAndRelease(jingle, JINGLE_FLAGS, nullptr, bent::Vec3f(0.0f, 0.0f, 0.0f));
+    }
     bent::RumbleHandle::setRumbleState(false, false);
     buildTitlePage();
     buildOptionsPage();

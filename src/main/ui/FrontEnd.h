@@ -35,7 +35,8 @@ namespace game {
 // - The selected slot is the options' slot; a stored slot outside 0..2
 //   reads back as -1 (none).
 // - The start jingle plays once on the music channel, not looping, so no
-//   released sound is left playing for ever.
+//   released sound is left playing for ever. The music fades out for it
+//   only when the disc has the jingle; otherwise the menu's theme plays on.
 // - "memcard.res" is loaded into the cache the title screen keeps (1).
 // - Without the bonus and world-map menus on this build the pages behind
 //   them (5, 6) find no menu up and return to the extras at once.
