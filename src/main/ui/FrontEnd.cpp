@@ -41,8 +41,15 @@ constexpr float kButtonHeight = 96.0f;
 constexpr float kSliderBackHeight = 80.0f;
 const bent::Vec2f kArrowSize(24.0f, 24.0f);
 
-mud::GameStateVar gMainButtonWidth("* frontend/main button width", 230.0f);
-mud::GameStateVar gDlgButtonWidth("* frontend/dlg button width", 295.0f);
+// The front end's game-state values, made with the first front end.
+mud::GameStateVar& mainButtonWidth() {
+    static mud::GameStateVar v("* frontend/main button width", 230.0f);
+    return v;
+}
+mud::GameStateVar& dlgButtonWidth() {
+    static mud::GameStateVar v("* frontend/dlg button width", 295.0f);
+    return v;
+}
 
 // Development: fill the selected slot from the running level and save, or
 // copy one slot of the buffer over the next (nothing is written then).
@@ -71,6 +78,10 @@ bent::DebugOption s_copy23Option("@ Copy Save #2 to Save #3", 0, 0, 2, saveGameC
 
 int FrontEnd::waitticks = 0;
 
+// A released looping sound would never end, and every new front end would
+// add one.
+static_assert((FrontEnd::JINGLE_FLAGS & mud::SOUND_LOOPING) == 0, "the jingle plays once");
+
 FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     if (tandrel::getResourceManager() != nullptr) {
         bent::ScopedCurrentHeap none(-2);
@@ -82,6 +93,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
         mud::Sound::playAndRelease(jingle, JINGLE_FLAGS, nullptr, bent::Vec3f(0.0f, 0.0f, 0.0f));
     }
     bent::RumbleHandle::setRumbleState(false, false);
+    (void)dlgButtonWidth();
     buildTitlePage();
     buildOptionsPage();
     buildExtrasPages();
@@ -191,7 +203,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
 }
 
 void FrontEnd::buildTitlePage() {
-    const bent::Vec2f size(gMainButtonWidth.get(), kButtonHeight);
+    const bent::Vec2f size(mainButtonWidth().get(), kButtonHeight);
     Page* p = new Page(this, nullptr, true);
     const PageButton buttons[] = {{"newgame", pageAction(&FrontEnd::gotoNewGamePage)},
                                   {"loadgame", pageAction(&FrontEnd::gotoLoadGamePage)},
@@ -209,7 +221,7 @@ void FrontEnd::buildTitlePage() {
 }
 
 void FrontEnd::buildExtrasPages() {
-    const bent::Vec2f size(gMainButtonWidth.get(), kButtonHeight);
+    const bent::Vec2f size(mainButtonWidth().get(), kButtonHeight);
     Page* p = new Page(this, nullptr, true);
     const PageButton buttons[] = {{"eloadgame", pageAction(&FrontEnd::gotoLoadGamePage2)},
                                   {"bonus", pageAction(&FrontEnd::gotoBonusPage)},
@@ -235,7 +247,7 @@ void FrontEnd::buildExtrasPages() {
 }
 
 void FrontEnd::buildOptionsPage() {
-    const float w = gMainButtonWidth.get();
+    const float w = mainButtonWidth().get();
     const bent::Vec2f size(w, kButtonHeight), back(w, kSliderBackHeight), slider(w, kButtonHeight);
     const FrontEndOptions::Settings defaults = FrontEndOptions::defaults();
     Page* p = new Page(this, nullptr, true);

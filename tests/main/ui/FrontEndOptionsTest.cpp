@@ -1,12 +1,14 @@
 #include "main/ui/FrontEndOptions.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/gamecube/Hardware.h"
@@ -400,6 +402,23 @@ TEST_F(FrontEndInputTest, AStoredSlotOutOfRangeIsNone) {
     }
     game::g_TitleOptions.selectedSaveSlot = 2;
     EXPECT_EQ(fe.getSaveGameSlot(), 2);
+}
+
+// The development options copy one whole slot of the buffer over the next.
+TEST_F(FrontEndInputTest, TheCopyOptionsCopyWholeSlots) {
+    FrontEnd fe;
+    game::SaveGameStruct& first = game::gameSaveFile.slots[0];
+    std::memset(first.gameStates(), 0x5A, game::SaveGameStruct::GAME_STATE_SIZE);
+    std::strcpy(first.saveName(), "first");
+    first.checkpoint()[game::SaveGameStruct::CHECKPOINT_SIZE - 1] = 0x77;
+    bent::DebugOptionShared* copy12 = bent::DebugOption::findShared("@ Copy Save #1 to Save #2");
+    bent::DebugOptionShared* copy23 = bent::DebugOption::findShared("@ Copy Save #2 to Save #3");
+    ASSERT_NE(copy12, nullptr);
+    ASSERT_NE(copy23, nullptr);
+    ++*copy12;
+    ++*copy23;
+    for (int i : {1, 2})
+        EXPECT_EQ(std::memcmp(&game::gameSaveFile.slots[i], &first, sizeof first), 0) << i;
 }
 
 }  // namespace
