@@ -20,6 +20,7 @@
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/pages/FourPosSlider.h"
 #include "main/ui/pages/TwoPosSlider.h"
+#include "platform/pad/PAD.h"
 
 namespace {
 
@@ -180,6 +181,9 @@ TEST_F(FrontEndInputTest, SlidersSetTheOptionsTheyName) {
 // Rumble on at the rumble slider runs the pad for half a second; pushing
 // right again restarts it, left or moving away stops it.
 TEST_F(FrontEndInputTest, RumbleTestRunsHalfASecond) {
+    // The controllers are polled each frame, as in the game.
+    bent::controllerInit();
+    bent::waitForNextFrame();
     FrontEnd fe;
     toOptions(fe, 0);
     fe.setFocus(FrontEnd::OPTION_RUMBLE);
@@ -196,6 +200,8 @@ TEST_F(FrontEndInputTest, RumbleTestRunsHalfASecond) {
     const int frames = int(std::ceil(0.5f * mud::g_updateTicksPerSecond));
     for (int i = 1; i < frames; ++i) {
         bent::waitForNextFrame();
+        // The pad layer's motor runs from the next poll on.
+        ASSERT_EQ(host::padMotorState(0), uint32_t(PAD_MOTOR_RUMBLE)) << i;
         fe.update();
         ASSERT_EQ(pad().rumble, 0.75f) << i;
     }
@@ -203,6 +209,8 @@ TEST_F(FrontEndInputTest, RumbleTestRunsHalfASecond) {
     fe.update();
     EXPECT_EQ(pad().rumble, 0.0f);
     EXPECT_EQ(fe.getRumbleTestStart(), 0);
+    bent::waitForNextFrame();
+    EXPECT_EQ(host::padMotorState(0), uint32_t(PAD_MOTOR_STOP));
     // Restarted by right; stopped by moving the focus away.
     push(fe, 0, 1.0f, 0.0f);
     EXPECT_EQ(pad().rumble, 0.75f);
