@@ -38,7 +38,9 @@ namespace game {
 //   released sound is left playing for ever. The music fades out for it
 //   only when the disc has the jingle; otherwise the menu's theme plays on.
 // - "memcard.res" is loaded into the cache the title screen keeps (1).
-// - Without the bonus and world-map menus on this build the pages behind
+// - Adopting a save file's options (setOptionsFromLoad) moves the options
+//   page's sliders to them too.
+// - While the bonus and world-map menus are not built, the pages behind
 //   them (5, 6) find no menu up and return to the extras at once.
 class FrontEnd : public PageMenu {
 public:
