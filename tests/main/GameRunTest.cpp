@@ -211,6 +211,37 @@ TEST_F(GameRunTest, TheChimePlaysWholeAndTheScreensHaveMusic) {
     EXPECT_GT(wavprobe::rms(w.left, at(910), at(950)), 0.01);
 }
 
+// The title screen's options page: the music slider pushed down to silence
+// silences the menu's music at once; accept keeps it.
+TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
+    const std::string wav = folder + "/mix.wav";
+    GameRun r = run({"-norender"},
+                    "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
+                    // Down twice to "Options", A, down to the effects slider.
+                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
+                    "580 pad 0 A\n584 pad 0\n700 pad 0 DOWN\n704 pad 0\n"
+                    // The effects slider left four times, each push with its sound.
+                    "1000 pad 0 LEFT\n1004 pad 0\n1060 pad 0 LEFT\n1064 pad 0\n"
+                    "1120 pad 0 LEFT\n1124 pad 0\n1180 pad 0 LEFT\n1184 pad 0\n"
+                    "1300 reset down\n1304 reset up\n",
+                    TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    wavprobe::Wav w = wavprobe::read(wav);
+    const size_t second = w.rate;
+    auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
+    ASSERT_GT(w.left.size(), at(1290));
+    // What a push adds to the menu's music, heard over the half second after it.
+    auto rise = [&](double push) {
+        return wavprobe::rms(w.left, at(push), at(push + 30)) -
+               wavprobe::rms(w.left, at(push - 40), at(push));
+    };
+    EXPECT_GT(wavprobe::rms(w.left, at(900), at(995)), 0.01) << "the menu's music";
+    // The first push sets medium and its sound is heard; at silence (the
+    // third push on) the pushes add nothing.
+    EXPECT_GT(rise(1000), 0.004);
+    EXPECT_LT(std::abs(rise(1180)), 0.001);
+}
+
 // What a frame of the boot chain shows.
 enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER, MENU };
 
@@ -771,20 +802,20 @@ size_t differsFromGolden(const std::string& frame, const char* goldenName) {
     return differ;
 }
 
-// The main road: the boot chain into the title menu, a new game (down to
-// "New game", A, A on the first slot) into the sample level, and a walk
+// The main road: the boot chain into the title menu, a new game (A on
+// "New game", A on the first slot) into the sample level, and a walk
 // with the stick from the start spot through the portal into the hall.
 // The state report, the frame before the walk and the frame after it are
 // the committed ones on every run.
 TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun) {
     const char* input =
-        "120 pad 0 A\n124 pad 0\n"     // the title card
-        "250 pad 0 A\n254 pad 0\n"     // the movie is skipped
-        "400 pad 0 A\n404 pad 0\n"     // the splash
-        "560 pad 0 DOWN\n564 pad 0\n"  // the menu: down to "New game"
-        "580 pad 0 A\n584 pad 0\n"     // new game: the card is checked
-        "740 pad 0 A\n744 pad 0\n"     // the first slot (the saving page stays six seconds)
-        "1200 pad 0 stick=0,127\n"     // the walk
+        "120 pad 0 A\n124 pad 0\n"  // the title card
+        "250 pad 0 A\n254 pad 0\n"  // the movie is skipped
+        "400 pad 0 A\n404 pad 0\n"  // the splash
+        "560 pad 0\n"               // the menu: "New game" is focused first
+        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked
+        "740 pad 0 A\n744 pad 0\n"  // the first slot (the saving page stays six seconds)
+        "1200 pad 0 stick=0,127\n"  // the walk
         "1370 pad 0\n"
         "1400 reset down\n1404 reset up\n";
     const std::string frames = folder + "/frames";
@@ -869,21 +900,22 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
         "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n"
         "400 pad 0 A\n404 pad 0\n";
     const std::string newState = folder + "/new.txt", loadState = folder + "/load.txt";
-    // Down to "New game", A, A on the first slot of the new card.
+    // "New game" (the first button), A, A on the first slot of the new card.
     GameRun made = run({"-nosound"},
                        boot +
-                           "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n"
+                           "580 pad 0 A\n584 pad 0\n"
                            "740 pad 0 A\n744 pad 0\n1600 reset down\n1604 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
     ASSERT_TRUE(std::filesystem::exists(folder + "/card/a.card"));
-    // "Load game" (the first button), A on the first slot.
-    GameRun loaded = run({"-nosound"},
-                         boot +
-                             "580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
-                             "1400 reset down\n1404 reset up\n",
-                         TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
+    // Down to "Load game", A, A on the first slot.
+    GameRun loaded =
+        run({"-nosound"},
+            boot +
+                "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
+                "1400 reset down\n1404 reset up\n",
+            TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     const StateStart resumed = readStateStart(loadState);
     EXPECT_EQ(resumed.level, "loc/levels/rooms") << loaded.log;

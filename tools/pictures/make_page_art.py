@@ -5,11 +5,16 @@
 
   interface/frontend/textures/select.tif   128 x 64  the select prompt: a green A disc
   interface/frontend/textures/back.tif     128 x 64  the back prompt: a red B disc
-  interface/frontend/textures/offon.tif    256 x 32  a two-position groove, its halves marked
-  interface/frontend/textures/offlomedhi.tif 256 x 32 a four-position groove with rising bars
+  interface/frontend/textures/offon.tif    256 x 96  a two-position groove, its halves marked
+  interface/frontend/textures/offlomedhi.tif 256 x 96 a four-position groove with rising bars
   ..._off.tif twins of both                          the same, greyed (shown at setting 0)
   interface/frontend/textures/arrow.tif    32 x 32   a gold arrow pointing down
   frontend/textures/wisp_load_0000..14.tif 64 x 64   a glowing wisp circling, fading tail
+
+The sliders' art is drawn 96 pixels tall from 62 below the slider's
+position: the groove takes the band from row 34 to row 62, just under the
+arrow's tip, and the rest stays clear, so it leaves the slider's label and
+the next control's back alone.
 
 The prompts keep their art in the left 48 pixels: the prompt text starts at
 x 51. Drawn from discs, bars and falloffs in fixed colours, so the same run
@@ -76,6 +81,15 @@ def groove(stops, bars, grey):
     return draw
 
 
+def band(draw, top, bottom, inner_h=32):
+    # The groove drawn inner_h tall, squeezed into rows top..bottom.
+    def framed(w, h, x, y):
+        if y < top or y >= bottom:
+            return (0.0, 0.0, 0.0, 0.0)
+        return draw(w, inner_h, x, (y - top) * inner_h / (bottom - top))
+    return framed
+
+
 def arrow(w, h, x, y):
     u, v = x + 0.5 - w / 2, y + 0.5
     half = (h - v) * 0.45
@@ -109,10 +123,10 @@ def main():
     pictures = [
         (ui, "select", 128, 64, prompt((0.2, 0.7, 0.3), letter_a)),
         (ui, "back", 128, 64, prompt((0.8, 0.2, 0.15), letter_b)),
-        (ui, "offon", 256, 32, groove(two, False, False)),
-        (ui, "offon_off", 256, 32, groove(two, False, True)),
-        (ui, "offlomedhi", 256, 32, groove(four, True, False)),
-        (ui, "offlomedhi_off", 256, 32, groove(four, True, True)),
+        (ui, "offon", 256, 96, band(groove(two, False, False), 34, 62)),
+        (ui, "offon_off", 256, 96, band(groove(two, False, True), 34, 62)),
+        (ui, "offlomedhi", 256, 96, band(groove(four, True, False), 34, 62)),
+        (ui, "offlomedhi_off", 256, 96, band(groove(four, True, True), 34, 62)),
         (ui, "arrow", 32, 32, arrow),
     ]
     pictures += [(fe, "wisp_load_00%02d" % i, 64, 64, wisp(i)) for i in range(15)]

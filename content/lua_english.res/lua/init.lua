@@ -143,6 +143,14 @@ levels = {
         timeOut = 8,
         nextLevel = "levels/boot/menu",
     },
+    -- The credits, from the title screen's extras; back to the title screen,
+    -- which reopens the extras.
+    ["loc/movies/english/credits"] = {
+        levelType = LevelType.MovieLevel,
+        movie = "loc/movies/english/credits",
+        nextLevel = "levels/boot/menu",
+        skipLevel = "levels/boot/menu",
+    },
     -- The title menu over the first room; a new game starts the rooms.
     ["levels/boot/menu"] = {
         levelType = LevelType.MenuLevel,
@@ -263,6 +271,10 @@ end
 
 cutscene_text = {
     intro = { 500, "intro_line", 4000 },
+    credits = {
+        500, "credits_1", 3000, "credits_2", 5500, "credits_3", 8000, "credits_4",
+        10500, "credits_5", 13000,
+    },
 }
 
 -- The music themes, and the first one to play.

@@ -40,8 +40,6 @@ g.mnu_format = { text = "Format" }
 g.mnu_delete = { text = "Delete" }
 g.mnu_ok = { text = "OK" }
 g.mnu_back = { text = "Back" }
-g.title_menu = { text = "Quovel Tandrel" }
-g.mnu_load_game = { text = "Load game" }
 g.mnu_new_game = { text = "New game" }
 g.loading_wait = { text = "Loading. Do not touch the Memory Card in Slot A or the POWER Button." }
 g.choose_load_slot = { text = "Choose a game to load." }
@@ -52,6 +50,32 @@ g.no_savegame = { text = "There is no saved game on the Memory Card in Slot A." 
 g.new_game_overwrite = { text = "Start a new game in this slot? The game saved in it will be lost." }
 g.failed_loading = { text = "The saved game could not be loaded." }
 g.mnu_no_load = { text = "Back" }
+-- The title screen: its buttons, the extras and the options page.
+g.game_title = { text = "Quovel Tandrel's Dolorama" }
+g.mnu_newgame = { text = "New game" }
+g.mnu_loadgame = { text = "Load game" }
+g.mnu_options = { text = "Options" }
+g.mnu_extra = { text = "Extras" }
+g.mnu_eloadgame = { text = "Load a game" }
+g.mnu_bonus = { text = "Bonus" }
+g.mnu_worldmap = { text = "World map" }
+g.mnu_credits = { text = "Credits" }
+-- The credits, a line at a time over their movie: the parts of the game
+-- and of its engine, by the names they go by here.
+local credits = {
+    "Quovel Tandrel's Dolorama<br>made with the Tandrel engine",
+    "Core and memory: bent<br>Resources: twig<br>Rendering: rancid",
+    "World, scripts and sound: mud<br>The console's libraries: the platform layer",
+    "Critters, cameras, inventions and the front end: the game",
+    "The sample disc: its importers and the resource writer<br><br>Thank you for playing",
+}
+for i, line in ipairs(credits) do
+    g["credits_" .. i] = { text = line, justification = 2,
+        textPos = { left = 0.1, right = 0.9, top = 0.4, bottom = 0.7 } }
+end
+g.mnu_musicvolume = { text = "Music" }
+g.mnu_soundvolume = { text = "Sound" }
+g.mnu_default = { text = "Default" }
 g.mnu_music = { text = "Music" }
 g.mnu_rumble = { text = "Rumble" }
 g.mnu_select = { text = "Select" }
@@ -59,6 +83,15 @@ g.mnu_confirm = { text = "Confirm" }
 g.mnu_cancel = { text = "Cancel" }
 g.mnu_off = { text = "Off" }
 g.mnu_on = { text = "On" }
+
+-- The options page's defaults (slider positions 0 silence to 3 high) and
+-- the volumes in dB of positions 1 to 3; the strength of the rumble test.
+settings = {
+    defaultMusic = 3, defaultSound = 3, defaultRumble = 1,
+    musicLow = -10, musicMed = -5, musicHi = 0,
+    soundLow = -10, soundMed = -5, soundHi = 0,
+    rumbleHi = 1.0,
+}
 
 -- Where the back and select prompts sit on the pages (screen pixels from
 -- the centre, y up).

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "main/player/SquadController.h"
 #include "main/shell/SaveGame.h"
 #include "main/shell/SaveGameFile.h"
+#include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEnd.h"
+#include "main/ui/FrontEndPage.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/UIQuad.h"
@@ -152,6 +155,29 @@ TEST_F(WorldLevelsTest, OnlyASoundSlotWithAKnownLevelIsResumed) {
     // A load result for a slot that cannot be resumed switches nowhere.
     menu->handleFrontEndResult(game::FrontEnd::RESULT_LOAD);
     EXPECT_EQ(game::pendingLevelSwitchCount(), 0);
+}
+
+// A game loaded from the extras is taken in, and the player goes back to
+// the extras page instead of playing it.
+TEST_F(WorldLevelsTest, AGameLoadedFromTheExtrasReturnsToThem) {
+    enter("menu");
+    auto* menu = static_cast<game::MenuLevel*>(game::BaseLevel::activeLevel);
+    game::FrontEnd* fe = menu->getFrontEnd();
+    ASSERT_NE(fe, nullptr);
+    std::strcpy(game::gameSaveFile.slots[1].resumeLevel(), "next");
+    game::gameSaveFile.slots[1].setUsed(true);
+    game::g_TitleOptions.selectedSaveSlot = 1;
+    fe->gotoExtraPage();
+    menu->handleFrontEndResult(game::FrontEnd::RESULT_LOAD);
+    EXPECT_EQ(game::pendingLevelSwitchCount(), 0);
+    EXPECT_EQ(fe->getCurrentPage(), unsigned(game::FrontEnd::PAGE_EXTRAS));
+    EXPECT_EQ(fe->update(), game::FrontEnd::RESULT_RUNNING);
+    // Credits: the menu level goes to their movie.
+    fe->gotoCreditsPage();
+    menu->handleFrontEndResult(fe->update());
+    ASSERT_EQ(game::pendingLevelSwitchCount(), 1);
+    EXPECT_STREQ(game::pendingLevelSwitch(0)->levelName, "loc/movies/english/credits");
+    game::g_fromFEndPageID = 0;
 }
 
 TEST_F(WorldLevelsTest, WhileAMenuIsUpTheFrontEndWaits) {

@@ -18,6 +18,7 @@
 #include "main/player/GameController.h"
 #include "main/shell/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
+#include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/pages/Button.h"
 #include "main/ui/pages/FourPosSlider.h"
@@ -253,19 +254,63 @@ TEST_F(PageMenuDrawTest, EveryPageHasItsTextsOnTheDisc) {
     m_menu = std::make_unique<SaveGameMenu>(false, nullptr);
     game::FrontEnd fe;
     for (PageMenu* menu : {static_cast<PageMenu*>(m_menu.get()), static_cast<PageMenu*>(&fe)}) {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < game::FrontEnd::PAGE_COUNT; ++i) {
             const Page* p = menu->getPage(i);
             if (p == nullptr) continue;
             SCOPED_TRACE(p->getTitle());
             EXPECT_EQ(std::string(p->getTitle()).find("helptext."), std::string::npos);
-            for (Control* c : p->getControls())
+            for (Control* c : p->getControls()) {
+                if (c->hasSelect() == 0) continue;
                 EXPECT_EQ(std::string(static_cast<Button*>(c)->getLabelText()).find("helptext."),
                           std::string::npos);
+            }
         }
     }
+    // The options page's sliders.
+    for (const char* key : {"musicvolume", "soundvolume", "rumble"})
+        EXPECT_EQ(std::string(PageMenu::getString(key).c_str()).find("helptext."),
+                  std::string::npos)
+            << key;
+    for (const char* key : {"game_title", "credits_1", "credits_5"})
+        EXPECT_EQ(std::string(PageMenu::getTitleString(key).c_str()).find("helptext."),
+                  std::string::npos)
+            << key;
     for (const char* prompt : {Page::s_selectText, Page::s_backText, Page::s_confirmText,
                                Page::s_cancelText, TwoPosSlider::s_off, TwoPosSlider::s_on})
         EXPECT_EQ(std::string(prompt).find("helptext."), std::string::npos) << prompt;
+}
+
+// The title screen and its options page as the player sees them: four
+// buttons down the left, the first bright; the options' two four-position
+// sliders, the rumble slider and "default".
+TEST_F(PageMenuDrawTest, GoldenFrontEndTitleAndOptions) {
+    game::g_fromFEndPageID = 0;
+    game::g_TitleOptions.setMusicVolume(-5.0f);
+    game::g_TitleOptions.setSoundEffectsVolume(0.0f);
+    game::g_TitleOptions.setRumbleEnable(true);
+    {
+        game::FrontEnd fe;
+        draw(fe, "frontend-title");
+        EXPECT_TRUE(goldentest::matchesGoldenPicture("frontend_title",
+                                                     goldentest::grabEfb(0, 0, kWidth, kHeight)));
+        // The four buttons at y 90, -6, -102, -198: the first one bright.
+        const int col = sx(-220.0f);
+        const uint32_t first = pixel(col, sy(90.0f) - 10), second = pixel(col, sy(-6.0f) - 10);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(pixel(col, sy(-102.0f) - 10), second);
+        EXPECT_EQ(pixel(col, sy(-198.0f) - 10), second);
+        fe.gotoOptionsPage();
+        fe.update();
+        draw(fe, "frontend-options");
+        EXPECT_TRUE(goldentest::matchesGoldenPicture("frontend_options",
+                                                     goldentest::grabEfb(0, 0, kWidth, kHeight)));
+        // The music slider at medium, the effects slider at high.
+        const Page* p = fe.getPage(game::FrontEnd::PAGE_OPTIONS);
+        EXPECT_EQ(static_cast<FourPosSlider*>(p->getControls()[0])->getSetting(), 2);
+        EXPECT_EQ(static_cast<FourPosSlider*>(p->getControls()[1])->getSetting(), 3);
+        EXPECT_EQ(static_cast<TwoPosSlider*>(p->getControls()[2])->getSetting(), 1);
+    }
+    game::g_TitleOptions.setMusicVolume(0.0f);
 }
 
 // Titles wrap greedily at 512 pixels: no line is wider unless it is one

@@ -192,7 +192,8 @@ void Page::wrapTitle() {
 }
 
 void Page::drawTitle() {
-    if (s_drawTitles.get() == 0) return;
+    // A page without a title shows no title box either.
+    if (s_drawTitles.get() == 0 || title[0] == '\0') return;
     const twig::FontResource* f = getFont();
     if (f == nullptr) return;
     const float lineHeight = float(f->getLineHeight()) * 1.25f;

@@ -25,6 +25,7 @@
 //   system does.
 // - A page not given a back page has none (-1); an unset title position is
 //   the screen's centre.
+// - A page without a title draws no title box.
 class Page {
 public:
     static constexpr int NO_PAGE = -1;
