@@ -278,7 +278,8 @@ void GameLoop::update(int ticks) {
         std::vector<mud::Thing*, bent::heap_allocator<mud::Thing*, -2>> queued(
             sim->deadThings.begin(), sim->deadThings.end());
         sim->deadThings.clear();
-        for (mud::Thing* t : queued) delete t;
+        for (mud::Thing* t : queued)
+            if (t != nullptr) t->releaseThing();
     }
     game::reportState(s_ticks);
     game::SoakCheck::afterTick(s_ticks);

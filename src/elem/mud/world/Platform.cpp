@@ -125,6 +125,15 @@ Platform::Platform(const PlatformInit& init)
     }
 }
 
+void Platform::releaseThing() {
+    bent::VAllocator* made = allocator;
+    if (made == nullptr) {
+        delete this;
+        return;
+    }
+    bent::deleteObj(*made, this);
+}
+
 Platform::~Platform() {
     setEffectDriver(nullptr);
     if (meshInstances != nullptr)

@@ -52,6 +52,8 @@ public:
 
     explicit Platform(const PlatformInit& init);
     ~Platform() override;
+    // Made on its init's allocator, so freed through it.
+    void releaseThing() override;
 
     void onCellChanged(Cell* old, Cell* now) override;
     Platform* isPlatform() override;

@@ -173,7 +173,8 @@ void Sim::purge() {
     // Things queued while these go wait for the next purge.
     SystemVector<Thing*> doomed;
     doomed.swap(deadThings);
-    for (Thing* t : doomed) delete t;
+    for (Thing* t : doomed)
+        if (t != nullptr) t->releaseThing();
 }
 
 void Sim::enableHelpText(const char* name, int how) {

@@ -95,6 +95,8 @@ public:
     virtual void onMessage(const Message& message);
     // Queues the thing, once, for deletion after the tick.
     virtual void destroyThing();
+    // How the end-of-tick purge deletes it: with the heap that made it.
+    virtual void releaseThing() { delete this; }
 
     void setFeatures(uint32_t mask) { features = mask; }
     uint32_t getFeatures() const { return features; }
