@@ -20,18 +20,11 @@ namespace game {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
 // Below this ground offset the child counts as straight above or below.
 constexpr float kNoOffset = 1e-4f;
 
 bool finite(const bent::Vec3f& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-float wrapPi(float a) {
-    float w = std::fmod(a + kPi, kTwoPi);
-    if (w < 0.0f) w += kTwoPi;
-    return w - kPi;
 }
 
 // The ground direction from `from` to `to` when it lies within maxAngle
@@ -41,7 +34,8 @@ bent::Vec3f towardWithin(const Critter* c, const bent::Vec3f& from, const bent::
     const bent::Vec3f d(to.x - from.x, to.y - from.y, 0.0f);
     const float len = std::sqrt(d.lengthSquared());
     if (len > kNoOffset) {
-        const float diff = wrapPi(mud::coords::heading(d) - mud::coords::heading(c->orientation));
+        const float diff =
+            Critter::wrapToAbsPi(mud::coords::heading(d) - mud::coords::heading(c->orientation));
         if (std::fabs(diff) <= maxAngle) return d * (1.0f / len);
     }
     return c->orientation.transformYAxis();
