@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -188,6 +189,41 @@ TEST_F(SampleLevelThrower, AMovingChildIsLed) {
     const bent::Vec3f egg = from + impulse * flight + bent::Vec3f(0, 0, -10.0f * flight * flight);
     EXPECT_LT(std::sqrt((egg - (now + v * flight)).lengthSquared()), 0.05f);
     EXPECT_GT(aim.y - now.y, 0.5f) << "ahead of where it is";
+}
+
+// Beyond its sight (6) it never throws; once it throws, a child that goes
+// beyond its quit distance (9) ends the attack from the pause.
+TEST_F(SampleLevelThrower, AChildOutOfRangeIsNotThrownAt) {
+    game::Critter* t = meet("hall", "generator:thrower:1:1:10");
+    ASSERT_NE(t, nullptr);
+    game::Critter* c = child();
+    const auto place = [&](float dx) {
+        put(c, bent::Vec3f(thrower()->position.x + dx, thrower()->position.y, c->position.z),
+            kPi * 0.5f);
+    };
+    place(6.5f);
+    int eggs = 0;
+    for (int i = 0; i < 30 * 4; ++i) {
+        tickWithCamera();
+        eggs = std::max(eggs, game::Projectile::liveCount());
+    }
+    EXPECT_EQ(eggs, 0);
+    EXPECT_EQ(thrower()->alert, 0);
+    place(4.0f);
+    for (int i = 0; i < 30 * 4 && game::Projectile::liveCount() == 0; ++i) tickWithCamera();
+    ASSERT_EQ(thrower()->alert, 1) << "it attacks";
+    // Beyond the quit distance: back in the first room.
+    put(c, bent::Vec3f(0.0f, 4.0f, c->position.z), 0.0f);
+    int ticks = 0;
+    for (; ticks < 30 * 5 && thrower()->alert != 0; ++ticks) tickWithCamera();
+    EXPECT_EQ(thrower()->alert, 0) << "the attack ended";
+    for (int i = 0; i < 30 * 2; ++i) tickWithCamera();
+    eggs = game::Projectile::liveCount();
+    for (int i = 0; i < 30 * 3; ++i) {
+        tickWithCamera();
+        eggs = std::max(eggs, game::Projectile::liveCount());
+    }
+    EXPECT_EQ(eggs, 0) << "and no more are thrown";
 }
 
 // Bad data: a missile with no projectiles record stays in the hand; a
