@@ -79,6 +79,31 @@ species = {
         dropItem = "health", dropPercentChance = 100, dropOffset = 0.3,
         defaultScript = "henchman_patrol grumbler_patrol",
     },
+    -- The hall's thrower: the henchman's figure standing guard; once it
+    -- sees the child it throws eggs at where the child will be (picked up
+    -- at pickTime, let go at throwTime of its throw, in seconds), pauses
+    -- attackPause and throws again, and gives up beyond quitDistance.
+    thrower = {
+        resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
+        anchorZ = -1.235, walkSpeed = 1, runSpeed = 3.5, hitPoints = 2, damage = 5,
+        awakeDistance = 12, farClip = 40, awareness = 8,
+        specialAI = "henchman",
+        detectDistance = 6, detectAngle = 360, quitDistance = 9, hearingDistance = 4,
+        sleepDistance = 0,
+        missileFX = "characters/thrower/fx/fx_egg", missileGravity = 20,
+        pickTime = 0.1, throwTime = 0.35, attackPause = 1.5, attackTurnSpeed = 360,
+        defaultScript = "thrower_patrol",
+    },
+    -- The end room's cannon: every cannonPeriod seconds it lobs a ball at
+    -- the locator cannon_target, whoever stands there. It cannot be hurt.
+    cannon = {
+        resourceName = "grumbler", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
+        anchorZ = -1.235, hitPoints = 1, invulnerable = true, flashOnInvulnerable = false,
+        canBeTargeted = false, awakeDistance = 12, farClip = 40, sleepDistance = 0,
+        fxCannonball = "characters/cannon/fx/fx_cannonball",
+        fxMuzzle = "characters/cannon/fx/fx_muzzle",
+        defaultScript = "cannon 4 cannon_target",
+    },
     -- The rooms level's script walks one about: harmless, and the squad
     -- walks through it (the script's set_solid makes it invulnerable, which
     -- must not flash it as a hurt critter).
@@ -308,6 +333,15 @@ projectiles = {
     ["inventions/ocular/fx_ocular_beam"] = { damage = 1, size = 1.0,
                                              wallhit = "fx/fx_ocular_spark",
                                              critterhit = "fx/fx_ocular_spark" },
+    -- The thrower's egg and the cannon's ball; the ball flies at launchAngle
+    -- degrees above the ground and falls under gravity.
+    ["characters/thrower/fx/fx_egg"] = { damage = 5, size = 0.5, mass = 1.0,
+                                         wallhit = "fx/fx_egg_splat",
+                                         critterhit = "fx/fx_egg_splat" },
+    ["characters/cannon/fx/fx_cannonball"] = { damage = 10, size = 0.8, mass = 1.0,
+                                               launchAngle = 22.5, gravity = 5.0,
+                                               wallhit = "fx/fx_cannonball_hit",
+                                               critterhit = "fx/fx_cannonball_hit" },
     ["fx/fx_goo"] = { damage = 1, size = 1.0, stickduration = 60,
                       wallhit = "fx/fx_goo_floor", critterhit = "fx/fx_goo_child" },
 }

@@ -96,6 +96,9 @@ void ProjectileData::init() {
         d->dragCoefficient = record.getFloat("dragCoefficient", 0.8f, 0.0f, 1.2f);
         // maxDistance: units, 0 .. 10000
         d->maxDistance = record.getFloat("maxDistance", 10.0f, 0.0f, 10000.0f);
+        // launchAngle: degrees, -90 .. 90; gravity: units per second squared
+        d->launchAngle = record.getFloat("launchAngle", 22.5f, -90.0f, 90.0f);
+        d->gravity = record.getFloat("gravity", 5.0f, -10000.0f, 10000.0f);
         projectileData()[n] = std::move(d);
     }
 }

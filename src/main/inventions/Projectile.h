@@ -42,6 +42,10 @@ struct ProjectileData {
     // and how far they fly straight.
     float dragCoefficient = 0.8f;
     float maxDistance = 10.0f;
+    // Balls fired at a fixed elevation: its degrees, and the pull they fall
+    // under (its sign as written; users take its size).
+    float launchAngle = 22.5f;
+    float gravity = 5.0f;
 };
 
 // Anything that flies on its own once released: it moves one tick at a
