@@ -5,6 +5,7 @@
 #include "main/enemies/HenchmenControl.h"
 #include "main/enemies/HenchmenDamageMission.h"
 #include "main/enemies/RatRegistrations.h"
+#include "main/enemies/SnakeToadRegistrations.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void initEnemiesModule() {
     AIDispatch::registerMissionFactory("face_kids_for_anim", FaceChildrenForAnimMission::setup);
     AIDispatch::registerMissionFactory("henchman_patrol", setupHenchmanPatrol);
     registerRatMissions();
+    registerSnakeAndToadMissions();
 }
 
 }  // namespace game
