@@ -83,6 +83,27 @@ species = {
         canBeTargeted = false, invulnerable = true, flashOnInvulnerable = false,
         defaultScript = "idle",
     },
+    -- The garden off the wing: snakes that slither about their path's
+    -- circle in a swaying line (maxBend degrees each way, a half sway every
+    -- bendPeriod seconds) and bolt when the child comes within panicDistance;
+    -- toads that sit, lash their tongues at a child they see and hop, at it
+    -- when it is within homingDistance. Both wear the youngest's body, small.
+    gardensnake = {
+        resourceName = "pimmet", defaultScale = 0.35, baseCollisionRadius = 0.18,
+        collisionAspectRatio = 1.5, anchorZ = -0.27, walkSpeed = 1.2, runSpeed = 3,
+        turnSpeed = 360, hitPoints = 1, canBeTargeted = false,
+        specialAI = "snake", defaultScript = "snake_follow garden_snakes",
+        trackingDistance = 6, panicDistance = 3, panicSpeed = 4, panicTime = 1,
+        maxBend = 60, bendPeriod = 0.8, pathFollowPriority = 0.5,
+    },
+    gardentoad = {
+        resourceName = "pimmet", defaultScale = 0.45, baseCollisionRadius = 0.18,
+        collisionAspectRatio = 2, anchorZ = -0.36, walkSpeed = 1, turnSpeed = 360,
+        hitPoints = 1, damage = 5, specialAI = "henchman", defaultScript = "toad_patrol",
+        detectDistance = 5, detectAngle = 90, homingDistance = 5,
+        idleMinTime = 1, idleMaxTime = 2, jumpAirTime = 0.5, jumpCruiseSpeed = 3,
+        jumpMaxSpeed = 8, tongueLength = 2, tongueEffectJoint = "head",
+    },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../script/ScriptLevel.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/GameShader.h"
@@ -417,6 +418,43 @@ TEST_F(SnakeToadTest, PositionsStayFiniteOverALongRun) {
     // They ran all along: every snake walked for most of the run.
     for (auto* s = game::SnakeFollowMission::head(); s != nullptr; s = s->next())
         EXPECT_GT(s->clock, 300.0f);
+    EXPECT_EQ(game::ToadSwarmMission::count(), 3);
+}
+
+// The garden off the wing: two snakes on the circle of their path (centre
+// (43, 22.5), radius 4 in the engine's axes) and three toads.
+class SampleLevelGarden : public ScriptLevel {
+protected:
+    static int count(const char* species) {
+        int n = 0;
+        for (const game::Critter* c : game::Critter::getCritterList())
+            if (c->species != nullptr && c->species->name == species) ++n;
+        return n;
+    }
+};
+
+TEST_F(SampleLevelGarden, SnakesAndToadsLiveInTheGardenAndKeepToIt) {
+    script("warp_critter(find_player(), \"garden\")");
+    for (int i = 0; i < 200 && (count("gardensnake") < 2 || count("gardentoad") < 3); ++i) tick();
+    ASSERT_EQ(count("gardensnake"), 2);
+    ASSERT_EQ(count("gardentoad"), 3);
+    for (int t = 0; t < 2000; ++t) {
+        game::globals.setGroupHealth(game::globals.maxHealth);
+        tick();
+        for (const game::Critter* c : game::Critter::getCritterList()) {
+            if (c->species == nullptr || c->species->name != "gardensnake") continue;
+            ASSERT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
+            const float dx = c->position.x - 43.0f, dy = c->position.y - 22.5f;
+            ASSERT_LE(std::sqrt(dx * dx + dy * dy), 4.0f + 0.3f) << "tick " << t;
+        }
+    }
+    int snakes = 0;
+    for (auto* s = game::SnakeFollowMission::head(); s != nullptr; s = s->next()) {
+        EXPECT_NEAR(s->territoryRadius, 4.0f, 1e-4f);
+        EXPECT_GT(s->clock, 30.0f);
+        ++snakes;
+    }
+    EXPECT_EQ(snakes, 2);
     EXPECT_EQ(game::ToadSwarmMission::count(), 3);
 }
 
