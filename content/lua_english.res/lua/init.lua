@@ -87,11 +87,12 @@ species = {
     -- circle in a swaying line (maxBend degrees each way, a half sway every
     -- bendPeriod seconds) and bolt when the child comes within panicDistance;
     -- toads that sit, lash their tongues at a child they see and hop, at it
-    -- when it is within homingDistance. Both wear the youngest's body, small.
+    -- when it is within homingDistance. Both wear the youngest's body, small,
+    -- and sleep until the player comes near, as the grumbler does.
     gardensnake = {
         resourceName = "pimmet", defaultScale = 0.35, baseCollisionRadius = 0.18,
         collisionAspectRatio = 1.5, anchorZ = -0.27, walkSpeed = 1.2, runSpeed = 3,
-        turnSpeed = 360, hitPoints = 1, canBeTargeted = false,
+        turnSpeed = 360, hitPoints = 1, canBeTargeted = false, awakeDistance = 16, farClip = 30,
         specialAI = "snake", defaultScript = "snake_follow garden_snakes",
         trackingDistance = 6, panicDistance = 3, panicSpeed = 4, panicTime = 1,
         maxBend = 60, bendPeriod = 0.8, pathFollowPriority = 0.5,
@@ -99,7 +100,8 @@ species = {
     gardentoad = {
         resourceName = "pimmet", defaultScale = 0.45, baseCollisionRadius = 0.18,
         collisionAspectRatio = 2, anchorZ = -0.36, walkSpeed = 1, turnSpeed = 360,
-        hitPoints = 1, damage = 5, specialAI = "henchman", defaultScript = "toad_patrol",
+        hitPoints = 1, damage = 5, awakeDistance = 16, farClip = 30,
+        specialAI = "henchman", defaultScript = "toad_patrol",
         detectDistance = 5, detectAngle = 90, homingDistance = 5,
         idleMinTime = 1, idleMaxTime = 2, jumpAirTime = 0.5, jumpCruiseSpeed = 3,
         jumpMaxSpeed = 8, tongueLength = 2, tongueEffectJoint = "head",

@@ -13,6 +13,7 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/enemies/EnemyKit.h"
 #include "main/enemies/SnakeFollowMission.h"
 #include "main/enemies/ToadSwarmMission.h"
 #include "main/levels/GameLevel.h"
@@ -198,6 +199,8 @@ TEST_F(SnakeToadTest, SnakesKeepApartAndALoneSnakeGetsNoPush) {
     game::Critter* a = spawn("testsnake", besideChild(12.0f, 0.0f), "snake_follow");
     auto* sa = missionOf<game::SnakeFollowMission>(a);
     ASSERT_NE(sa, nullptr);
+    // The level's own snakes are in their garden, far off.
+    const int others = game::SnakeFollowMission::count() - 1;
     EXPECT_EQ(sa->avoidOtherSnakes().weight, 0.0f);
     game::Critter* b = spawn("testsnake", besideChild(13.0f, 0.0f), "snake_follow");
     const game::HeadingPush away = sa->avoidOtherSnakes();
@@ -205,16 +208,16 @@ TEST_F(SnakeToadTest, SnakesKeepApartAndALoneSnakeGetsNoPush) {
     // The other snake is at +x: away is -x.
     EXPECT_NEAR(away.heading, mud::coords::heading(bent::Vec2f(-1.0f, 0.0f)), 1e-4f);
     // Each made mission is on the list once: two members, no cycle.
-    EXPECT_EQ(game::SnakeFollowMission::count(), 2);
+    EXPECT_EQ(game::SnakeFollowMission::count(), others + 2);
     int walked = 0;
-    for (auto* m = game::SnakeFollowMission::head(); m != nullptr && walked < 10; m = m->next())
+    for (auto* m = game::SnakeFollowMission::head(); m != nullptr && walked < 20; m = m->next())
         ++walked;
-    EXPECT_EQ(walked, 2);
+    EXPECT_EQ(walked, others + 2);
+    EXPECT_EQ(game::SnakeFollowMission::head(), missionOf<game::SnakeFollowMission>(b));
     delete b;
     made.pop_back();
-    EXPECT_EQ(game::SnakeFollowMission::count(), 1);
+    EXPECT_EQ(game::SnakeFollowMission::count(), others + 1);
     EXPECT_EQ(game::SnakeFollowMission::head(), sa);
-    EXPECT_EQ(sa->next(), nullptr);
 }
 
 TEST_F(SnakeToadTest, MessagesToASnakeChangeNothing) {
@@ -373,6 +376,7 @@ TEST_F(SnakeToadTest, AToadTouchingTheChildHurtsItUnlessItIsInvulnerable) {
 }
 
 TEST_F(SnakeToadTest, ToadsSwarmAtTheChildKeepApartAndStayInTheirTerritory) {
+    const int others = game::ToadSwarmMission::count();
     std::vector<game::Critter*> toads;
     for (int i = 0; i < 4; ++i)
         toads.push_back(spawn("testtoad", besideChild(3.0f, 0.5f * i), "toad_patrol"));
@@ -382,7 +386,7 @@ TEST_F(SnakeToadTest, ToadsSwarmAtTheChildKeepApartAndStayInTheirTerritory) {
         m.push_back(missionOf<game::ToadSwarmMission>(t));
         ASSERT_NE(m.back(), nullptr);
     }
-    EXPECT_EQ(game::ToadSwarmMission::count(), 4);
+    EXPECT_EQ(game::ToadSwarmMission::count(), others + 4);
     // Toads side by side push apart.
     EXPECT_GT(m[0]->avoidOtherToads().lengthSquared(), 0.0f);
     EXPECT_LT(m[0]->avoidOtherToads().y, 0.0f);  // its neighbours are at +y
@@ -416,15 +420,23 @@ TEST_F(SnakeToadTest, PositionsStayFiniteOverALongRun) {
         for (game::Critter* c : made) ASSERT_TRUE(finite(c->position)) << "tick " << t;
     }
     // They ran all along: every snake walked for most of the run.
-    for (auto* s = game::SnakeFollowMission::head(); s != nullptr; s = s->next())
+    for (size_t i = 0; i < made.size(); i += 2) {
+        const auto* s = missionOf<game::SnakeFollowMission>(made[i]);
+        ASSERT_NE(s, nullptr);
         EXPECT_GT(s->clock, 300.0f);
-    EXPECT_EQ(game::ToadSwarmMission::count(), 3);
+        EXPECT_NE(missionOf<game::ToadSwarmMission>(made[i + 1]), nullptr);
+    }
 }
 
 // The garden off the wing: two snakes on the circle of their path (centre
 // (43, 22.5), radius 4 in the engine's axes) and three toads.
 class SampleLevelGarden : public ScriptLevel {
 protected:
+    static void tickWithCamera() {
+        tick();
+        static_cast<game::GameLevel*>(game::BaseLevel::activeLevel)
+            ->cameraUpdate(mud::g_secondsPerUpdateTick);
+    }
     static int count(const char* species) {
         int n = 0;
         for (const game::Critter* c : game::Critter::getCritterList())
@@ -435,12 +447,29 @@ protected:
 
 TEST_F(SampleLevelGarden, SnakesAndToadsLiveInTheGardenAndKeepToIt) {
     script("warp_critter(find_player(), \"garden\")");
-    for (int i = 0; i < 200 && (count("gardensnake") < 2 || count("gardentoad") < 3); ++i) tick();
+    for (int i = 0; i < 200 && (count("gardensnake") < 2 || count("gardentoad") < 3); ++i)
+        tickWithCamera();
     ASSERT_EQ(count("gardensnake"), 2);
     ASSERT_EQ(count("gardentoad"), 3);
+    // With the child out of reach each snake now and then rests, and roams
+    // on once its idle clip is over.
+    game::Critter* child = game::getActiveChild();
+    ASSERT_NE(child, nullptr);
+    const bent::Vec3f corner(38.0f, 29.5f, child->position.z);
+    int rests = 0, wakes = 0;
     for (int t = 0; t < 2000; ++t) {
         game::globals.setGroupHealth(game::globals.maxHealth);
-        tick();
+        child->position = corner;
+        int before[2] = {-1, -1}, k = 0;
+        for (auto* s = game::SnakeFollowMission::head(); s != nullptr && k < 2; s = s->next())
+            before[k++] = s->state;
+        tickWithCamera();
+        k = 0;
+        for (auto* s = game::SnakeFollowMission::head(); s != nullptr && k < 2;
+             s = s->next(), ++k) {
+            rests += before[k] != 3 && s->state == 3;
+            wakes += before[k] == 3 && s->state != 3;
+        }
         for (const game::Critter* c : game::Critter::getCritterList()) {
             if (c->species == nullptr || c->species->name != "gardensnake") continue;
             ASSERT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
@@ -455,6 +484,8 @@ TEST_F(SampleLevelGarden, SnakesAndToadsLiveInTheGardenAndKeepToIt) {
         ++snakes;
     }
     EXPECT_EQ(snakes, 2);
+    EXPECT_GT(rests, 2);
+    EXPECT_GT(wakes, 2);
     EXPECT_EQ(game::ToadSwarmMission::count(), 3);
 }
 

@@ -436,9 +436,9 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     ASSERT_NE(levl, nullptr);
     const twig::LevelResource* level = twig::LevelResource::at(levl);
     EXPECT_EQ(level->getCollisionSection(), tern);
-    // The three rooms and the wing beside the end room.
-    EXPECT_EQ(level->getCellCount(), 4u);
-    EXPECT_EQ(level->getPortalCount(), 3u);
+    // The three rooms, the wing beside the end room and the garden off it.
+    EXPECT_EQ(level->getCellCount(), 5u);
+    EXPECT_EQ(level->getPortalCount(), 4u);
     renderer.initializeRenderer(level, 64);
     // From the entry, looking along the rooms and a little down: the hall
     // and the end room through the doorways.
