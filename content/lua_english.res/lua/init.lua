@@ -87,19 +87,20 @@ species = {
     -- circle in a swaying line (maxBend degrees each way, a half sway every
     -- bendPeriod seconds) and bolt when the child comes within panicDistance;
     -- toads that sit, lash their tongues at a child they see and hop, at it
-    -- when it is within homingDistance. Both wear the youngest's body, small,
-    -- and sleep until the player comes near, as the grumbler does.
+    -- when it is within homingDistance. Both wear the grumbler's body, small
+    -- (it has no jump clip, so a toad's hop is short), and sleep until the
+    -- player comes near, as he does.
     gardensnake = {
-        resourceName = "pimmet", defaultScale = 0.35, baseCollisionRadius = 0.18,
-        collisionAspectRatio = 1.5, anchorZ = -0.27, walkSpeed = 1.2, runSpeed = 3,
+        resourceName = "grumbler", defaultScale = 0.2, baseCollisionRadius = 0.39,
+        collisionAspectRatio = 1.5, anchorZ = -0.585, walkSpeed = 1.2, runSpeed = 3,
         turnSpeed = 360, hitPoints = 1, canBeTargeted = false, awakeDistance = 16, farClip = 30,
         specialAI = "snake", defaultScript = "snake_follow garden_snakes",
         trackingDistance = 6, panicDistance = 3, panicSpeed = 4, panicTime = 1,
         maxBend = 60, bendPeriod = 0.8, pathFollowPriority = 0.5,
     },
     gardentoad = {
-        resourceName = "pimmet", defaultScale = 0.45, baseCollisionRadius = 0.18,
-        collisionAspectRatio = 2, anchorZ = -0.36, walkSpeed = 1, turnSpeed = 360,
+        resourceName = "grumbler", defaultScale = 0.25, baseCollisionRadius = 0.39,
+        collisionAspectRatio = 2, anchorZ = -0.78, walkSpeed = 1, turnSpeed = 360,
         hitPoints = 1, damage = 5, awakeDistance = 16, farClip = 30,
         specialAI = "henchman", defaultScript = "toad_patrol",
         detectDistance = 5, detectAngle = 90, homingDistance = 5,
