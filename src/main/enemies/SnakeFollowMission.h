@@ -25,6 +25,9 @@ extern CritterLink gorbmanBossCritter;
 // Settled here:
 // - A bend period of 0 or less (or a non-finite clock) gives no sway.
 // - The random rest draws from at least 1 value.
+// - A state the snake does not know is taken as roaming.
+// - The snake list is LinkedListMember's: a snake joins it once, as it is
+//   made, and the factory does not insert it again.
 // - One update runs at most kMaxPasses steps before yielding, so a body
 //   whose idle clip ends at once cannot loop within one tick.
 // - The sway remembers its last bend, so wendAndBend is not const.

@@ -45,14 +45,16 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsP
     }
     EXPECT_EQ(grumbler(), nullptr);
     EXPECT_GE(ticks, 55) << "two seconds";
-    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 1);
+    // With it, the garden's two snakes and three toads sleep.
+    const int garden = 5;
+    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 1 + garden);
 
     // The squad in the end room: the camera comes within its wake distance.
     script("warp_critter(find_player(), \"end\")");
     for (ticks = 0; grumbler() == nullptr && ticks < 120; ++ticks) tickWithCamera();
     game::Critter* g = grumbler();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 0);
+    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, garden);
     const mud::LocatorNode* post = game::findLocatorNode(nullptr, "grumbler_post");
     ASSERT_NE(post, nullptr);
     const bent::Vec3f at = post->getWorldPosition();
