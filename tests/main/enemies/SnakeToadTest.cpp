@@ -429,7 +429,7 @@ TEST_F(SnakeToadTest, PositionsStayFiniteOverALongRun) {
 }
 
 // The garden off the wing: two snakes on the circle of their path (centre
-// (10, 40), radius 4 in the engine's axes) and three toads.
+// (12, 5), radius 4 in the engine's axes) and three toads.
 class SampleLevelGarden : public ScriptLevel {
 protected:
     static void tickWithCamera() {
@@ -455,7 +455,7 @@ TEST_F(SampleLevelGarden, SnakesAndToadsLiveInTheGardenAndKeepToIt) {
     // on once its idle clip is over.
     game::Critter* child = game::getActiveChild();
     ASSERT_NE(child, nullptr);
-    const bent::Vec3f corner(5.0f, 47.0f, child->position.z);
+    const bent::Vec3f corner(7.0f, -1.5f, child->position.z);
     int rests = 0, wakes = 0;
     for (int t = 0; t < 2000; ++t) {
         game::globals.setGroupHealth(game::globals.maxHealth);
@@ -473,7 +473,7 @@ TEST_F(SampleLevelGarden, SnakesAndToadsLiveInTheGardenAndKeepToIt) {
         for (const game::Critter* c : game::Critter::getCritterList()) {
             if (c->species == nullptr || c->species->name != "gardensnake") continue;
             ASSERT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
-            const float dx = c->position.x - 10.0f, dy = c->position.y - 40.0f;
+            const float dx = c->position.x - 12.0f, dy = c->position.y - 5.0f;
             ASSERT_LE(std::sqrt(dx * dx + dy * dy), 4.0f + 0.3f) << "tick " << t;
         }
     }
