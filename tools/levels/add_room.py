@@ -347,13 +347,76 @@ def cut_door_in_cell(level, cell_name, door_lo, door_hi, axis):
                     continue
                 quad = quad_of(indices[k:k + 6])
                 if quad is None:
-                    raise SystemExit("add_room: cell \"%s\" is not made of quads" % cell_name)
+                    break
                 quads.append([points[i] for i in quad])
-            fresh = level.add_primitive(quads, prim.get("material"))
+            else:
+                fresh = level.add_primitive(quads, prim.get("material"))
+                prim["attributes"]["POSITION"] = fresh["attributes"]["POSITION"]
+                prim["indices"] = fresh["indices"]
+                return
+            break
+    # A tidied cell is made of single triangles: each one in the door's
+    # plane loses the part inside the doorway.
+    done = False
+    for prim in gltf["meshes"][node["mesh"]]["primitives"]:
+        points = level.read(prim["attributes"]["POSITION"])
+        indices = level.read(prim["indices"])
+        pieces, cut = [], False
+        for t in range(0, len(indices) - 2, 3):
+            tri = [points[i] for i in indices[t:t + 3]]
+            left = triangle_without_door(tri, door_lo, door_hi, axis)
+            cut = cut or left is not None
+            pieces += [tri] if left is None else left
+        if cut:
+            fresh = level.add_primitive(pieces, prim.get("material"))
             prim["attributes"]["POSITION"] = fresh["attributes"]["POSITION"]
             prim["indices"] = fresh["indices"]
-            return
+            done = True
+    if done:
+        return
     raise SystemExit("add_room: no wall of cell \"%s\" holds the door" % cell_name)
+
+
+def clip_polygon(poly, i, limit, keep_below):
+    """The part of a convex polygon on one side of the plane p[i] = limit."""
+    out = []
+    for k in range(len(poly)):
+        a, b = poly[k], poly[(k + 1) % len(poly)]
+        ina = a[i] <= limit if keep_below else a[i] >= limit
+        inb = b[i] <= limit if keep_below else b[i] >= limit
+        if ina:
+            out.append(a)
+        if ina != inb:
+            f = (limit - a[i]) / (b[i] - a[i])
+            out.append([a[j] + f * (b[j] - a[j]) for j in range(3)])
+    return out
+
+
+def triangle_without_door(tri, door_lo, door_hi, axis):
+    """The triangle less the doorway, as triangles in its winding, when it
+    lies in the door's plane and meets the doorway; None otherwise."""
+    if any(abs(p[axis] - door_lo[axis]) > 1e-6 for p in tri):
+        return None
+    u, v = [i for i in range(3) if i != axis]
+    lo = [min(p[i] for p in tri) for i in range(3)]
+    hi = [max(p[i] for p in tri) for i in range(3)]
+    if any(hi[i] <= door_lo[i] + 1e-6 or lo[i] >= door_hi[i] - 1e-6 for i in (u, v)):
+        return None
+    # Four pieces outside the doorway: beyond each u side, then beyond each
+    # v side between them.
+    polys = [clip_polygon(tri, u, door_lo[u], True), clip_polygon(tri, u, door_hi[u], False)]
+    middle = clip_polygon(clip_polygon(tri, u, door_lo[u], False), u, door_hi[u], True)
+    polys += [clip_polygon(middle, v, door_lo[v], True), clip_polygon(middle, v, door_hi[v], False)]
+    out = []
+    for poly in polys:
+        for k in range(1, len(poly) - 1):
+            piece = [poly[0], poly[k], poly[k + 1]]
+            a = [piece[1][j] - piece[0][j] for j in range(3)]
+            b = [piece[2][j] - piece[0][j] for j in range(3)]
+            area = (a[u] * b[v] - a[v] * b[u])
+            if abs(area) > 1e-9:
+                out.append(piece)
+    return out
 
 
 def ramp_quads(r):

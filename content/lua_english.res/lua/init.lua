@@ -113,6 +113,30 @@ species = {
         canBeTargeted = false, invulnerable = true, flashOnInvulnerable = false,
         defaultScript = "idle",
     },
+    -- The garden off the wing: snakes that slither about their path's
+    -- circle in a swaying line (maxBend degrees each way, a half sway every
+    -- bendPeriod seconds) and bolt when the child comes within panicDistance;
+    -- toads that sit, lash their tongues at a child they see and hop, at it
+    -- when it is within homingDistance. Both wear the grumbler's body, small
+    -- (it has no jump clip, so a toad's hop is short), and sleep until the
+    -- player comes near, as he does.
+    gardensnake = {
+        resourceName = "grumbler", defaultScale = 0.2, baseCollisionRadius = 0.39,
+        collisionAspectRatio = 1.5, anchorZ = -0.585, walkSpeed = 1.2, runSpeed = 3,
+        turnSpeed = 360, hitPoints = 1, canBeTargeted = false, awakeDistance = 16, farClip = 30,
+        specialAI = "snake", defaultScript = "snake_follow garden_snakes",
+        trackingDistance = 6, panicDistance = 3, panicSpeed = 4, panicTime = 1,
+        maxBend = 60, bendPeriod = 0.8, pathFollowPriority = 0.5,
+    },
+    gardentoad = {
+        resourceName = "grumbler", defaultScale = 0.25, baseCollisionRadius = 0.39,
+        collisionAspectRatio = 2, anchorZ = -0.78, walkSpeed = 1, turnSpeed = 360,
+        hitPoints = 1, damage = 5, awakeDistance = 16, farClip = 30,
+        specialAI = "henchman", defaultScript = "toad_patrol",
+        detectDistance = 5, detectAngle = 90, homingDistance = 5,
+        idleMinTime = 1, idleMaxTime = 2, jumpAirTime = 0.5, jumpCruiseSpeed = 3,
+        jumpMaxSpeed = 8, tongueLength = 2, tongueEffectJoint = "head",
+    },
     -- A prop with no body: it stands in the way and is never a target.
     signpost = {
         baseCollisionRadius = 0.2, collisionAspectRatio = 4, shadowSize = 0,

@@ -7,6 +7,7 @@
 #include "main/enemies/HenchmenDamageMission.h"
 #include "main/enemies/RatRegistrations.h"
 #include "main/enemies/ThrowerAttackMission.h"
+#include "main/enemies/SnakeToadRegistrations.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void initEnemiesModule() {
     AIDispatch::registerMissionFactory("cannon", aiCannonMission);
     AIDispatch::registerMissionFactory("cannon_attack", cannonAttackMission);
     registerRatMissions();
+    registerSnakeAndToadMissions();
 }
 
 }  // namespace game

@@ -61,14 +61,16 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsB
     }
     EXPECT_EQ(grumbler(), nullptr);
     EXPECT_GE(ticks, 55) << "two seconds";
-    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 1);
+    // With it, the garden's two snakes and three toads sleep.
+    const int garden = 5;
+    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 1 + garden);
 
     // The squad in the end room: the camera comes within its wake distance.
     script("warp_critter(find_player(), \"end\")");
     for (ticks = 0; grumbler() == nullptr && ticks < 120; ++ticks) tickWithCamera();
     game::Critter* g = grumbler();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, 0);
+    EXPECT_EQ(game::SleepHandlerImp::s_nSleeping, garden);
     // It walks its beat. The greeter, made invulnerable by the level's
     // script, never flashes as a hurt critter.
     float greeterAlpha = 1.0f;

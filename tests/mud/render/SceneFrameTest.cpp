@@ -437,8 +437,8 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     ASSERT_NE(levl, nullptr);
     const twig::LevelResource* level = twig::LevelResource::at(levl);
     EXPECT_EQ(level->getCollisionSection(), tern);
-    // The three rooms, the wing beside the end room and the music room
-    // beside the entry.
+    // The three rooms, the wing beside the end room, the garden off it and
+    // the music room beside the entry.
     EXPECT_EQ(level->getCellCount(), 5u);
     EXPECT_EQ(level->getPortalCount(), 4u);
     renderer.initializeRenderer(level, 64);
