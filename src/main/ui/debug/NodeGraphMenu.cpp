@@ -96,8 +96,10 @@ bool NodeGraphMenu::buildNodeMenu() {
         return true;
     }
     if (g->getDebugGraph() == nullptr) {
-        lineItem("Debug info not present");
-        return true;
+        MenuItem* line = lineItem("Debug info not present");
+        line->fixedColour = 7;
+        line->colourIndex = 7;
+        ++head;
     }
     // Children by parent; the walk below visits each node once, so a loop
     // of parents in the data cannot make it run for ever.

@@ -14,6 +14,8 @@ class NodeGraph;
 // the hierarchy comes from each DAG node's parent index. A parent that is
 // no DAG node of the graph, or a chain that loops, hangs the node directly
 // under this line; every index read from the graph is range-checked.
+// Without debug information the list starts with the line "Debug info not
+// present" and still shows the nodes, since it needs only those indices.
 class NodeGraphMenu : public MenuItem {
 public:
     NodeGraphMenu(NodeGraph* graph, const bent::FString<kTextSize>& name);

@@ -150,14 +150,16 @@ void NodeInfoMenu::addOutputs() {
 }
 
 void NodeInfoMenu::showNode(MenuItem* item, void* n) {
-    Menu* top = item->getTopMenu();
+    // Every line with this callback lies on a node page.
     auto* page = static_cast<NodeInfoMenu*>(item->getMenu());
-    if (page == nullptr || top == nullptr) return;
+    if (page == nullptr) return;
     NodeGraph* g = page->getNodeGraph();
     if (g == nullptr) {
         item->setText("NodeGraph has vanished");
         return;
     }
+    Menu* top = item->getTopMenu();
+    if (top == nullptr || n == nullptr) return;
     top->stack->pushMenu(new NodeInfoMenu(g, static_cast<Node*>(n)));
 }
 
