@@ -9,6 +9,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/CheatHandler.h"
+#include "main/ui/debug/CharacterMenu.h"
 #include "main/ui/debug/DebugOptionsMenu.h"
 #include "main/ui/debug/DynGraphMenu.h"
 #include "main/ui/debug/GameStateMenu.h"
@@ -29,6 +30,7 @@ DebugMenu::DebugMenu(CheatHandler* o) : owner(o), dynGraphMenu(nullptr) {
     lineItem("Reset all gamestates and reload current level")
         ->setSelectCallback(reloadCurrentLevel, reinterpret_cast<void*>(intptr_t{1}));
     addChild(new TeleportMenu(owner));
+    addChild(new mud::CharacterMenu());
     addChild(new SoundMenu());
     addChild(new DebugOptionsMenu());
     addChild(new mud::GameStateMenu());

@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/Sim.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/CheatHandler.h"
+#include "main/ui/debug/CharacterMenu.h"
 #include "main/ui/debug/DebugMenu.h"
 #include "main/ui/debug/GameStateMenu.h"
 #include "main/ui/debug/LevelMenu.h"
@@ -19,6 +22,7 @@
 #include "main/ui/debug/NodeGraphMenu.h"
 #include "main/ui/debug/NodeInfoMenu.h"
 #include "main/ui/debug/NodeItem.h"
+#include "main/ui/debug/PreviewThing.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
 #include "support/GoldenImage.h"
@@ -296,6 +300,86 @@ TEST_F(DebugMenuLevelTest, TheNodeInspectorWalksTheLevelGraphAndSurvivesItsUnloa
     MenuItem* keptLink = keptPage->lineItem("link");
     mud::NodeInfoMenu::showNode(keptLink, nullptr);
     EXPECT_STREQ(keptLink->getText(), "NodeGraph has vanished");
+}
+
+TEST_F(DebugMenuLevelTest, TheCharacterPreviewPlaysTheEldestsClipsInALoop) {
+    enterSequence();
+    tick(2);
+    ASSERT_TRUE(choose("Character preview..."));
+    auto* chars = static_cast<mud::CharacterMenu*>(childNamed(top(), "Character preview..."));
+    ASSERT_NE(chars, nullptr);
+    mud::PreviewThing* preview = chars->preview;
+    ASSERT_NE(preview, nullptr);
+    // In front of the camera's focus, on the ground.
+    mud::Thing* focus = mud::Camera::getStack()->getActiveCamera()->getFocus();
+    ASSERT_NE(focus, nullptr);
+    bent::Vec3f d = preview->getCellPosition() - focus->getPos();
+    d.z = 0.0f;
+    EXPECT_NEAR(d.length(), mud::CharacterMenu::kDistance, 0.05f);
+    EXPECT_STREQ(chars->getChild(1)->getText(), "Blend animation transitions: false");
+    ASSERT_TRUE(choose("characters/quessa"));
+    auto* model = static_cast<mud::AnimMenu*>(childNamed(chars, "characters/quessa"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->getChildCount(), 3) << "Show this model and the clips";
+    EXPECT_STREQ(model->getChild(0)->getText(), "Show this model");
+    // Queue the first clip twice and the second once, before any model is
+    // shown: the model comes first.
+    auto* a = static_cast<mud::OrderedItem*>(model->getChild(1));
+    auto* b = static_cast<mud::OrderedItem*>(model->getChild(2));
+    a->onSelect();
+    b->onSelect();
+    a->onSelect();
+    EXPECT_EQ(std::string(a->getText()), a->name.c_str() + std::string(" [1, 3]"));
+    EXPECT_EQ(std::string(b->getText()), b->name.c_str() + std::string(" [2]"));
+    EXPECT_EQ(std::string(model->getText()), "characters/quessa [1]");
+    ASSERT_EQ(preview->getEntries().size(), 1u);
+    EXPECT_EQ(preview->getEntries()[0].queue.size(), 3u);
+    // Out of the menu the level runs, and the clips play in turn and start over.
+    cancel();
+    ASSERT_FALSE(handler().inMenu());
+    std::vector<int> seen;
+    for (int i = 0; i < 900 && seen.size() < 5; ++i) {
+        tick();
+        const int at = preview->getCurrentAnimIndex(0);
+        if (seen.empty() || seen.back() != at) seen.push_back(at);
+    }
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[1], 1);
+    EXPECT_EQ(seen[2], 2);
+    EXPECT_EQ(seen[3], 0);
+    // A queued model line stays open; clearing lets it close.
+    EXPECT_TRUE(model->onExpandCollapse(false));
+    chars->clearAnims();
+    EXPECT_EQ(std::string(a->getText()), a->name.c_str());
+    EXPECT_FALSE(model->onExpandCollapse(false));
+    // Closing the line takes the preview away.
+    EXPECT_FALSE(chars->onExpandCollapse(false));
+    EXPECT_EQ(chars->preview, nullptr);
+    EXPECT_STREQ(chars->getText(), "Character preview...");
+}
+
+TEST_F(DebugMenuLevelTest, APreviewBodyWithoutClipsOrWithOnlySyncPointsHoldsItsPose) {
+    mud::PreviewThing preview;
+    EXPECT_EQ(preview.addBody("characters/nobody", -1, nullptr), -1);
+    EXPECT_FALSE(preview.addAnim("characters/quessa/idle", -1, false)) << "no body yet";
+    const int id = preview.addBody("characters/quessa", -1, nullptr);
+    ASSERT_EQ(id, 0);
+    EXPECT_FALSE(preview.addAnim("characters/quessa/no_such_clip", -1, false));
+    tick();  // nothing queued: nothing to play
+    EXPECT_EQ(preview.getCurrentAnimIndex(id), -1);
+    // Synchronisation points alone: released and waiting again, but only a
+    // bounded number of times in one frame.
+    EXPECT_TRUE(preview.addSync(-1));
+    EXPECT_TRUE(preview.addSync(-1));
+    tick(2);
+    EXPECT_NE(preview.getEntries()[0].playState, mud::PreviewThing::PLAY_FREE);
+    // The extents: a 4 by 4 by 4 cube about the position.
+    preview.warp(bent::Vec3f(1, 2, 3), bent::Quat4f(), nullptr);
+    EXPECT_EQ(preview.getRenderExtents().min, bent::Vec3f(-1, 0, 1));
+    EXPECT_EQ(preview.getRenderExtents().max, bent::Vec3f(3, 4, 5));
+    preview.clearBody(-1);
+    EXPECT_TRUE(preview.getEntries().empty());
 }
 
 // The debug menu as drawn over the rooms, looked at.
