@@ -12,5 +12,14 @@ void dagInfo(NodeInfoMenu* menu);
 void transformInfo(NodeInfoMenu* menu);
 void platformInfo(NodeInfoMenu* menu);
 void levelSwitchInfo(NodeInfoMenu* menu);
+// The compiled expression: constants, variables and the byte code listed.
+//
+// Settled here: our expression data carries no source lines or variable
+// names, and names its inputs and outputs by position (the node's last
+// attributes), so input N is the attribute that many places into the
+// inputs. The code carries no length: the listing stops at an end opcode
+// that no jump passes, or at the end of the loaded bytes; an operand past its table prints "<bad>",
+// and a jump target outside the code gets no label.
+void expressionInfo(NodeInfoMenu* menu);
 
 }  // namespace mud
