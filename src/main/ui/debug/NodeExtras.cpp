@@ -13,8 +13,10 @@
 #include "elem/mud/nodes/ExpressionNode.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/PSystemNode.h"
 #include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/nodes/TransformNode.h"
+#include "elem/mud/particles/PSystem.h"
 #include "elem/resdata/NodeInfo.h"
 #include "main/ui/debug/NodeInfoMenu.h"
 
@@ -63,6 +65,22 @@ std::string linkText(NodeInfoMenu* menu, int attribute, bool incoming) {
     return "<unknown>";
 }
 
+// A header over one selectable line per node, "name [type]", names padded
+// to the longest; "title: <none>" for no nodes.
+void nodeList(NodeInfoMenu* menu, const char* title, const std::vector<Node*>& nodes) {
+    if (nodes.empty()) {
+        header(menu)->setText("%s: <none>", title);
+        return;
+    }
+    int width = 0;
+    for (Node* n : nodes) width = std::max(width, static_cast<int>(std::strlen(n->name())));
+    MenuItem* h = header(menu);
+    h->setText("%s:", title);
+    for (Node* n : nodes)
+        h->lineItem("%-*s [%s]", width, n->name(), typeName(n))
+            ->setSelectCallback(NodeInfoMenu::showNode, n);
+}
+
 const char* orNone(const char* s) { return s != nullptr && s[0] != '\0' ? s : "<none>"; }
 
 }  // namespace
@@ -71,6 +89,7 @@ void initNodeExtras() {
     NodeMenuExtra::reg("dag", dagInfo);
     NodeMenuExtra::reg("transform", transformInfo);
     NodeMenuExtra::reg("platform", platformInfo);
+    NodeMenuExtra::reg("pSystem", pSystemInfo);
     NodeMenuExtra::reg("levelSwitch", levelSwitchInfo);
     NodeMenuExtra::reg("expression", expressionInfo);
 }
@@ -102,22 +121,44 @@ void transformInfo(NodeInfoMenu* menu) {
     const size_t limit = g != nullptr ? static_cast<size_t>(g->getNodeCount()) : 0;
     for (DagNode* c = t->firstChild; c != nullptr && kids.size() < limit; c = c->nextSibling)
         kids.push_back(c);
-    if (kids.empty()) {
-        header(menu)->setText("%s: <none>", "Children");
-        return;
-    }
-    int width = 0;
-    for (Node* k : kids) width = std::max(width, static_cast<int>(std::strlen(k->name())));
-    MenuItem* h = header(menu);
-    h->setText("%s:", "Children");
-    for (Node* k : kids)
-        h->lineItem("%-*s [%s]", width, k->name(), typeName(k))
-            ->setSelectCallback(NodeInfoMenu::showNode, k);
+    nodeList(menu, "Children", kids);
 }
 
 void platformInfo(NodeInfoMenu* menu) {
     PlatformNode* p = menu->getNode()->isPlatformNode();
     if (p != nullptr) header(menu)->setText("GroundType: %s", orNone(p->getGroundTypeString()));
+}
+
+void pSystemInfo(NodeInfoMenu* menu) {
+    // Registered by type name: only particle-system nodes carry it.
+    auto* p = static_cast<PSystemNode*>(menu->getNode());
+    const twig::NodeData* record = p->record;
+    if (PSystem* system = p->getSystem())
+        header(menu)->setText("Particles: %d active, %d alloc, %d max",
+                              system->block.getLiveCount(), system->block.getCapacity(),
+                              system->block.limit);
+    else
+        header(menu)->setText("Particles: <missing system>");
+    const int rendererIndex = record->loadS32(PSystemNode::kRendererOffset);
+    Node* renderer =
+        rendererIndex >= 0 ? menu->nodeAt(static_cast<unsigned>(rendererIndex)) : nullptr;
+    if (renderer != nullptr) {
+        MenuItem* line = header(menu);
+        line->setText("Particle Renderer: %s [%s]", renderer->name(), typeName(renderer));
+        line->setSelectCallback(NodeInfoMenu::showNode, renderer);
+    } else {
+        header(menu)->setText("Particle Renderer: <none>");
+    }
+    // The component list from the record, each index checked against the graph.
+    std::vector<Node*> parts;
+    const int count = record->loadS32(PSystemNode::kCountOffset);
+    const auto* list = static_cast<const uint8_t*>(record->loadRel(PSystemNode::kListOffset));
+    NodeGraph* g = menu->getNodeGraph();
+    const int limit = g != nullptr ? g->getNodeCount() : 0;
+    for (int i = 0; list != nullptr && i < count && i < limit; ++i)
+        if (Node* n = menu->nodeAt(static_cast<unsigned>(bent::loadBES32(list + 4 * i))))
+            parts.push_back(n);
+    nodeList(menu, "Particle Components", parts);
 }
 
 void levelSwitchInfo(NodeInfoMenu* menu) {

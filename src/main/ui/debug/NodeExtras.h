@@ -12,6 +12,9 @@ void dagInfo(NodeInfoMenu* menu);
 void transformInfo(NodeInfoMenu* menu);
 void platformInfo(NodeInfoMenu* menu);
 void levelSwitchInfo(NodeInfoMenu* menu);
+// Settled here: the component list's length comes from the record and is
+// bounded by the graph's node count; an index the graph lacks is skipped.
+void pSystemInfo(NodeInfoMenu* menu);
 // The compiled expression: constants, variables and the byte code listed.
 //
 // Settled here: our expression data carries no source lines or variable

@@ -285,6 +285,12 @@ TEST_F(DebugMenuLevelTest, TheNodeInspectorWalksTheLevelGraphAndSurvivesItsUnloa
     cancel();
     EXPECT_EQ(handler().getMenuStack()->size(), 1);
 
+    // Every node of the level has a page, with its type's details.
+    for (int i = 0; i < graph->getNodeCount(); ++i) {
+        bent::ref<Menu> p(new mud::NodeInfoMenu(graph, graph->getNode(i)));
+        EXPECT_GE(p->getChildCount(), 6) << graph->getNode(i)->name();
+    }
+
     // Lines kept past the graph's end report it instead of reading it.
     bent::ref<mud::NodeGraphMenu> held(new mud::NodeGraphMenu(graph, bent::FString<100>("probe")));
     auto* nodeLine = static_cast<mud::NodeItem*>(line->getChild(1));
