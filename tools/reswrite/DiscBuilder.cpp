@@ -139,7 +139,7 @@ const Importer* findImporter(const std::string& extension) {
 }
 
 bool buildFile(const fs::path& content, const fs::path& folder, const fs::path& out,
-               std::string* error) {
+               std::string* error, MetaInfoFile* figures) {
     std::vector<fs::path> sources;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file() || e.path().filename().string()[0] == '.') continue;
@@ -168,6 +168,11 @@ bool buildFile(const fs::path& content, const fs::path& folder, const fs::path& 
         DiscSource source{name, src, bytes, content};
         if (!importer->import(writer, source, error)) return false;
     }
+    for (size_t i = 0; i < writer.resourceCount(); ++i) {
+        const uint32_t t = writer.resourceTag(i);
+        if (t == tag("body") || t == tag("banm"))
+            figures->resources.push_back({writer.resourceName(i), t});
+    }
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
     if (!writer.writeFile(out.string())) {
@@ -175,6 +180,89 @@ bool buildFile(const fs::path& content, const fs::path& folder, const fs::path& 
         return false;
     }
     return true;
+}
+
+// The keys of the script table levels (each ["name"] = { ... } at its top),
+// read from the start-up script's text.
+bool levelNames(const fs::path& script, std::vector<std::string>* names, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readAll(script, &bytes)) {
+        *error = "cannot read " + script.string();
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    size_t at = text.find("\nlevels = {");
+    if (at == std::string::npos) {
+        *error = script.string() + ": no levels table";
+        return false;
+    }
+    at = text.find('{', at) + 1;
+    int depth = 1;
+    for (size_t i = at; i < text.size() && depth > 0; ++i) {
+        const char c = text[i];
+        if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (c == '"') {
+            i = text.find('"', i + 1);
+            if (i == std::string::npos) break;
+        } else if (c == '[' && depth == 1 && i + 1 < text.size() && text[i + 1] == '"') {
+            const size_t end = text.find("\"]", i + 2);
+            if (end == std::string::npos) break;
+            names->push_back(text.substr(i + 2, end - i - 2));
+            i = end + 1;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        }
+    }
+    if (depth != 0) {
+        *error = script.string() + ": the levels table does not end";
+        return false;
+    }
+    return true;
+}
+
+bool writeMetaFile(const fs::path& out, const std::string& meta,
+                   const std::vector<MetaInfoFile>& files, std::string* error) {
+    ResourceFileWriter writer;
+    writer.addResource(meta, tag("minf"), makeMetaInfo(files));
+    if (!writer.writeFile(out.string())) {
+        *error = "cannot write " + out.string();
+        return false;
+    }
+    return true;
+}
+
+// The developer tools' lists: "levellist.res" (every levels entry as a
+// "levl" entry, when the disc has its start-up script) and "animlist.res" (each figure file's
+// bodies and animations, a name held once, by the first file that has it).
+bool writeDeveloperLists(const fs::path& content, const fs::path& disc,
+                         const std::vector<MetaInfoFile>& figureFiles, std::string* error) {
+    // A disc without the start-up script has no level list.
+    const fs::path script = content / "lua_english.res" / "lua" / "init.lua";
+    std::error_code ec;
+    if (fs::exists(script, ec)) {
+        std::vector<std::string> levels;
+        if (!levelNames(script, &levels, error)) return false;
+        MetaInfoFile list{"lua_english.res", {}};
+        for (const std::string& l : levels) list.resources.push_back({l, tag("levl")});
+        if (!writeMetaFile(disc / "levellist.res", "levellist", {list}, error)) return false;
+    }
+
+    std::vector<MetaInfoFile> figures;
+    std::vector<std::string> seen;
+    for (const MetaInfoFile& f : figureFiles) {
+        MetaInfoFile kept{f.name, {}};
+        for (const MetaInfoFile::Entry& e : f.resources) {
+            if (std::find(seen.begin(), seen.end(), e.name) != seen.end()) continue;
+            seen.push_back(e.name);
+            kept.resources.push_back(e);
+        }
+        if (!kept.resources.empty()) figures.push_back(kept);
+    }
+    return writeMetaFile(disc / "animlist.res", "animlist", figures, error);
 }
 
 }  // namespace
@@ -193,11 +281,15 @@ bool buildDisc(const std::string& contentDir, const std::string& discDir, std::s
         }
     }
     std::sort(files.begin(), files.end());
+    std::vector<MetaInfoFile> figures;
     for (const fs::path& folder : files) {
-        fs::path out = fs::path(discDir) / folder.lexically_relative(contentDir);
-        if (!buildFile(contentDir, folder, out, error)) return false;
+        const fs::path rel = folder.lexically_relative(contentDir);
+        fs::path out = fs::path(discDir) / rel;
+        MetaInfoFile figure{rel.generic_string(), {}};
+        if (!buildFile(contentDir, folder, out, error, &figure)) return false;
+        if (!figure.resources.empty()) figures.push_back(figure);
     }
-    return true;
+    return writeDeveloperLists(contentDir, discDir, figures, error);
 }
 
 }  // namespace reswrite

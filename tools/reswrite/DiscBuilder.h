@@ -12,7 +12,9 @@
 // (.lua: a script, packed; .wav: a sound, ADPCM; .tone: a sound made here
 // from "sine HZ SECONDS LEVEL", then "loop" for a looping one; .png: a surface, RGBA8, one level;
 // .effect: an effect graph, see EffectImporter.h). Files whose names begin with
-// '.' are skipped.
+// '.' are skipped. Beside them it writes the developer tools' lists:
+// "levellist.res" (the keys of the start-up script's levels table) and
+// "animlist.res" (where each body and animation of the disc lies).
 namespace reswrite {
 
 // One source file of a resource folder, for the importers.

@@ -96,6 +96,11 @@ public:
     // Leaves the index resource out (the header then points at offset 0).
     void omitIndex() { withIndex_ = false; }
 
+    // The resources added so far, in order (names and tags).
+    size_t resourceCount() const { return resources_.size(); }
+    const std::string& resourceName(size_t i) const { return resources_[i].name; }
+    uint32_t resourceTag(size_t i) const { return resources_[i].tag; }
+
     std::vector<uint8_t> build(Layout* layout = nullptr) const;
     // Writes the file; false on failure.
     bool writeFile(const std::string& path) const;

@@ -264,6 +264,7 @@ void BaseLevel::onFinalRender() {
     rancid::drawQueuedDebugLines();
     mud::renderDebugData();
     drawScreenOverlays();
+    m_cheatHandler.renderUI();
     if (mud::g_sim != nullptr && mud::g_sim->fader != nullptr) {
         const bent::Color4f& colour = mud::g_sim->fader->getColor();
         if (colour.a != 0.0f) drawFadeQuad(colour);

@@ -78,6 +78,7 @@ public:
 
     MenuTask* getActiveMenu() const { return m_menuStack.empty() ? nullptr : m_menuStack.back(); }
     bool isCheatMenuUp() const { return m_cheatHandler.cheatingActive(); }
+    CheatHandler& getCheatHandler() { return m_cheatHandler; }
     // The levels entry's puzzlepiecetype, an integer; 0 by default.
     int puzzleType() const;
     // Parks the live effect graphs (true) or deletes the live ones and brings

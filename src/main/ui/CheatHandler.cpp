@@ -4,13 +4,19 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/Sim.h"
 #include "main/camera/FreeCamera.h"
 #include "main/player/GameController.h"
+#include "main/ui/debug/DebugMenu.h"
+#include "main/ui/debug/MenuStack.h"
 
 namespace game {
 
 namespace {
+
+constexpr uint32_t kPadLeft = 1u << 28, kPadRight = 1u << 29, kPadUp = 1u << 30,
+                   kPadDown = 1u << 31;
 
 struct CheatOptions {
     bent::DebugOption debugCamera{"enable debug camera"};
@@ -27,19 +33,27 @@ bool validButton(int b) { return b >= 0 && b < bent::BUTTON_UNMAPPED; }
 
 }  // namespace
 
+const uint32_t kCheatTokens[kCheatCodeCount][kCheatCodeWords] = {
+    {kPadUp, kPadUp, kPadDown, kPadDown, kPadLeft, kPadRight, kPadLeft, kPadRight, kPadUp, kPadDown,
+     kPadLeft, kPadRight, 0},
+};
+
 void registerCheatDebugOptions() {
     bent::DebugOption("enable cheat buttons", 0, 0, 2);
     bent::DebugOption("enable debug camera", 1, 0, 2);
     bent::DebugOption("debug camera pauses game", 1, 0, 2);
 }
 
-CheatHandler::CheatHandler() {
+CheatHandler::CheatHandler() : m_menuStack(new mud::MenuStack()) {
     m_input.port = 0;
     m_input.initControllerState();
     std::memset(m_latches, 0, sizeof m_latches);
 }
 
-CheatHandler::~CheatHandler() { destroyFreeCamera(); }
+CheatHandler::~CheatHandler() {
+    delete m_menuStack;
+    destroyFreeCamera();
+}
 
 void CheatHandler::takeInput(const bent::ControllerState& state) {
     m_input = state;
@@ -102,6 +116,7 @@ void CheatHandler::handleInput(float tickLength) {
             if (newPress && validButton(cheat) && cheat != activate &&
                 m_input.buttons[cheat] > 0.0f && options().debugCamera.get() != 0)
                 startFreeCamera();
+            if (m_state == STATE_IDLE) checkForCheats(tickLength);
             handleCheats(tickLength);
             break;
         }
@@ -119,14 +134,81 @@ void CheatHandler::handleInput(float tickLength) {
             handleCheats(tickLength);
             break;
         case STATE_DEBUG_MENU:
-            // No menu is ever on the stack.
-            m_state = getFreeCamera() != nullptr ? STATE_FREE_CAMERA : STATE_IDLE;
+            if (!m_menuStack->empty())
+                m_menuStack->handleInput(tickLength);
+            else
+                m_state = getFreeCamera() != nullptr ? STATE_FREE_CAMERA : STATE_IDLE;
             break;
         default:
+            m_menuStack->clear();
             destroyFreeCamera();
             m_state = STATE_IDLE;
             break;
     }
+}
+
+bool CheatHandler::checkToken(const bent::ControllerState& state, uint32_t token) {
+    for (int b = 0; b < 4; ++b) {
+        const bool want = (token & (1u << b)) != 0;
+        if (want != (state.buttons[b] > 0.0f)) return false;
+    }
+    const bent::Vec2f* sticks[3] = {&state.mainStick, &state.cStick, &state.dpad};
+    for (int s = 0; s < 3; ++s) {
+        const uint32_t bits = token >> (20 + 4 * s);
+        const bent::Vec2f& v = *sticks[s];
+        if ((bits & 1u) != 0 && !(v.x <= -0.1f)) return false;
+        if ((bits & 2u) != 0 && !(v.x >= 0.1f)) return false;
+        if ((bits & 4u) != 0 && !(v.y >= 0.1f)) return false;
+        if ((bits & 8u) != 0 && !(v.y <= -0.1f)) return false;
+    }
+    return true;
+}
+
+void CheatHandler::checkForCheats(float tickLength) {
+    m_sequenceTimer += tickLength;
+    if (m_sequenceTimer > kCheatSequenceTimeout) {
+        m_sequencePos = 0;
+        m_sequenceTimer = 0.0f;
+    }
+    if (m_sequencePos == 0) {
+        for (int c = 0; c < kCheatCodeCount; ++c)
+            if (checkToken(m_input, kCheatTokens[c][0])) {
+                m_codeIndex = c;
+                m_sequencePos = 1;
+                return;
+            }
+        return;
+    }
+    const uint32_t token =
+        m_sequencePos < kCheatCodeWords ? kCheatTokens[m_codeIndex][m_sequencePos] : 0;
+    if (token == 0) {
+        activateCheat(static_cast<unsigned>(m_codeIndex));
+        m_sequencePos = 0;
+        m_sequenceTimer = 0.0f;
+    } else if (checkToken(m_input, token)) {
+        ++m_sequencePos;
+        m_sequenceTimer = 0.0f;
+    }
+}
+
+void CheatHandler::activateCheat(unsigned code) {
+    if (code != 0) return;
+    mud::SharedValue* window = mud::SharedValue::find("windowToUnleashTheHurricane");
+    if (window != nullptr && window->value > 0.0f) {
+        mud::SharedValue* v = mud::SharedValue::findOrCreate("unleashTheHurricane");
+        v->value = 1.0f;
+        v->callListeners();
+    }
+    openDebugMenu();
+}
+
+void CheatHandler::openDebugMenu() {
+    if (m_menuStack->empty()) m_menuStack->pushMenu(new DebugMenu(this));
+    m_state = STATE_DEBUG_MENU;
+}
+
+void CheatHandler::renderUI() {
+    if (inMenu()) m_menuStack->renderUI();
 }
 
 }  // namespace game

@@ -1,0 +1,408 @@
+// The developer menus over the sample level, driven through controller
+// port 0 as a player would: the stick sequence opens them, the level list
+// switches levels, a game state is edited and the level's graph walked.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/world/Sim.h"
+#include "main/levels/LevelTestSupport.h"
+#include "main/shell/ShellUtilities.h"
+#include "main/ui/CheatHandler.h"
+#include "main/ui/debug/CharacterMenu.h"
+#include "main/ui/debug/DebugMenu.h"
+#include "main/ui/debug/GameStateMenu.h"
+#include "main/ui/debug/LevelMenu.h"
+#include "main/ui/debug/MenuStack.h"
+#include "main/ui/debug/NodeGraphMenu.h"
+#include "main/ui/debug/NodeInfoMenu.h"
+#include "main/ui/debug/NodeItem.h"
+#include "main/ui/debug/PreviewThing.h"
+#include "platform/vi/FrameOutput.h"
+#include "platform/vi/VI.h"
+#include "support/GoldenImage.h"
+
+#ifdef TANDREL_SAMPLE_DISC
+
+namespace {
+
+using mud::Menu;
+using mud::MenuItem;
+
+const bent::Vec2f kUp(0, 1), kDown(0, -1), kLeft(-1, 0), kRight(1, 0), kNone(0, 0);
+
+class DebugMenuLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        start("loc/levels/rooms");
+        ASSERT_NE(game::BaseLevel::activeLevel, nullptr);
+        tick(20);
+    }
+    void TearDown() override {
+        for (int p = 0; p < bent::kControllerPorts; ++p)
+            bent::sControllers[p].initControllerState();
+        if (mud::SharedValue* w = mud::SharedValue::find("windowToUnleashTheHurricane"))
+            w->value = 0.0f;
+        LevelTest::TearDown();
+    }
+    static game::CheatHandler& handler() { return game::BaseLevel::activeLevel->getCheatHandler(); }
+    static Menu* top() { return handler().getMenuStack()->top(); }
+    static bent::ControllerState& pad() { return bent::sControllers[0]; }
+    static void dpad(bent::Vec2f v) {
+        pad().dpad = v;
+        tick();
+    }
+    // The twelve directions, each held for a tick and let go.
+    static void enterSequence() {
+        for (int i = 0; i < game::kCheatCodeWords - 1; ++i) {
+            const uint32_t t = game::kCheatTokens[0][i] >> 28;
+            dpad(t == 1 ? kLeft : t == 2 ? kRight : t == 4 ? kUp : kDown);
+            dpad(kNone);
+        }
+        tick();  // the end marker
+    }
+    static void stick(bent::Vec2f v) {
+        pad().mainStick = v;
+        tick();
+        pad().mainStick = kNone;
+        tick();
+    }
+    // A: armed, performed two ticks after the press, then released.
+    static void accept() {
+        press(0, bent::BUTTON_A);
+        tick(3);
+        release(0, bent::BUTTON_A);
+        pad().acknowledged[bent::BUTTON_A] = 0;
+        tick();
+    }
+    static void cancel() {
+        press(0, bent::BUTTON_B);
+        tick(3);
+        release(0, bent::BUTTON_B);
+        pad().acknowledged[bent::BUTTON_B] = 0;
+        tick();
+    }
+    static std::string selected() {
+        Menu* m = top();
+        return m != nullptr && m->getSelected() != nullptr ? m->getSelected()->getText() : "";
+    }
+    // Moves down the top menu to the line that begins with text and
+    // selects it; false when it is not reached.
+    static bool choose(const std::string& text) {
+        for (int i = 0; i < 60 && selected().rfind(text, 0) != 0; ++i) stick(kDown);
+        if (selected().rfind(text, 0) != 0) return false;
+        accept();
+        return true;
+    }
+    static MenuItem* childNamed(MenuItem* item, const std::string& prefix) {
+        for (int i = 0; i < item->getChildCount(); ++i)
+            if (std::string(item->getChild(i)->getText()).rfind(prefix, 0) == 0)
+                return item->getChild(i);
+        return nullptr;
+    }
+    static reswrite::Picture screen() {
+        reswrite::Picture p;
+        const void* xfb = VIGetNextFrameBuffer();
+        if (xfb == nullptr) return p;
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(xfb, g, rgb.data());
+        p.width = g.width;
+        p.height = g.height;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
+        return p;
+    }
+};
+
+TEST_F(DebugMenuLevelTest, TheStickSequenceOpensTheDebugMenuAndUnleashesOnlyInItsWindow) {
+    enterSequence();
+    ASSERT_TRUE(handler().inMenu());
+    EXPECT_TRUE(game::BaseLevel::activeLevel->isCheatMenuUp());
+    ASSERT_NE(top(), nullptr);
+    EXPECT_STREQ(top()->getText(), game::getBuildString());
+    mud::SharedValue* unleash = mud::SharedValue::find("unleashTheHurricane");
+    EXPECT_TRUE(unleash == nullptr || unleash->value == 0.0f);
+    // The level stands still under the menu.
+    const unsigned frame = mud::g_sim->gameScheduler->currentFrame;
+    tick(5);
+    EXPECT_EQ(mud::g_sim->gameScheduler->currentFrame, frame);
+    cancel();
+    EXPECT_EQ(handler().getState(), game::CheatHandler::STATE_IDLE);
+    EXPECT_FALSE(game::BaseLevel::activeLevel->isCheatMenuUp());
+
+    mud::SharedValue::findOrCreate("windowToUnleashTheHurricane")->value = 1.0f;
+    // Wrong directions in between are ignored.
+    dpad(kUp);
+    dpad(kNone);
+    dpad(kLeft);
+    dpad(kNone);
+    enterSequence();
+    EXPECT_TRUE(handler().inMenu());
+    unleash = mud::SharedValue::find("unleashTheHurricane");
+    ASSERT_NE(unleash, nullptr);
+    EXPECT_EQ(unleash->value, 1.0f);
+    cancel();
+}
+
+TEST_F(DebugMenuLevelTest, ASlowOrButtonHeldSequenceOpensNothing) {
+    // More than five seconds between two directions restarts the code.
+    dpad(kUp);
+    dpad(kNone);
+    tick(static_cast<int>(5.5f * mud::g_updateTicksPerSecond));
+    for (int i = 1; i < game::kCheatCodeWords - 1; ++i) {
+        const uint32_t t = game::kCheatTokens[0][i] >> 28;
+        dpad(t == 1 ? kLeft : t == 2 ? kRight : t == 4 ? kUp : kDown);
+        dpad(kNone);
+    }
+    tick(2);
+    EXPECT_FALSE(handler().inMenu());
+    tick(static_cast<int>(5.5f * mud::g_updateTicksPerSecond));
+    // X held through it: no token matches.
+    pad().buttons[bent::BUTTON_X] = 1.0f;
+    enterSequence();
+    pad().buttons[bent::BUTTON_X] = 0.0f;
+    EXPECT_FALSE(handler().inMenu());
+    EXPECT_EQ(handler().getSequencePosition(), 0);
+}
+
+TEST_F(DebugMenuLevelTest, TheLevelListStartsALevelAndClosesTheMenu) {
+    const unsigned before = game::levelStartCount();
+    enterSequence();
+    ASSERT_TRUE(handler().inMenu());
+    tick(2);
+    EXPECT_EQ(selected(), "Change level...");
+    accept();
+    MenuItem* list = top()->getChild(0);
+    ASSERT_NE(childNamed(list, "+loc"), nullptr);
+    ASSERT_NE(childNamed(list, "+boot"), nullptr);
+    ASSERT_TRUE(choose("+loc"));
+    ASSERT_NE(childNamed(childNamed(list, "-loc"), "rooms"), nullptr);
+    stick(kDown);
+    EXPECT_EQ(selected(), "rooms");
+    accept();
+    // The switch is posted and the developer menu closed.
+    EXPECT_FALSE(handler().inMenu());
+    tick(3);
+    EXPECT_EQ(active(), "loc/levels/rooms");
+    EXPECT_EQ(game::levelStartCount(), before + 1);
+}
+
+TEST_F(DebugMenuLevelTest, ALevelLineNamingNoLevelIsRefused) {
+    enterSequence();
+    ASSERT_TRUE(handler().inMenu());
+    MenuItem* item = top()->lineItem("ghost");
+    static char name[] = "loc/levels/ghost";
+    mud::LevelMenu::changeLevelCallback(item, name);
+    EXPECT_STREQ(item->getText(), "loc/levels/ghost: no such level");
+    EXPECT_TRUE(handler().inMenu());
+    std::string longName(300, 'a');
+    mud::LevelMenu::changeLevelCallback(item, &longName[0]);
+    EXPECT_STREQ(item->getText(), "Name too long");
+    tick(2);
+    EXPECT_EQ(active(), "loc/levels/rooms");
+}
+
+TEST_F(DebugMenuLevelTest, AGameStateIsEditedWithTheStickAndShownLive) {
+    mud::SharedValue::findOrCreate("devmenuProbe")->value = 2.0f;
+    enterSequence();
+    tick(2);
+    ASSERT_TRUE(choose("GameState variables..."));
+    ASSERT_TRUE(choose("All variables..."));
+    ASSERT_TRUE(choose("devmenuProbe"));
+    ASSERT_TRUE(top()->inputGrabbed());
+    tick();  // the menu hands its input over from the next tick
+    ASSERT_EQ(top()->inputState, Menu::INPUT_GRABBED);
+    // One second fully right at exponent 0: five steps of 1.
+    pad().mainStick = kRight;
+    tick(static_cast<int>(mud::g_updateTicksPerSecond + 0.5f));
+    pad().mainStick = kNone;
+    EXPECT_EQ(selected(), "devmenuProbe: 7.000000 (x1)");
+    accept();
+    EXPECT_FALSE(top()->inputGrabbed());
+    EXPECT_EQ(mud::SharedValue::find("devmenuProbe")->value, 7.0f);
+    // A value set elsewhere shows at once.
+    mud::SharedValue* v = mud::SharedValue::find("devmenuProbe");
+    v->value = 3.5f;
+    v->callListeners();
+    EXPECT_EQ(selected(), "devmenuProbe: 3.500000");
+    // Cancel restores the value it had.
+    accept();
+    pad().mainStick = kRight;
+    tick(10);
+    pad().mainStick = kNone;
+    cancel();
+    EXPECT_EQ(v->value, 3.5f);
+    EXPECT_EQ(selected(), "devmenuProbe: 3.500000");
+}
+
+TEST_F(DebugMenuLevelTest, TheNodeInspectorWalksTheLevelGraphAndSurvivesItsUnloading) {
+    enterSequence();
+    tick(2);
+    mud::NodeGraph* graph = mud::g_sim->levelGraph;
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(choose("Level NodeGraph debug..."));
+    MenuItem* line = childNamed(top(), "Level NodeGraph debug...");
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(std::string(line->getText()).find(std::to_string(graph->getNodeCount()) + " nodes"),
+              std::string::npos)
+        << line->getText();
+    ASSERT_GT(line->getChildCount(), 0);
+    // Every node of the graph is listed once, under its hierarchy parent.
+    int listed = 0;
+    MenuItem* end = line->getLast()->nextInOrder();
+    for (MenuItem* m = line->nextInOrder(); m != end; m = m->nextInOrder())
+        if (std::string(m->getText()) != "Debug info not present") ++listed;
+    EXPECT_EQ(listed, graph->getNodeCount());
+
+    // Open the first node's page, follow its first link, and go back twice.
+    stick(kDown);
+    if (selected() == "Debug info not present") stick(kDown);
+    const std::string first = selected();
+    accept();
+    ASSERT_EQ(handler().getMenuStack()->size(), 2);
+    tick(2);  // a new page takes its first presses as used
+    EXPECT_EQ(top()->getText(), first);
+    auto* page = static_cast<mud::NodeInfoMenu*>(top());
+    EXPECT_EQ(std::string(page->getChild(0)->getText()).rfind("Node type: ", 0), 0u);
+    EXPECT_EQ(std::string(page->getChild(1)->getText()).rfind("Node index: ", 0), 0u);
+    MenuItem* link = nullptr;
+    for (MenuItem* m = page->nextInOrder(); m != nullptr && link == nullptr; m = m->nextInOrder())
+        if (m->selectCallback == mud::NodeInfoMenu::showNode) link = m;
+    if (link != nullptr) {
+        link->onSelect();
+        EXPECT_EQ(handler().getMenuStack()->size(), 3);
+        tick(2);
+        cancel();
+    }
+    EXPECT_EQ(handler().getMenuStack()->size(), 2);
+    cancel();
+    EXPECT_EQ(handler().getMenuStack()->size(), 1);
+
+    // Every node of the level has a page, with its type's details.
+    for (int i = 0; i < graph->getNodeCount(); ++i) {
+        bent::ref<Menu> p(new mud::NodeInfoMenu(graph, graph->getNode(i)));
+        EXPECT_GE(p->getChildCount(), 6) << graph->getNode(i)->name();
+    }
+
+    // Lines kept past the graph's end report it instead of reading it.
+    bent::ref<mud::NodeGraphMenu> held(new mud::NodeGraphMenu(graph, bent::FString<100>("probe")));
+    auto* nodeLine = static_cast<mud::NodeItem*>(line->getChild(1));
+    bent::ref<MenuItem> keptNode(nodeLine);
+    bent::ref<Menu> keptPage(new mud::NodeInfoMenu(graph, graph->getNode(0)));
+    game::postLevelSwitch("loc/levels/rooms", nullptr);
+    tick(3);
+    held->updateText();
+    EXPECT_STREQ(held->getText(), "probe [deleted graph] -1 nodes");
+    EXPECT_FALSE(held->onExpandCollapse(true));
+    mud::NodeItem::showNode(nodeLine, nullptr);
+    EXPECT_STREQ(nodeLine->getText(), "NodeGraph has vanished");
+    MenuItem* keptLink = keptPage->lineItem("link");
+    mud::NodeInfoMenu::showNode(keptLink, nullptr);
+    EXPECT_STREQ(keptLink->getText(), "NodeGraph has vanished");
+}
+
+TEST_F(DebugMenuLevelTest, TheCharacterPreviewPlaysTheEldestsClipsInALoop) {
+    enterSequence();
+    tick(2);
+    ASSERT_TRUE(choose("Character preview..."));
+    auto* chars = static_cast<mud::CharacterMenu*>(childNamed(top(), "Character preview..."));
+    ASSERT_NE(chars, nullptr);
+    mud::PreviewThing* preview = chars->preview;
+    ASSERT_NE(preview, nullptr);
+    // In front of the camera's focus, on the ground.
+    mud::Thing* focus = mud::Camera::getStack()->getActiveCamera()->getFocus();
+    ASSERT_NE(focus, nullptr);
+    bent::Vec3f d = preview->getCellPosition() - focus->getPos();
+    d.z = 0.0f;
+    EXPECT_NEAR(d.length(), mud::CharacterMenu::kDistance, 0.05f);
+    EXPECT_STREQ(chars->getChild(1)->getText(), "Blend animation transitions: false");
+    ASSERT_TRUE(choose("characters/quessa"));
+    auto* model = static_cast<mud::AnimMenu*>(childNamed(chars, "characters/quessa"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->getChildCount(), 3) << "Show this model and the clips";
+    EXPECT_STREQ(model->getChild(0)->getText(), "Show this model");
+    // Queue the first clip twice and the second once, before any model is
+    // shown: the model comes first.
+    auto* a = static_cast<mud::OrderedItem*>(model->getChild(1));
+    auto* b = static_cast<mud::OrderedItem*>(model->getChild(2));
+    a->onSelect();
+    b->onSelect();
+    a->onSelect();
+    EXPECT_EQ(std::string(a->getText()), a->name.c_str() + std::string(" [1, 3]"));
+    EXPECT_EQ(std::string(b->getText()), b->name.c_str() + std::string(" [2]"));
+    EXPECT_EQ(std::string(model->getText()), "characters/quessa [1]");
+    ASSERT_EQ(preview->getEntries().size(), 1u);
+    EXPECT_EQ(preview->getEntries()[0].queue.size(), 3u);
+    // Out of the menu the level runs, and the clips play in turn and start over.
+    cancel();
+    ASSERT_FALSE(handler().inMenu());
+    std::vector<int> seen;
+    for (int i = 0; i < 900 && seen.size() < 5; ++i) {
+        tick();
+        const int at = preview->getCurrentAnimIndex(0);
+        if (seen.empty() || seen.back() != at) seen.push_back(at);
+    }
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[1], 1);
+    EXPECT_EQ(seen[2], 2);
+    EXPECT_EQ(seen[3], 0);
+    // A queued model line stays open; clearing lets it close.
+    EXPECT_TRUE(model->onExpandCollapse(false));
+    chars->clearAnims();
+    EXPECT_EQ(std::string(a->getText()), a->name.c_str());
+    EXPECT_FALSE(model->onExpandCollapse(false));
+    // Closing the line takes the preview away.
+    EXPECT_FALSE(chars->onExpandCollapse(false));
+    EXPECT_EQ(chars->preview, nullptr);
+    EXPECT_STREQ(chars->getText(), "Character preview...");
+}
+
+TEST_F(DebugMenuLevelTest, APreviewBodyWithoutClipsOrWithOnlySyncPointsHoldsItsPose) {
+    mud::PreviewThing preview;
+    EXPECT_EQ(preview.addBody("characters/nobody", -1, nullptr), -1);
+    EXPECT_FALSE(preview.addAnim("characters/quessa/idle", -1, false)) << "no body yet";
+    const int id = preview.addBody("characters/quessa", -1, nullptr);
+    ASSERT_EQ(id, 0);
+    EXPECT_FALSE(preview.addAnim("characters/quessa/no_such_clip", -1, false));
+    tick();  // nothing queued: nothing to play
+    EXPECT_EQ(preview.getCurrentAnimIndex(id), -1);
+    // Synchronisation points alone: released and waiting again, but only a
+    // bounded number of times in one frame.
+    EXPECT_TRUE(preview.addSync(-1));
+    EXPECT_TRUE(preview.addSync(-1));
+    tick(2);
+    EXPECT_NE(preview.getEntries()[0].playState, mud::PreviewThing::PLAY_FREE);
+    // The extents: a 4 by 4 by 4 cube about the position.
+    preview.warp(bent::Vec3f(1, 2, 3), bent::Quat4f(), nullptr);
+    EXPECT_EQ(preview.getRenderExtents().min, bent::Vec3f(-1, 0, 1));
+    EXPECT_EQ(preview.getRenderExtents().max, bent::Vec3f(3, 4, 5));
+    preview.clearBody(-1);
+    EXPECT_TRUE(preview.getEntries().empty());
+}
+
+// The debug menu as drawn over the rooms, looked at.
+TEST_F(DebugMenuLevelTest, GoldenDebugMenu) {
+    enterSequence();
+    ASSERT_TRUE(handler().inMenu());
+    tick(2);
+    stick(kDown);
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        game::gameRenderFrame(2.0f / 59.94f);
+    }
+    const reswrite::Picture p = screen();
+    ASSERT_FALSE(p.rgba.empty());
+    EXPECT_TRUE(goldentest::matchesGoldenPicture("debug_menu", p));
+}
+
+}  // namespace
+
+#endif
