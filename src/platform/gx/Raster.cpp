@@ -56,6 +56,7 @@ struct DrawState {
     uint32_t lodCoordMask;           // coordinates whose derivatives a LOD needs
     uint16_t tevRegisters;           // register channels read before written
     uint8_t texMode[GX_MAX_TEXMAP];  // how each map samples (kTex...)
+    uint8_t mipWide;                 // general maps sampleMip8 takes, one bit a map
     bool fastWrite, blendAlpha;
     bool depthOnly;  // no colour, alpha or alpha test: the combiner's output is unused
     bool depthFill;  // depthOnly, and every pixel takes its depth (always, written)
@@ -90,6 +91,10 @@ uint8_t texModeOf(const TexUnit& u) {
         return kTexBilinearRepeat;
     return minLinear ? kTexLinear : kTexNearest;
 }
+
+#if TANDREL_RASTER_AVX2
+bool mipFits8(const TexUnit& u);
+#endif
 
 struct TriSetup {
     int state;
@@ -183,7 +188,13 @@ void compileState(DrawState& ds) {
     ds.texGeneration = texUnitGeneration();
     ds.tevRegisters = tevRegistersRead(ds.stages, ps.numStages);
     ds.lodCoordMask = 0;
-    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) ds.texMode[m] = texModeOf(ds.tex[m]);
+    ds.mipWide = 0;
+    for (int m = 0; m < int(GX_MAX_TEXMAP); ++m) {
+        ds.texMode[m] = texModeOf(ds.tex[m]);
+#if TANDREL_RASTER_AVX2
+        if (ds.texMode[m] == kTexGeneral && mipFits8(ds.tex[m])) ds.mipWide |= 1u << m;
+#endif
+    }
     for (int i = 0; i < ps.numStages; ++i) {
         const TevStage& st = ds.stages[i];
         if (st.texMap >= 0 && st.texCoord >= 0 && ds.texMode[st.texMap] == kTexGeneral)
@@ -585,12 +596,14 @@ TANDREL_AVX2 inline void store16x16(int16_t* out, __m256i a, __m256i b) {
 // equal), each row's two corners come from one 64-bit pair, half the
 // gathered elements; the pairs of lanes 0, 1, 4, 5 and of 2, 3, 6, 7 then
 // split into the lanes in order.
-TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0, __m256i r1,
-                                       __m256i xa, __m256i xb, __m256i* corner) {
-    const __m256i p = _mm256_min_epi32(_mm256_min_epi32(xa, xb), _mm256_set1_epi32(width - 2));
+// Each lane's width may differ (lanes on different mip levels): widthLess2
+// holds width - 2 per lane and wide says that every lane's width is >= 2.
+TANDREL_AVX2 inline void gatherCorners(const int* texels, __m256i widthLess2, bool wide, __m256i r0,
+                                       __m256i r1, __m256i xa, __m256i xb, __m256i* corner) {
+    const __m256i p = _mm256_min_epi32(_mm256_min_epi32(xa, xb), widthLess2);
     // Unsigned xa - p <= 1 and xb - p <= 1.
     const __m256i spread = _mm256_or_si256(_mm256_sub_epi32(xa, p), _mm256_sub_epi32(xb, p));
-    const bool paired = width >= 2 && _mm256_testz_si256(spread, _mm256_set1_epi32(~1)) != 0;
+    const bool paired = wide && _mm256_testz_si256(spread, _mm256_set1_epi32(~1)) != 0;
     if (!paired) {
         corner[0] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xa), 4);
         corner[1] = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, xb), 4);
@@ -612,6 +625,11 @@ TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0,
         corner[2 * row] = _mm256_blendv_epi8(right, left, aLow);
         corner[2 * row + 1] = _mm256_blendv_epi8(right, left, bLow);
     }
+}
+
+TANDREL_AVX2 inline void gatherCorners(const int* texels, int width, __m256i r0, __m256i r1,
+                                       __m256i xa, __m256i xb, __m256i* corner) {
+    gatherCorners(texels, _mm256_set1_epi32(width - 2), width >= 2, r0, r1, xa, xb, corner);
 }
 
 // The bilinear sums of four gathered corners with the sub-texel weights ux
@@ -769,6 +787,194 @@ TANDREL_AVX2 void filterWrap8(const float* cu, const float* cv, int lanes, const
         store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
     }
 }
+
+// log2Approx on eight lanes: the same operations in the same order.
+TANDREL_AVX2 inline __m256 log2Approx8(__m256 x) {
+    const __m256i bits = _mm256_castps_si256(x);
+    const __m256i e =
+        _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(255)),
+                         _mm256_set1_epi32(127));
+    const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(
+        _mm256_and_si256(bits, _mm256_set1_epi32(0x7FFFFF)), _mm256_set1_epi32(0x3F800000)));
+    __m256 p =
+        _mm256_sub_ps(_mm256_set1_ps(0.44717955f), _mm256_mul_ps(_mm256_set1_ps(0.056570851f), m));
+    p = _mm256_add_ps(_mm256_set1_ps(-1.4699568f), _mm256_mul_ps(p, m));
+    p = _mm256_add_ps(_mm256_set1_ps(2.8212026f), _mm256_mul_ps(p, m));
+    p = _mm256_add_ps(_mm256_set1_ps(-1.7417939f), _mm256_mul_ps(p, m));
+    const __m256 r = _mm256_add_ps(_mm256_cvtepi32_ps(e), p);
+    const __m256 ok = _mm256_cmp_ps(x, _mm256_set1_ps(1e-30f), _CMP_GT_OQ);
+    return _mm256_blendv_ps(_mm256_set1_ps(-100.0f), r, ok);
+}
+
+// texdetail::wrap on eight lanes of sizes n (powers of two where the mode
+// repeats or mirrors).
+TANDREL_AVX2 inline __m256i wrapLanes(__m256i i, __m256i n, uint32_t mode) {
+    const __m256i one = _mm256_set1_epi32(1);
+    if (mode == GX_REPEAT) return _mm256_and_si256(i, _mm256_sub_epi32(n, one));
+    if (mode == GX_MIRROR) {
+        const __m256i fold = _mm256_sub_epi32(_mm256_add_epi32(n, n), one);
+        const __m256i j = _mm256_and_si256(i, fold);
+        return _mm256_min_epi32(j, _mm256_sub_epi32(fold, j));
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_sub_epi32(n, one));
+}
+
+// Whether sampleMip8 gives sampleTexture's texels for a map: one filter
+// whether it magnifies or not, every level's wraps by mask or clamp, and
+// every level's texels addressed from level 0's by an int.
+bool mipFits8(const TexUnit& u) {
+    if (!u.valid || u.numLevels <= 0 || u.numLevels > 16) return false;
+    uint32_t f = u.minFilter;
+    bool minLinear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    if (minLinear != (u.magFilter != GX_NEAR)) return false;
+    auto fits = [](uint32_t mode, int n) {
+        bool periodic = mode == GX_REPEAT || mode == GX_MIRROR;
+        return n > 0 && n <= (1 << 15) && (!periodic || (n & (n - 1)) == 0);
+    };
+    for (int k = 0; k < u.numLevels; ++k) {
+        const TexLevel& l = u.levels[k];
+        if (!fits(u.wrapS, l.width) || !fits(u.wrapT, l.height)) return false;
+        ptrdiff_t off = l.texels - u.levels[0].texels;
+        if (off < 0 || off + static_cast<ptrdiff_t>(l.width) * l.height > (ptrdiff_t(1) << 30))
+            return false;
+    }
+    return true;
+}
+
+// A map's levels as lanes look them up: width, height and the first
+// texel's index from level 0, for levels 0..7 and 8..15.
+struct MipLevels8 {
+    __m256i w[2], h[2], off[2];
+    bool high;  // levels beyond 7
+    TANDREL_AVX2 explicit MipLevels8(const TexUnit& u) : high(u.numLevels > 8) {
+        alignas(32) int tw[16], th[16], to[16];
+        for (int k = 0; k < 16; ++k) {
+            const TexLevel& l = u.levels[k < u.numLevels ? k : u.numLevels - 1];
+            tw[k] = l.width;
+            th[k] = l.height;
+            to[k] = static_cast<int>(l.texels - u.levels[0].texels);
+        }
+        for (int j = 0; j < 2; ++j) {
+            w[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(tw + 8 * j));
+            h[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(th + 8 * j));
+            off[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(to + 8 * j));
+        }
+    }
+    TANDREL_AVX2 __m256i look(const __m256i* table, __m256i k) const {
+        __m256i v = _mm256_permutevar8x32_epi32(table[0], k);
+        if (!high) return v;
+        return _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(table[1], k),
+                                  _mm256_cmpgt_epi32(k, _mm256_set1_epi32(7)));
+    }
+};
+
+// texdetail::filter of eight lanes, each on its own level k: the red and
+// blue, and green and alpha, in sixteen-bit halves.
+template <bool kLinear>
+TANDREL_AVX2 inline void filterLevels8(const int* texels, const MipLevels8& ml, const TexUnit& u,
+                                       __m256i k, __m256 s, __m256 t, __m256i* rbOut,
+                                       __m256i* gaOut) {
+    const __m256i w = ml.look(ml.w, k), h = ml.look(ml.h, k), off = ml.look(ml.off, k);
+    __m256i fx = fixed8x8(_mm256_mul_ps(s, _mm256_cvtepi32_ps(w)));
+    __m256i fy = fixed8x8(_mm256_mul_ps(t, _mm256_cvtepi32_ps(h)));
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), one = _mm256_set1_epi32(1);
+    if (!kLinear) {
+        __m256i x = wrapLanes(_mm256_srai_epi32(fx, 8), w, u.wrapS);
+        __m256i y = wrapLanes(_mm256_srai_epi32(fy, 8), h, u.wrapT);
+        __m256i at = _mm256_add_epi32(off, _mm256_add_epi32(_mm256_mullo_epi32(y, w), x));
+        __m256i texel = _mm256_i32gather_epi32(texels, at, 4);
+        *rbOut = _mm256_and_si256(texel, m);
+        *gaOut = _mm256_and_si256(_mm256_srli_epi32(texel, 8), m);
+        return;
+    }
+    const __m256i n128 = _mm256_set1_epi32(128), low8 = _mm256_set1_epi32(255);
+    fx = _mm256_sub_epi32(fx, n128);
+    fy = _mm256_sub_epi32(fy, n128);
+    __m256i x0 = _mm256_srai_epi32(fx, 8), y0 = _mm256_srai_epi32(fy, 8);
+    __m256i xa = wrapLanes(x0, w, u.wrapS), xb = wrapLanes(_mm256_add_epi32(x0, one), w, u.wrapS);
+    __m256i r0 = _mm256_add_epi32(off, _mm256_mullo_epi32(wrapLanes(y0, h, u.wrapT), w));
+    __m256i r1 = _mm256_add_epi32(
+        off, _mm256_mullo_epi32(wrapLanes(_mm256_add_epi32(y0, one), h, u.wrapT), w));
+    const bool wide = _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(2), w)) == 0;
+    __m256i texel[4];
+    gatherCorners(texels, _mm256_sub_epi32(w, _mm256_set1_epi32(2)), wide, r0, r1, xa, xb, texel);
+    weighCorners(texel, _mm256_and_si256(fx, low8), _mm256_and_si256(fy, low8), rbOut, gaOut);
+}
+
+// sampleStage's level of detail and sampleTexture for eight lanes at a
+// time on maps mipFits8 takes; lanes from n on read 0.
+template <bool kLinear>
+TANDREL_AVX2 void sampleMip8(const float (*cd)[kTevLanes], int n, int lanes, const TexUnit& u,
+                             TevBatch& tb) {
+    const int* texels = reinterpret_cast<const int*>(u.levels[0].texels);
+    const MipLevels8 ml(u);
+    const __m256 w = _mm256_set1_ps(static_cast<float>(u.levels[0].width));
+    const __m256 h = _mm256_set1_ps(static_cast<float>(u.levels[0].height));
+    const uint32_t f = u.minFilter;
+    const bool mip = f >= GX_NEAR_MIP_NEAR && f <= GX_LIN_MIP_LIN;
+    const bool mipNear = f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR;
+    const __m256 zero = _mm256_setzero_ps(), bias = _mm256_set1_ps(u.lodBias);
+    const __m256 minLod = _mm256_set1_ps(u.minLod), maxLod = _mm256_set1_ps(u.maxLod);
+    const __m256i last = _mm256_set1_epi32(u.numLevels - 1);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    for (int i = 0; i < lanes; i += 8) {
+        __m256 ux = _mm256_mul_ps(_mm256_loadu_ps(cd[2] + i), w);
+        __m256 uy = _mm256_mul_ps(_mm256_loadu_ps(cd[3] + i), w);
+        __m256 vx = _mm256_mul_ps(_mm256_loadu_ps(cd[4] + i), h);
+        __m256 vy = _mm256_mul_ps(_mm256_loadu_ps(cd[5] + i), h);
+        __m256 lx = _mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(vx, vx));
+        __m256 ly = _mm256_add_ps(_mm256_mul_ps(uy, uy), _mm256_mul_ps(vy, vy));
+        // max_ps(a, b) is a > b ? a : b, NaNs included.
+        __m256 l = _mm256_mul_ps(_mm256_set1_ps(0.5f), log2Approx8(_mm256_max_ps(lx, ly)));
+        l = _mm256_add_ps(l, bias);
+        __m256i k = _mm256_setzero_si256(), frac = k;
+        if (mip) {
+            const __m256i minify = _mm256_castps_si256(_mm256_cmp_ps(l, zero, _CMP_GT_OQ));
+            l = _mm256_blendv_ps(l, minLod, _mm256_cmp_ps(l, minLod, _CMP_LT_OQ));
+            l = _mm256_blendv_ps(l, maxLod, _mm256_cmp_ps(l, maxLod, _CMP_GT_OQ));
+            l = _mm256_blendv_ps(zero, l, _mm256_cmp_ps(l, zero, _CMP_GE_OQ));
+            const __m256 top = _mm256_set1_ps(16.0f);
+            l = _mm256_blendv_ps(l, top, _mm256_cmp_ps(l, top, _CMP_GT_OQ));
+            if (mipNear) {
+                k = _mm256_cvttps_epi32(_mm256_add_ps(l, _mm256_set1_ps(0.5f)));
+            } else {
+                k = _mm256_cvttps_epi32(l);
+                frac = _mm256_cvttps_epi32(
+                    _mm256_mul_ps(_mm256_sub_ps(l, _mm256_cvtepi32_ps(k)), _mm256_set1_ps(256.0f)));
+            }
+            const __m256i atLast =
+                _mm256_cmpgt_epi32(k, _mm256_sub_epi32(last, _mm256_set1_epi32(1)));
+            k = _mm256_and_si256(_mm256_blendv_epi8(k, last, atLast), minify);
+            frac = _mm256_and_si256(_mm256_andnot_si256(atLast, frac), minify);
+        }
+        const __m256 s = _mm256_loadu_ps(cd[0] + i), t = _mm256_loadu_ps(cd[1] + i);
+        __m256i rb, ga;
+        filterLevels8<kLinear>(texels, ml, u, k, s, t, &rb, &ga);
+        if (!_mm256_testz_si256(frac, frac)) {
+            // texdetail::lerp towards the next level in sixteen-bit lanes.
+            __m256i rb1, ga1;
+            __m256i k1 = _mm256_min_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1)), last);
+            filterLevels8<kLinear>(texels, ml, u, k1, s, t, &rb1, &ga1);
+            const __m256i fw = _mm256_or_si256(frac, _mm256_slli_epi32(frac, 16));
+            const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), fw);
+            const __m256i n128 = _mm256_set1_epi16(128);
+            rb = _mm256_srli_epi16(
+                _mm256_add_epi16(
+                    _mm256_add_epi16(_mm256_mullo_epi16(rb, g), _mm256_mullo_epi16(rb1, fw)), n128),
+                8);
+            ga = _mm256_srli_epi16(
+                _mm256_add_epi16(
+                    _mm256_add_epi16(_mm256_mullo_epi16(ga, g), _mm256_mullo_epi16(ga1, fw)), n128),
+                8);
+        }
+        store16x8(tb.tex[0] + i, _mm256_and_si256(rb, low16));
+        store16x8(tb.tex[1] + i, _mm256_and_si256(ga, low16));
+        store16x8(tb.tex[2] + i, _mm256_srli_epi32(rb, 16));
+        store16x8(tb.tex[3] + i, _mm256_srli_epi32(ga, 16));
+    }
+    for (int i = n; i < lanes; ++i)
+        for (int c = 0; c < 4; ++c) tb.tex[c][i] = 0;
+}
 #endif
 
 // Whether every lane's coordinates lie outside 0..1 (a NaN does not).
@@ -914,6 +1120,16 @@ void sampleStage(const TevStage& st, const DrawState& ds, const TriSetup& t, Bat
             putTexel(b.tev, i, texdetail::filter(unit, l, cd[0][i], cd[1][i], linear));
         return;
     }
+#if TANDREL_RASTER_AVX2
+    if (s_wideLanes && (ds.mipWide >> st.texMap & 1) != 0) {
+        uint32_t f = unit.minFilter;
+        if (f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN)
+            sampleMip8<true>(cd, b.n, lanes, unit, b.tev);
+        else
+            sampleMip8<false>(cd, b.n, lanes, unit, b.tev);
+        return;
+    }
+#endif
     float w = static_cast<float>(unit.levels[0].width),
           h = static_cast<float>(unit.levels[0].height);
     for (int i = 0; i < b.n; ++i) {

@@ -340,6 +340,9 @@ struct SecondMap {
     uint16_t width, height;
     GXTexWrapMode wrapS, wrapT;
     GXTexFilter minFilter, magFilter;
+    int levels;  // of the mip chain, 0 for one
+    float lodBias;
+    float span;  // coordinates a unit of the map, 0 for 2000
 };
 
 // A textured frame in two stages with perspective: a repeating bilinear
@@ -360,13 +363,22 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
     std::vector<uint32_t> texels(32 * 32);
     for (uint32_t& t : texels) t = rnd() | 0x01000000u;
     gx::encodeTexels(texels.data(), 32, 32, GX_TF_RGBA8, mem);
-    gx::encodeTexels(texels.data(), second.width, second.height, GX_TF_RGBA8, mem + 8192);
+    // Each level of the second map its own texels (from the shared list).
+    const int levels = second.levels > 1 ? second.levels : 1;
+    uint32_t at = 8192;
+    for (int k = 0; k < levels; ++k) {
+        uint16_t w = static_cast<uint16_t>(std::max(1, second.width >> k));
+        uint16_t h = static_cast<uint16_t>(std::max(1, second.height >> k));
+        gx::encodeTexels(texels.data() + 37 * k, w, h, GX_TF_RGBA8, mem + at);
+        at += GXGetTexBufferSize(w, h, GX_TF_RGBA8, 0, 0);
+    }
     GXTexObj tex[2];
     GXInitTexObj(&tex[0], mem, 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, 0);
     GXInitTexObjLOD(&tex[0], GX_LINEAR, GX_LINEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
     GXInitTexObj(&tex[1], mem + 8192, second.width, second.height, GX_TF_RGBA8, second.wrapS,
-                 second.wrapT, 0);
-    GXInitTexObjLOD(&tex[1], second.minFilter, second.magFilter, 0, 0, 0, 0, 0, GX_ANISO_1);
+                 second.wrapT, levels > 1);
+    GXInitTexObjLOD(&tex[1], second.minFilter, second.magFilter, 0, static_cast<float>(levels - 1),
+                    second.lodBias, 0, 0, GX_ANISO_1);
     GXLoadTexObj(&tex[0], GX_TEXMAP0);
     GXLoadTexObj(&tex[1], GX_TEXMAP1);
     GXSetNumTevStages(2);
@@ -393,7 +405,7 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
                 i % 97 == 0 && k == 0 ? 1e-30f : 0.2f + static_cast<float>(rnd() % 100) / 50.0f;
             for (int c = 0; c < 2; ++c) {
                 // The second map near a texel a pixel, where its filter changes.
-                float span = c == 0 ? 100.0f : 2000.0f;
+                float span = c == 0 ? 100.0f : second.span > 0.0f ? second.span : 2000.0f;
                 v[k].tex[c][0] = static_cast<float>(static_cast<int>(rnd() % 2000) - 1000) / span;
                 v[k].tex[c][1] = static_cast<float>(static_cast<int>(rnd() % 2000) - 1000) / span;
                 v[k].tex[c][2] = i % 53 == 0 ? (k == 1 ? -1e-25f : 1e-25f)
@@ -407,6 +419,47 @@ std::vector<uint32_t> texturedFrame(bool wide, const SecondMap& second,
     OSSetArenaHi(hi);
     gx::setRasterWideLanes(true);
     return frame;
+}
+
+TEST(Raster, MipMapsOnEightLanesDrawTheSamePixelsAsFour) {
+    // Mip chains on the second map, near a texel a pixel (magnified and
+    // minified) and minified by up to a few levels, at one and four threads.
+    const SecondMap cases[] = {
+        {"trilinear, repeat", 32, 32, GX_REPEAT, GX_REPEAT, GX_LIN_MIP_LIN, GX_LINEAR, 6, 0, 300},
+        {"trilinear, near a texel a pixel", 32, 32, GX_REPEAT, GX_REPEAT, GX_LIN_MIP_LIN, GX_LINEAR,
+         6, 0, 0},
+        {"linear mip near, clamp and mirror, 32 x 16", 32, 16, GX_CLAMP, GX_MIRROR, GX_LIN_MIP_NEAR,
+         GX_LINEAR, 6, 0.5f, 300},
+        {"nearest mip linear, mirror and repeat, biased", 16, 32, GX_MIRROR, GX_REPEAT,
+         GX_NEAR_MIP_LIN, GX_NEAR, 6, -0.75f, 200},
+        {"nearest mip near, three levels", 32, 32, GX_REPEAT, GX_CLAMP, GX_NEAR_MIP_NEAR, GX_NEAR,
+         3, 0, 300},
+        {"trilinear, ten levels, 512 x 2", 512, 2, GX_REPEAT, GX_CLAMP, GX_LIN_MIP_LIN, GX_LINEAR,
+         10, 0.25f, 150},
+    };
+    for (const SecondMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> four = texturedFrame(false, c);
+        std::vector<uint32_t> eight = texturedFrame(true, c);
+        gx::setRasterThreads(4);
+        std::vector<uint32_t> eightOnFour = texturedFrame(true, c);
+        gx::setRasterThreads(1);
+        ASSERT_EQ(four.size(), eight.size());
+        ASSERT_EQ(four.size(), eightOnFour.size());
+        size_t differ = 0, differOnFour = 0, drawn = 0;
+        for (size_t i = 0; i < four.size(); ++i) {
+            differ += four[i] != eight[i];
+            differOnFour += four[i] != eightOnFour[i];
+        }
+        for (size_t i = 0; i < four.size(); i += 2) drawn += four[i] != packColor(0, 0, 0, 255);
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(differOnFour, 0u);
+        EXPECT_GT(drawn, four.size() / 16);
+        // The levels beyond the first are read.
+        SecondMap oneLevel = c;
+        oneLevel.levels = 1;
+        EXPECT_NE(texturedFrame(true, oneLevel), eight);
+    }
 }
 
 // Depths scattered over the frame, then a compare function.
@@ -423,17 +476,22 @@ TEST(Raster, EightLanesDrawTheSamePixelsAsFour) {
     // (a level of detail), one filter at level 0 with every wrap, sizes
     // that are powers of two and not, and a mip filter on a single level.
     const SecondMap cases[] = {
-        {"lod, clamp and mirror", 32, 32, GX_CLAMP, GX_MIRROR, GX_NEAR, GX_LINEAR},
-        {"linear, clamp", 32, 32, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
-        {"mip linear on one level, clamp", 16, 32, GX_CLAMP, GX_CLAMP, GX_LIN_MIP_LIN, GX_LINEAR},
-        {"linear, mirror and repeat", 32, 16, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
-        {"nearest, mirror and clamp", 32, 32, GX_MIRROR, GX_CLAMP, GX_NEAR, GX_NEAR},
-        {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR},
-        {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR},
-        {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR},
-        {"nearest, mirror and repeat, 24 x 20", 24, 20, GX_MIRROR, GX_REPEAT, GX_NEAR, GX_NEAR},
-        {"linear, repeat, 3 x 7", 3, 7, GX_REPEAT, GX_REPEAT, GX_LINEAR, GX_LINEAR},
-        {"linear, mirror and repeat, 1 x 5", 1, 5, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR},
+        {"lod, clamp and mirror", 32, 32, GX_CLAMP, GX_MIRROR, GX_NEAR, GX_LINEAR, 0, 0.0f, 0.0f},
+        {"linear, clamp", 32, 32, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR, 0, 0.0f, 0.0f},
+        {"mip linear on one level, clamp", 16, 32, GX_CLAMP, GX_CLAMP, GX_LIN_MIP_LIN, GX_LINEAR, 0,
+         0.0f, 0.0f},
+        {"linear, mirror and repeat", 32, 16, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR, 0, 0.0f,
+         0.0f},
+        {"nearest, mirror and clamp", 32, 32, GX_MIRROR, GX_CLAMP, GX_NEAR, GX_NEAR, 0, 0.0f, 0.0f},
+        {"linear, clamp, 24 x 20", 24, 20, GX_CLAMP, GX_CLAMP, GX_LINEAR, GX_LINEAR, 0, 0.0f, 0.0f},
+        {"nearest, clamp, 1 x 12", 1, 12, GX_CLAMP, GX_CLAMP, GX_NEAR, GX_NEAR, 0, 0.0f, 0.0f},
+        {"linear, repeat and mirror, 24 x 20", 24, 20, GX_REPEAT, GX_MIRROR, GX_LINEAR, GX_LINEAR,
+         0, 0.0f, 0.0f},
+        {"nearest, mirror and repeat, 24 x 20", 24, 20, GX_MIRROR, GX_REPEAT, GX_NEAR, GX_NEAR, 0,
+         0.0f, 0.0f},
+        {"linear, repeat, 3 x 7", 3, 7, GX_REPEAT, GX_REPEAT, GX_LINEAR, GX_LINEAR, 0, 0.0f, 0.0f},
+        {"linear, mirror and repeat, 1 x 5", 1, 5, GX_MIRROR, GX_REPEAT, GX_LINEAR, GX_LINEAR, 0,
+         0.0f, 0.0f},
     };
     for (const SecondMap& c : cases) {
         SCOPED_TRACE(c.what);
