@@ -6,8 +6,8 @@
 #include "main/enemies/HenchmenControl.h"
 #include "main/enemies/HenchmenDamageMission.h"
 #include "main/enemies/RatRegistrations.h"
-#include "main/enemies/ThrowerAttackMission.h"
 #include "main/enemies/SnakeToadRegistrations.h"
+#include "main/enemies/ThrowerAttackMission.h"
 
 namespace game {
 

@@ -163,6 +163,9 @@ protected:
         g->warp(Vec3f(-3.0f, 27.5f, g->getPos().z), mud::coords::orient(1.5707964f, 0.0f, 0.0f),
                 g->getThingCell());
         behaviour->spawnMissions("idle");
+        // The room's cannon and the hall's thrower stand idle: their shots
+        // would count among the projectiles.
+        quiet({"cannon", "thrower"});
         // As long as its walk to that end took: the squad settles in.
         tick(200);
     }

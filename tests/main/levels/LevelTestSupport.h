@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/critters/AIDispatch.h"
+#include "main/critters/Critter.h"
+#include "main/critters/Species.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
@@ -113,6 +118,19 @@ protected:
             if (active() != level) return i;
         }
         return -1;
+    }
+    // Critters of the named species stand idle (their missions end), so
+    // their shots and moves stay out of a test about others.
+    static void quiet(std::initializer_list<const char*> species) {
+        for (game::Critter* c : game::Critter::getCritterList()) {
+            const char* kind = c->species != nullptr ? c->species->name.c_str() : "";
+            bool named = false;
+            for (const char* s : species) named = named || std::strcmp(kind, s) == 0;
+            if (!named) continue;
+            auto* d = static_cast<game::AIDispatch*>(c->control);
+            d->killOtherThreads();
+            d->spawnMissions("idle");
+        }
     }
     static std::string active() {
         return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->getName()

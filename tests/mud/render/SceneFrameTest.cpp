@@ -439,8 +439,8 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     EXPECT_EQ(level->getCollisionSection(), tern);
     // The three rooms, the wing beside the end room, the garden off it and
     // the music room beside the entry.
-    EXPECT_EQ(level->getCellCount(), 5u);
-    EXPECT_EQ(level->getPortalCount(), 4u);
+    EXPECT_EQ(level->getCellCount(), 6u);
+    EXPECT_EQ(level->getPortalCount(), 5u);
     renderer.initializeRenderer(level, 64);
     // From the entry, looking along the rooms and a little down: the hall
     // and the end room through the doorways.

@@ -184,9 +184,8 @@ TEST_F(DebugMenuLevelTest, TheLevelListStartsALevelAndClosesTheMenu) {
     ASSERT_NE(childNamed(list, "+boot"), nullptr);
     ASSERT_TRUE(choose("+loc"));
     ASSERT_NE(childNamed(childNamed(list, "-loc"), "rooms"), nullptr);
-    stick(kDown);
-    EXPECT_EQ(selected(), "rooms");
-    accept();
+    // Past the other entries under it (the movies, the music room).
+    ASSERT_TRUE(choose("rooms"));
     // The switch is posted and the developer menu closed.
     EXPECT_FALSE(handler().inMenu());
     tick(3);
