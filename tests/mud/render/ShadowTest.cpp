@@ -150,6 +150,23 @@ TEST(ShadowProjection, DirectionsAndDepth) {
     EXPECT_EQ(none.viewMatrix, bent::Mat4f::identity);
 }
 
+// The bounds a caster was listed with are those of the last frame drawn;
+// after ticks that drew nothing the caster stands elsewhere, and its shadow
+// is cast from where it stands now.
+TEST(ShadowProjection, FollowsTheCasterAfterTicksThatDrewNothing) {
+    Box caster(bent::Vec3f(9, 19, 0), bent::Vec3f(11, 21, 2));
+    caster.bounds = bent::BoundingBox(bent::Vec3f(-1, -1, 0), bent::Vec3f(1, 1, 2));
+    Shadow s;
+    s.initializeDynamicData(&caster, 15.0f, 3.0f, 0.0f, solidSurface());
+    s.lightDirection = bent::Vec3f(0, 0, -1);
+    s.calculateProjectionData();
+    bent::Vec3f v;
+    s.viewMatrix.transformPoint(bent::Vec3f(10, 20, 1), &v);
+    EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(v.z, -9.0f, 1e-3f);
+}
+
 bool probeHalfMetre(mud::Renderable*, float* t, float* halfHeight) {
     *t = 0.6f;
     *halfHeight = 0.5f;

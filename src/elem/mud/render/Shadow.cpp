@@ -307,7 +307,9 @@ bool Shadow::updateShadow(int frame) {
 
 void Shadow::calculateProjectionData() {
     if (projector || caster == nullptr) return;
-    bent::BoundingBox box = caster->bounds;
+    // The caster as it stands now: its listed bounds are those of the last
+    // frame drawn, however many ticks ago that was.
+    bent::BoundingBox box = caster->getRenderExtents();
     if (box.isEmpty() || !(size > 0.0f) || !std::isfinite(size)) return;
     box.min.z -= 2.0f;
     box.max.z += 2.0f;
