@@ -100,12 +100,13 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsB
 // beat's line, reaches both of its ends and stands only at an end, for
 // its idles there.
 TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASleep) {
-    // Drawn every third tick: often enough for the sleep handler, which
-    // asks whether it was drawn in the last two seconds.
+    // Drawn every fifteenth tick: often enough for the sleep handler, which
+    // asks whether it was drawn in the last two seconds, and cheap enough
+    // for the sanitizer build.
     int ticks = 0;
     const auto frame = [&ticks] {
         tick();
-        if (++ticks % 3 == 0) game::gameRenderFrame(mud::g_secondsPerUpdateTick);
+        if (++ticks % 15 == 0) game::gameRenderFrame(mud::g_secondsPerUpdateTick);
     };
     const auto warpPlayer = [](const bent::Vec3f& to) {
         game::Critter* p = mud::g_sim->playerCritter->isCritter();
