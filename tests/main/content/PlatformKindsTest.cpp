@@ -233,8 +233,8 @@ TEST_F(PlatformKinds, BreakablesReadTheirKindsAndBreakOnce) {
     const auto hit = [](mud::Platform* p, int amount, int type) {
         p->onMessage(game::TandrelDamageMessage(nullptr, Vec3f(), amount, -1, type));
     };
-    game::Breakable* b =
-        platform<game::Breakable>(make("luabreakable", {}, {{"tandrelBreakable", "t29"}}));
+    mud::PlatformNode* bNode = make("luabreakable", {}, {{"tandrelBreakable", "t29"}});
+    game::Breakable* b = platform<game::Breakable>(bNode);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b->getFeatures() & game::FEATURE_LOOK_AT_ME, 0u);
     hit(b, 1, 0);
@@ -273,8 +273,10 @@ TEST_F(PlatformKinds, BreakablesReadTheirKindsAndBreakOnce) {
     EXPECT_NE(plain->getPlatform(), nullptr);
     EXPECT_EQ(make("luabreakable", {}, {{"tandrelBreakable", ""}}), nullptr);
     EXPECT_FALSE(made);
+    // The broken one is freed at the end of the tick, through its node's
+    // allocator.
     tick();
-    EXPECT_EQ(b->broken, 1);
+    EXPECT_EQ(bNode->getPlatform(), nullptr);
 }
 
 TEST_F(PlatformKinds, APreloadWithoutAKnownLevelStartsNothing) {
