@@ -104,25 +104,6 @@ protected:
         }
         ASSERT_STREQ(game::SquadController::memberSpecies(squad->getActiveIndex()), child);
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            tick();
-            game::gameRenderFrame(2.0f / 59.94f);
-        }
-    }
-    static ::testing::AssertionResult shown(const char* name) {
-        reswrite::Picture p;
-        const void* xfb = VIGetNextFrameBuffer();
-        if (xfb == nullptr) return ::testing::AssertionFailure() << "no frame drawn";
-        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
-        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
-        vi::decodeXfb(xfb, g, rgb.data());
-        p.width = g.width;
-        p.height = g.height;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
-        return goldentest::matchesGoldenPicture(name, p);
-    }
     static float siren() { return mud::GameStateVar("startSiren").get(); }
 
     game::SquadController* squad = nullptr;

@@ -30,6 +30,7 @@
 #include "platform/gx/Efb.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
+#include "support/GoldenImage.h"
 
 // A level that records what the game loop does with it; its entry's
 // "postOnStart" is a level it asks for as it starts.
@@ -118,6 +119,34 @@ protected:
             if (active() != level) return i;
         }
         return -1;
+    }
+    // Ticks that are also drawn, as the main loop runs them: the cameras
+    // move as the frame is drawn.
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            tick();
+            game::gameRenderFrame(2.0f / 59.94f);
+        }
+    }
+    // The frame the screen shows now; empty before the first.
+    static reswrite::Picture screen() {
+        reswrite::Picture p;
+        const void* xfb = VIGetNextFrameBuffer();
+        if (xfb == nullptr) return p;
+        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
+        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
+        vi::decodeXfb(xfb, g, rgb.data());
+        p.width = g.width;
+        p.height = g.height;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
+        return p;
+    }
+    // The shown frame against its golden picture.
+    static ::testing::AssertionResult shown(const char* name) {
+        const reswrite::Picture p = screen();
+        if (p.rgba.empty()) return ::testing::AssertionFailure() << "no frame drawn";
+        return goldentest::matchesGoldenPicture(name, p);
     }
     // Critters of the named species stand idle (their missions end), so
     // their shots and moves stay out of a test about others.

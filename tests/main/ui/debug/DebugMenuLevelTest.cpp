@@ -106,19 +106,6 @@ protected:
                 return item->getChild(i);
         return nullptr;
     }
-    static reswrite::Picture screen() {
-        reswrite::Picture p;
-        const void* xfb = VIGetNextFrameBuffer();
-        if (xfb == nullptr) return p;
-        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
-        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
-        vi::decodeXfb(xfb, g, rgb.data());
-        p.width = g.width;
-        p.height = g.height;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
-        return p;
-    }
 };
 
 TEST_F(DebugMenuLevelTest, TheStickSequenceOpensTheDebugMenuAndUnleashesOnlyInItsWindow) {

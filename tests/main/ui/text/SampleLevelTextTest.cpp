@@ -17,25 +17,6 @@ namespace {
 
 class SampleLevelText : public LevelTest {
 protected:
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            tick();
-            game::gameRenderFrame(2.0f / 59.94f);
-        }
-    }
-    static reswrite::Picture screen() {
-        reswrite::Picture p;
-        const void* xfb = VIGetNextFrameBuffer();
-        if (xfb == nullptr) return p;
-        const vi::XfbGeometry g = vi::xfbGeometry(host::viShownMode());
-        std::vector<uint8_t> rgb(size_t(g.width) * size_t(g.height) * 3);
-        vi::decodeXfb(xfb, g, rgb.data());
-        p.width = g.width;
-        p.height = g.height;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            p.rgba.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16 | 0xFF000000u);
-        return p;
-    }
     // The lower strip of the screen, where the greeter's text sits.
     static ::testing::AssertionResult shown(const char* name) {
         const reswrite::Picture p = screen();
