@@ -35,10 +35,7 @@ protected:
         child = squad->getActivePlayer();
         ASSERT_NE(child, nullptr);
         // Hits count once the screen's fade-in, drawn with the frames, is over.
-        for (int i = 0; i < 20; ++i) {
-            tick();
-            game::gameRenderFrame(2.0f / 59.94f);
-        }
+        frames(20);
         game::RatBoidMission::resetSharedSettings();
         lua("species.testrat = { baseCollisionRadius = 0.3, walkSpeed = 2, runSpeed = 4,"
             " turnSpeed = 360, trackingDistance = 6, biteDistance = 1.5, damage = 7,"
@@ -239,10 +236,7 @@ TEST_F(RatBoidTest, TheYoungestsRatNeedsItsPathAndWatchesOnAThreadOfItsOwn) {
 TEST_F(RatBoidTest, TouchingTheYoungestHurtsHerUnlessHerAttackSquashesTheRat) {
     // The youngest on her own feet: a start whose name holds only her.
     game::postLevelSwitch("loc/levels/rooms", "start_pimmet");
-    for (int i = 0; i < 20; ++i) {
-        tick();
-        game::gameRenderFrame(2.0f / 59.94f);
-    }
+    frames(20);
     squad = game::SquadController::getController();
     ASSERT_NE(squad, nullptr);
     game::Critter* youngest = squad->getPlayer(0);

@@ -35,10 +35,7 @@ protected:
     void SetUp() override {
         ScriptLevel::SetUp();
         // Past the fade-in, which ignores damage.
-        for (int i = 0; i < 20; ++i) {
-            tick();
-            game::gameRenderFrame(2.0f / 59.94f);
-        }
+        frames(20);
     }
     void TearDown() override {
         lua("species.thrower.missileFX = \"characters/thrower/fx/fx_egg\"");

@@ -37,10 +37,7 @@ protected:
         child = squad->getActivePlayer();
         ASSERT_NE(child, nullptr);
         // Hits count once the screen's fade-in, drawn with the frames, is over.
-        for (int i = 0; i < 20; ++i) {
-            tick();
-            game::gameRenderFrame(2.0f / 59.94f);
-        }
+        frames(20);
         lua("species.testsnake = { baseCollisionRadius = 0.2, walkSpeed = 1, runSpeed = 3,"
             " turnSpeed = 360, trackingDistance = 6, panicDistance = 3, panicSpeed = 5,"
             " panicTime = 1, maxBend = 90, bendPeriod = 1, pathFollowPriority = 0.5,"

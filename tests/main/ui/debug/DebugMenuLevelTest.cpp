@@ -380,10 +380,7 @@ TEST_F(DebugMenuLevelTest, GoldenDebugMenu) {
     ASSERT_TRUE(handler().inMenu());
     tick(2);
     stick(kDown);
-    for (int i = 0; i < 3; ++i) {
-        tick();
-        game::gameRenderFrame(2.0f / 59.94f);
-    }
+    frames(3);
     const reswrite::Picture p = screen();
     ASSERT_FALSE(p.rgba.empty());
     EXPECT_TRUE(goldentest::matchesGoldenPicture("debug_menu", p));
