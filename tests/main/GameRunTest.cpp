@@ -218,28 +218,28 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
                     // Down twice to "Options", A, down to the effects slider.
-                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
-                    "580 pad 0 A\n584 pad 0\n700 pad 0 DOWN\n704 pad 0\n"
+                    "590 pad 0 DOWN\n594 pad 0\n600 pad 0 DOWN\n604 pad 0\n"
+                    "610 pad 0 A\n614 pad 0\n730 pad 0 DOWN\n734 pad 0\n"
                     // The effects slider left four times, each push with its sound.
-                    "1000 pad 0 LEFT\n1004 pad 0\n1060 pad 0 LEFT\n1064 pad 0\n"
-                    "1120 pad 0 LEFT\n1124 pad 0\n1180 pad 0 LEFT\n1184 pad 0\n"
-                    "1300 reset down\n1304 reset up\n",
+                    "1030 pad 0 LEFT\n1034 pad 0\n1090 pad 0 LEFT\n1094 pad 0\n"
+                    "1150 pad 0 LEFT\n1154 pad 0\n1210 pad 0 LEFT\n1214 pad 0\n"
+                    "1330 reset down\n1334 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1290));
+    ASSERT_GT(w.left.size(), at(1320));
     // What a push adds to the menu's music, heard over the half second after it.
     auto rise = [&](double push) {
         return wavprobe::rms(w.left, at(push), at(push + 30)) -
                wavprobe::rms(w.left, at(push - 40), at(push));
     };
-    EXPECT_GT(wavprobe::rms(w.left, at(900), at(995)), 0.01) << "the menu's music";
+    EXPECT_GT(wavprobe::rms(w.left, at(930), at(1025)), 0.01) << "the menu's music";
     // The first push sets medium and its sound is heard; at silence (the
     // third push on) the pushes add nothing.
-    EXPECT_GT(rise(1000), 0.004);
-    EXPECT_LT(std::abs(rise(1180)), 0.001);
+    EXPECT_GT(rise(1030), 0.004);
+    EXPECT_LT(std::abs(rise(1210)), 0.001);
 }
 
 // What a frame of the boot chain shows.
@@ -605,10 +605,10 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_TRUE(reswrite::readPng(names.back(), &p, &error)) << error;
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
-    // The eldest in purple in the middle with the carried child's orange
+    // The eldest in purple in the middle with the carried child's leather
     // pack on her back, the boards below her in the lamp's light, the
     // plaster wall above in the shade.
-    const Rgb purple{115, 52, 146}, pack{240, 158, 45}, floor{74, 48, 29}, wall{108, 99, 84};
+    const Rgb purple{115, 52, 146}, pack{207, 108, 32}, floor{74, 48, 29}, wall{108, 99, 84};
     const struct {
         int x, y;
         Rgb want;
@@ -668,13 +668,13 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     const char* input =
         // The camera swings round behind her, so she turns by short pushes
         // of the stick and walks on ahead.
-        "200 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
-        "290 pad 0 stick=127,0\n"  // a turn to the east
-        "360 pad 0 stick=0,127\n"  // along the strip into the pool
-        "705 pad 0 stick=127,0\n"  // a turn to the north
-        "755 pad 0 stick=0,127\n"  // over the boards
-        "835 pad 0\n"
-        "960 reset down\n964 reset up\n";
+        "220 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
+        "310 pad 0 stick=127,0\n"  // a turn to the east
+        "380 pad 0 stick=0,127\n"  // along the strip into the pool
+        "725 pad 0 stick=127,0\n"  // a turn to the north
+        "775 pad 0 stick=0,127\n"  // over the boards
+        "855 pad 0\n"
+        "980 reset down\n984 reset up\n";
     const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
     GameRun r = run({"loc/levels/rooms", "wing"}, input, TANDREL_SAMPLE_DISC,
                     "TANDREL_AUDIO_OUT='" + wav + "' TANDREL_STATE='" + state + "'");
@@ -701,7 +701,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     auto at = [&](double retrace) {
         return static_cast<size_t>(std::max(0.0, retrace / 59.94 - start) * w.rate);
     };
-    ASSERT_GT(w.left.size(), at(950));
+    ASSERT_GT(w.left.size(), at(970));
 
     // The eldest's walk sounds (content/characters/quessa.res) and the
     // boards' wood steps (content/startup.res/sounds/footfalls).
@@ -716,16 +716,16 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     };
 
     // Standing before the walk and after it: the level's music, no steps.
-    for (double from : {150.0, 860.0}) {
+    for (double from : {170.0, 880.0}) {
         SCOPED_TRACE(from);
         EXPECT_GT(wavprobe::rms(w.left, at(from), at(from + 45)), 0.01);
         EXPECT_GT(wavprobe::toneLevel(w.left, at(from), at(from + 45), 220, w.rate), 0.01);
         EXPECT_TRUE(during(from, from + 45).empty());
     }
-    EXPECT_TRUE(during(850, 960).empty());
+    EXPECT_TRUE(during(870, 980).empty());
 
     // Along the strip: her own steps at an even pace, left and right in turn.
-    const std::vector<Step> floor = during(320, 680);
+    const std::vector<Step> floor = during(340, 700);
     ASSERT_GE(floor.size(), 12u);
     std::vector<size_t> gaps;
     for (size_t i = 1; i < floor.size(); ++i) gaps.push_back(floor[i].at - floor[i - 1].at);
@@ -744,7 +744,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     }
 
     // Over the boards: the wood steps, and none of her own among them.
-    const std::vector<Step> north = during(700, 850);
+    const std::vector<Step> north = during(720, 870);
     size_t first = north.size(), last = 0;
     for (size_t i = 0; i < north.size(); ++i) {
         if (north[i].hz != woodOne && north[i].hz != woodTwo) continue;

@@ -63,6 +63,20 @@ int sm_fallBackParamsLeft = GameShader::kFallBackPoolSize;
 Shadow* sm_fallBacks = nullptr;
 rancid::PixelShader s_shadowPS;
 
+// The fallback pass draws one stage over what the receivers left in the
+// depth buffer. Set before the first pass too: the shader's defaults draw
+// the receivers in the fallback's plain colour.
+void prepareFallBackShader() {
+    rancid::PixelShader& ps = s_shadowPS;
+    ps.alphaRef = 0.0f;
+    ps.alphaFunc = 0;
+    ps.textureCount = 1;
+    ps.stageCount = 1;
+    ps.stages[0].frame = 0.0f;
+    ps.flags &= ~(rancid::PixelShader::FLAG_LIT | 0xF0u);
+    ps.flags |= rancid::PixelShader::FLAG_DEPTH_EQUAL | rancid::PixelShader::FLAG_CLIP;
+}
+
 float det4(const bent::Mat4f& a) {
     const float(*m)[4] = a.m;
     float s0 = m[0][0] * m[1][1] - m[1][0] * m[0][1];
@@ -421,6 +435,7 @@ bool Shadow::renderShadowTexture() {
 }
 
 void Shadow::initShadows() {
+    prepareFallBackShader();
     if (s_bigShadowColorBuffer == nullptr)
         s_bigShadowColorBuffer =
             rancid::createColorBuffer(kBigBufferSize, kBigBufferSize, twig::SURF_I4);
@@ -457,14 +472,7 @@ void Shadow::clearFallBacks() {
     }
     sm_fallBacks = nullptr;
     sm_fallBackParamsLeft = GameShader::kFallBackPoolSize;
-    rancid::PixelShader& ps = s_shadowPS;
-    ps.alphaRef = 0.0f;
-    ps.alphaFunc = 0;
-    ps.textureCount = 1;
-    ps.stageCount = 1;
-    ps.stages[0].frame = 0.0f;
-    ps.flags &= ~(rancid::PixelShader::FLAG_LIT | 0xF0u);
-    ps.flags |= rancid::PixelShader::FLAG_DEPTH_EQUAL | rancid::PixelShader::FLAG_CLIP;
+    prepareFallBackShader();
 }
 
 void Shadow::renderFallBacks() {
