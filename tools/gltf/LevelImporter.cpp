@@ -747,6 +747,16 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+        } else if (startsWith(n.name, "transform:", &rest)) {
+            if (rest.empty()) return fail(n.name + ": a transform is transform:NAME");
+            const float origin[3] = {0, 0, 0};
+            const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
+            reswrite::NodeDesc t;
+            t.type = "transform";
+            t.name = rest;
+            t.values = {1, at.x, at.y, at.z, 0, 0, 0, 1, 1, 1};
+            t.typeData = reswrite::transformData(-1);
+            out->nodes.nodes.push_back(std::move(t));
         } else if (startsWith(n.name, "marker:", &rest)) {
             static const char* const kinds[][2] = {
                 {"avoid:", "Avoid"}, {"lookatme:", "LookAtMe"}, {"safespot:", "SafeSpot"}};

@@ -53,6 +53,9 @@
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.
+// - "transform:NAME": a transform node NAME at the node's world position,
+//   for the things a level looks up by name as transforms (the rat
+//   level's holes, "hole_1" ...).
 // - "marker:KIND:NAME": a companion marker NAME, KIND "avoid" (a place the
 //   companions keep away from), "lookatme" (one they look at) or "safespot"
 //   (one they wait at): a locator node whose custom attributes choose the

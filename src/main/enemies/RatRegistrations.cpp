@@ -13,6 +13,8 @@
 #include "main/enemies/HenchmenDamageMission.h"
 #include "main/enemies/RatDetectCollisionMission.h"
 #include "main/enemies/RatWalkMission.h"
+#include "main/enemies/Rat_CellarMission.h"
+#include "main/enemies/Rat_KitchenMission.h"
 #include "main/enemies/ScaredyRatMission.h"
 #include "main/nav/Cell.h"
 #include "main/nav/Mesh.h"
@@ -124,6 +126,8 @@ void registerRatMissions() {
     AIDispatch::registerMissionFactory("pimmet_rat_patrol", setupRatForPimmet);
     AIDispatch::registerMissionFactory("rat_hidden_patrol", setupRatHiddenSpawn);
     AIDispatch::registerMissionFactory("scaredy_rat_hidden_patrol", setupScaredyRatHiddenSpawn);
+    AIDispatch::registerMissionFactory("rat_kitchen", rat_KitchenMission);
+    AIDispatch::registerMissionFactory("rat_cellar", rat_CellarMission);
     AIDispatch::registerMessageMissionFactory("rat_message", ratMessageHandler);
 }
 

@@ -12,6 +12,7 @@
 #include "main/levels/MenuLevel.h"
 #include "main/levels/MiniGameLevel.h"
 #include "main/levels/MovieLevel.h"
+#include "main/levels/RatLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/SplashLevel3D.h"
 #include "main/levels/TextLevel.h"
@@ -87,6 +88,7 @@ void defineLuaLevelFactories() {
         {"CutSceneLevel", CutSceneLevel::factory},
         {"DemoLevel", DemoLevel::factory},
         {"MiniGameLevel", MiniGameLevel::factory},
+        {"RatLevel", RatLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elem/bent/memory/StackMem.h"
+#include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/render/CellPortalGraph.h"
 #include "elem/resdata/CollisionSectionResource.h"
 #include "elem/resdata/LevelResource.h"
@@ -386,6 +387,28 @@ TEST(LevelImporter, MarkerNodesAreLocatorsNamingTheirKind) {
         EXPECT_FALSE(gltf::importLevel(t, &level, &error)) << b.node;
         EXPECT_NE(error.find(b.expect), std::string::npos) << error;
     }
+}
+
+// "transform:NAME" is a transform node at the node's point, found by its
+// name; it needs a name.
+TEST(LevelImporter, TransformNodesStandAtTheirPoints) {
+    gltf::GltfScene s = twoRooms();
+    at(s, addNode(s, "transform:hole_1", -1), 1, 0, -12);
+    gltf::ImportedLevel level;
+    std::string error;
+    ASSERT_TRUE(gltf::importLevel(s, &level, &error)) << error;
+    ASSERT_EQ(level.nodes.nodes.size(), 1u);
+    const reswrite::NodeDesc& n = level.nodes.nodes[0];
+    EXPECT_EQ(n.type, "transform");
+    EXPECT_EQ(n.name, "hole_1");
+    EXPECT_EQ(n.values, (std::vector<float>{1, 1, 12, 0, 0, 0, 0, 1, 1, 1}));
+    reswrite::Blob bytes = reswrite::makeNodeGraph(level.nodes);
+    EXPECT_EQ(mud::NodeResourceCheck::findFault(bytes.bytes.data(), bytes.size()), nullptr);
+
+    gltf::GltfScene t = twoRooms();
+    addNode(t, "transform:", -1);
+    EXPECT_FALSE(gltf::importLevel(t, &level, &error));
+    EXPECT_NE(error.find("a transform is transform:NAME"), std::string::npos) << error;
 }
 
 // Through a written .gltf file and the resource writer: the level points at
