@@ -4,6 +4,7 @@
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
 #include "main/minigames/BobbleHeadMeter.h"
 #include "main/minigames/MiniGameHud.h"
@@ -101,10 +102,6 @@ void InGame_HUD::init() {
         m_token = new HUD_Token();
         m_token->init();
     }
-    if (m_gun == nullptr) {
-        m_gun = new HUD_Gun();
-        m_gun->init();
-    }
     const int invention = gameStateInt(stateValue("globalInventionType"));
     if (invention != 0) Invention_Mission_Launcher::getGlobalInvention_Mission()->set(invention);
     const int item = gameStateInt(stateValue("globalItemType"));
@@ -121,7 +118,7 @@ void InGame_HUD::updateTask() {
     if (m_character != nullptr) m_character->update();
     if (m_ingredientList != nullptr) m_ingredientList->update();
     if (m_token != nullptr) m_token->update();
-    if (m_gun != nullptr) m_gun->update();
+    updateGun();
     if (m_inventionList != nullptr) {
         m_inventionList->update();
         m_inventionList->checkLauncherState();
@@ -131,6 +128,16 @@ void InGame_HUD::updateTask() {
     updateTimer();
     if (m_scriptHud != nullptr) m_scriptHud->update();
     if (m_overlay != nullptr) m_overlay->update();
+}
+
+void InGame_HUD::updateGun() {
+    if (m_gun == nullptr) {
+        const Inventory* inventory = Inventory::getGlobalInventory();
+        if (inventory == nullptr || inventory->getItemQuantity(HUD_Gun::kInhaler) == 0) return;
+        m_gun = new HUD_Gun();
+        m_gun->init();
+    }
+    m_gun->update();
 }
 
 void InGame_HUD::updateTimer() {

@@ -38,8 +38,8 @@ class MenuItemHUD;
 //   the panel already gone;
 // - "time_mission_remain" is held within 0..5999 whole seconds before it
 //   becomes a clock;
-// - the HUD also owns the ammunition panel (made with the character and
-//   token panels, flown with the mission panels, its count set by
+// - the HUD also owns the ammunition panel (made once the inventory holds
+//   the inhaler, flown with the mission panels, its count set by
 //   updateAmmo), and, when a level asks for them, a script-laid-out HUD
 //   and the player-select overlay: it updates them each frame, the overlay
 //   follows swapCharacter and slides out and in with seriousFlyOff and
@@ -151,6 +151,7 @@ public:
 
 private:
     void updateTimer();
+    void updateGun();
 
     HUD_Character* m_character = nullptr;
     HUD_List* m_ingredientList = nullptr;

@@ -87,7 +87,10 @@ void HUD_Gun::update() {
 }
 
 void HUD_Gun::render() {
-    if (m_ammoItem != nullptr) m_ammoItem->render();
+    // Off and at rest, its number would be drawn off the screen.
+    if (m_ammoItem == nullptr || (m_direction == MENUITEM_FLY_MINUS && m_ammoItem->isIdle()))
+        return;
+    m_ammoItem->render();
 }
 
 void HUD_Gun::setAmmoType(int type) {

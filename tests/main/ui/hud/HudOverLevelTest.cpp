@@ -15,6 +15,7 @@
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
 #include "main/player/GameController.h"
@@ -479,7 +480,10 @@ TEST_F(HudOverLevelTest, ThePuzzlePieceSlidesTheInventoryOverlayInWithTheScripts
 
 TEST_F(HudOverLevelTest, TheOverlayAndTheMetersGoWithTheHud) {
     frames(2);
-    ASSERT_NE(hud()->getGun(), nullptr) << "made with the character panel";
+    EXPECT_EQ(hud()->getGun(), nullptr) << "no inhaler yet";
+    game::Inventory::getGlobalInventory()->acquireItem("inhaler");
+    frames(1);
+    ASSERT_NE(hud()->getGun(), nullptr) << "made once the inventory holds the inhaler";
     hud()->makeOverlay("loc/levels/rooms");
     ASSERT_NE(hud()->makeBobbleHeadMeter(), nullptr);
     EXPECT_EQ(hud()->makeBobbleHeadMeter(), hud()->getBobbleHeadMeter()) << "made once";

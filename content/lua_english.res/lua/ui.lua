@@ -12,3 +12,7 @@ ui = {
         actionTalkTexture = "interface/hud/lua_button_talk.tif",
     },
 }
+
+-- The eldest's inhaler, held once acquired: the HUD's ammunition panel
+-- shows while she carries it.
+inventory.inhaler = { component1 = { name = "inhaler", quantity = 1, hud_code = 0 } }
