@@ -507,6 +507,28 @@ TEST_F(HudOverLevelTest, TheOverlayAndTheMetersGoWithTheHud) {
     game::InGame_HUD::init_Hud();
 }
 
+TEST_F(HudOverLevelTest, TheAmmunitionPanelShowsWhileTheEldestCarriesTheInhaler) {
+    frames(30);
+    for (const char* n : {"inhaler_equipped", "inhaler_allowed"}) mud::GameStateVar::set(n, 1.0f);
+    frames(30);
+    EXPECT_TRUE(game::HUD_Gun::activeChildCarries("inhaler")) << "the eldest takes it out";
+    EXPECT_EQ(hud()->getGun(), nullptr) << "not in the inventory yet";
+    game::Inventory::getGlobalInventory()->acquireItem("inhaler");
+    frames(2);
+    game::HUD_Gun* gun = hud()->getGun();
+    ASSERT_NE(gun, nullptr);
+    hud()->updateAmmo(5);
+    frames(30);
+    EXPECT_EQ(gun->getDirection(), game::MENUITEM_FLY_PLUS);
+    EXPECT_TRUE(gun->readyToTransition());
+    EXPECT_TRUE(shown("hud_ammo_panel"));
+    // The middle child has no inhaler: the panel flies out.
+    game::SquadController::getController()->switchToPlayer(1, false);
+    frames(30);
+    EXPECT_EQ(gun->getDirection(), game::MENUITEM_FLY_MINUS);
+    for (const char* n : {"inhaler_equipped", "inhaler_allowed"}) mud::GameStateVar::set(n, 0.0f);
+}
+
 }  // namespace
 
 #endif  // TANDREL_SAMPLE_DISC
