@@ -4,6 +4,8 @@ effect importer).
 
     tools/pictures/make_hud_effects.py content/startup.res/menus/hud
 
+The bobble-head minigame's meter goes beside it, into menus/train_game.
+
 HUD graphs are laid out in the 6.4 x 4.8 box of the interface cell: +x is
 the screen's left, +z its top. Each panel item flies by its input 3 (1 on,
 -1 off, read once); output 0 is 1 while it moves.
@@ -92,6 +94,7 @@ def counter(name, pz):
 
 counter("fx_hud_items", 1.95)
 counter("fx_hud_token", 1.3)
+counter("fx_hud_ammo", 0.65)
 
 n, c = fly(0.0, 2.0, 0, 1.2)
 n += plat("face", "item", "hud_clock.png", 0.5, 0.5)
@@ -114,3 +117,14 @@ for name, tex in (("fx_hud_entry", "hud_button.png"), ("fx_hud_entry_gray", "hud
          {"type": "platform", "name": "entry_mesh", "parent": "entry", "texture": T + tex,
           "size": [0.32, 0.32], "attributes": {"gameSolid": 0}}]
     write(name, n, [])
+
+# The bobble-head meter, bottom centre: the shelf, the zone and the head,
+# the last two moved along the rail (-x, the screen's right) by the code.
+out = os.path.join(out, "..", "train_game")
+os.makedirs(out, exist_ok=True)
+for name, tex, w, h, y in (("fx_hud_shelf", "hud_frame.png", 2.2, 0.5, 0.03),
+                           ("fx_hud_target", "hud_meter_fill.png", 0.8, 0.2, 0.02),
+                           ("fx_hud_bobblehead", "hud_portrait1.png", 0.4, 0.4, 0.01)):
+    n, c = fly(0.75, -1.9, 0, -1.0)
+    n += plat("part", "item", tex, w, h, y=y)
+    write(name, n, c)

@@ -19,6 +19,16 @@ Into content/startup.res:
   interface/hud/letterbox.tif.png       8 x 8  opaque black (the bars)
   menus/hud_textures/grey.tif.png       32 x 32 a grey thing to count
   menus/hud_textures/puz1..5.tif.png    32 x 32 the puzzle tokens, one colour each
+  interface/hud/<child>_off/_on.tif.png 32 x 32 the player-select portraits of
+                                        pimmet, tobrek and quessa: dim, and lit
+                                        in a gold frame
+  interface/inventory/loc/levels/rooms/inventory1..3_off/_on.tif.png
+                                        32 x 32 the rooms level's inventory
+                                        slots: empty, and holding its thing
+  interface/hud/lua_button*.tif.png     32 x 32 the script-laid-out action
+                                        button: plain, door, pick up, talk
+  interface/hud/rooms_piece.tif.png     128 x 32 the note the rooms level shows
+                                        when its puzzle piece is found
 
 Same run, same files; only the standard library is used.
 """
@@ -140,6 +150,68 @@ def token(colour):
     return draw
 
 
+def dimmed(draw, factor=0.45):
+    def dim(w, h, x, y):
+        r, g, b, a = draw(w, h, x, y)
+        grey = (r + g + b) / 3
+        return tuple(clamp((c * 0.4 + grey * 0.6) * factor) for c in (r, g, b)) + (a,)
+    return dim
+
+
+def inventory_slot(colour, on):
+    inside = token(colour)
+
+    def draw(w, h, x, y):
+        u, v = centred(w, h, x, y)
+        edge = max(abs(u), abs(v))
+        if edge > 0.84:
+            return (0.9, 0.7, 0.2, 1.0) if on else (0.35, 0.35, 0.38, 1.0)
+        if not on:
+            return (0.14, 0.15, 0.2, 1.0)
+        r, g, b, a = inside(w, h, x, y)
+        return (r, g, b, 1.0) if a > 0 else (0.2, 0.24, 0.32, 1.0)
+    return draw
+
+
+def action(kind):
+    def draw(w, h, x, y):
+        u, v = centred(w, h, x, y)
+        if max(abs(u), abs(v)) > 0.82:
+            return (0.95, 0.75, 0.2, 1.0)
+        col = SLATE + (1.0,)
+        if kind == "door" and abs(u) < 0.35 and -0.6 < v < 0.7:
+            col = (0.55, 0.33, 0.15, 1.0)
+        elif kind == "pickup" and math.hypot(u, v) < 0.45:
+            col = (0.9, 0.3, 0.3, 1.0)
+        elif kind == "talk" and (math.hypot(u / 1.3, v + 0.1) < 0.5 or
+                                 (0.2 < v < 0.65 and -0.35 < u < -0.1)):
+            col = (0.95, 0.95, 0.9, 1.0)
+        elif kind == "plain" and math.hypot(u, v) < 0.55:
+            col = (0.15, 0.7 - 0.3 * v, 0.25, 1.0)
+        return col
+    return draw
+
+
+def note(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    if max(abs(u), abs(v)) > 0.9:
+        return (0.9, 0.7, 0.2, 1.0)
+    # The piece at the left, three stripes of "text" beside it.
+    pu = (u + 0.75) * 4.0
+    if max(abs(pu + 0.1), abs(v - 0.1)) < 0.6 or math.hypot(pu - 0.62, v - 0.1) < 0.22:
+        return (0.9, 0.3, 0.3, 1.0)
+    if -0.45 < u < 0.8 and any(abs(v - c) < 0.08 for c in (-0.4, 0.0, 0.4)):
+        return (0.95, 0.93, 0.85, 1.0)
+    return (0.16, 0.2, 0.28, 1.0)
+
+
+CHILDREN = [
+    ("pimmet", portrait((0.98, 0.85, 0.72), (0.2, 0.65, 0.3))),
+    ("tobrek", portrait((0.85, 0.65, 0.5), (0.2, 0.4, 0.85))),
+    ("quessa", portrait((0.6, 0.42, 0.3), (0.85, 0.2, 0.2))),
+]
+SLOT_COLOURS = [(0.9, 0.3, 0.3), (0.3, 0.8, 0.35), (0.3, 0.5, 0.95)]
+
 EFFECT_PICTURES = [
     ("hud_portrait0.png", 64, 64, portrait((0.98, 0.85, 0.72), (0.2, 0.65, 0.3))),
     ("hud_portrait1.png", 64, 64, portrait((0.85, 0.65, 0.5), (0.2, 0.4, 0.85))),
@@ -162,7 +234,19 @@ DISC_PICTURES = [
     ("menus/hud_textures/puz3.tif.png", 32, 32, token((0.3, 0.5, 0.95))),
     ("menus/hud_textures/puz4.tif.png", 32, 32, token((0.95, 0.8, 0.2))),
     ("menus/hud_textures/puz5.tif.png", 32, 32, token((0.75, 0.35, 0.9))),
+    ("interface/hud/lua_button.tif.png", 32, 32, action("plain")),
+    ("interface/hud/lua_button_door.tif.png", 32, 32, action("door")),
+    ("interface/hud/lua_button_pickup.tif.png", 32, 32, action("pickup")),
+    ("interface/hud/lua_button_talk.tif.png", 32, 32, action("talk")),
+    ("interface/hud/rooms_piece.tif.png", 128, 32, note),
 ]
+for name, face in CHILDREN:
+    DISC_PICTURES.append(("interface/hud/%s_off.tif.png" % name, 32, 32, dimmed(face)))
+    DISC_PICTURES.append(("interface/hud/%s_on.tif.png" % name, 32, 32, face))
+for k, colour in enumerate(SLOT_COLOURS):
+    for state in ("off", "on"):
+        DISC_PICTURES.append(("interface/inventory/loc/levels/rooms/inventory%d_%s.tif.png" % (k + 1, state),
+                              32, 32, inventory_slot(colour, state == "on")))
 
 
 def write(path, w, h, draw):

@@ -85,6 +85,7 @@ extern "C" {
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
+#include "main/ui/UIScriptFunctions.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
 
@@ -365,6 +366,7 @@ void gameInit() {
     registerFakeInputFunctions(g_LuaState);
     defineLuaLevelFactories();
     registerCameraScriptFunctions(g_LuaState);
+    registerUIScriptFunctions(g_LuaState);
     initLuaScriptBindings(g_LuaState);
     lua_pushstring(g_LuaState, language.getLanguageString());
     lua_setglobal(g_LuaState, "localLanguage");

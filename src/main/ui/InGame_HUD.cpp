@@ -1,19 +1,20 @@
 #include "main/ui/InGame_HUD.h"
 
-#include <string>
-
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
-#include "main/critters/Critter.h"
-#include "main/inventions/Invention.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
+#include "main/minigames/BobbleHeadMeter.h"
 #include "main/minigames/MiniGameHud.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
+#include "main/ui/HUD.h"
+#include "main/ui/LUI.h"
 #include "main/ui/MenuItemHUD.h"
 #include "main/ui/hud/HUD_Character.h"
+#include "main/ui/hud/HUD_Gun.h"
 #include "main/ui/hud/HUD_HealthItem.h"
 #include "main/ui/hud/HUD_Invention.h"
 #include "main/ui/hud/HUD_ItemCounter.h"
@@ -50,14 +51,6 @@ int clockSeconds(float v) {
                                                         : static_cast<int>(s));
 }
 
-bool activeChildCarries(const char* invention) {
-    SquadController* squad = SquadController::getController();
-    Critter* child = squad != nullptr ? squad->getActivePlayer() : nullptr;
-    Invention* held = child != nullptr ? child->getInvention() : nullptr;
-    const char* name = held != nullptr ? held->getName() : nullptr;
-    return name != nullptr && std::string(name) == invention;
-}
-
 }  // namespace
 
 void InGame_HUD::make_Hud() {
@@ -91,8 +84,12 @@ InGame_HUD::~InGame_HUD() {
     deletePanel(m_timer);
     deletePanel(m_itemCounter);
     deletePanel(m_token);
+    deletePanel(m_gun);
+    deletePanel(m_bobbleHeadMeter);
     deletePanel(m_boatMeter);
     deletePanel(m_fakeHealthMeter);
+    deletePanel(m_scriptHud);
+    deletePanel(m_overlay);
     unschedule();
 }
 
@@ -121,6 +118,7 @@ void InGame_HUD::updateTask() {
     if (m_character != nullptr) m_character->update();
     if (m_ingredientList != nullptr) m_ingredientList->update();
     if (m_token != nullptr) m_token->update();
+    updateGun();
     if (m_inventionList != nullptr) {
         m_inventionList->update();
         m_inventionList->checkLauncherState();
@@ -128,6 +126,18 @@ void InGame_HUD::updateTask() {
     touchHudMissionLaunchers();
     if (m_itemCounter != nullptr) m_itemCounter->update();
     updateTimer();
+    if (m_scriptHud != nullptr) m_scriptHud->update();
+    if (m_overlay != nullptr) m_overlay->update();
+}
+
+void InGame_HUD::updateGun() {
+    if (m_gun == nullptr) {
+        const Inventory* inventory = Inventory::getGlobalInventory();
+        if (inventory == nullptr || inventory->getItemQuantity(HUD_Gun::kInhaler) == 0) return;
+        m_gun = new HUD_Gun();
+        m_gun->init();
+    }
+    m_gun->update();
 }
 
 void InGame_HUD::updateTimer() {
@@ -147,6 +157,7 @@ void InGame_HUD::flyoff() {
     if (m_inventionList != nullptr) m_inventionList->setFlyOff();
     if (m_itemCounter != nullptr) m_itemCounter->setFlyOff();
     if (m_token != nullptr) m_token->setFlyOff();
+    if (m_gun != nullptr) m_gun->setFlyOff();
 }
 
 void InGame_HUD::flyon() {
@@ -154,6 +165,7 @@ void InGame_HUD::flyon() {
     if (m_inventionList != nullptr) m_inventionList->setFlyIn();
     if (m_itemCounter != nullptr) m_itemCounter->setFlyIn();
     if (m_token != nullptr) m_token->setFlyIn();
+    if (m_gun != nullptr) m_gun->setFlyIn();
 }
 
 void InGame_HUD::popon(float seconds) {
@@ -161,18 +173,23 @@ void InGame_HUD::popon(float seconds) {
     if (m_inventionList != nullptr) m_inventionList->setPopIn(seconds);
     if (m_itemCounter != nullptr) m_itemCounter->setPopIn(seconds);
     if (m_token != nullptr) m_token->setPopIn(seconds);
+    if (m_gun != nullptr) m_gun->setPopIn(seconds);
 }
 
 void InGame_HUD::seriousFlyOff() {
     if (m_character != nullptr) m_character->realFlyOff();
     if (m_boatMeter != nullptr) m_boatMeter->flyOff(MENUITEM_FLY_MINUS);
+    if (m_bobbleHeadMeter != nullptr) m_bobbleHeadMeter->flyOff(MENUITEM_FLY_MINUS);
     if (m_fakeHealthMeter != nullptr) m_fakeHealthMeter->flyOff(MENUITEM_FLY_MINUS);
+    if (m_overlay != nullptr) m_overlay->activate(false);
 }
 
 void InGame_HUD::seriousFlyOn() {
     if (m_character != nullptr) m_character->realFlyOn();
     if (m_boatMeter != nullptr) m_boatMeter->flyOff(MENUITEM_FLY_PLUS);
+    if (m_bobbleHeadMeter != nullptr) m_bobbleHeadMeter->flyOff(MENUITEM_FLY_PLUS);
     if (m_fakeHealthMeter != nullptr) m_fakeHealthMeter->flyOff(MENUITEM_FLY_PLUS);
+    if (m_overlay != nullptr) m_overlay->activate(true);
 }
 
 bool InGame_HUD::isIdle() {
@@ -190,6 +207,11 @@ void InGame_HUD::setFlyInReady() {
 
 void InGame_HUD::swapCharacter(int playerIndex) {
     if (m_character != nullptr) m_character->swapCharacter(playerIndex);
+    if (m_overlay != nullptr) m_overlay->setActivePlayer(playerIndex);
+}
+
+void InGame_HUD::updateAmmo(int count) {
+    if (m_gun != nullptr) m_gun->setAmmoCount(count);
 }
 
 int InGame_HUD::getPortrait() const {
@@ -198,7 +220,7 @@ int InGame_HUD::getPortrait() const {
 
 void InGame_HUD::setActionButton(int code) {
     if (code == ACTION_INHALABLE) {
-        if (activeChildCarries("inhaler_bag")) {
+        if (HUD_Gun::activeChildCarries("inhaler_bag")) {
             if (actionButtonCode != ACTION_INHALABLE && m_character != nullptr)
                 m_character->setActionButton(ACTION_INHALABLE);
             actionButtonCode = ACTION_INHALABLE;
@@ -386,6 +408,34 @@ HUD_HealthItem* InGame_HUD::makeFakeHealthMeter(const char* effectPath) {
 
 void InGame_HUD::killFakeHealthMeter() { deletePanel(m_fakeHealthMeter); }
 
+BobbleHeadMeter* InGame_HUD::makeBobbleHeadMeter() {
+    if (m_bobbleHeadMeter == nullptr) m_bobbleHeadMeter = new BobbleHeadMeter(hudCell());
+    return m_bobbleHeadMeter;
+}
+
+void InGame_HUD::killBobbleHeadMeter() { deletePanel(m_bobbleHeadMeter); }
+
+// --- script-laid-out HUD and player-select overlay ----------------------------
+
+LUI* InGame_HUD::layoutScriptHud() {
+    if (m_scriptHud == nullptr) m_scriptHud = new LUI();
+    m_scriptHud->init();
+    return m_scriptHud;
+}
+
+void InGame_HUD::killScriptHud() { deletePanel(m_scriptHud); }
+
+HUD* InGame_HUD::makeOverlay(const char* levelName) {
+    if (m_overlay == nullptr) {
+        SquadController* squad = SquadController::getController();
+        m_overlay = new HUD(squad != nullptr ? squad->getActiveIndex() : 0);
+        m_overlay->startLevel(levelName);
+    }
+    return m_overlay;
+}
+
+void InGame_HUD::killOverlay() { deletePanel(m_overlay); }
+
 // --- drawing ----------------------------------------------------------------
 
 void InGame_HUD::render() {
@@ -395,6 +445,7 @@ void InGame_HUD::render() {
     if (m_timer != nullptr) m_timer->render();
     if (m_itemCounter != nullptr) m_itemCounter->render();
     if (m_token != nullptr) m_token->render();
+    if (m_gun != nullptr) m_gun->render();
     rancid::drawing::flush();
 }
 

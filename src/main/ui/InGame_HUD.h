@@ -8,13 +8,17 @@ class ConfigTable;
 
 namespace game {
 
+class BobbleHeadMeter;
+class HUD;
 class HUD_Character;
+class HUD_Gun;
 class HUD_HealthItem;
 class HUD_Invention;
 class HUD_ItemCounter;
 class HUD_List;
 class HUD_Timer;
 class HUD_Token;
+class LUI;
 class MenuItemHUD;
 
 // The in-game heads-up display: one task on the menu scheduler (bucket 3)
@@ -33,7 +37,13 @@ class MenuItemHUD;
 //   (the mission's end, "ratcounter" := 0, itemcounter_update(0)) finds
 //   the panel already gone;
 // - "time_mission_remain" is held within 0..5999 whole seconds before it
-//   becomes a clock.
+//   becomes a clock;
+// - the HUD also owns the ammunition panel (made once the inventory holds
+//   the inhaler, flown with the mission panels, its count set by
+//   updateAmmo), and, when a level asks for them, a script-laid-out HUD
+//   and the player-select overlay: it updates them each frame, the overlay
+//   follows swapCharacter and slides out and in with seriousFlyOff and
+//   seriousFlyOn, and both go with the HUD.
 class InGame_HUD : public bent::Task {
 public:
     static constexpr int kBucket = 3;
@@ -72,10 +82,11 @@ public:
     void updateHearts();
     void showBossHealth(bool show, float health, float maximum);
     void updateBossHealth(float health, bool slide);
-    // The inhaler family's calls, which show nothing.
+    // The inhaler family's calls: the ammunition panel follows the carried
+    // invention by itself, and shows the count it is given.
     void bringOutWeapon() {}
     void releaseWeapon() {}
-    void updateAmmo(int) {}
+    void updateAmmo(int count);
 
     void setToken(int count);
 
@@ -105,6 +116,16 @@ public:
     void killBoatMeter();
     HUD_HealthItem* makeFakeHealthMeter(const char* effectPath);
     void killFakeHealthMeter();
+    BobbleHeadMeter* makeBobbleHeadMeter();
+    void killBobbleHeadMeter();
+
+    // The script-laid-out HUD (made when missing), laid out from the `ui`
+    // table anew.
+    LUI* layoutScriptHud();
+    void killScriptHud();
+    // The player-select overlay for the level (made when missing).
+    HUD* makeOverlay(const char* levelName);
+    void killOverlay();
 
     // Draws the panels' text (2D transform set up by the level).
     void render();
@@ -115,6 +136,10 @@ public:
     HUD_Timer* getTimer() const { return m_timer; }
     HUD_ItemCounter* getItemCounter() const { return m_itemCounter; }
     HUD_Token* getToken() const { return m_token; }
+    HUD_Gun* getGun() const { return m_gun; }
+    BobbleHeadMeter* getBobbleHeadMeter() const { return m_bobbleHeadMeter; }
+    LUI* getScriptHud() const { return m_scriptHud; }
+    HUD* getOverlay() const { return m_overlay; }
     MenuItemHUD* getBoatMeter() const { return m_boatMeter; }
     HUD_HealthItem* getFakeHealthMeter() const { return m_fakeHealthMeter; }
     // The child the portrait shows; -1 before the character panel exists.
@@ -126,6 +151,7 @@ public:
 
 private:
     void updateTimer();
+    void updateGun();
 
     HUD_Character* m_character = nullptr;
     HUD_List* m_ingredientList = nullptr;
@@ -133,8 +159,12 @@ private:
     HUD_Timer* m_timer = nullptr;
     HUD_ItemCounter* m_itemCounter = nullptr;
     HUD_Token* m_token = nullptr;
+    HUD_Gun* m_gun = nullptr;
     MenuItemHUD* m_boatMeter = nullptr;
+    BobbleHeadMeter* m_bobbleHeadMeter = nullptr;
     HUD_HealthItem* m_fakeHealthMeter = nullptr;
+    LUI* m_scriptHud = nullptr;
+    HUD* m_overlay = nullptr;
 
 public:
     // The code last shown on the action button (an ActionCode).

@@ -15,6 +15,7 @@
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
 #include "main/player/GameController.h"
@@ -22,7 +23,10 @@
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 #include "main/ui/FrontEndPage.h"
+#include "main/ui/HUD.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/IndexedUIQuad.h"
+#include "main/ui/LUI.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/UIQuad.h"
@@ -30,6 +34,7 @@
 #include "main/ui/hud/HUD_BGItem.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/HUD_CharacterIconItem.h"
+#include "main/ui/hud/HUD_Gun.h"
 #include "main/ui/hud/HUD_HealthItem.h"
 #include "main/ui/hud/HUD_Invention.h"
 #include "main/ui/hud/HUD_ItemCounter.h"
@@ -128,6 +133,9 @@ TEST_F(HudOverLevelTest, TheHeartsSlideDownAfterTheGrumblersTouch) {
     // Out of reach again; the meter slides at 0.2 of a full meter a second.
     script("warp_critter(find_player(), \"hall\")");
     frames(90);
+    // Past the greeter's dip to black, whenever the touch came.
+    for (int i = 0; i < 900 && state("rooms_script") != 2.0f; ++i) frames(1);
+    frames(20);
     EXPECT_FLOAT_EQ(meter->getShown(), health);
     EXPECT_FLOAT_EQ(meter->getInput(6), health / game::globals.maxHealth);
     EXPECT_TRUE(shown("hud_hearts_after_touch"));
@@ -418,6 +426,107 @@ TEST_F(HudOverLevelTest, BadMissionTablesPuzzleTypesAndLetterBoxValuesAreHeld) {
     game::destroyLetterBox();
     lua("LETTERBOX_SLIDE_TIME = nil LETTERBOX_ASPECT_RATIO = nil");
     game::createLetterBox();
+}
+
+TEST_F(HudOverLevelTest, ThePuzzlePieceSlidesTheInventoryOverlayInWithTheScriptsNote) {
+    frames(30);
+    // The level's script laid its note out, hidden, and waits for the piece.
+    EXPECT_EQ(state("rooms_hud"), 1.0f);
+    ASSERT_NE(hud()->getScriptHud(), nullptr);
+    game::IndexedUIQuad* note = game::IndexedUIQuad::find(game::IndexedUIQuad::Name("rooms_piece"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_NE(game::IndexedUIQuad::find(game::IndexedUIQuad::Name(game::LUI::sc_actionButton)),
+              nullptr)
+        << "the ui table's own element";
+    EXPECT_EQ(hud()->getOverlay(), nullptr);
+    script("warp_critter(find_player(), \"wing\")");
+    frames(2);
+    int ticks = 0;
+    for (; ticks < 300 && state("rooms_hud") != 2.0f; ++ticks) {
+        warpPlayer(bent::Vec3f(16.0f, 22.75f, 0.0f));
+        frames(1);
+    }
+    ASSERT_EQ(state("rooms_hud"), 2.0f) << "the piece found within " << ticks << " ticks";
+    game::HUD* overlay = hud()->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    frames(game::HUD::sFrames + 2);
+    EXPECT_TRUE(overlay->isShown());
+    EXPECT_STREQ(overlay->getSlot(0)->getTexture(), overlay->getSlotTexture(0, true));
+    EXPECT_STREQ(overlay->getSlot(1)->getTexture(), overlay->getSlotTexture(1, false));
+    EXPECT_STREQ(overlay->getQuads()[2]->getTexture(), game::HUD::kTextureNames[2][1])
+        << "the eldest is lit";
+    EXPECT_TRUE(shown("hud_overlay_after_piece"));
+    // The note where the script put it: 128 by 32 pixels, 100 below the
+    // safe top (192 above the centre of 480), centred: rows 116 to 147.
+    const uint32_t piece = pixel(272, 132);
+    EXPECT_GT(piece & 0xFFu, 200u) << "the red piece";
+    EXPECT_LT((piece >> 8) & 0xFFu, 120u);
+    const uint32_t above = pixel(272, 110);
+    EXPECT_NE(above, piece) << "nothing of it above its place";
+    // The lit slot: the safe left (64) and top (48), 45 pixels square.
+    const uint32_t slot = pixel(64 + 22, 48 + 22);
+    EXPECT_GT(slot & 0xFFu, 200u) << "the first slot holds the red piece";
+    // A switch of child lights its portrait; then the overlay and the note go.
+    hud()->swapCharacter(0);
+    EXPECT_EQ(overlay->getActivePlayer(), 0);
+    frames(5 * 30);
+    EXPECT_EQ(state("rooms_hud"), 3.0f);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(overlay->isShown());
+    EXPECT_NE(pixel(64 + 22, 48 + 22), slot);
+}
+
+TEST_F(HudOverLevelTest, TheOverlayAndTheMetersGoWithTheHud) {
+    frames(2);
+    EXPECT_EQ(hud()->getGun(), nullptr) << "no inhaler yet";
+    game::Inventory::getGlobalInventory()->acquireItem("inhaler");
+    frames(1);
+    ASSERT_NE(hud()->getGun(), nullptr) << "made once the inventory holds the inhaler";
+    hud()->makeOverlay("loc/levels/rooms");
+    ASSERT_NE(hud()->makeBobbleHeadMeter(), nullptr);
+    EXPECT_EQ(hud()->makeBobbleHeadMeter(), hud()->getBobbleHeadMeter()) << "made once";
+    hud()->updateAmmo(4);
+    EXPECT_EQ(hud()->getGun()->getAmmoItem()->getCount(), 4);
+    frames(game::HUD::sFrames + 1);
+    EXPECT_TRUE(hud()->getOverlay()->isShown()) << "slid in as it was made";
+    hud()->seriousFlyOff();
+    frames(game::HUD::sFrames + 1);
+    EXPECT_FALSE(hud()->getOverlay()->isShown());
+    hud()->seriousFlyOn();
+    frames(game::HUD::sFrames + 1);
+    EXPECT_TRUE(hud()->getOverlay()->isShown());
+    hud()->killBobbleHeadMeter();
+    EXPECT_EQ(hud()->getBobbleHeadMeter(), nullptr);
+    hud()->makeBobbleHeadMeter();
+    game::InGame_HUD::delete_Hud();
+    EXPECT_EQ(mud::SharedValue::find("inventory1")->hasListeners(), false);
+    EXPECT_EQ(game::IndexedUIQuad::count(), 0u);
+    game::InGame_HUD::make_Hud();
+    game::InGame_HUD::init_Hud();
+}
+
+TEST_F(HudOverLevelTest, TheAmmunitionPanelShowsWhileTheEldestCarriesTheInhaler) {
+    frames(30);
+    for (const char* n : {"inhaler_equipped", "inhaler_allowed"}) mud::GameStateVar::set(n, 1.0f);
+    frames(30);
+    EXPECT_TRUE(game::HUD_Gun::activeChildCarries("inhaler")) << "the eldest takes it out";
+    EXPECT_EQ(hud()->getGun(), nullptr) << "not in the inventory yet";
+    game::Inventory::getGlobalInventory()->acquireItem("inhaler");
+    frames(2);
+    game::HUD_Gun* gun = hud()->getGun();
+    ASSERT_NE(gun, nullptr);
+    hud()->updateAmmo(5);
+    frames(30);
+    EXPECT_EQ(gun->getDirection(), game::MENUITEM_FLY_PLUS);
+    EXPECT_TRUE(gun->readyToTransition());
+    EXPECT_TRUE(shown("hud_ammo_panel"));
+    // The middle child has no inhaler: the panel flies out.
+    game::SquadController::getController()->switchToPlayer(1, false);
+    frames(30);
+    EXPECT_EQ(gun->getDirection(), game::MENUITEM_FLY_MINUS);
+    for (const char* n : {"inhaler_equipped", "inhaler_allowed"}) mud::GameStateVar::set(n, 0.0f);
 }
 
 }  // namespace
