@@ -367,8 +367,10 @@ TEST_F(GameRunTest, ADamagedScriptRecordIsNamed) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
     GameRun r = run({}, "", disc.c_str(), "TANDREL_RESET_AFTER=60");
     EXPECT_EQ(r.status, 3) << r.out;
-    EXPECT_NE(r.out.find("Script resource \"lua/init\" is corrupt: data length runs past the "
-                         "resource."),
+    // The first record is whichever script sorts first; the message names it.
+    const size_t named = r.out.find("Script resource \"lua/");
+    ASSERT_NE(named, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\" is corrupt: data length runs past the resource.", named),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
