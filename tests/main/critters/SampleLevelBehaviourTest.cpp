@@ -129,8 +129,10 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
         }
     };
     const int second = int(std::lround(mud::g_updateTicksPerSecond));
-    // At most five idles at an end, of a clip just under 3 seconds.
-    constexpr int kLongestIdle = 16;
+    // At most five idles at an end, of a clip just under 3 seconds, and as
+    // many again when the direction drawn after them points past the end
+    // (the walk there finds no step and idles once more).
+    constexpr int kLongestIdle = 32;
 
     script("warp_critter(find_player(), \"end\")");
     // The end room's cannon stands idle: its balls would knock the grumbler
