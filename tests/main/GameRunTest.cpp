@@ -813,11 +813,13 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         "250 pad 0 A\n254 pad 0\n"  // the movie is skipped
         "400 pad 0 A\n404 pad 0\n"  // the splash
         "560 pad 0\n"               // the menu: "New game" is focused first
-        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked
-        "740 pad 0 A\n744 pad 0\n"  // the first slot (the saving page stays six seconds)
-        "1200 pad 0 stick=0,127\n"  // the walk
-        "1370 pad 0\n"
-        "1400 reset down\n1404 reset up\n";
+        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked for six seconds
+        // The new card has no save file: down twice to "Make a save file",
+        // A; the saving and saved pages stay six seconds each.
+        "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n1030 pad 0 A\n1034 pad 0\n"
+        "1900 pad 0 stick=0,127\n"  // the walk
+        "2070 pad 0\n"
+        "2100 reset down\n2104 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const std::string state = folder + "/state.txt";
@@ -867,7 +869,7 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 1200), last = lastFrameBefore(frames, 1400);
+    const std::string first = lastFrameBefore(frames, 1900), last = lastFrameBefore(frames, 2100);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
@@ -900,21 +902,23 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
         "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n"
         "400 pad 0 A\n404 pad 0\n";
     const std::string newState = folder + "/new.txt", loadState = folder + "/load.txt";
-    // "New game" (the first button), A, A on the first slot of the new card.
+    // "New game" (the first button), A; on the new card "Make a save file".
     GameRun made = run({"-nosound"},
                        boot +
                            "580 pad 0 A\n584 pad 0\n"
-                           "740 pad 0 A\n744 pad 0\n1600 reset down\n1604 reset up\n",
+                           "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n"
+                           "1030 pad 0 A\n1034 pad 0\n2200 reset down\n2204 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
     ASSERT_TRUE(std::filesystem::exists(folder + "/card/a.card"));
-    // Down to "Load game", A, A on the first slot.
+    // Down to "Load game", A, A on the first slot once the loading page has
+    // had its six seconds; the loaded page stays six more.
     GameRun loaded =
         run({"-nosound"},
             boot +
                 "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
-                "1400 reset down\n1404 reset up\n",
+                "1900 reset down\n1904 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     const StateStart resumed = readStateStart(loadState);
