@@ -242,6 +242,38 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     EXPECT_LT(std::abs(rise(1180)), 0.001);
 }
 
+// The options page's music slider sets the theme's level: down to silence
+// it silences the theme that plays, and up again it comes back.
+TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
+    const std::string wav = folder + "/mix.wav";
+    GameRun r = run({"-norender"},
+                    "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
+                    // Down twice to "Options", A: the music slider is focused.
+                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
+                    "580 pad 0 A\n584 pad 0\n"
+                    // Left three times to silence, then right three times.
+                    "1000 pad 0 LEFT\n1004 pad 0\n1010 pad 0 LEFT\n1014 pad 0\n"
+                    "1020 pad 0 LEFT\n1024 pad 0\n"
+                    "1200 pad 0 RIGHT\n1204 pad 0\n1230 pad 0 RIGHT\n1234 pad 0\n"
+                    "1260 pad 0 RIGHT\n1264 pad 0\n"
+                    "1400 reset down\n1404 reset up\n",
+                    TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    wavprobe::Wav w = wavprobe::read(wav);
+    const size_t second = w.rate;
+    auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
+    ASSERT_GT(w.left.size(), at(1390));
+    const double before = wavprobe::rms(w.left, at(900), at(995));
+    EXPECT_GT(before, 0.01) << "the menu's theme";
+    // Silence: only the pushes' own sounds, which have ended by then.
+    const double silent = wavprobe::rms(w.left, at(1100), at(1195));
+    EXPECT_LT(silent, 0.1 * before);
+    // Back at the top the theme is heard again.
+    const double back = wavprobe::rms(w.left, at(1300), at(1395));
+    EXPECT_GT(back, 0.01);
+    EXPECT_GT(back, 10.0 * silent);
+}
+
 // What a frame of the boot chain shows.
 enum Screen { BLACK, LOADING, TEXT, MOVIE, PICTURE, OTHER, MENU };
 

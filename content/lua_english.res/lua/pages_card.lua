@@ -17,17 +17,17 @@ g.loading_complete = { text = "The game has been loaded." }
 g.new_game_query = { text = "There is no save file for this game on the Memory Card in Slot A. Make one?" }
 g.no_cards = { text = "There is no Memory Card in Slot A. Insert one and choose Retry, or go on without saving." }
 g.no_cards_for_loading = { text = "There is no Memory Card in Slot A, so no game can be loaded. Insert the card with your saved game and choose Retry." }
-g.frontend_no_space = { text = "The Memory Card in Slot A is full: a save file needs %d free blocks. Make room with Manage Memory Card, insert another card and choose Retry, or play without saving." }
-g.format_card = { text = "The Memory Card in Slot A is damaged or not formatted. Format it (this erases it), insert another card and choose Retry, or go on without it." }
-g.strange_device = { text = "The device in Slot A is not a Memory Card. Insert a Memory Card and choose Retry, or go on without one." }
-g.wrong_language = { text = "The Memory Card in Slot A was formatted for another region. Format it (this erases it), insert another card and choose Retry, or go on without it." }
-g.broken_card = { text = "The Memory Card in Slot A could not be read or written. Push it in all the way and choose Retry, insert another card, or go on without saving." }
-g.broken_card_load = { text = "The Memory Card in Slot A could not be read. Push it in all the way and choose Retry, insert another card, or play without loading." }
-g.bad_savegame = { text = "The save file on the Memory Card in Slot A could not be read. Choose Retry, delete the save file to make a new one, or go on without saving." }
-g.corrupt_file = { text = "The save file on the Memory Card in Slot A is damaged and cannot be used. Delete it to make room for a new one, choose Retry, or go on without it." }
-g.failed_making_savefile = { text = "The game could not be saved to the Memory Card in Slot A. Leave the card in while saving: choose Retry, or go on without saving." }
-g.overwrite_failed = { text = "The game could not be saved over the slot. Leave the Memory Card in Slot A while saving: choose Retry, or go on without saving." }
-g.failed_loading_savefile = { text = "The save file on the Memory Card in Slot A could not be loaded. Leave the card in while loading and choose Retry, or OK for the title screen." }
+g.frontend_no_space = { text = "The Memory Card in Slot A is full: a save file needs %d free blocks. Make room (Manage Memory Card), use another card, or play without saving." }
+g.format_card = { text = "The Memory Card in Slot A is damaged or not formatted. Format it (this erases it), use another card, or go on without it." }
+g.strange_device = { text = "The device in Slot A is not a Memory Card. Insert one and choose Retry, or go on without it." }
+g.wrong_language = { text = "The Memory Card in Slot A was formatted for another region. Format it (this erases it), or use another card." }
+g.broken_card = { text = "The Memory Card in Slot A could not be read or written. Push it in fully and choose Retry, or go on without saving." }
+g.broken_card_load = { text = "The Memory Card in Slot A could not be read. Push it in fully and choose Retry, or play without loading." }
+g.bad_savegame = { text = "The save file on the Memory Card in Slot A could not be read. Choose Retry, or delete it to make a new one." }
+g.corrupt_file = { text = "The save file on the Memory Card in Slot A is damaged. Delete it to make a new one, or choose Retry." }
+g.failed_making_savefile = { text = "The game could not be saved to the Memory Card in Slot A. Keep the card in and choose Retry." }
+g.overwrite_failed = { text = "The game could not be saved over the slot. Keep the Memory Card in Slot A and choose Retry." }
+g.failed_loading_savefile = { text = "The saved game could not be loaded. Keep the Memory Card in Slot A and choose Retry." }
 g.failed_formatting_card = { text = "The Memory Card in Slot A could not be formatted. Choose Retry, insert another card, or go on without saving." }
 g.delete_failed = { text = "The save file could not be deleted. Choose Retry, or go on without saving." }
 g.mc_changed = { text = "The Memory Card in Slot A was changed. Choose OK and start again." }

@@ -47,7 +47,8 @@ const bent::Vec2f kArrowSize(24.0f, 24.0f);
 constexpr float kFixedButtonWidth = 285.0f;
 // The dialogues' buttons: three fit between their layout's top and bottom.
 constexpr float kDialogueButtonHeight = 64.0f;
-const bent::Vec2f kSlotButtonSize(168.0f, 84.0f);
+// Low enough that the three slots, 60 apart, do not overlap.
+const bent::Vec2f kSlotButtonSize(168.0f, 56.0f);
 // The waiting pages' sign of life.
 constexpr const char* kWaitingWisp = "frontend/textures/wisp_load_00";
 constexpr int kWispFrames = 15, kWispTicks = 5;

@@ -74,7 +74,9 @@ namespace game {
 //   buffer was not read from a card, so a later save cannot drop the
 //   card's first slot.
 // - "delete" on the corrupt-file pages (36, 37) deletes without a question.
-// - The slot pages focus the selected slot when it is one of the three.
+// - The slot pages focus the selected slot when it is one of the three;
+//   their buttons are 56 high (not 84), so the three, 60 apart, do not
+//   overlap. The dialogues' buttons are 64 high for the same reason.
 class FrontEnd : public PageMenu {
 public:
     // The page directory.
