@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -901,6 +902,19 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
+    // The card check keeps the frames coming while it waits on the card:
+    // from "New game" to the question after it, a frame at least every
+    // fourth retrace.
+    std::set<int> shown;
+    for (const auto& e : std::filesystem::directory_iterator(frames)) {
+        const std::string name = e.path().string();
+        shown.insert(std::atoi(name.c_str() + name.rfind('-') + 1));
+    }
+    for (int retrace = 600; retrace < 990; ++retrace) {
+        int drawn = 0;
+        for (int k = 0; k < 4; ++k) drawn += int(shown.count(retrace + k));
+        EXPECT_GT(drawn, 0) << "no frame from retrace " << retrace;
+    }
     const std::string first = lastFrameBefore(frames, 1900), last = lastFrameBefore(frames, 2100);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
