@@ -96,6 +96,7 @@ namespace {
 }  // namespace
 
 void (*FrontEnd::s_restart)() = restartIntoMenu;
+void (*FrontEnd::s_resetGameState)() = nullptr;
 
 // A released looping sound would never end, and every new front end would
 // add one.
@@ -1393,7 +1394,10 @@ int FrontEnd::updateOverwriteFinished(Page*) {
 
 // Loading
 
-void FrontEnd::loadGame() { checkAfterShown(PAGE_LOADING, MODE_LOAD); }
+void FrontEnd::loadGame() {
+    checkAfterShown(PAGE_LOADING, MODE_LOAD);
+    if (s_resetGameState != nullptr) s_resetGameState();
+}
 
 void FrontEnd::runLoadCheck() {
     CardWaitFrames::Scope wait(m_waitFrames);

@@ -283,6 +283,9 @@ public:
 
     // The console's restart into its menu; tests put their own.
     static void (*s_restart)();
+    // Clears the game's state before a load (persistent data, game states,
+    // the active child, the globals); the menu level sets it.
+    static void (*s_resetGameState)();
 
     // Frames the title page waits before a pending return to the extras.
     static int waitticks;

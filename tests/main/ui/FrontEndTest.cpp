@@ -20,6 +20,8 @@ using game::FrontEnd;
 
 int s_restarts = 0;
 void countRestart() { ++s_restarts; }
+int s_resets = 0;
+void countReset() { ++s_resets; }
 
 class FrontEndTest : public SaveGameFixture {
 protected:
@@ -95,7 +97,12 @@ TEST_F(FrontEndTest, LoadingPicksAUsedSlotFromTheCard) {
     game::g_TitleOptions.selectedSaveSlot = 0;
 
     FrontEnd fe;
+    // The game's state is cleared before a load.
+    s_resets = 0;
+    FrontEnd::s_resetGameState = countReset;
     fe.loadGame();
+    FrontEnd::s_resetGameState = nullptr;
+    EXPECT_EQ(s_resets, 1);
     EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_LOADING));
     fe.update();
     // Nothing reaches the buffer before the read is whole.
