@@ -365,6 +365,68 @@ TEST_F(FrontEndTest, ASavePulledOffTheCardLosesNoSlot) {
     EXPECT_EQ(label(fe, 2), "Unused");
 }
 
+// Every card event while the save file is read and while a new game is
+// written: the page of that condition, and the card keeps every slot it
+// had.
+TEST_F(FrontEndTest, CardEventsDuringAReadOrAWriteLoseNoSlot) {
+    struct Case {
+        int32_t event;
+        unsigned readPage, writePage;
+    };
+    const Case cases[] = {
+        {host::INPUT_CARD_PULL, FrontEnd::PAGE_NO_CARDS_LOAD, FrontEnd::PAGE_SAVE_NEW_FAILED},
+        {host::INPUT_CARD_IOERROR, FrontEnd::PAGE_BROKEN_CARD_LOAD, FrontEnd::PAGE_BROKEN_CARD},
+        {host::INPUT_CARD_FATAL, FrontEnd::PAGE_LOAD_FAILED, FrontEnd::PAGE_SAVE_NEW_FAILED},
+        {host::INPUT_CARD_FULL, FrontEnd::PAGE_CHOOSE_LOAD, FrontEnd::PAGE_NO_SPACE},
+        {host::INPUT_CARD_DAMAGED, FrontEnd::PAGE_CORRUPT_LOAD, FrontEnd::PAGE_SAVE_NEW_FINISHED},
+        {host::INPUT_CARD_BUSY, FrontEnd::PAGE_CHOOSE_LOAD, FrontEnd::PAGE_SAVE_NEW_FINISHED},
+    };
+    saveSlot(0, 1.0f);
+    saveSlot(1, 30.0f);
+    const game::SaveGameFile before = game::gameSaveFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        {
+            game::gameSaveFile.clear();
+            FrontEnd fe;
+            fe.loadGame();
+            for (int i = 0; i <= FrontEnd::kCheckWaitFrames; ++i) fe.update();
+            ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_LOADING));
+            event(c.event);
+            EXPECT_EQ(runUntil(fe, c.readPage), c.readPage);
+            event(host::INPUT_CARD_INSERT);
+            event(host::INPUT_CARD_OK);
+        }
+        {
+            FrontEnd fe;
+            fe.newGame(false);
+            ASSERT_EQ(runUntil(fe, FrontEnd::PAGE_CHOOSE_NEW), unsigned(FrontEnd::PAGE_CHOOSE_NEW));
+            fe.newGame2();
+            ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_SAVING_NEW));
+            event(c.event);
+            EXPECT_EQ(runUntil(fe, c.writePage), c.writePage);
+            // The slot shows what the card holds.
+            EXPECT_EQ(fe.isInUse(2), c.writePage == FrontEnd::PAGE_SAVE_NEW_FINISHED);
+            event(host::INPUT_CARD_INSERT);
+            event(host::INPUT_CARD_OK);
+        }
+        const game::SaveGameFile card = onCard();
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ(
+                std::memcmp(&card.slots[slot], &before.slots[slot], sizeof(game::SaveGameStruct)),
+                0)
+                << slot;
+        // Back to two slots for the next case.
+        game::gameSaveFile = before;
+        bool done = false;
+        ASSERT_TRUE(commitData(0, &done));
+        for (int i = 0; i < 400 && !done; ++i) {
+            VIWaitForRetrace();
+            pollSaveGame(&done);
+        }
+    }
+}
+
 // Every card condition on both ways in: the page the dialogues give it,
 // the buffer untouched, and the page's own way on.
 TEST_F(FrontEndTest, EveryCardConditionHasItsPage) {
