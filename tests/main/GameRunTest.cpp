@@ -244,7 +244,7 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
 }
 
 // The options page's music slider sets the theme's level: down to silence
-// it silences the theme that plays, and up again it comes back.
+// it silences the theme that plays, and pushed up again it is heard again.
 TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
     const std::string wav = folder + "/mix.wav";
     GameRun r = run({"-norender"},
@@ -269,7 +269,7 @@ TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
     // Silence: only the pushes' own sounds, which have ended by then.
     const double silent = wavprobe::rms(w.left, at(1100), at(1195));
     EXPECT_LT(silent, 0.1 * before);
-    // Back at the top the theme is heard again.
+    // Pushed up, the theme is heard again.
     const double back = wavprobe::rms(w.left, at(1300), at(1395));
     EXPECT_GT(back, 0.01);
     EXPECT_GT(back, 10.0 * silent);
