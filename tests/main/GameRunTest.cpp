@@ -255,23 +255,23 @@ TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
                     // Left three times to silence, then right three times.
                     "1000 pad 0 LEFT\n1004 pad 0\n1010 pad 0 LEFT\n1014 pad 0\n"
                     "1020 pad 0 LEFT\n1024 pad 0\n"
-                    "1200 pad 0 RIGHT\n1204 pad 0\n1230 pad 0 RIGHT\n1234 pad 0\n"
-                    "1260 pad 0 RIGHT\n1264 pad 0\n"
-                    "1400 reset down\n1404 reset up\n",
+                    "1350 pad 0 RIGHT\n1354 pad 0\n1380 pad 0 RIGHT\n1384 pad 0\n"
+                    "1410 pad 0 RIGHT\n1414 pad 0\n"
+                    "1600 reset down\n1604 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1390));
+    ASSERT_GT(w.left.size(), at(1590));
     const double before = wavprobe::rms(w.left, at(900), at(995));
     EXPECT_GT(before, 0.01) << "the menu's theme";
     // Silence: only the pushes' own sounds, which have ended by then.
     const double silent = wavprobe::rms(w.left, at(1100), at(1195));
     EXPECT_LT(silent, 0.1 * before);
-    // Pushed up, the theme is heard again.
-    const double back = wavprobe::rms(w.left, at(1300), at(1395));
-    EXPECT_GT(back, 0.01);
+    // Pushed back to the top, the theme is as loud as before.
+    const double back = wavprobe::rms(w.left, at(1480), at(1575));
+    EXPECT_GT(back, 0.8 * before);
     EXPECT_GT(back, 10.0 * silent);
 }
 

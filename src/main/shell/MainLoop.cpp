@@ -13,7 +13,6 @@
 #include "elem/mud/render/SurfaceLoadHook.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
-#include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/SoundChannel.h"
 #include "elem/mud/sound/Streaming.h"
@@ -133,9 +132,6 @@ int startUp(int argc, char** argv) {
     if (!s_options.noSound) {
         mud::initializeSoundSystem(globals.dataRoot);
         mud::streaming::init();
-        // The themes play on the music channel, so its volume (the options'
-        // music level) is heard on them.
-        mud::streaming::setBus(mud::AudioBus::getMixingChannelBus(twig::MIXING_CHANNEL_MUSIC));
         mud::DynamicMusic::init();
     }
     checkReset();
