@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,38 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     // third push on) the pushes add nothing.
     EXPECT_GT(rise(1030), 0.004);
     EXPECT_LT(std::abs(rise(1210)), 0.001);
+}
+
+// The options page's music slider sets the theme's level: down to silence
+// it silences the theme that plays, and pushed up again it is heard again.
+TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
+    const std::string wav = folder + "/mix.wav";
+    GameRun r = run({"-norender"},
+                    "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
+                    // Down twice to "Options", A: the music slider is focused.
+                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
+                    "580 pad 0 A\n584 pad 0\n"
+                    // Left three times to silence, then right three times.
+                    "1000 pad 0 LEFT\n1004 pad 0\n1010 pad 0 LEFT\n1014 pad 0\n"
+                    "1020 pad 0 LEFT\n1024 pad 0\n"
+                    "1350 pad 0 RIGHT\n1354 pad 0\n1380 pad 0 RIGHT\n1384 pad 0\n"
+                    "1410 pad 0 RIGHT\n1414 pad 0\n"
+                    "1600 reset down\n1604 reset up\n",
+                    TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    wavprobe::Wav w = wavprobe::read(wav);
+    const size_t second = w.rate;
+    auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
+    ASSERT_GT(w.left.size(), at(1590));
+    const double before = wavprobe::rms(w.left, at(900), at(995));
+    EXPECT_GT(before, 0.01) << "the menu's theme";
+    // Silence: only the pushes' own sounds, which have ended by then.
+    const double silent = wavprobe::rms(w.left, at(1100), at(1195));
+    EXPECT_LT(silent, 0.1 * before);
+    // Pushed back to the top, the theme is as loud as before.
+    const double back = wavprobe::rms(w.left, at(1480), at(1575));
+    EXPECT_GT(back, 0.8 * before);
+    EXPECT_GT(back, 10.0 * silent);
 }
 
 // What a frame of the boot chain shows.
@@ -815,11 +848,13 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         "250 pad 0 A\n254 pad 0\n"  // the movie is skipped
         "400 pad 0 A\n404 pad 0\n"  // the splash
         "560 pad 0\n"               // the menu: "New game" is focused first
-        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked
-        "740 pad 0 A\n744 pad 0\n"  // the first slot (the saving page stays six seconds)
-        "1200 pad 0 stick=0,127\n"  // the walk
-        "1370 pad 0\n"
-        "1400 reset down\n1404 reset up\n";
+        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked for six seconds
+        // The new card has no save file: down twice to "Make a save file",
+        // A; the saving and saved pages stay six seconds each.
+        "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n1030 pad 0 A\n1034 pad 0\n"
+        "1900 pad 0 stick=0,127\n"  // the walk
+        "2070 pad 0\n"
+        "2100 reset down\n2104 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const std::string state = folder + "/state.txt";
@@ -869,7 +904,20 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 1200), last = lastFrameBefore(frames, 1400);
+    // The card check keeps the frames coming while it waits on the card:
+    // from "New game" to the question after it, a frame at least every
+    // fourth retrace.
+    std::set<int> shown;
+    for (const auto& e : std::filesystem::directory_iterator(frames)) {
+        const std::string name = e.path().string();
+        shown.insert(std::atoi(name.c_str() + name.rfind('-') + 1));
+    }
+    for (int retrace = 600; retrace < 990; ++retrace) {
+        int drawn = 0;
+        for (int k = 0; k < 4; ++k) drawn += int(shown.count(retrace + k));
+        EXPECT_GT(drawn, 0) << "no frame from retrace " << retrace;
+    }
+    const std::string first = lastFrameBefore(frames, 1900), last = lastFrameBefore(frames, 2100);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
@@ -902,21 +950,23 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
         "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n"
         "400 pad 0 A\n404 pad 0\n";
     const std::string newState = folder + "/new.txt", loadState = folder + "/load.txt";
-    // "New game" (the first button), A, A on the first slot of the new card.
+    // "New game" (the first button), A; on the new card "Make a save file".
     GameRun made = run({"-nosound"},
                        boot +
                            "580 pad 0 A\n584 pad 0\n"
-                           "740 pad 0 A\n744 pad 0\n1600 reset down\n1604 reset up\n",
+                           "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n"
+                           "1030 pad 0 A\n1034 pad 0\n2200 reset down\n2204 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
     ASSERT_TRUE(std::filesystem::exists(folder + "/card/a.card"));
-    // Down to "Load game", A, A on the first slot.
+    // Down to "Load game", A, A on the first slot once the loading page has
+    // had its six seconds; the loaded page stays six more.
     GameRun loaded =
         run({"-nosound"},
             boot +
                 "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
-                "1400 reset down\n1404 reset up\n",
+                "1900 reset down\n1904 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     const StateStart resumed = readStateStart(loadState);

@@ -421,3 +421,4 @@ waterMesh = {
 }
 doresource("lua/ui")
 doresource("lua/rats")
+doresource("lua/pages_card")

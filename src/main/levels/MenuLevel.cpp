@@ -47,6 +47,14 @@ mud::GameStateVar s_rotateSpeed("rotateSpeed", 0.0f);
 mud::GameStateVar s_acceptButton("acceptButton", 0.0f);
 mud::GameStateVar s_cancelButton("cancelButton", 0.0f);
 
+// A new game's state, and what the front end clears before it loads one.
+void resetGameState() {
+    clearAllPersistentData();
+    clearGameStates();
+    GameLevel::resetActivePlayer();
+    globals.init();
+}
+
 TandrelTeleportSignal& teleportSignal() {
     static TandrelTeleportSignal s;
     return s;
@@ -112,6 +120,7 @@ void MenuLevel::start(const char*, bool) {
         stack->setFallback(m_menuCamera);
         if (stack->getActiveCamera() == nullptr) stack->activateCamera(m_menuCamera);
     }
+    FrontEnd::s_resetGameState = resetGameState;
     m_frontEnd = new FrontEnd();
     mud::Sim* sim = mud::g_sim;
     placeCamera();
@@ -169,10 +178,7 @@ void MenuLevel::handleFrontEndResult(int result) {
             signalLevelSwitch(m_frontEnd != nullptr ? m_frontEnd->getNextLevel() : "", nullptr);
             return;
         case FrontEnd::RESULT_NEW_GAME: {
-            clearAllPersistentData();
-            clearGameStates();
-            resetActivePlayer();
-            globals.init();
+            resetGameState();
             globals.setGroupHealth(kNewGameHealth);
             const char* level = entryString("nextLevel", m_name);
             signalLevelSwitch(level, levelEntryString(level, "defaultPlayerLocator", "startspot"));

@@ -1,5 +1,6 @@
 #include "main/ui/FrontEnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Sim.h"
@@ -25,7 +27,9 @@
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/pages/FourPosSlider.h"
 #include "main/ui/pages/LabelledButton.h"
+#include "main/ui/pages/ProgressDisplay.h"
 #include "main/ui/pages/TwoPosSlider.h"
+#include "platform/os/OSReset.h"
 
 namespace game {
 
@@ -40,6 +44,15 @@ constexpr const char* kArrowArt = "interface/frontend/textures/arrow.tif";
 constexpr float kButtonHeight = 96.0f;
 constexpr float kSliderBackHeight = 80.0f;
 const bent::Vec2f kArrowSize(24.0f, 24.0f);
+constexpr float kFixedButtonWidth = 285.0f;
+// The dialogues' buttons: three fit between their layout's top and bottom.
+constexpr float kDialogueButtonHeight = 64.0f;
+// Low enough that the three slots, 60 apart, do not overlap.
+const bent::Vec2f kSlotButtonSize(168.0f, 56.0f);
+// The waiting pages' sign of life.
+constexpr const char* kWaitingWisp = "frontend/textures/wisp_load_00";
+constexpr int kWispFrames = 15, kWispTicks = 5;
+const bent::Vec2f kWispPos(200.0f, -180.0f);
 
 // The front end's game-state values, made with the first front end.
 mud::GameStateVar& mainButtonWidth() {
@@ -78,9 +91,20 @@ bent::DebugOption s_copy23Option("@ Copy Save #2 to Save #3", 0, 0, 2, saveGameC
 
 int FrontEnd::waitticks = 0;
 
+namespace {
+[[noreturn]] void restartIntoMenu() { OSResetSystem(OS_RESET_HOTRESET, 0, true); }
+}  // namespace
+
+void (*FrontEnd::s_restart)() = restartIntoMenu;
+void (*FrontEnd::s_resetGameState)() = nullptr;
+
 // A released looping sound would never end, and every new front end would
 // add one.
 static_assert((FrontEnd::JINGLE_FLAGS & mud::SOUND_LOOPING) == 0, "the jingle plays once");
+// The no-space page counts the blocks of the file the card gets.
+static_assert(SaveGameFile::SIZE == FrontEnd::SAVE_FILE_DATA_BYTES &&
+                  SaveGameFile::ID_SIZE == FrontEnd::SAVE_FILE_ID_BYTES,
+              "the save file's size");
 
 FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     if (tandrel::getResourceManager() != nullptr) {
@@ -97,106 +121,7 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     buildTitlePage();
     buildOptionsPage();
     buildExtrasPages();
-    using F = FrontEnd;
-    const PageAction none = nullptr;
-    struct Row {
-        int index;
-        PageRow def;
-    };
-    const Row defs[] = {
-        {PAGE_CHECKING, {"checking_card", {}, 0, pageAction(&F::updateChecking)}},
-        {PAGE_LOADING, {"loading_wait", {}, 0, pageAction(&F::updateLoading)}},
-        {PAGE_CHOOSE_LOAD, {"choose_load_slot", {}, 0, none}},
-        {PAGE_CHOOSE_NEW, {"choose_new_slot", {}, 0, none}},
-        {PAGE_NO_SAVEGAME,
-         {"no_savegame",
-          {{"ok", pageAction(&F::backToTitle)}, {"new_game", pageAction(&F::newGame)}},
-          0,
-          none}},
-        {PAGE_OVERWRITE,
-         {"new_game_overwrite",
-          {{"yes", pageAction(&F::startInChosenSlot)}, {"no", pageAction(&F::newGame)}},
-          1,
-          none}},
-        {PAGE_SAVING, {"saving_wait", {}, 0, pageAction(&F::updateSaving)}},
-        {PAGE_NO_CARDS,
-         {"no_cards",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_NO_SPACE,
-         {"no_space",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_FORMAT_CARD,
-         {"format_card",
-          {{"retry", pageAction(&F::retry)},
-           {"format", pageAction(&F::formatConfirmQuery)},
-           {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_FORMAT_QUERY,
-         {"will_delete_query",
-          {{"yes", pageAction(&F::format)}, {"no", pageAction(&F::retry)}},
-          1,
-          none}},
-        {PAGE_FORMATTING, {"formatting_wait", {}, 0, pageAction(&F::updateFormatting)}},
-        {PAGE_BAD_SAVEGAME,
-         {"bad_savegame",
-          {{"retry", pageAction(&F::retry)},
-           {"delete", pageAction(&F::deleteConfirmQuery)},
-           {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_DELETE_QUERY,
-         {"will_delete_file_query",
-          {{"yes", pageAction(&F::deleteFile)}, {"no", pageAction(&F::retry)}},
-          1,
-          none}},
-        {PAGE_STRANGE_DEVICE,
-         {"strange_device",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_WRONG_REGION,
-         {"wrong_language",
-          {{"retry", pageAction(&F::retry)},
-           {"format", pageAction(&F::formatConfirmQuery)},
-           {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_BROKEN_CARD,
-         {"broken_card",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_FAILED,
-         {"failed_making_savefile",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_FAILED_FORMAT,
-         {"failed_formatting_card",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_DELETE_FAILED,
-         {"delete_failed",
-          {{"retry", pageAction(&F::retry)}, {"no_save", pageAction(&F::noSave)}},
-          0,
-          none}},
-        {PAGE_LOAD_FAILED, {"failed_loading", {{"ok", pageAction(&F::backToTitle)}}, 0, none}},
-    };
-    const mud::mc::WriteFileData description = saveFileDescription();
-    for (const Row& row : defs) {
-        Page* p = makePage(this, row.def);
-        if (row.index == PAGE_NO_SPACE)
-            p->setFormattedTitle(row.def.title, mud::mc::blocksNeededFor(description));
-        addPage(p, unsigned(row.index));
-    }
-    getPage(PAGE_CHOOSE_LOAD)->setBackPage(PAGE_TITLE);
-    getPage(PAGE_CHOOSE_NEW)->setBackPage(PAGE_TITLE);
+    buildCardPages();
     setCurrentPage(PAGE_TITLE);
     waitticks = 1;
     mud::GameStateVar::set("ignoreController", 0.0f);
@@ -465,166 +390,1219 @@ void FrontEnd::resetDefaults() {
     if (Page* p = getPage(PAGE_OPTIONS)) p->reset();
 }
 
-void FrontEnd::loadGame() {
-    m_mode = MODE_LOAD;
-    check();
-}
+// New game, load game and the card dialogues
 
-void FrontEnd::newGame() {
-    m_mode = MODE_NEW;
-    check();
-}
+struct FrontEnd::CardPage {
+    enum Width { DLG, MAIN, FIXED };
+    struct Btn {
+        const char* label;
+        PageAction action;
+    };
+    unsigned index;
+    const char* title;
+    float titleY;
+    int back;
+    Width width;
+    Btn buttons[3];
+    float x, top, bottom;
+    int focus;
+    PageUpdateCallback update;
+};
 
-void FrontEnd::retry() { check(); }
-void FrontEnd::backToTitle() { setCurrentPage(PAGE_TITLE); }
-void FrontEnd::formatConfirmQuery() { setCurrentPage(PAGE_FORMAT_QUERY); }
-void FrontEnd::deleteConfirmQuery() { setCurrentPage(PAGE_DELETE_QUERY); }
-
-void FrontEnd::check() {
-    setCurrentPage(PAGE_CHECKING);
-    m_checkWait = kCheckWaitFrames;
-}
-
-void FrontEnd::updateChecking() {
-    // The card's first answers keep the game waiting: the checking page is
-    // drawn and shown before (a drawn frame shows on the next swap), so
-    // the player does not look at the last page meanwhile.
-    if (m_checkWait < 0) return;
-    if (m_checkWait-- > 0) return;
-    // The file is read into scratch memory; the buffer takes it only when
-    // it arrived whole and sound.
-    statusPage(checkCardsForLoading());
-}
-
-void FrontEnd::statusPage(CardStatus status) {
-    switch (status) {
-        case CARD_STATUS_BUSY:
-            setCurrentPage(PAGE_LOADING);
-            return;
-        case CARD_STATUS_FOUND:
-        case CARD_STATUS_COMPLETED:
-            if (m_mode == MODE_LOAD) {
-                setOptionsFromLoad();
+void FrontEnd::buildCardPages() {
+    using F = FrontEnd;
+    using C = CardPage;
+    const PageUpdateCallback none = nullptr;
+    const C::Btn noSave{"no_save", pageAction(&F::noSavePlay)};
+    const C::Btn noLoad{"no_load", pageAction(&F::noSavePlay)};
+    const C::Btn retry{"retry", pageAction(&F::checkMemoryCard)};
+    const C::Btn ok{"ok", pageAction(&F::resetToFront)};
+    const C::Btn no{"no", pageAction(&F::backupToPreviousPage)};
+    const C::Btn end{nullptr, nullptr};
+    const CardPage rows[] = {
+        {PAGE_OVERWRITE,
+         "overwrite_query",
+         120,
+         PAGE_CHOOSE_NEW,
+         C::MAIN,
+         {{"yes", pageAction(&F::overwriteSelection)}, no, end},
+         -230,
+         -40,
+         -160,
+         1,
+         none},
+        {PAGE_NEW_GAME_QUERY,
+         "new_game_query",
+         110,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"create_new_savefile", pageAction(&F::makeNewSaveFile)}},
+         -230,
+         -40,
+         -180,
+         0,
+         none},
+        {PAGE_CREATE_FAILED,
+         "failed_making_savefile",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_CREATING,
+         "saving_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateNewGameCreate)},
+        {PAGE_CREATE_FINISHED,
+         "save_finished",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateCreateFinished)},
+        {PAGE_LOADING,
+         "loading_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateLoading)},
+        {PAGE_LOADED,
+         "loading_complete",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateLoaded)},
+        {PAGE_NO_SPACE,
+         "frontend_no_space",
+         95,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"manage_mc", pageAction(&F::resetToManageMemoryCard)}},
+         -230,
+         -80,
+         -210,
+         0,
+         none},
+        {PAGE_NEW_GAME_NOTICE,
+         "new_game_query",
+         110,
+         PAGE_TITLE,
+         C::MAIN,
+         {ok, end},
+         -230,
+         -60,
+         -160,
+         0,
+         none},
+        {PAGE_NO_SAVEGAME,
+         "no_save_data_to_load",
+         90,
+         -1,
+         C::MAIN,
+         {ok, end},
+         -230,
+         -60,
+         -160,
+         0,
+         none},
+        {PAGE_EMPTY_SLOT,
+         "cant_load_empty_slot",
+         100,
+         -1,
+         C::MAIN,
+         {ok, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_OVERWRITING,
+         "overwriting",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateOverwrite)},
+        {PAGE_OVERWRITE_FINISHED,
+         "overwrite_finished",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateOverwriteFinished)},
+        {PAGE_OVERWRITE_FAILED,
+         "overwrite_failed",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_NO_SAVE_FILE, "no_save_file", 90, -1, C::MAIN, {ok, end}, -230, -70, -160, 0, none},
+        {PAGE_NO_EMPTY_SLOTS,
+         "warn_no_empty_slots",
+         100,
+         PAGE_TITLE,
+         C::MAIN,
+         {{"ok", pageAction(&F::gotoNewGamePageNoCheck)}, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_SAVING_NEW,
+         "saving_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateNewGameSaving)},
+        {PAGE_SAVE_NEW_FAILED,
+         "failed_making_savefile",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_SAVE_NEW_FINISHED,
+         "save_finished",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateNewGameSaveFinished)},
+        {PAGE_CHECKING,
+         "checking_card",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateNewGameWaiting)},
+        {PAGE_WAITED,
+         "newgame_waited",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateNewGameWaited)},
+        {PAGE_NO_CARDS,
+         "no_cards",
+         130,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_NO_CARDS_LOAD,
+         "no_cards_for_loading",
+         130,
+         PAGE_TITLE,
+         C::DLG,
+         {ok, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_FORMAT_CARD,
+         "format_card",
+         110,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"format", pageAction(&F::showFormatForNewGameQuery)}},
+         -230,
+         -40,
+         -180,
+         0,
+         none},
+        {PAGE_FORMATTING,
+         "formatting_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateFormattingForNewGame)},
+        {PAGE_FORMAT_FINISHED,
+         "format_finished",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateFormatFinished)},
+        {PAGE_FORMAT_QUERY,
+         "will_delete_query",
+         90,
+         PAGE_TITLE,
+         C::MAIN,
+         {{"yes", pageAction(&F::formatForNewGame)}, no, end},
+         -230,
+         -75,
+         -160,
+         1,
+         none},
+        {PAGE_FAILED_FORMAT,
+         "failed_formatting_card",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_FORMAT_CARD_LOAD,
+         "format_card",
+         110,
+         PAGE_TITLE,
+         C::FIXED,
+         {noLoad, retry, {"format", pageAction(&F::showFormatForLoadingQuery)}},
+         -230,
+         -40,
+         -180,
+         0,
+         none},
+        {PAGE_FORMATTING_LOAD,
+         "formatting_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateFormattingForLoad)},
+        {PAGE_FORMAT_LOAD_FINISHED,
+         "format_finished",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateFormatForLoadFinished)},
+        {PAGE_FORMAT_QUERY_LOAD,
+         "will_delete_query",
+         90,
+         PAGE_TITLE,
+         C::MAIN,
+         {{"yes", pageAction(&F::formatForLoading)}, no, end},
+         -230,
+         -75,
+         -160,
+         1,
+         none},
+        {PAGE_FAILED_FORMAT_LOAD,
+         "failed_formatting_card",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_BAD_SAVEGAME,
+         "bad_savegame",
+         105,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"delete", pageAction(&F::deleteFileConfirm)}},
+         -230,
+         -40,
+         -190,
+         0,
+         none},
+        {PAGE_STRANGE_DEVICE,
+         "strange_device",
+         130,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_STRANGE_DEVICE_LOAD,
+         "strange_device",
+         130,
+         PAGE_TITLE,
+         C::FIXED,
+         {noLoad, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_WRONG_REGION,
+         "wrong_language",
+         105,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"format", pageAction(&F::showFormatForNewGameQuery)}},
+         -230,
+         -50,
+         -180,
+         0,
+         none},
+        {PAGE_WRONG_REGION_LOAD,
+         "wrong_language",
+         105,
+         PAGE_TITLE,
+         C::FIXED,
+         {noLoad, retry, {"format", pageAction(&F::showFormatForLoadingQuery)}},
+         -230,
+         -50,
+         -180,
+         0,
+         none},
+        {PAGE_BROKEN_CARD,
+         "broken_card",
+         105,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -70,
+         -160,
+         0,
+         none},
+        {PAGE_BROKEN_CARD_LOAD,
+         "broken_card_load",
+         105,
+         PAGE_TITLE,
+         C::FIXED,
+         {noLoad, retry, end},
+         -230,
+         -70,
+         -160,
+         0,
+         none},
+        {PAGE_FAILED,
+         "failed_making_savefile",
+         90,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -75,
+         -160,
+         0,
+         none},
+        {PAGE_LOAD_FAILED,
+         "failed_loading_savefile",
+         120,
+         PAGE_TITLE,
+         C::FIXED,
+         {ok, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_CORRUPT,
+         "corrupt_file",
+         120,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, {"delete", pageAction(&F::deleteFile)}},
+         -230,
+         -40,
+         -190,
+         0,
+         none},
+        {PAGE_CORRUPT_LOAD,
+         "corrupt_file",
+         120,
+         PAGE_TITLE,
+         C::DLG,
+         {noLoad, retry, {"delete", pageAction(&F::deleteFile)}},
+         -230,
+         -40,
+         -190,
+         0,
+         none},
+        {PAGE_DELETING,
+         "deleting_wait",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateDeleting)},
+        {PAGE_DELETE_FINISHED,
+         "deleting_finished",
+         30,
+         -1,
+         C::MAIN,
+         {ok, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_DELETE_QUERY,
+         "will_delete_file_query",
+         90,
+         -1,
+         C::MAIN,
+         {{"yes", pageAction(&F::deleteFile)}, no, end},
+         -230,
+         -65,
+         -160,
+         1,
+         none},
+        {PAGE_DELETE_FAILED,
+         "delete_failed",
+         120,
+         PAGE_TITLE,
+         C::DLG,
+         {noSave, retry, end},
+         -230,
+         -40,
+         -160,
+         0,
+         none},
+        {PAGE_CARD_CHANGED, "mc_changed", 110, -1, C::MAIN, {ok, end}, -230, -60, -160, 0, none},
+        {PAGE_RECHECKING,
+         "checking_card",
+         30,
+         -1,
+         C::DLG,
+         {end},
+         0,
+         0,
+         0,
+         0,
+         pageAction(&F::updateCheckingMemoryCard)},
+    };
+    const float widths[] = {dlgButtonWidth().get(), mainButtonWidth().get(), kFixedButtonWidth};
+    for (const CardPage& row : rows) {
+        Page* p = new Page(this, nullptr, true);
+        if (row.index == PAGE_NO_SPACE) {
+            // The player is told how much room to make.
+            const mud::mc::WriteFileData description = saveFileDescription();
+            p->setFormattedTitle(row.title, mud::mc::blocksNeededFor(description));
+        } else {
+            p->setTitle(row.title);
+        }
+        p->setTitlePos(bent::Vec2f(0.0f, row.titleY));
+        p->setBackPage(row.back);
+        int count = 0;
+        for (const CardPage::Btn& b : row.buttons) {
+            if (b.label == nullptr) break;
+            p->addControl(new Button(b.label, bent::Vec2f(widths[row.width], kDialogueButtonHeight),
+                                     b.action, p, kButtonArt, kButtonBrightArt, nullptr));
+            ++count;
+        }
+        if (count > 0) {
+            p->layoutVert(row.x, row.top, row.bottom);
+            p->setDefaultFocus(row.focus);
+        }
+        if (row.update != nullptr) {
+            p->setUpdateCallback(row.update);
+            if (count == 0) {
+                auto* wisp = new ProgressDisplay(kWaitingWisp, kWispFrames, kWispTicks, p, nullptr);
+                wisp->position = kWispPos;
+                p->addDecoration(wisp);
+                m_progress[row.index] = wisp;
             }
-            buildChoosePage(m_mode == MODE_LOAD ? PAGE_CHOOSE_LOAD : PAGE_CHOOSE_NEW);
-            return;
-        case CARD_STATUS_NO_FILE:
-            if (m_mode == MODE_LOAD) {
-                setCurrentPage(PAGE_NO_SAVEGAME);
-                return;
-            }
-            newSaveFile();
-            buildChoosePage(PAGE_CHOOSE_NEW);
-            return;
-        case CARD_STATUS_NO_ROOM:
-            // Room matters only for a file still to be made.
-            setCurrentPage(m_mode == MODE_LOAD ? PAGE_NO_SAVEGAME : PAGE_NO_SPACE);
-            return;
-        case CARD_STATUS_NO_CARD:
-            setCurrentPage(PAGE_NO_CARDS);
-            return;
-        case CARD_STATUS_BROKEN:
-            setCurrentPage(PAGE_FORMAT_CARD);
-            return;
-        case CARD_STATUS_OTHER_DEVICE:
-            setCurrentPage(PAGE_STRANGE_DEVICE);
-            return;
-        case CARD_STATUS_WRONG_REGION:
-            setCurrentPage(PAGE_WRONG_REGION);
-            return;
-        case CARD_STATUS_READ_FAILED:
-        case CARD_STATUS_DAMAGED:
-            setCurrentPage(PAGE_BAD_SAVEGAME);
-            return;
-        case CARD_STATUS_IO_ERROR:
-            setCurrentPage(PAGE_BROKEN_CARD);
-            return;
-        default:
-            setCurrentPage(PAGE_FAILED);
-            return;
+        }
+        addPage(p, row.index);
     }
+    buildSlotPage(PAGE_CHOOSE_NEW);
+    buildSlotPage(PAGE_CHOOSE_LOAD);
 }
 
-void FrontEnd::buildChoosePage(unsigned index) {
-    const PageAction slots[SaveGameFile::SLOT_COUNT] = {pageAction(&FrontEnd::chooseSlot0),
-                                                        pageAction(&FrontEnd::chooseSlot1),
-                                                        pageAction(&FrontEnd::chooseSlot2)};
-    const PageButton back{"back", pageAction(&FrontEnd::backToTitle)};
-    Page* p = makePage(this, index == PAGE_CHOOSE_LOAD ? "choose_load_slot" : "choose_new_slot",
-                       nullptr, 0, 0, nullptr);
-    for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i) {
-        const SaveGameStruct& s = gameSaveFile.slots[i];
-        // A used slot shows its name (the slot's own text) in the box.
-        auto* b = new LabelledButton(s.isUsed() ? "saved_game" : "empty_slot",
-                                     bent::Vec2f(200.0f, 64.0f), slots[i], nullptr, nullptr, p,
-                                     kButtonArt, kButtonBrightArt, nullptr);
-        b->valueText = s.isUsed() ? s.saveName() : "";
-        p->addControl(b);
-    }
-    p->addControl(new Button(back.label, bent::Vec2f(200.0f, 64.0f), back.action, p, kButtonArt,
-                             kButtonBrightArt, nullptr));
-    p->layoutPackedVert(-280.0f, 55.0f, -70.0f);
-    p->setDefaultFocus(selectedSlotIndex());
+void FrontEnd::buildSlotPage(unsigned index) {
+    const bool load = index == PAGE_CHOOSE_LOAD;
+    const PageAction actions[SaveGameFile::SLOT_COUNT] = {
+        load ? pageAction(&FrontEnd::loadGame0) : pageAction(&FrontEnd::newGame0),
+        load ? pageAction(&FrontEnd::loadGame1) : pageAction(&FrontEnd::newGame1),
+        load ? pageAction(&FrontEnd::loadGame2) : pageAction(&FrontEnd::newGame2)};
+    const PageControlCallback slotUpdate =
+        load ? pageAction(&FrontEnd::updateLoad) : pageAction(&FrontEnd::updateNew);
+    static const char* const kLabels[SaveGameFile::SLOT_COUNT] = {"slot_1", "slot_2", "slot_3"};
+    // The slot number rides in the user data.
+    static int kSlots[SaveGameFile::SLOT_COUNT] = {0, 1, 2};
+    Page* p = new Page(this, nullptr, true);
+    p->setTitle("game_title");
+    p->setTitlePos(bent::Vec2f(0.0f, 133.0f));
+    for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i)
+        p->addControl(new LabelledButton(kLabels[i], kSlotButtonSize, actions[i], slotUpdate,
+                                         &kSlots[i], p, kButtonArt, kButtonBrightArt, nullptr));
+    p->layoutVert(-255.0f, 0.0f, -120.0f);
+    p->setDefaultFocus(0);
     p->setBackPage(PAGE_TITLE);
     addPage(p, index);
-    setCurrentPage(index);
 }
 
-void FrontEnd::chooseSlot(int slot) {
-    const bool used = gameSaveFile.slots[slot].isUsed();
-    if (m_mode == MODE_LOAD) {
-        if (!used) return;  // nothing to load there
-        setSlotSelection(slot);
-        // The game goes on in this slot, whichever way it starts.
-        if (isAtStartOfGame(getSaveStruct(slot)))
-            exitToNewGame();
-        else
-            exit();
-        return;
-    }
-    m_pending = slot;
-    if (used)
-        setCurrentPage(PAGE_OVERWRITE);
-    else
-        startInChosenSlot();
+void FrontEnd::drawWaitFrame(void* context) {
+    auto* fe = static_cast<FrontEnd*>(context);
+    if (ProgressDisplay* wisp = fe->getProgressDisplay(fe->getCurrentPage())) wisp->update();
+    if (BaseLevel* level = BaseLevel::activeLevel)
+        level->render(2.0f * mud::g_secondsPerUpdateTick);
 }
 
-void FrontEnd::startInChosenSlot() {
-    if (m_pending < 0) return;
-    g_TitleOptions.selectedSaveSlot = m_pending;
-    getSaveStruct(m_pending).clear();
-    setNewSaveGameName(m_pending);
-    bool finished = false;
-    if (!commitData(0, &finished)) {
-        getSaveStruct(m_pending).clear();
-        setCurrentPage(PAGE_FAILED);
-        return;
-    }
-    startPageTimer(-1);
-    setCurrentPage(PAGE_SAVING);
+ProgressDisplay* FrontEnd::getProgressDisplay(unsigned page) const {
+    return page < unsigned(PAGE_COUNT) ? m_progress[page] : nullptr;
 }
 
-void FrontEnd::updateSaving() {
-    if (!checkPageTimerElapsed()) return;
-    bool finished = false;
-    CardStatus s = pollSaveGame(&finished);
-    if (!finished) return;
-    if (s == CARD_STATUS_COMPLETED) {
-        setSlotSelection(m_pending);
-        exitToNewGame();
-        return;
-    }
-    // The card does not hold the new game, so neither does the slot.
-    getSaveStruct(m_pending).clear();
-    statusPage(s == CARD_STATUS_NO_ROOM || s == CARD_STATUS_NO_CARD || s == CARD_STATUS_IO_ERROR
-                   ? s
-                   : CARD_STATUS_FAILED);
+bool FrontEnd::isInUse(int slot) const {
+    return slot >= 0 && slot < SaveGameFile::SLOT_COUNT && s_inUse[slot] != 0;
+}
+
+void FrontEnd::refreshInUse() {
+    for (int i = 0; i < SaveGameFile::SLOT_COUNT; ++i)
+        s_inUse[i] = gameSaveFile.slots[i].isUsed() ? 1 : 0;
+}
+
+bool FrontEnd::allInUse() const {
+    for (int used : s_inUse)
+        if (used == 0) return false;
+    return true;
+}
+
+void FrontEnd::clearSlot(int slot) {
+    if (slot < 0 || slot >= SaveGameFile::SLOT_COUNT) return;
+    gameSaveFile.slots[slot].clear();
+    s_inUse[slot] = 0;
 }
 
 void FrontEnd::setNewSaveGameName(int slot) {
     g_TitleOptions.selectedSaveSlot = slot;
+    (void)getSaveStruct(slot);
     setSaveGameName(0.0f);
     getSaveStruct(slot).setUsed(true);
+}
+
+void FrontEnd::gotoWithTimer(unsigned page) {
+    startPageTimer(-1);
+    stayOn(page);
+}
+
+void FrontEnd::stayOn(unsigned page) {
+    m_latched = false;
+    m_latchedStatus = CARD_STATUS_BUSY;
+    setCurrentPage(page);
+}
+
+CardStatus FrontEnd::latch(CardStatus status) {
+    if (!m_latched && status != CARD_STATUS_BUSY) {
+        m_latched = true;
+        m_latchedStatus = status;
+    }
+    return m_latched ? m_latchedStatus : CARD_STATUS_BUSY;
+}
+
+void FrontEnd::checkAfterShown(unsigned page, int mode) {
+    m_mode = mode;
+    m_operationPending = false;
+    m_assumeNoSaveFile = false;
+    m_probe.cancel();
+    m_probeWait = 0;
+    gotoWithTimer(page);
+    m_checkWait = kCheckWaitFrames;
+}
+
+// The new game
+
+void FrontEnd::newGame(bool afterFormat) {
+    m_checkAfterFormat = afterFormat;
+    checkAfterShown(PAGE_CHECKING, MODE_NEW);
+}
+
+bool FrontEnd::newGameProblemPage(CardStatus status) {
+    switch (status) {
+        case CARD_STATUS_NO_ROOM:
+            setCurrentPage(PAGE_NO_SPACE);
+            return true;
+        case CARD_STATUS_NO_CARD:
+            setCurrentPage(PAGE_NO_CARDS);
+            return true;
+        case CARD_STATUS_BROKEN:
+            setCurrentPage(PAGE_FORMAT_CARD);
+            return true;
+        case CARD_STATUS_OTHER_DEVICE:
+            setCurrentPage(PAGE_STRANGE_DEVICE);
+            return true;
+        case CARD_STATUS_WRONG_REGION:
+            setCurrentPage(PAGE_WRONG_REGION);
+            return true;
+        case CARD_STATUS_READ_FAILED:
+            setCurrentPage(PAGE_BAD_SAVEGAME);
+            return true;
+        case CARD_STATUS_IO_ERROR:
+            setCurrentPage(PAGE_BROKEN_CARD);
+            return true;
+        case CARD_STATUS_DAMAGED:
+            setCurrentPage(PAGE_CORRUPT);
+            return true;
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_NO_FILE:
+        case CARD_STATUS_COMPLETED:
+        case CARD_STATUS_BUSY:
+            return false;
+        default:
+            // Any other failure says so rather than leaving the player
+            // waiting.
+            setCurrentPage(PAGE_FAILED);
+            return true;
+    }
+}
+
+void FrontEnd::runNewGameCheck(bool afterFormat) {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    // The file is read in the background (into scratch memory, reaching
+    // the buffer only whole and sound); the checking page polls the read.
+    newGameStatus(checkCardsForLoading(), afterFormat);
+}
+
+void FrontEnd::newGameStatus(CardStatus status, bool afterFormat) {
+    m_checkStatus = status;
+    switch (status) {
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_COMPLETED:
+            refreshInUse();
+            if (allInUse()) {
+                setCurrentPage(PAGE_NO_EMPTY_SLOTS);
+                return;
+            }
+            stayOn(PAGE_CHECKING);
+            return;
+        case CARD_STATUS_NO_FILE:
+            if (afterFormat) {
+                makeNewSaveFile();
+                return;
+            }
+            m_assumeNoSaveFile = true;
+            stayOn(PAGE_CHECKING);
+            return;
+        case CARD_STATUS_BUSY:
+            m_operationPending = true;
+            stayOn(PAGE_CHECKING);
+            return;
+        default:
+            newGameProblemPage(status);
+            return;
+    }
+}
+
+// A read that failed for a reason of its own (a header that does not add
+// up) is a save file that cannot be read.
+static CardStatus readStatus(CardStatus s) {
+    return s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s;
+}
+
+int FrontEnd::updateNewGameWaiting(Page*) {
+    if (m_checkWait >= 0) {
+        if (m_checkWait-- > 0) return 0;
+        runNewGameCheck(m_checkAfterFormat);
+        return 0;
+    }
+    CardStatus status;
+    if (m_assumeNoSaveFile) {
+        status = CARD_STATUS_NO_FILE;
+    } else if (m_operationPending) {
+        bool finished = false;
+        status = readStatus(pollLoadGame(&finished));
+        if (finished) {
+            m_operationPending = false;
+            m_bufferFromCard = status == CARD_STATUS_COMPLETED;
+        }
+    } else {
+        status = m_checkStatus;
+    }
+    status = latch(status);
+    // The slot is watched while nothing else runs on the card: a card
+    // pulled during the read ends the read with "no card".
+    if (!m_operationPending) {
+        bool present = true;
+        if (m_probe.poll(&present)) {
+            m_probeWait = PROBE_INTERVAL;
+            if (!present) m_latchedStatus = status = CARD_STATUS_NO_CARD;
+        } else if (!m_probe.running() && m_probeWait-- <= 0) {
+            m_probe.start();
+        }
+    }
+    const bool elapsed = checkPageTimerElapsed();
+    switch (status) {
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_COMPLETED:
+            if (!elapsed) return 0;
+            refreshInUse();
+            if (allInUse()) {
+                setCurrentPage(PAGE_NO_EMPTY_SLOTS);
+            } else {
+                gotoNewGamePageNoCheck();
+            }
+            break;
+        case CARD_STATUS_NO_FILE:
+            if (!elapsed) return 0;
+            m_assumeNoSaveFile = false;
+            setCurrentPage(PAGE_NEW_GAME_QUERY);
+            break;
+        case CARD_STATUS_BUSY:
+            return 0;
+        default:
+            newGameProblemPage(status);
+            break;
+    }
+    m_probe.cancel();
+    return 0;
+}
+
+int FrontEnd::updateNewGameWaited(Page*) {
+    if (checkPageTimerElapsed()) gotoNewGamePageNoCheck();
+    return 0;
+}
+
+void FrontEnd::gotoNewGamePageNoCheck() {
+    m_mode = MODE_NEW;
+    const int selected = getSlotSelection();
+    getPage(PAGE_CHOOSE_NEW)->setDefaultFocus(selected >= 0 ? selected : 0);
+    setCurrentPage(PAGE_CHOOSE_NEW);
+}
+
+void FrontEnd::chooseNewSlot(int slot) {
+    setSlotSelection(slot);
+    if (s_inUse[slot] != 0) {
+        gPreviousPage = getCurrentPage();
+        setCurrentPage(PAGE_OVERWRITE);
+        return;
+    }
+    // The first slot starts at once; the save in the level writes it.
+    if (slot == 0) {
+        exitToNewGame();
+        return;
+    }
+    saveNewGameAtStart(slot);
+}
+
+void FrontEnd::saveNewGameAtStart(int slot) {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    gameSaveFile.slots[slot].clear();
+    s_inUse[slot] = 1;
+    setNewSaveGameName(slot);
+    bool finished = false;
+    if (!commitData(0, &finished)) {
+        clearSlot(slot);
+        setCurrentPage(PAGE_SAVE_NEW_FAILED);
+        return;
+    }
+    m_operationPending = true;
+    gotoWithTimer(PAGE_SAVING_NEW);
+}
+
+void FrontEnd::overwriteSelection() {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    const int slot = selectedSlotIndex();
+    s_inUse[slot] = 0;
+    gameSaveFile.slots[slot].clear();
+    setNewSaveGameName(slot);
+    bool finished = false;
+    if (!commitData(0, &finished)) {
+        clearSlot(slot);
+        setCurrentPage(PAGE_OVERWRITE_FAILED);
+        return;
+    }
+    m_operationPending = !finished;
+    if (finished) m_latched = true;
+    gotoWithTimer(finished ? PAGE_OVERWRITE_FINISHED : PAGE_OVERWRITING);
+}
+
+void FrontEnd::makeNewSaveFile() {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    newSaveFile();
+    m_bufferFromCard = false;
+    for (int& used : s_inUse) used = 0;
+    mud::mc::Result result = mud::mc::RESULT_DONE;
+    if (checkForEnoughFreeSpace(0, result)) {
+        setNewSaveGameName(0);
+        bool finished = false;
+        if (commitData(0, &finished)) {
+            m_operationPending = true;
+            gotoWithTimer(PAGE_CREATING);
+        } else {
+            resetToUnusedSaveGame(0);
+            setCurrentPage(PAGE_CREATE_FAILED);
+        }
+        return;
+    }
+    if (result == mud::mc::RESULT_NO_CARD) {
+        m_cardCheckStart = int64_t(bent::getSystemScheduler()->currentFrame);
+        startPageTimer(-1);
+        s_memcardPresentAtStartOfCheck = memoryCardInserted(0);
+        setCurrentPage(PAGE_RECHECKING);
+        return;
+    }
+    setCurrentPage(PAGE_NO_SPACE);
+}
+
+// The three writing pages: the write's first final status is kept; a
+// failed write clears the slot it was writing at once, and the page changes
+// once the timer has run.
+int FrontEnd::updateWrite(int slot, const unsigned rows[WRITE_PAGES]) {
+    CardStatus s = CARD_STATUS_BUSY;
+    if (m_operationPending) {
+        bool finished = false;
+        s = pollSaveGame(&finished);
+        if (s != CARD_STATUS_BUSY) m_operationPending = false;
+    }
+    const bool first = !m_latched && s != CARD_STATUS_BUSY;
+    s = latch(s);
+    if (first && s != CARD_STATUS_COMPLETED) clearSlot(slot);
+    if (s == CARD_STATUS_BUSY || !checkPageTimerElapsed()) return 0;
+    unsigned next;
+    switch (s) {
+        case CARD_STATUS_COMPLETED:
+            next = rows[0];
+            break;
+        case CARD_STATUS_NO_ROOM:
+            next = rows[1];
+            break;
+        case CARD_STATUS_NO_CARD:
+            next = rows[2];
+            break;
+        case CARD_STATUS_IO_ERROR:
+            next = rows[3];
+            break;
+        default:
+            next = rows[4];
+            break;
+    }
+    gotoWithTimer(next);
+    return 0;
+}
+
+int FrontEnd::updateNewGameCreate(Page*) {
+    static const unsigned rows[WRITE_PAGES] = {PAGE_CREATE_FINISHED, PAGE_NO_SPACE, PAGE_FAILED,
+                                               PAGE_BROKEN_CARD, PAGE_FAILED};
+    return updateWrite(0, rows);
+}
+
+int FrontEnd::updateNewGameSaving(Page*) {
+    static const unsigned rows[WRITE_PAGES] = {PAGE_SAVE_NEW_FINISHED, PAGE_NO_SPACE,
+                                               PAGE_SAVE_NEW_FAILED, PAGE_BROKEN_CARD,
+                                               PAGE_SAVE_NEW_FAILED};
+    return updateWrite(selectedSlotIndex(), rows);
+}
+
+int FrontEnd::updateOverwrite(Page*) {
+    static const unsigned rows[WRITE_PAGES] = {PAGE_OVERWRITE_FINISHED, PAGE_NO_SPACE,
+                                               PAGE_OVERWRITE_FAILED, PAGE_BROKEN_CARD,
+                                               PAGE_OVERWRITE_FAILED};
+    return updateWrite(selectedSlotIndex(), rows);
+}
+
+int FrontEnd::updateCreateFinished(Page*) {
+    if (!checkPageTimerElapsed()) return 0;
+    setSlotSelection(0);
+    if (s_inUse[0] != 0) {
+        gPreviousPage = PAGE_CREATE_FINISHED;
+        setCurrentPage(PAGE_OVERWRITE);
+        return 0;
+    }
+    exitToNewGame();
+    return 0;
+}
+
+int FrontEnd::updateNewGameSaveFinished(Page*) {
+    if (checkPageTimerElapsed()) exitToNewGame();
+    return 0;
+}
+
+int FrontEnd::updateOverwriteFinished(Page*) {
+    if (checkPageTimerElapsed()) exitToNewGame();
+    return 0;
+}
+
+// Loading
+
+void FrontEnd::loadGame() {
+    checkAfterShown(PAGE_LOADING, MODE_LOAD);
+    if (s_resetGameState != nullptr) s_resetGameState();
+}
+
+void FrontEnd::runLoadCheck() {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    loadStatus(checkCardsForLoading());
+}
+
+void FrontEnd::loadStatus(CardStatus status) {
+    m_checkStatus = status;
+    switch (status) {
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_COMPLETED:
+            refreshInUse();
+            stayOn(PAGE_LOADING);
+            return;
+        case CARD_STATUS_BUSY:
+            m_operationPending = true;
+            stayOn(PAGE_LOADING);
+            return;
+        case CARD_STATUS_NO_FILE:
+        case CARD_STATUS_NO_ROOM:
+            setCurrentPage(PAGE_NO_SAVEGAME);
+            return;
+        case CARD_STATUS_NO_CARD:
+            setCurrentPage(PAGE_NO_CARDS_LOAD);
+            return;
+        case CARD_STATUS_BROKEN:
+            setCurrentPage(PAGE_FORMAT_CARD_LOAD);
+            return;
+        case CARD_STATUS_OTHER_DEVICE:
+            setCurrentPage(PAGE_STRANGE_DEVICE_LOAD);
+            return;
+        case CARD_STATUS_WRONG_REGION:
+            setCurrentPage(PAGE_WRONG_REGION_LOAD);
+            return;
+        case CARD_STATUS_IO_ERROR:
+            setCurrentPage(PAGE_BROKEN_CARD_LOAD);
+            return;
+        case CARD_STATUS_DAMAGED:
+            setCurrentPage(PAGE_CORRUPT_LOAD);
+            return;
+        default:
+            setCurrentPage(PAGE_LOAD_FAILED);
+            return;
+    }
+}
+
+int FrontEnd::updateLoading(Page*) {
+    if (m_checkWait >= 0) {
+        if (m_checkWait-- > 0) return 0;
+        runLoadCheck();
+        return 0;
+    }
+    CardStatus status = m_checkStatus;
+    if (m_operationPending) {
+        bool finished = false;
+        status = readStatus(pollLoadGame(&finished));
+        if (finished) {
+            m_operationPending = false;
+            m_bufferFromCard = status == CARD_STATUS_COMPLETED;
+        }
+    }
+    status = latch(status);
+    if (status == CARD_STATUS_BUSY || !checkPageTimerElapsed()) return 0;
+    unsigned next;
+    switch (status) {
+        case CARD_STATUS_FOUND:
+        case CARD_STATUS_COMPLETED: {
+            refreshInUse();
+            const int selected = getSlotSelection();
+            getPage(PAGE_CHOOSE_LOAD)->setDefaultFocus(selected >= 0 ? selected : 0);
+            next = PAGE_CHOOSE_LOAD;
+            break;
+        }
+        case CARD_STATUS_NO_FILE:
+            next = PAGE_NO_SAVEGAME;
+            break;
+        case CARD_STATUS_NO_ROOM:
+            next = PAGE_NO_SPACE;
+            break;
+        case CARD_STATUS_NO_CARD:
+            next = PAGE_NO_CARDS_LOAD;
+            break;
+        case CARD_STATUS_IO_ERROR:
+            next = PAGE_BROKEN_CARD_LOAD;
+            break;
+        case CARD_STATUS_DAMAGED:
+            next = PAGE_CORRUPT_LOAD;
+            break;
+        default:
+            next = PAGE_LOAD_FAILED;
+            break;
+    }
+    gotoWithTimer(next);
+    return 0;
+}
+
+void FrontEnd::chooseLoadSlot(int slot) {
+    setSlotSelection(slot);
+    if (s_inUse[slot] == 0) {
+        setCurrentPage(PAGE_EMPTY_SLOT);
+        return;
+    }
+    setOptionsFromLoad();
+    gotoWithTimer(PAGE_LOADED);
+}
+
+int FrontEnd::updateLoaded(Page*) {
+    if (!checkPageTimerElapsed()) return 0;
+    const int slot = selectedSlotIndex();
+    char start[SaveGameStruct::NAME_SIZE];
+    startOfGameName(start, sizeof start);
+    if (!isStartOfGameName(gameSaveFile.slots[slot].saveName(), start)) {
+        s_inUse[slot] = 1;
+        exit();
+        return 0;
+    }
+    // Never played past its start.
+    if (!extras)
+        exitToNewGame();
+    else
+        gotoExtraMenuPage(FEND_PAGE_EXTRAS);
+    return 0;
+}
+
+void FrontEnd::updateNew(Control* control, void* user) { updateLoad(control, user); }
+
+void FrontEnd::updateLoad(Control* control, void* user) {
+    auto* button = static_cast<LabelledButton*>(control);
+    const int slot = user != nullptr ? *static_cast<const int*>(user) : -1;
+    if (isInUse(slot)) {
+        char shown[SaveGameStruct::NAME_SIZE];
+        showSaveName(gameSaveFile.slots[slot].saveName(), shown, sizeof shown);
+        button->valueText = shown;
+    } else {
+        button->valueText = getString("unused").c_str();
+    }
+}
+
+void FrontEnd::startOfGameName(char* out, size_t size) {
+    // Without the entry the slot naming uses the key itself, and so does
+    // this.
+    mud::ConfigTable entry(nullptr);
+    const char* text = entry.findTable("helptext.generic.save_game_00")
+                           ? entry.getString("text", nullptr)
+                           : nullptr;
+    showSaveName(text != nullptr ? text : "save_game_00", out, size);
+}
+
+void FrontEnd::showSaveName(const char* name, char* out, size_t size) {
+    if (size == 0) return;
+    size_t n = strnlen(name, SaveGameStruct::NAME_SIZE);
+    const size_t room = std::min<size_t>(size - 1, SaveGameStruct::NAME_SIZE - 1);
+    if (n > room) {
+        n = room;
+        // Not inside a character: back off continuation bytes.
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, name, n);
+    out[n] = '\0';
+}
+
+bool FrontEnd::isStartOfGameName(const char* saveName, const char* start) {
+    const size_t startLength = std::strlen(start);
+    if (startLength == 0) return false;
+    char name[SaveGameStruct::NAME_SIZE];
+    showSaveName(saveName, name, sizeof name);
+    if (std::strcmp(name, start) == 0) return true;
+    // The slot naming keeps names apart with " (N)", shortening the text
+    // to make room.
+    const size_t n = std::strlen(name);
+    const char* open = std::strrchr(name, '(');
+    if (open == nullptr || open == name || open[-1] != ' ' || name[n - 1] != ')') return false;
+    for (const char* d = open + 1; d < name + n - 1; ++d)
+        if (*d < '0' || *d > '9') return false;
+    if (open + 1 == name + n - 1) return false;
+    const size_t base = size_t(open - 1 - name);
+    if (base == startLength) return std::strncmp(name, start, base) == 0;
+    // Shortened: the name fills its field.
+    return base < startLength && n == size_t(SaveGameStruct::NAME_SIZE - 1) &&
+           std::strncmp(name, start, base) == 0;
+}
+
+// Ways on without the card
+
+void FrontEnd::noSavePlay() {
+    setSlotSelection(0);
+    s_inUse[0] = 0;
+    if (!m_bufferFromCard) gameSaveFile.slots[0].clear();
+    exitToNewGame();
+}
+
+void FrontEnd::resetToFront() {
+    m_mode = MODE_NONE;
+    setCurrentPage(PAGE_TITLE);
+}
+
+void FrontEnd::backupToPreviousPage() {
+    setCurrentPage(gPreviousPage);
+    gPreviousPage = PAGE_TITLE;
+}
+
+void FrontEnd::resetToUnusedSaveGame(int slot) {
+    const int selected = getSlotSelection();
+    if (selected >= 0) gameSaveFile.slots[selected].clear();
+    if (slot >= 0 && slot < SaveGameFile::SLOT_COUNT) s_inUse[slot] = 0;
 }
 
 void FrontEnd::loadFailed() {
@@ -633,54 +1611,153 @@ void FrontEnd::loadFailed() {
     setCurrentPage(PAGE_LOAD_FAILED);
 }
 
-void FrontEnd::updateLoading() {
-    bool finished = false;
-    CardStatus s = pollLoadGame(&finished);
-    // A read that failed for a reason of its own (a header that does not
-    // add up) is a save file that cannot be read.
-    if (finished) statusPage(s == CARD_STATUS_FAILED ? CARD_STATUS_READ_FAILED : s);
+// The card dialogues
+
+void FrontEnd::checkMemoryCard() {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    m_cardCheckStart = int64_t(bent::getSystemScheduler()->currentFrame);
+    startPageTimer(-1);
+    s_memcardPresentAtStartOfCheck = memoryCardInserted(0);
+    setCurrentPage(PAGE_RECHECKING);
 }
 
-void FrontEnd::noSave() {
-    if (m_mode == MODE_LOAD) {
-        setCurrentPage(PAGE_TITLE);
+int FrontEnd::updateCheckingMemoryCard(Page*) {
+    const int64_t now = int64_t(bent::getSystemScheduler()->currentFrame);
+    if (float(now - m_cardCheckStart) < s_minProgressTime * mud::g_updateTicksPerSecond) return 0;
+    CardWaitFrames::Scope wait(m_waitFrames);
+    if (s_memcardPresentAtStartOfCheck && !memoryCardInserted(0)) {
+        setCurrentPage(m_mode == MODE_LOAD ? PAGE_NO_CARDS_LOAD : PAGE_NO_CARDS);
+        return 0;
+    }
+    if (m_mode == MODE_LOAD)
+        loadGame();
+    else
+        newGame(false);
+    return 0;
+}
+
+void FrontEnd::showFormatForNewGameQuery() {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    const CardStatus s = checkCardsForLoadingSafe();
+    if (s == CARD_STATUS_NO_CARD) {
+        setCurrentPage(PAGE_NO_CARDS);
         return;
     }
-    // A new game that the card will not keep.
-    const int slot = selectedSlotIndex();
-    getSaveStruct(slot).clear();
-    setSlotSelection(slot);
-    exitToNewGame();
+    if (s == CARD_STATUS_BROKEN || s == CARD_STATUS_WRONG_REGION) {
+        gPreviousPage = getCurrentPage();
+        setCurrentPage(PAGE_FORMAT_QUERY);
+        return;
+    }
+    // The card was changed meanwhile.
+    refreshInUse();
+    setCurrentPage(PAGE_CARD_CHANGED);
 }
 
-void FrontEnd::format() {
-    // The card may have changed since the question: only a card that still
-    // needs it is formatted.
-    CardStatus s = checkCardsForLoadingSafe();
+void FrontEnd::showFormatForLoadingQuery() {
+    gPreviousPage = getCurrentPage();
+    setCurrentPage(PAGE_FORMAT_QUERY_LOAD);
+}
+
+void FrontEnd::formatFor(int mode) {
+    CardWaitFrames::Scope wait(m_waitFrames);
+    const bool load = mode == MODE_LOAD;
+    const CardStatus s = checkCardsForLoadingSafe();
+    if (!load && s == CARD_STATUS_NO_CARD) {
+        setCurrentPage(PAGE_NO_CARDS);
+        return;
+    }
     if (s != CARD_STATUS_BROKEN && s != CARD_STATUS_WRONG_REGION) {
-        check();
+        // Another card, or one that no longer needs it: nothing is formatted.
+        refreshInUse();
+        setCurrentPage(PAGE_CARD_CHANGED);
         return;
     }
     formatCard(0);
-    setCurrentPage(PAGE_FORMATTING);
+    bool finished = false;
+    if (pollFormat(&finished)) {
+        m_operationPending = !finished;
+        gotoWithTimer(load ? PAGE_FORMATTING_LOAD : PAGE_FORMATTING);
+        if (finished) latch(CARD_STATUS_COMPLETED);
+    } else {
+        setCurrentPage(load ? PAGE_FAILED_FORMAT_LOAD : PAGE_FAILED_FORMAT);
+    }
 }
 
-void FrontEnd::updateFormatting() {
-    bool finished = false;
-    const bool ok = pollFormat(&finished);
-    if (!finished) return;
-    if (ok)
-        check();
-    else
-        setCurrentPage(PAGE_FAILED_FORMAT);
+void FrontEnd::formatForNewGame() { formatFor(MODE_NEW); }
+void FrontEnd::formatForLoading() { formatFor(MODE_LOAD); }
+
+int FrontEnd::updateFormatting(unsigned failedPage, unsigned finishedPage) {
+    CardStatus s = CARD_STATUS_BUSY;
+    if (m_operationPending) {
+        bool finished = false;
+        const bool ok = pollFormat(&finished);
+        if (finished) {
+            m_operationPending = false;
+            s = ok ? CARD_STATUS_COMPLETED : CARD_STATUS_FAILED;
+        }
+    }
+    s = latch(s);
+    if (s == CARD_STATUS_FAILED) {
+        setCurrentPage(failedPage);
+        return 0;
+    }
+    if (s == CARD_STATUS_COMPLETED && checkPageTimerElapsed()) gotoWithTimer(finishedPage);
+    return 0;
+}
+
+int FrontEnd::updateFormattingForNewGame(Page*) {
+    return updateFormatting(PAGE_FAILED_FORMAT, PAGE_FORMAT_FINISHED);
+}
+
+int FrontEnd::updateFormattingForLoad(Page*) {
+    return updateFormatting(PAGE_FAILED_FORMAT_LOAD, PAGE_FORMAT_LOAD_FINISHED);
+}
+
+int FrontEnd::updateFormatFinished(Page*) {
+    if (checkPageTimerElapsed()) newGame(true);
+    return 0;
+}
+
+int FrontEnd::updateFormatForLoadFinished(Page*) {
+    if (checkPageTimerElapsed()) loadGame();
+    return 0;
+}
+
+void FrontEnd::deleteFileConfirm() {
+    gPreviousPage = getCurrentPage();
+    setCurrentPage(PAGE_DELETE_QUERY);
 }
 
 void FrontEnd::deleteFile() {
-    if (deleteSaveFile() == mud::mc::RESULT_DONE) {
-        check();
+    CardWaitFrames::Scope wait(m_waitFrames);
+    deleteSaveFile();
+    bool finished = false;
+    if (pollDelete(&finished)) {
+        // The timer starts once, here.
+        gotoWithTimer(PAGE_DELETING);
         return;
     }
     setCurrentPage(memoryCardInserted(0) ? PAGE_DELETE_FAILED : PAGE_NO_CARDS);
+}
+
+int FrontEnd::updateDeleting(Page*) {
+    bool finished = false;
+    if (!m_latched) {
+        const bool ok = pollDelete(&finished);
+        if (!ok) {
+            setCurrentPage(PAGE_DELETE_FAILED);
+            return 0;
+        }
+        if (finished) latch(CARD_STATUS_COMPLETED);
+    }
+    if (m_latched && checkPageTimerElapsed()) setCurrentPage(PAGE_DELETE_FINISHED);
+    return 0;
+}
+
+void FrontEnd::resetToManageMemoryCard() {
+    mud::stopAllSounds(true);
+    mud::DynamicMusic::stopMusic(0.0f);
+    s_restart();
 }
 
 }  // namespace game

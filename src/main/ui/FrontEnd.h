@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstddef>
+
 #include "main/shell/SaveGame.h"
+#include "main/ui/CardPresenceProbe.h"
+#include "main/ui/CardWaitFrames.h"
 #include "main/ui/PageMenu.h"
+
+class ProgressDisplay;
 
 namespace game {
 
@@ -11,21 +17,18 @@ namespace game {
 // menus, the credits). The menu level makes it, runs it and acts on its
 // result code.
 //
-// Load: the card is checked and its save file read (into scratch memory,
-// replacing the buffer only when whole); the player picks a used slot.
-// New game: the card's file is read the same way, so the other two slots
-// stay as they are; the player picks a slot (a used one after asking), the
-// slot is cleared, named after the game's start and marked used, and the
-// buffer committed, so the card shows the slot as taken; a write that fails
-// leaves the slot empty. Without a save file a new one is made. A slot still
-// at the game's start loads as a new game in that slot. Every card status
-// has its page with retry, format or delete where they help, and a way on
-// without the card.
+// New game: the card is checked and its save file read, so the other two
+// slots stay as they are; the player picks a slot (a used one after
+// asking); a free first slot starts at once, any other slot is written
+// first. A card without the save file offers to make one. Load: the card is
+// checked and the file read; the player picks a used slot. Every card
+// condition has its page saying what is wrong and what to do: retry (a new
+// check after at least six seconds), play without saving, format, delete
+// the save file, or restart into the console's menu to make room. Waiting
+// pages stay up at least PageMenu::s_minProgressTime.
 //
 // Settled here:
-// - Pages stand at their indices of the front end's page directory; the
-//   card pages built so far take the index of the directory page they
-//   stand for, the rest of the directory is not built yet.
+// - Pages stand at their indices of the front end's page directory.
 // - The exit code stays what it was set to until the front end is sent on
 //   (loadFailed, gotoExtraMenuPage), so update() answers it on every call
 //   after it finished; done is set in the frame it finishes.
@@ -42,9 +45,41 @@ namespace game {
 //   page's sliders to them too.
 // - While the bonus and world-map menus are not built, the pages behind
 //   them (5, 6) find no menu up and return to the extras at once.
+// - The card checks run once their waiting page is on the screen
+//   (kCheckWaitFrames page updates later), so the player never looks at the
+//   page he left while the card is probed; the page's timer starts when the
+//   page comes up, so the check's own time counts toward its six seconds.
+//   While a card call keeps the game thread waiting, CardWaitFrames draws
+//   the frames (the waiting page's progress moving).
+// - The new-game check reads the save file the way the load check does, in
+//   the background (status 14), and the checking page (55) polls that read;
+//   so that page draws its frames while the card is read. Its presence test
+//   probes without waiting, at most PROBE_INTERVAL frames apart, and only
+//   while no read runs (a pulled card ends the read with "no card").
+// - Every waiting page latches the first final status of its operation and
+//   acts on that one once its timer has run: an operation that ended early
+//   is never polled again, so it cannot be reported as failed afterwards.
+// - The format questions re-test the card without reading it
+//   (checkCardsForLoadingSafe): nothing runs on in the background.
+// - The deleting page's timer starts once, when the page comes up.
+// - "manage_mc" restarts through s_restart (the console's hot reset into
+//   its menu); nothing is written to the card.
+// - A slot is at the game's start when its save name is the start's name
+//   ("save_game_00"), or that name with the " (N)" the slot naming adds to
+//   keep names apart (its text shortened to make room); an empty start name
+//   matches no slot.
+// - A save name is read to its first NUL within its 40 bytes and shown cut
+//   to 39 bytes on a character boundary.
+// - Playing without the card clears slot 0 of the buffer only when the
+//   buffer was not read from a card, so a later save cannot drop the
+//   card's first slot.
+// - "delete" on the corrupt-file pages (36, 37) deletes without a question.
+// - The slot pages focus the selected slot when it is one of the three;
+//   their buttons are 56 high (not 84), so the three, 60 apart, do not
+//   overlap. The dialogues' buttons are 64 high for the same reason.
 class FrontEnd : public PageMenu {
 public:
-    // The page directory (the pages built so far).
+    // The page directory.
     enum {
         PAGE_TITLE = 0,
         PAGE_CHOOSE_NEW = 1,
@@ -54,27 +89,59 @@ public:
         PAGE_WORLD_MAP = 5,
         PAGE_BONUS = 6,
         PAGE_OVERWRITE = 7,
-        PAGE_SAVING = 10,
+        PAGE_NEW_GAME_QUERY = 8,
+        PAGE_CREATE_FAILED = 9,
+        PAGE_CREATING = 10,
+        PAGE_CREATE_FINISHED = 11,
         PAGE_LOADING = 12,
+        PAGE_LOADED = 13,
         PAGE_NO_CARDS = 14,
+        PAGE_NO_CARDS_LOAD = 15,
         PAGE_NO_SPACE = 16,
         PAGE_FORMAT_CARD = 17,
         PAGE_FORMATTING = 18,
+        PAGE_FORMAT_FINISHED = 19,
         PAGE_FORMAT_QUERY = 20,
         PAGE_FAILED_FORMAT = 21,
+        PAGE_FORMAT_CARD_LOAD = 22,
+        PAGE_FORMATTING_LOAD = 23,
+        PAGE_FORMAT_LOAD_FINISHED = 24,
+        PAGE_FORMAT_QUERY_LOAD = 25,
+        PAGE_FAILED_FORMAT_LOAD = 26,
         PAGE_BAD_SAVEGAME = 27,
         PAGE_STRANGE_DEVICE = 28,
+        PAGE_STRANGE_DEVICE_LOAD = 29,
         PAGE_WRONG_REGION = 30,
+        PAGE_WRONG_REGION_LOAD = 31,
         PAGE_BROKEN_CARD = 32,
+        PAGE_BROKEN_CARD_LOAD = 33,
         PAGE_FAILED = 34,
         PAGE_LOAD_FAILED = 35,
+        PAGE_CORRUPT = 36,
+        PAGE_CORRUPT_LOAD = 37,
+        PAGE_DELETING = 38,
+        PAGE_DELETE_FINISHED = 39,
         PAGE_DELETE_QUERY = 40,
         PAGE_DELETE_FAILED = 41,
+        PAGE_NEW_GAME_NOTICE = 42,
         PAGE_NO_SAVEGAME = 43,
+        PAGE_EMPTY_SLOT = 44,
+        PAGE_OVERWRITING = 45,
+        PAGE_OVERWRITE_FINISHED = 46,
+        PAGE_OVERWRITE_FAILED = 47,
+        PAGE_CARD_CHANGED = 48,
+        PAGE_RECHECKING = 49,
+        PAGE_NO_SAVE_FILE = 50,
+        PAGE_NO_EMPTY_SLOTS = 51,
+        PAGE_SAVING_NEW = 52,
+        PAGE_SAVE_NEW_FAILED = 53,
+        PAGE_SAVE_NEW_FINISHED = 54,
         PAGE_CHECKING = 55,
+        PAGE_WAITED = 56,
         PAGE_COUNT = 57
     };
     enum { RESULT_RUNNING = -1, RESULT_LOAD = 0, RESULT_NEXT_LEVEL = 1, RESULT_NEW_GAME = 2 };
+    enum { MODE_NONE = 0, MODE_NEW = 1, MODE_LOAD = 2 };
     // The options page's controls, in focus order.
     enum { OPTION_MUSIC, OPTION_SOUND, OPTION_RUMBLE, OPTION_DEFAULT };
     static constexpr int NEXT_LEVEL_SIZE = 256;
@@ -82,6 +149,14 @@ public:
     static constexpr const char* JINGLE = "levels/front_end/js_count_grusks01";
     // The jingle's mixing channel (music), played once.
     static constexpr unsigned JINGLE_FLAGS = 2;
+    // The card checks run once their waiting page has been on the screen.
+    static constexpr int kCheckWaitFrames = 2;
+    // The checking page's presence probes are at least this many frames
+    // apart.
+    static constexpr int PROBE_INTERVAL = 15;
+    // The save file's data size as the no-space page counts its blocks.
+    static constexpr int SAVE_FILE_DATA_BYTES = 136264;
+    static constexpr int SAVE_FILE_ID_BYTES = 16;
 
     FrontEnd();
     ~FrontEnd() override;
@@ -112,7 +187,7 @@ public:
     void exitToNewGame();
 
     // Title page and extras.
-    void gotoNewGamePage() { newGame(); }
+    void gotoNewGamePage() { newGame(false); }
     void gotoLoadGamePage() { loadGame(); }
     void gotoOptionsPage();
     void gotoExtraPage();
@@ -140,58 +215,151 @@ public:
     // The system-scheduler frame the rumble test began; 0 none runs.
     int getRumbleTestStart() const { return rumbleTestStart; }
 
-    // Button actions.
+    // New game and load game.
+    void newGame(bool afterFormat);
+    void newGameButton() { newGame(false); }
     void loadGame();
-    void newGame();
-    void retry();
-    void noSave();
-    void backToTitle();
-    void chooseSlot0() { chooseSlot(0); }
-    void chooseSlot1() { chooseSlot(1); }
-    void chooseSlot2() { chooseSlot(2); }
-    void startInChosenSlot();
-    void formatConfirmQuery();
-    void format();
-    void deleteConfirmQuery();
-    void deleteFile();
+    void newGame0() { chooseNewSlot(0); }
+    void newGame1() { chooseNewSlot(1); }
+    void newGame2() { chooseNewSlot(2); }
+    void loadGame0() { chooseLoadSlot(0); }
+    void loadGame1() { chooseLoadSlot(1); }
+    void loadGame2() { chooseLoadSlot(2); }
+    void updateNew(Control* control, void* slot);
+    void updateLoad(Control* control, void* slot);
+    void gotoNewGamePageNoCheck();
+    void overwriteSelection();
+    void saveNewGameAtStart(int slot);
+    void makeNewSaveFile();
+    void noSavePlay();
+    void resetToFront();
+    void backupToPreviousPage();
+    void resetToUnusedSaveGame(int slot);
+    int updateNewGameWaiting(Page*);
+    int updateNewGameWaited(Page*);
+    int updateNewGameCreate(Page*);
+    int updateCreateFinished(Page*);
+    int updateNewGameSaving(Page*);
+    int updateNewGameSaveFinished(Page*);
+    int updateOverwrite(Page*);
+    int updateOverwriteFinished(Page*);
+    int updateLoading(Page*);
+    int updateLoaded(Page*);
 
-    // Page updates.
-    // The card is checked once the checking page has been on the screen.
-    static constexpr int kCheckWaitFrames = 2;
-    void updateChecking();
-    void updateLoading();
-    void updateSaving();
-    void updateFormatting();
+    // The card dialogues.
+    void checkMemoryCard();
+    int updateCheckingMemoryCard(Page*);
+    void showFormatForNewGameQuery();
+    void showFormatForLoadingQuery();
+    void formatForNewGame();
+    void formatForLoading();
+    int updateFormattingForNewGame(Page*);
+    int updateFormattingForLoad(Page*);
+    int updateFormatFinished(Page*);
+    int updateFormatForLoadFinished(Page*);
+    void deleteFileConfirm();
+    void deleteFile();
+    int updateDeleting(Page*);
+    void resetToManageMemoryCard();
+
+    // The slots' used flags as the pages show them.
+    bool isInUse(int slot) const;
+    int getMode() const { return m_mode; }
+    unsigned getPreviousPage() const { return gPreviousPage; }
+    // The progress display of a waiting page, or null.
+    ProgressDisplay* getProgressDisplay(unsigned page) const;
+    // The frames drawn while a card call keeps the game waiting.
+    const CardWaitFrames& getWaitFrames() const { return m_waitFrames; }
+
+    // Whether a slot's save name is the name of the game's start.
+    static bool isStartOfGameName(const char* saveName, const char* startName);
+    // The save name as shown: at most 39 bytes, cut on a character
+    // boundary, from a name that may lack its terminator.
+    static void showSaveName(const char* saveName, char* out, size_t size);
+    // The name of the game's start: "text" of helptext.generic.save_game_00,
+    // at most 39 bytes; without the entry its key, as the slot naming has
+    // it then (not "????", which no slot would ever be named).
+    static void startOfGameName(char* out, size_t size);
+
+    // The console's restart into its menu; tests put their own.
+    static void (*s_restart)();
+    // Clears the game's state before a load (persistent data, game states,
+    // the active child, the globals); the menu level sets it.
+    static void (*s_resetGameState)();
 
     // Frames the title page waits before a pending return to the extras.
     static int waitticks;
 
 private:
-    enum Mode { MODE_LOAD, MODE_NEW };
-    // The new game's name and used flag in the slot, as the card will show
-    // it.
-    static void setNewSaveGameName(int slot);
-    void check();
-    void chooseSlot(int slot);
-    void buildChoosePage(unsigned page);
-    void statusPage(CardStatus status);
+    struct CardPage;
     void buildTitlePage();
     void buildExtrasPages();
     void buildOptionsPage();
+    void buildCardPages();
+    void buildSlotPage(unsigned index);
     void finish(int code);
     void stopRumbleTest();
     // The options page's sliders moved to the current settings, without
     // their callbacks.
     void showSettings();
 
+    // The new game's name and used flag in the slot, as the card will show
+    // it.
+    static void setNewSaveGameName(int slot);
+    void chooseNewSlot(int slot);
+    void chooseLoadSlot(int slot);
+    void refreshInUse();
+    bool allInUse() const;
+    void clearSlot(int slot);
+    // Shows a waiting page whose check runs kCheckWaitFrames updates later.
+    void checkAfterShown(unsigned page, int mode);
+    void runNewGameCheck(bool afterFormat);
+    void runLoadCheck();
+    void newGameStatus(CardStatus status, bool afterFormat);
+    void loadStatus(CardStatus status);
+    // The new-game problem page of a status; false when it has none.
+    bool newGameProblemPage(CardStatus status);
+    // The common step of the waiting pages: the first final status of
+    // their operation is kept.
+    CardStatus latch(CardStatus status);
+    void gotoWithTimer(unsigned page);
+    // The page, its timer running on (the check began with it).
+    void stayOn(unsigned page);
+    void formatFor(int mode);
+    // The page after a write: done, no room, no card, a damaged card, any
+    // other failure.
+    static constexpr int WRITE_PAGES = 5;
+    int updateWrite(int slot, const unsigned rows[WRITE_PAGES]);
+    // One frame while a card call waits: the waiting page's progress moves
+    // and the level draws its frame with the front end over it.
+    static void drawWaitFrame(void* frontEnd);
+    int updateFormatting(unsigned failedPage, unsigned finishedPage);
+
     int rumbleTestStart = 0;
     int optionsSnapshotPending = 1;
-    Mode m_mode = MODE_LOAD;
+    int m_mode = MODE_NONE;
     int m_result = RESULT_RUNNING;
     char nextLevel[NEXT_LEVEL_SIZE] = "";
-    int m_pending = -1;
-    // Page updates still to pass before the card is checked; -1 none asked.
+    // Page updates still to pass before the check runs; -1 none asked.
     int m_checkWait = -1;
+    bool m_checkAfterFormat = false;
+    int s_inUse[SaveGameFile::SLOT_COUNT] = {0, 0, 0};
+    unsigned gPreviousPage = PAGE_TITLE;
+    bool m_assumeNoSaveFile = false;
+    // The status the new-game check handed to the checking page.
+    CardStatus m_checkStatus = CARD_STATUS_FAILED;
+    // A read or write runs that the current waiting page polls.
+    bool m_operationPending = false;
+    bool m_latched = false;
+    CardStatus m_latchedStatus = CARD_STATUS_BUSY;
+    // The buffer holds what a card read gave.
+    bool m_bufferFromCard = false;
+    int64_t m_cardCheckStart = 0;
+    bool s_memcardPresentAtStartOfCheck = false;
+    CardPresenceProbe m_probe;
+    int m_probeWait = 0;
+    ProgressDisplay* m_progress[PAGE_COUNT] = {};
+    CardWaitFrames m_waitFrames{drawWaitFrame, this};
 };
 
 }  // namespace game

@@ -365,7 +365,7 @@ TEST_F(FrontEndInputTest, ALoadFromTheExtras) {
         fe.gotoExtraPage();
         fe.gotoLoadGamePage2();
         EXPECT_EQ(game::g_fromFEndPageID, game::FEND_PAGE_EXTRAS);
-        fe.backToTitle();
+        fe.resetToFront();
         fe.update();
         EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_EXTRAS));
         EXPECT_TRUE(fe.extras);
@@ -378,8 +378,13 @@ TEST_F(FrontEndInputTest, ALoadFromTheExtras) {
         fe.update();
     }
     ASSERT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_CHOOSE_LOAD));
-    fe.chooseSlot1();  // a game still at its start goes on as a new game
-    EXPECT_EQ(fe.update(), FrontEnd::RESULT_NEW_GAME);
+    // A game still at its start has nothing for the extras: back to them.
+    fe.loadGame1();
+    for (int i = 0; i < 400 && fe.getCurrentPage() != FrontEnd::PAGE_EXTRAS; ++i) {
+        bent::waitForNextFrame();
+        EXPECT_EQ(fe.update(), FrontEnd::RESULT_RUNNING);
+    }
+    EXPECT_EQ(fe.getCurrentPage(), unsigned(FrontEnd::PAGE_EXTRAS));
     EXPECT_EQ(game::g_fromFEndPageID, game::FEND_PAGE_NONE);
     EXPECT_EQ(fe.getSaveGameSlot(), 1);
 }

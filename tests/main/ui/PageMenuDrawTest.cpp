@@ -360,18 +360,20 @@ TEST_F(PageMenuDrawTest, TheSlotChoiceShowsTheSavedNames) {
     ASSERT_EQ(saveAndWait(), CARD_STATUS_COMPLETED);
     game::FrontEnd fe;
     fe.loadGame();
-    for (int i = 0; i < 100 && fe.getCurrentPage() != game::FrontEnd::PAGE_CHOOSE_LOAD; ++i) {
+    for (int i = 0; i < 1000 && fe.getCurrentPage() != game::FrontEnd::PAGE_CHOOSE_LOAD; ++i) {
         bent::waitForNextFrame();
         fe.update();
     }
     ASSERT_EQ(fe.getCurrentPage(), unsigned(game::FrontEnd::PAGE_CHOOSE_LOAD));
+    fe.update();
     draw(fe, "frontend-choose");
     const Page* p = fe.getPage(int(fe.getCurrentPage()));
-    ASSERT_EQ(p->getControls().size(), 4u);
+    ASSERT_EQ(p->getControls().size(), 3u);
     EXPECT_EQ(p->getFocus(), 1);
     EXPECT_STREQ(static_cast<LabelledButton*>(p->getControls()[1])->valueText.c_str(),
                  game::gameSaveFile.slots[1].saveName());
-    EXPECT_STREQ(static_cast<LabelledButton*>(p->getControls()[0])->valueText.c_str(), "");
+    EXPECT_STREQ(static_cast<LabelledButton*>(p->getControls()[0])->valueText.c_str(),
+                 PageMenu::getString("unused").c_str());
     // The value box: dark, right of the slot's button.
     const uint32_t box = pixel(sx(0.0f), sy(-6.0f + 30.0f));
     EXPECT_LT(box & 0xFF, pixel(5, 5) & 0xFF);
