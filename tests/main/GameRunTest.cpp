@@ -250,27 +250,27 @@ TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
                     // Down twice to "Options", A: the music slider is focused.
-                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
-                    "580 pad 0 A\n584 pad 0\n"
+                    "590 pad 0 DOWN\n594 pad 0\n600 pad 0 DOWN\n604 pad 0\n"
+                    "610 pad 0 A\n614 pad 0\n"
                     // Left three times to silence, then right three times.
-                    "1000 pad 0 LEFT\n1004 pad 0\n1010 pad 0 LEFT\n1014 pad 0\n"
-                    "1020 pad 0 LEFT\n1024 pad 0\n"
-                    "1350 pad 0 RIGHT\n1354 pad 0\n1380 pad 0 RIGHT\n1384 pad 0\n"
-                    "1410 pad 0 RIGHT\n1414 pad 0\n"
-                    "1600 reset down\n1604 reset up\n",
+                    "1030 pad 0 LEFT\n1034 pad 0\n1040 pad 0 LEFT\n1044 pad 0\n"
+                    "1050 pad 0 LEFT\n1054 pad 0\n"
+                    "1380 pad 0 RIGHT\n1384 pad 0\n1410 pad 0 RIGHT\n1414 pad 0\n"
+                    "1440 pad 0 RIGHT\n1444 pad 0\n"
+                    "1630 reset down\n1634 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1590));
-    const double before = wavprobe::rms(w.left, at(900), at(995));
+    ASSERT_GT(w.left.size(), at(1620));
+    const double before = wavprobe::rms(w.left, at(930), at(1025));
     EXPECT_GT(before, 0.01) << "the menu's theme";
     // Silence: only the pushes' own sounds, which have ended by then.
-    const double silent = wavprobe::rms(w.left, at(1100), at(1195));
+    const double silent = wavprobe::rms(w.left, at(1130), at(1225));
     EXPECT_LT(silent, 0.1 * before);
     // Pushed back to the top, the theme is as loud as before.
-    const double back = wavprobe::rms(w.left, at(1480), at(1575));
+    const double back = wavprobe::rms(w.left, at(1510), at(1605));
     EXPECT_GT(back, 0.8 * before);
     EXPECT_GT(back, 10.0 * silent);
 }
