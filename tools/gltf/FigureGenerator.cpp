@@ -294,7 +294,7 @@ constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
 // henchmen's run and poses, the carriers' sidles, idles and hurts, and the
 // villain's peeks from the trap doors and his hiding places' clips (any
 // name with a "_peek", "_wave", "_duck", "_look" or "_ouch" ending).
-void stageClip(GltfAnimation& a, const std::string& name) {
+void stageClip(GltfAnimation& a, const std::string& name, int motion, float k) {
     auto endsWith = [&](const char* tail) {
         const size_t n = std::strlen(tail);
         return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
@@ -313,6 +313,11 @@ void stageClip(GltfAnimation& a, const std::string& name) {
     } else if (name == "sidle_l" || name == "sidle_r") {
         swingClip(a, 5, 1, {0, 0.3f, 0.6f}, {0, 0.4f, 0});
         swingClip(a, 6, 1, {0, 0.3f, 0.6f}, {0, -0.4f, 0});
+        // A step sideways: the root motion carries the carrier.
+        if (motion >= 0) {
+            const float side = (name == "sidle_r" ? 0.5f : -0.5f) * k, ground = -1.0f * k;
+            moveChannel(a, motion, {0, 0.6f}, {{0, 0, ground}, {side, 0, ground}});
+        }
     } else if (name == "idle_2" || name == "idle_3" || name == "ouch_1" || name == "ouch_3") {
         const float lean = name == "idle_2" ? 0.1f : name == "idle_3" ? 0.2f : 0.5f;
         swingClip(a, 1, 0, {0, 0.25f, 0.5f}, {0, lean, 0});
@@ -619,7 +624,7 @@ GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
                          {0, ahead * k, ground + up * k}});
         }
     }
-    if (a.channels.empty()) stageClip(a, name);
+    if (a.channels.empty()) stageClip(a, name, motion, k);
     return a;
 }
 

@@ -199,7 +199,7 @@ bent::DispatchResult StageHenchmanPose::updateRun() {
     Critter* c = getCritter();
     state = 2;
     dispatch->setAnim(
-        critteranim::find(attachMirror != 0 ? "mirror_wed_strike_pose" : "wed_strike_pose"),
+        registryAnim(attachMirror != 0 ? "mirror_wed_strike_pose" : "wed_strike_pose"),
         AIBase::kOnceAnim);
     if (attachCert != 0) c->attachThing(kCertificateNode, kCertificateProp);
     if (attachMirror != 0) c->attachThing(kCertificateNode, kMirrorProp);
@@ -245,11 +245,11 @@ bent::DispatchResult StageHenchmanPose::updatePose() {
         }
     } else {
         const int strike =
-            critteranim::find(attachMirror != 0 ? "mirror_wed_strike_pose" : "wed_strike_pose");
+            registryAnim(attachMirror != 0 ? "mirror_wed_strike_pose" : "wed_strike_pose");
         if (c->animId == strike && dispatch->animFinished()) {
             setCrossfade(c, 0.0f);
             dispatch->setAnim(
-                critteranim::find(attachMirror != 0 ? "mirror_wed_pose_idle" : "wed_pose_idle"),
+                registryAnim(attachMirror != 0 ? "mirror_wed_pose_idle" : "wed_pose_idle"),
                 AIBase::kLoopAnim);
         }
     }

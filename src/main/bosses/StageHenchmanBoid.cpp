@@ -39,6 +39,8 @@ void snapCrossfade(Critter* c) {
 
 }  // namespace
 
+int registryAnim(const char* name) { return critteranim::findOrAdd(name, -1, 0); }
+
 std::vector<std::string> splitMissionWords(const char* args) {
     std::vector<std::string> words;
     if (args == nullptr) return words;
@@ -156,7 +158,7 @@ void StageHenchmanDance::pickAnim() {
     }
     int want = c->species->findAnim("wed_run");
     const bool wed = want >= 0;
-    if (!wed) want = critteranim::find("run");
+    if (!wed) want = registryAnim("run");
     if (c->animId != want) dispatch->setAnim(want, AIBase::kLoopAnim);
     pickAnimRate(wed);
 }
@@ -250,7 +252,7 @@ void StageHenchmanScarper::pickAnim() {
         }
     }
     if (hurt == 0) {
-        const int run = critteranim::find("run");
+        const int run = registryAnim("run");
         if (c->animId != run) dispatch->setAnim(run, AIBase::kLoopAnim);
     }
     pickAnimRate(false);

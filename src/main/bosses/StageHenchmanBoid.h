@@ -102,6 +102,8 @@ public:
     float flightTime = 0.0f;
 };
 
+// The registry's id of a clip name, added when new (-1 for none).
+int registryAnim(const char* name);
 // The words of a mission argument string, split at blanks.
 std::vector<std::string> splitMissionWords(const char* args);
 // A locator's world position on the ground plane.

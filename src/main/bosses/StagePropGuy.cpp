@@ -178,7 +178,7 @@ void StagePropGuy::updateHealth() {
     const char* anim = hitsLeft <= 0 ? "ouch_3" : hitsTaken() > 1 ? "ouch_2" : "ouch_1";
     Critter* c = getCritter();
     if (c != nullptr && c->body != nullptr) c->body->crossfadeTime = 0.0f;
-    dispatch->setAnim(critteranim::find(anim), AIBase::kOnceAnim);
+    dispatch->setAnim(registryAnim(anim), AIBase::kOnceAnim);
     hurt = 1;
 }
 
