@@ -36,7 +36,7 @@ species.stage_propguy = {
 species.grusk_trapdoor = {
     resourceName = "grusk", baseCollisionRadius = 0.4, collisionAspectRatio = 3.1667,
     anchorZ = -1.14, hitPoints = 100, farClip = 60, awakeDistance = 60, sleepDistance = 0,
-    solid = false, specialAI = "finale_henchman", defaultScript = "idle", trapDoorDepth = 0.9,
+    specialAI = "finale_henchman", defaultScript = "idle", trapDoorDepth = 0.9,
 }
 -- The villain at his wedding: he hides by the stage's five pieces of
 -- scenery (the locators gset11, gset12, ... gset52) and can be hit only
@@ -55,18 +55,19 @@ species.grusk = {
 }
 
 -- The stage battle and the wedding fight: the rooms level file with the
--- squad on the stage; the stage's script plays the one its flag names.
+-- squad on the stage; the stage's script plays the one its flag names. The
+-- eldest has her popper out for them.
 levels["loc/levels/stage"] = {
     levelType = LevelType.GameLevel,
     levelFile = "rooms",
     defaultPlayerLocator = "stage_start",
     defaultMusicTheme = "calm",
-    gameStatesInitAlways = { boss_stage = 1, boss_wedding = 0 },
+    gameStatesInitAlways = { boss_stage = 1, boss_wedding = 0, popper_equipped = 1, popper_allowed = 1 },
 }
 levels["loc/levels/wedding"] = {
     levelType = LevelType.GameLevel,
     levelFile = "rooms",
     defaultPlayerLocator = "stage_start",
     defaultMusicTheme = "calm",
-    gameStatesInitAlways = { boss_stage = 0, boss_wedding = 1 },
+    gameStatesInitAlways = { boss_stage = 0, boss_wedding = 1, popper_equipped = 1, popper_allowed = 1 },
 }
