@@ -151,4 +151,28 @@ TEST_F(StagePlay, APlayerWhoDoesNothingLosesTheWeddingToTheClock) {
     EXPECT_LT(value("gruskBattleState"), 3.0f);
 }
 
+// The entry's corner door leads to the stage and the stage's front exit
+// back to the rooms' end room.
+TEST_F(StagePlay, TheStageIsReachedFromTheRoomsAndLeftBackToThem) {
+    start("loc/levels/rooms");
+    frames(30);
+    game::Critter* child = game::getActiveChild();
+    ASSERT_NE(child, nullptr);
+    child->warp(bent::Vec3f(4.5f, 0.5f, child->position.z), child->orientation,
+                child->getThingCell());
+    EXPECT_GE(tickUntilLeft("loc/levels/rooms", 120), 0);
+    for (int i = 0; i < 10 && active() != "loc/levels/stage"; ++i) tick();
+    EXPECT_EQ(active(), "loc/levels/stage");
+    frames(30);
+    child = game::getActiveChild();
+    ASSERT_NE(child, nullptr);
+    child->warp(bent::Vec3f(220.0f, 0.4f, child->position.z), child->orientation,
+                child->getThingCell());
+    EXPECT_GE(tickUntilLeft("loc/levels/stage", 120), 0);
+    for (int i = 0; i < 10 && active() != "loc/levels/rooms"; ++i) tick();
+    EXPECT_EQ(active(), "loc/levels/rooms");
+    EXPECT_EQ(game::s_bossHealthTask, nullptr) << "the finale's monitor went with the stage";
+    EXPECT_EQ(game::stageTimeRemain(), nullptr);
+}
+
 }  // namespace
