@@ -989,8 +989,12 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
     ASSERT_EQ(r.status, 0) << r.out;
     const char* says =
         "level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators are: startspot, "
-        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden. "
-        "Starting at \"startspot\".";
+        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden, "
+        "stage_start, plStagePosition01, plStagePosition02, plStagePosition03, "
+        "plStagePosition04, plStagePosition05, plStagePosition06, plStagePosition07, "
+        "stage_exit_l, stage_exit_r, trapdoor_1, trapdoor_2, trapdoor_3, prop_home_1, "
+        "prop_home_2, prop_home_3, stage_wing_l, stage_wing_r, gset11, gset12, gset21, gset22, "
+        "gset31, gset32, gset41, gset42, gset51, gset52. Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;
     const StateStart a = readStateStart(known), b = readStateStart(unknown);

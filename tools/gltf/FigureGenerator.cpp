@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gltf {
 
@@ -289,6 +290,48 @@ constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
 
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
+// The finale's clips, for the names no clip above makes: the stage
+// henchmen's run and poses, the carriers' sidles, idles and hurts, and the
+// villain's peeks from the trap doors and his hiding places' clips (any
+// name with a "_peek", "_wave", "_duck", "_look" or "_ouch" ending).
+void stageClip(GltfAnimation& a, const std::string& name, int motion, float k) {
+    auto endsWith = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    if (name == "wed_run" || name == "ouch_run" || name == "wed_ouch_run") {
+        swingClip(a, 5, 0, {0, 0.2f, 0.4f}, {0.7f, -0.7f, 0.7f});
+        swingClip(a, 6, 0, {0, 0.2f, 0.4f}, {-0.7f, 0.7f, -0.7f});
+        if (name != "wed_run") swingClip(a, 2, 0, {0, 0.2f, 0.4f}, {0, 0.4f, 0});
+    } else if (name.find("strike_pose") != std::string::npos || name == "wed_ouch_pose") {
+        swingClip(a, 3, 1, {0, 0.3f, 0.6f}, {0, -2.2f, -1.6f});
+        swingClip(a, 4, 1, {0, 0.3f, 0.6f}, {0, 1.2f, 0.8f});
+    } else if (name.find("pose_idle") != std::string::npos) {
+        const float way = endsWith("_2") ? -1.0f : 1.0f;
+        swingClip(a, 3, 1, {0, 0.5f, 1.0f}, {-1.6f, -1.4f * way, -1.6f});
+        swingClip(a, 1, 2, {0, 0.5f, 1.0f}, {0, 0.1f * way, 0});
+    } else if (name == "sidle_l" || name == "sidle_r") {
+        swingClip(a, 5, 1, {0, 0.3f, 0.6f}, {0, 0.4f, 0});
+        swingClip(a, 6, 1, {0, 0.3f, 0.6f}, {0, -0.4f, 0});
+        // A step sideways: the root motion carries the carrier.
+        if (motion >= 0) {
+            const float side = (name == "sidle_r" ? 0.5f : -0.5f) * k, ground = -1.0f * k;
+            moveChannel(a, motion, {0, 0.6f}, {{0, 0, ground}, {side, 0, ground}});
+        }
+    } else if (name == "idle_2" || name == "idle_3" || name == "ouch_1" || name == "ouch_3") {
+        const float lean = name == "idle_2" ? 0.1f : name == "idle_3" ? 0.2f : 0.5f;
+        swingClip(a, 1, 0, {0, 0.25f, 0.5f}, {0, lean, 0});
+    } else if (name.compare(0, 10, "trap_door_") == 0 || endsWith("_peek") || endsWith("_look")) {
+        // Up from below and a look about.
+        swingClip(a, 2, 2, {0, 0.4f, 0.8f, 1.2f}, {0, 0.6f, -0.6f, 0});
+        swingClip(a, 1, 0, {0, 0.6f, 1.2f}, {0.3f, 0, 0.3f});
+    } else if (endsWith("_wave")) {
+        swingClip(a, 4, 1, {0, 0.25f, 0.5f}, {2.4f, 2.0f, 2.4f});
+    } else if (endsWith("_duck") || endsWith("_ouch")) {
+        swingClip(a, 1, 0, {0, 0.2f, 0.4f}, {0, 0.8f, 0});
+    }
+}
+
 GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
     GltfAnimation a;
     a.name = name;
@@ -581,6 +624,7 @@ GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
                          {0, ahead * k, ground + up * k}});
         }
     }
+    if (a.channels.empty()) stageClip(a, name, motion, k);
     return a;
 }
 

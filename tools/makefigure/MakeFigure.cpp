@@ -76,6 +76,44 @@ std::vector<Character> cast() {
                                 "attack_windup", "attack", "defeat", "gloating", "hit_flight_idle",
                                 "hit_wall", "hit_slump", "hit_slump_idle", "hit_getup"}};
     grumbler.henchman = true;
+    // The finale's villain and his stage crew wear one figure with the
+    // clips of the stage battle and of the wedding fight's five hiding
+    // places ("gset1" to "gset5").
+    std::vector<std::string> gruskClips = {"idle",
+                                           "walk",
+                                           "run",
+                                           "ouch",
+                                           "ouch_run",
+                                           "wed_run",
+                                           "wed_ouch_run",
+                                           "wed_ouch_pose",
+                                           "wed_strike_pose",
+                                           "wed_pose_idle",
+                                           "wed_pose_idle_2",
+                                           "mirror_wed_strike_pose",
+                                           "mirror_wed_pose_idle",
+                                           "mirror_wed_pose_idle_2",
+                                           "sidle_l",
+                                           "sidle_r",
+                                           "idle_1",
+                                           "idle_2",
+                                           "idle_3",
+                                           "ouch_1",
+                                           "ouch_2",
+                                           "ouch_3",
+                                           "trap_door_peek_l",
+                                           "trap_door_peek_r",
+                                           "trap_door_peek_vulnerable",
+                                           "trap_door_peek_vulnerable_2",
+                                           "trap_door_peek_vulnerable_3",
+                                           "trap_door_peek_vulnerable_4",
+                                           "trap_door_peek_vulnerable_5",
+                                           "trap_door_ouch_hide"};
+    for (int set = 1; set <= 5; ++set)
+        for (const char* end : {"_peek", "_wave", "_duck", "_look", "_ouch"})
+            gruskClips.push_back("gset" + std::to_string(set) + end);
+    gltf::FigureStyle grusk{1.2f, {0.2f, 0.2f, 0.25f}, {0.85f, 0.75f, 0.6f}, gruskClips};
+    grusk.henchman = true;
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -89,6 +127,7 @@ std::vector<Character> cast() {
           true}},
         {"pimmetpack", pack},
         {"grumbler", grumbler},
+        {"grusk", grusk},
     };
 }
 
@@ -106,6 +145,7 @@ void dress(std::vector<Character>& characters) {
         {"pimmet", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
         {"pimmetpack", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
         {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
+        {"grusk", gltf::FigureLook::Cap, {0.1f, 0.1f, 0.1f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)

@@ -422,3 +422,4 @@ waterMesh = {
 doresource("lua/ui")
 doresource("lua/rats")
 doresource("lua/pages_card")
+doresource("lua/stage_battle")

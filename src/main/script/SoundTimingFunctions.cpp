@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -15,9 +16,12 @@ extern "C" {
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/resdata/CellSet.h"
+#include "main/bosses/StageBattle.h"
+#include "main/bosses/StagePropGuy.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/script/PlaySoundTask.h"
@@ -178,9 +182,28 @@ int luaEndCutscene(lua_State*) {
     return 0;
 }
 
-int luaInitStageBattle(lua_State*) { return 0; }
-int luaRemoveStageProps(lua_State*) { return 0; }
-int luaInitGruskHud(lua_State*) { return 0; }
+int luaInitStageBattle(lua_State* L) {
+    // Boss health, most pickups, pickup chance, pickup lifetime: each a
+    // finite number or skipped (the finale holds them to their ranges).
+    StageBattleArgs args;
+    const float kNotGiven = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < StageBattleArgs::kCount; ++i) {
+        args.value[i] = mud::scriptFloat(L, i + 1, kNotGiven);
+        args.given[i] = std::isfinite(args.value[i]);
+    }
+    stageBattleInitFn(args);
+    return 0;
+}
+
+int luaRemoveStageProps(lua_State*) {
+    removeStageProps();
+    return 0;
+}
+
+int luaInitGruskHud(lua_State*) {
+    initGruskBossmeter();
+    return 0;
+}
 
 int luaSaveGame(lua_State*) {
     saveData(false, nullptr);
