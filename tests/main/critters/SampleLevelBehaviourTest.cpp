@@ -129,10 +129,13 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
         }
     };
     const int second = int(std::lround(mud::g_updateTicksPerSecond));
-    // At most five idles at an end, of a clip just under 3 seconds, and as
-    // many again when the direction drawn after them points past the end
-    // (the walk there finds no step and idles once more).
-    constexpr int kLongestIdle = 32;
+    // One to five idles at an end, of a clip of about 2 seconds; the
+    // direction drawn after them points past the end half the time, and the
+    // walk there idles again, so a stand is a run of such idles. Watched for
+    // two minutes, a stand of a minute (about ten wrong draws in a row) is a
+    // fault, not bad luck.
+    constexpr int kLongestIdle = 60;
+    constexpr int kWatch = 120;
 
     script("warp_critter(find_player(), \"end\")");
     // The end room's cannon stands idle: its balls would knock the grumbler
@@ -140,7 +143,7 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     quiet({"cannon", "thrower"});
     for (int i = 0; i < 2 * second; ++i) frame();
     Watch before;
-    for (int i = 0; i < 40 * second; ++i) {
+    for (int i = 0; i < kWatch * second; ++i) {
         frame();
         game::Critter* g = grumbler();
         ASSERT_NE(g, nullptr) << "awake while the squad is near, tick " << i;
@@ -164,7 +167,7 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     ASSERT_NE(grumbler(), nullptr) << "awake again";
     Watch after;
     after.last = grumbler()->position;
-    for (int i = 0; i < 40 * second; ++i) {
+    for (int i = 0; i < kWatch * second; ++i) {
         frame();
         game::Critter* g = grumbler();
         ASSERT_NE(g, nullptr) << "awake while the squad is near, tick " << i;

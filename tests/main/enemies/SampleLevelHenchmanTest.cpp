@@ -142,7 +142,8 @@ TEST_F(SampleLevelHenchman, ItPatrolsItsBeatAndIdlesAtItsEnds) {
     blind();
     float west = 10.0f, east = -10.0f, offLine = 0.0f;
     bool walked = false, idled = false;
-    for (int i = 0; i < 30 * 30; ++i) {
+    // Two minutes: its stands at an end are runs of random length.
+    for (int i = 0; i < 120 * 30; ++i) {
         tickWithCamera();
         game::Critter* g = grumbler();
         ASSERT_NE(g, nullptr);
