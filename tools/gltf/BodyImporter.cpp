@@ -201,6 +201,10 @@ bool importBody(reswrite::ResourceFileWriter& w, const std::string& name, const 
         Trs trs = decompose(toMat(scene.worldMatrix(int(n))));
         for (int i = 0; i < 4; ++i) m.defaults[size_t(i)] = trs.r[i];
         for (int i = 0; i < 3; ++i) m.defaults[size_t(8 + i)] = trs.t[i];
+        // A marker's "radius" (its hit zone's) rides in its fourth place.
+        for (const auto& e : node.numberExtras)
+            if (e.first == "radius" && std::isfinite(e.second) && e.second >= 0.0)
+                m.defaults[11] = float(e.second);
         if (node.name == "motion") body.motionMarker = int(body.markers.size());
         markerOf[int(n)] = node.parent;
         body.markers.push_back(m);

@@ -23,6 +23,7 @@ struct DiscSource;
 //   channels are kept in the body's frame as markers are: its animated
 //   local transform under its joint at the bind pose (so the motion
 //   marker under a joint the clip does not move is the clip's root motion).
+//   A marker node's extras "radius" (0 or more) is its hit-zone radius.
 // - Every primitive of a mesh drawn with the skin is one piece (triangles
 //   only). A vertex follows the joint of its largest weight (the skinned
 //   format here has one-bone groups); colours are the material's.

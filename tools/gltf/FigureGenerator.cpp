@@ -287,6 +287,7 @@ constexpr float kCornerSide = 0.75f;
 
 // The henchman's weapon head in its right arm's frame, at the bind pose.
 constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
+constexpr float kGunRadius = 0.25f;
 
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
@@ -332,7 +333,35 @@ void stageClip(GltfAnimation& a, const std::string& name, int motion, float k) {
     }
 }
 
+// The swordsmen's clips are the henchman's under their own names.
+const char* swordClipShape(const std::string& name) {
+    static const char* const kShapes[][2] = {
+        {"sword_walk", "walk"},
+        {"sword_run", "run"},
+        {"sword_idle", "idle"},
+        {"sword_idle_1", "detect"},
+        {"sword_idle_2", "idle"},
+        {"sword_attack_1", "attack"},
+        {"sword_attack_2", "attack"},
+        {"sword_attack_3", "attack"},
+        {"sword_hit_flight_idle", "hit_flight_idle"},
+        {"sword_hit_wall", "hit_wall"},
+        {"sword_slump", "hit_slump"},
+        {"sword_hit_slump", "hit_slump"},
+        {"sword_hit_slump_idle", "hit_slump_idle"},
+        {"sword_hit_getup", "hit_getup"},
+    };
+    for (const auto& s : kShapes)
+        if (name == s[0]) return s[1];
+    return nullptr;
+}
+
 GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
+    if (const char* shape = swordClipShape(name)) {
+        GltfAnimation same = makeClip(shape, motion, k, gun);
+        same.name = name;
+        return same;
+    }
     GltfAnimation a;
     a.name = name;
     // The motion marker rests at the body's origin, under the hips.
@@ -925,7 +954,11 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
             n.translation = {m.at[0] * k, m.at[1] * k, m.at[2] * k};
             s.nodes.push_back(n);
             s.nodes[size_t(m.parent)].children.push_back(int(s.nodes.size()) - 1);
-            if (m.name == std::string("m_gun")) gunNode = int(s.nodes.size()) - 1;
+            if (m.name == std::string("m_gun")) {
+                gunNode = int(s.nodes.size()) - 1;
+                // The weapon head's reach as a hit zone.
+                s.nodes.back().numberExtras.emplace_back("radius", double(kGunRadius * k));
+            }
         }
     }
     GltfNode body;
@@ -1002,6 +1035,13 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     if (character) {
         for (const std::string& c : style.clips)
             if (c != "idle" && c != "walk") {
+                const char* shape = swordClipShape(c);
+                if (shape != nullptr &&
+                    (std::string(shape) == "idle" || std::string(shape) == "walk")) {
+                    s.animations.push_back(std::string(shape) == "idle" ? idle : walk);
+                    s.animations.back().name = c;
+                    continue;
+                }
                 s.animations.push_back(makeClip(c, motionNode, k, gunNode));
                 addStiltChannels(s.animations.back(), stilt, k);
             }

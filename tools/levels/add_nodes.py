@@ -2,10 +2,12 @@
 """Adds named nodes at points to a glTF level, or moves them when present.
 
     add_nodes.py LEVEL NAME=X,Y,Z [NAME=X,Y,Z ...] [NAME=@CHILD,CHILD ...]
+                 [NAME:={JSON}]
 
 Points are in glTF axes (y up). The nodes join the scene's root nodes; a
 NAME=@... node has no point of its own and takes the named nodes (given
-earlier) as its children, in that order. The file keeps its one-line form,
+earlier) as its children, in that order; NAME:={...} sets the extras of the
+node NAME (given earlier) to the JSON object. The file keeps its one-line form,
 so the script can be run again after a merge.
 """
 import json
@@ -23,6 +25,18 @@ def main(argv):
     scene = level["scenes"][level.get("scene", 0)]
     roots = scene.setdefault("nodes", [])
     for arg in argv[2:]:
+        if ":={" in arg:
+            name, _, extras = arg.partition(":=")
+            found = [n for n in nodes if n.get("name") == name]
+            try:
+                value = json.loads(extras)
+            except ValueError:
+                value = None
+            if not found or not isinstance(value, dict):
+                sys.stderr.write("add_nodes: %s names no node or holds no JSON object\n" % arg)
+                return 2
+            found[0]["extras"] = value
+            continue
         name, _, point = arg.partition("=")
         if point.startswith("@"):
             kids = [[i for i, n in enumerate(nodes) if n.get("name") == c] for c in point[1:].split(",")]

@@ -69,12 +69,17 @@ std::vector<Character> cast() {
         kEldest, {0.55f, 0.25f, 0.7f}, {0.9f, 0.7f, 0.5f}, allClipsBut(nullptr, "stilt_")};
     quessa.stilts = true;
     // The enemy of the kit, with every clip its missions play.
-    gltf::FigureStyle grumbler{1.3f,
-                               {0.75f, 0.15f, 0.15f},
-                               {0.5f, 0.7f, 0.4f},
-                               {"idle", "walk", "run", "attack_1", "ouch", "wakeup", "detect",
-                                "attack_windup", "attack", "defeat", "gloating", "hit_flight_idle",
-                                "hit_wall", "hit_slump", "hit_slump_idle", "hit_getup"}};
+    gltf::FigureStyle grumbler{
+        1.3f,
+        {0.75f, 0.15f, 0.15f},
+        {0.5f, 0.7f, 0.4f},
+        {"idle", "walk", "run", "attack_1", "ouch", "wakeup", "detect", "attack_windup", "attack",
+         "defeat", "gloating", "hit_flight_idle", "hit_wall", "hit_slump", "hit_slump_idle",
+         "hit_getup",
+         // The later kinds that wear its body.
+         "sword_walk", "sword_run", "sword_idle", "sword_idle_1", "sword_idle_2", "sword_attack_1",
+         "sword_attack_2", "sword_attack_3", "sword_hit_flight_idle", "sword_hit_wall",
+         "sword_slump", "sword_hit_slump", "sword_hit_slump_idle", "sword_hit_getup"}};
     grumbler.henchman = true;
     // The finale's villain and his stage crew wear one figure with the
     // clips of the stage battle and of the wedding fight's five hiding

@@ -6,8 +6,7 @@ namespace game {
 
 // The butler's bottle: an invention that only shows its effect in the
 // butler's hand. Whatever name it is asked for by, it is "butlerbottle".
-// The butler's patrol and attack are not built yet; the kind is registered
-// so that activating "butlerbottle" gives a critter the bottle.
+// Registered with the butler's missions (ButlerAttackMission.h).
 class ButlerBottle : public Invention {
 public:
     static constexpr const char* kName = "butlerbottle";

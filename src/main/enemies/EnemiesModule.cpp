@@ -5,6 +5,7 @@
 #include "main/enemies/FaceChildrenForAnimMission.h"
 #include "main/enemies/HenchmenControl.h"
 #include "main/enemies/HenchmenDamageMission.h"
+#include "main/enemies/LaterEnemyRegistrations.h"
 #include "main/enemies/RatRegistrations.h"
 #include "main/enemies/SnakeToadRegistrations.h"
 #include "main/enemies/ThrowerAttackMission.h"
@@ -22,6 +23,7 @@ void initEnemiesModule() {
     AIDispatch::registerMissionFactory("cannon_attack", cannonAttackMission);
     registerRatMissions();
     registerSnakeAndToadMissions();
+    registerLaterEnemyMissions();
 }
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "main/inventions/InventionTypes.h"
 
-#include "main/enemies/ButlerBottle.h"
 #include "main/inventions/Bopper.h"
 #include "main/inventions/CritterInvention.h"
 #include "main/inventions/Flashlight.h"
@@ -16,8 +15,6 @@ void registerInventionTypes() {
     Invention::registerInventionFactory("grapple", newGrapple);
     Invention::registerInventionFactory("umbrella", newUmbrella);
     Invention::registerInventionFactory("bopper", Bopper::newBopper);
-    // The butler's module has no start-up of its own yet.
-    ButlerBottle::registerFactory();
     registerInhalerTypes();
     registerInhalableTypes();
 }

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "main/critters/CritterWorld.h"
-#include "main/inventions/InventionTypes.h"
 
 namespace {
 
 class ButlerBottleTest : public CritterWorld {
 protected:
-    ButlerBottleTest() { game::registerInventionTypes(); }
+    ButlerBottleTest() { game::ButlerBottle::registerFactory(); }
     ~ButlerBottleTest() override { game::Invention::clearRegistry(); }
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "elem/mud/body/Body.h"
+#include "elem/mud/effects/EffectDriver.h"
 #include "elem/rancid/skinning/SkinJobKernel.h"
 #include "elem/resdata/BodyMeshResource.h"
 #include "elem/resdata/SkHeader.h"
@@ -194,6 +195,39 @@ TEST_F(BodyImportTest, ModelsThatDoNotFitAreRefused) {
         EXPECT_FALSE(gltf::importBody(w, "figure", s, &error)) << k.what;
         EXPECT_EQ(error, k.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The henchman's weapon head carries its hit-zone radius from the marker's
+// extras, and the swordsmen's clips are the henchman's under their names.
+TEST_F(BodyImportTest, TheWeaponHeadCarriesItsHitRadiusAndTheSwordClipsTheirNames) {
+    gltf::FigureStyle style;
+    style.size = 1.3f;
+    style.henchman = true;
+    style.clips = {"idle", "walk", "attack", "sword_attack_1", "sword_walk"};
+    reswrite::ResourceFileWriter w;
+    std::string error;
+    const gltf::GltfScene scene = roundTrip(gltf::makeFigure(style));
+    ASSERT_TRUE(gltf::importBody(w, "henchman", scene, &error)) << error;
+    bodytest::LoadedData data(w);
+    const twig::BodyResource* res = data.at<twig::BodyResource>(data.indexOf("body"));
+    mud::Body b(res, &sched);
+    b.syncSkeleton(bent::Mat4f::identity, 0);
+    mud::GenericTransform gun;
+    b.getTransform(b.findTransformID("m_gun"), &gun);
+    EXPECT_NEAR(gun.translation[3], 0.25f * 1.3f, 1e-5f);
+    mud::GenericTransform fx;
+    b.getTransform(b.findTransformID("m_fx"), &fx);
+    EXPECT_EQ(fx.translation[3], 0.0f) << "no radius given";
+    std::vector<std::string> names;
+    for (const gltf::GltfAnimation& a : scene.animations) names.push_back(a.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"idle", "walk", "attack", "sword_attack_1", "sword_walk"}));
+    ASSERT_EQ(scene.animations[3].channels.size(), scene.animations[2].channels.size())
+        << "the attack's swing";
 }
 
 }  // namespace

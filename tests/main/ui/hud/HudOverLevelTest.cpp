@@ -122,8 +122,9 @@ TEST_F(HudOverLevelTest, TheHeartsSlideDownAfterTheGrumblersTouch) {
     int ticks = 0;
     for (; ticks < 600 && game::globals.getGroupHealth() >= full; ++ticks) {
         frames(1);
-        // Stand in the grumbler's way until it touches.
-        if (game::Critter* g = grumbler()) warpPlayer(g->position + bent::Vec3f(0.4f, 0.0f, 0.0f));
+        // Stand in the grumbler's way, before it, until it touches.
+        if (game::Critter* g = grumbler())
+            warpPlayer(g->position + g->orientation.transformYAxis() * 0.4f);
     }
     ASSERT_LT(game::globals.getGroupHealth(), full) << "touched within " << ticks << " ticks";
     const float health = game::globals.getGroupHealth();
