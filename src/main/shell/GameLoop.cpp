@@ -84,6 +84,7 @@ extern "C" {
 #include "main/ui/CheatHandler.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
+#include "main/ui/MenuPause.h"
 #include "main/ui/TextManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vm/VM.h"
@@ -393,6 +394,7 @@ void gameInit() {
     initPlayerCameraAttributes();
     initFollowControlAttributes();
     globals.init();
+    MenuPause::loadStrings();
     mud::updateParticlePool(0.0f);
     createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);
