@@ -9,7 +9,7 @@ pick-up popup's fade, the bonus and world-map menus, the title overlay).
   menu_bar_fill.png   64 x 16    its amber fill
   menu_bar_off.png    64 x 16    the track crossed out: the setting is off
   menu_mission.png    64 x 64    the mission card: a folded map with a red mark
-  menu_fade.png       8 x 8      a flat half-dark veil
+  menu_fade.png       8 x 8      a flat dark veil (the popup shows it see-through)
   menu_tile.png       64 x 64    a bonus or world-map tile: a framed dark square
 
 Only the standard library is used; the PNG writer is make_effect_textures'.
@@ -78,7 +78,7 @@ def mission(w, h, x, y):
 
 
 def fade(w, h, x, y):
-    return (0.0, 0.0, 0.02, 0.6)
+    return (0.0, 0.0, 0.02, 1.0)
 
 
 def tile(w, h, x, y):
