@@ -119,13 +119,13 @@ write("hud", "fx_backgroundfade", n, c)
 # with tiles, the highlighted one (input 6) raised.
 def chooser(folder, name, count, columns, text_locs):
     n, c = fly(5.0)
-    n += plat("card", "item", "menu_parchment.png", 4.6, 4.2, y=0.05)
+    n += plat("card", "item", "menu_panel.png", 4.6, 4.2, y=0.05)
     rows = (count + columns - 1) // columns
     for i in range(count):
         col, row = i % columns, i // columns
         x = (columns - 1) * 0.55 - col * 1.1
-        z = 1.1 - row * 0.75 if columns > 1 else 1.3 - row * 0.55
-        w, h = (0.9, 0.6) if columns > 1 else (2.2, 0.45)
+        z = 1.1 - row * 0.75 if columns > 1 else 1.35 - row * 0.5
+        w, h = (0.9, 0.6) if columns > 1 else (2.2, 0.4)
         n += plat("tile%d" % i, "item", "menu_tile.png", w, h, x=x, z=z)
         for a in ("scaleX", "scaleZ"):
             c.append({"from": "control.fxIn[6]", "to": "tile%d.%s" % (i, a),
@@ -135,9 +135,9 @@ def chooser(folder, name, count, columns, text_locs):
     write(folder, name, n, c)
 
 
-chooser("bonus", "fx_bonus", 9, 3, [("textlocator", 0, -1.5)])
+chooser("bonus", "fx_bonus", 9, 3, [("textlocator", 0, -1.45)])
 chooser("world_map", "fx_world_map_02", 5, 1,
-        [("textloc", 0, -1.5), ("puzzlepieceloc", 1.1, -1.05), ("presentloc", -1.1, -1.05)])
+        [("textloc", 0, -1.6), ("puzzlepieceloc", 1.1, -1.2), ("presentloc", -1.1, -1.2)])
 
 # The title overlay: a card at the top, closed by the menu button.
 n, c = fly(3.0)

@@ -10,7 +10,7 @@ pick-up popup's fade, the bonus and world-map menus, the title overlay).
   menu_bar_off.png    64 x 16    the track crossed out: the setting is off
   menu_mission.png    64 x 64    the mission card: a folded map with a red mark
   menu_fade.png       8 x 8      a flat dark veil (the popup shows it see-through)
-  menu_tile.png       64 x 64    a bonus or world-map tile: a framed dark square
+  menu_tile.png       64 x 64    a bonus or world-map tile: a framed dark brown square
 
 Only the standard library is used; the PNG writer is make_effect_textures'.
 """
@@ -85,8 +85,8 @@ def tile(w, h, x, y):
     u, v = uv(w, h, x, y)
     d = rounded(u, v, 0.47, 0.47, 0.05)
     a = 1.0 - smooth(-0.02, 0.02, d)
-    rim = smooth(-0.08, -0.05, d)
-    return (0.2 + 0.6 * rim, 0.18 + 0.45 * rim, 0.22 - 0.05 * rim, a)
+    rim = smooth(-0.05, -0.035, d)
+    return (0.3 + 0.6 * rim, 0.24 + 0.45 * rim, 0.2 - 0.05 * rim, a)
 
 
 PICTURES = [
