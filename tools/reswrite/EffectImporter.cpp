@@ -196,7 +196,7 @@ struct Parser {
             *out = dagData(parent);
         } else if (type == "sequencer") {
             // No segments of its own: connections drive its current segment.
-            out->s32(0).u32(0);
+            out->s32(0).null();
         } else {
             // Plain types whose records end with the node's own fields.
             static const char* const kPlain[] = {"effectControl", "timer",  "mathNode",

@@ -8,20 +8,9 @@
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuBonusItem.h"
+#include "main/ui/MenuCommon.h"
 
 namespace game {
-
-namespace {
-
-twig::CellID interfaceCell() {
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                    : twig::CellID::INVALID;
-}
-
-void play(const char* sound) { playSound(sound, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
-
-}  // namespace
 
 MenuBonus::MenuBonus() : MenuTask("bonus") {
     init();
@@ -35,7 +24,7 @@ MenuBonus::~MenuBonus() { unloadMenuItems(); }
 void MenuBonus::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    m_item = new MenuBonusItem(MenuBonusItem::kPath, interfaceCell());
+    m_item = new MenuBonusItem(MenuBonusItem::kPath, menuInterfaceCell());
     m_item->setfocus(0);
     m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     m_item->select(0, true, false);
@@ -87,7 +76,7 @@ MenuTaskResult MenuBonus::handleStickMove(StickDirection direction, int) {
     }
     m_selection = s < 0 ? 0 : (s > MenuBonusItem::kEntries - 1 ? MenuBonusItem::kEntries - 1 : s);
     m_item->setfocus(m_selection);
-    play("menus/sounds/down");
+    playMenuSound("menus/sounds/down");
     return MENU_KEEP_OPEN;
 }
 
@@ -98,7 +87,7 @@ MenuTaskResult MenuBonus::handleButtonPress(ButtonPress button, int) {
             postLevelSwitch(MenuBonusItem::movie(m_selection), "");
             m_switchPosted = true;
         } else {
-            play("menus/sounds/error");
+            playMenuSound("menus/sounds/error");
         }
         if (pendingLevelSwitchCount() > 0) {
             mud::DynamicMusic::stopMusic(0.0f);
@@ -109,7 +98,7 @@ MenuTaskResult MenuBonus::handleButtonPress(ButtonPress button, int) {
     }
     if (button == BUTTONPRESS_CANCEL) {
         g_fromFEndPageID = FEND_PAGE_NONE;
-        play("menus/sounds/cancel");
+        playMenuSound("menus/sounds/cancel");
         flyOff(MENUITEM_FLY_MINUS);
         return MENU_CLOSE;
     }

@@ -7,7 +7,7 @@
 #include "elem/mud/ui/TextDrawing.h"
 #include "elem/resdata/FontResource.h"
 #include "main/levels/LevelEntry.h"
-#include "main/ui/MenuText.h"
+#include "main/ui/MenuCommon.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -56,17 +56,13 @@ void MenuBonusItem::setfocus(int i) {
     m_inputs[6] = static_cast<float>(m_focus);
     char path[64];
     std::snprintf(path, sizeof path, "helptext.generic.mnu_bonus%d", m_focus + 1);
-    const char* text = menuEntryText(path);
-    copyMenuText(m_title, sizeof m_title, text != nullptr ? text : path);
+    copyMenuText(m_title, sizeof m_title, menuEntryTextOrPath(path));
     m_unlocked = entryUnlocked(m_focus) ? 1 : 0;
 }
 
 void MenuBonusItem::render() {
-    const char* text = m_title;
-    if (m_unlocked == 0) {
-        text = menuEntryText("helptext.generic.mnu_bonuslock");
-        if (text == nullptr) text = "helptext.generic.mnu_bonuslock";
-    }
+    const char* text =
+        m_unlocked != 0 ? m_title : menuEntryTextOrPath("helptext.generic.mnu_bonuslock");
     renderTextAtLocator(text, "textlocator", m_font, kTextColour);
 }
 

@@ -17,8 +17,8 @@
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuPauseItem.h"
-#include "main/ui/MenuText.h"
 #include "main/ui/TextManager.h"
 #include "platform/os/OS.h"
 
@@ -56,14 +56,6 @@ mud::GameStateVar& ignoreController() {
     static mud::GameStateVar v("ignoreController");
     return v;
 }
-
-twig::CellID interfaceCell() {
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                    : twig::CellID::INVALID;
-}
-
-void play(const char* sound) { playSound(sound, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
 
 }  // namespace
 
@@ -131,7 +123,7 @@ void MenuPause::init() {
 void MenuPause::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    m_item = new MenuPauseItem(MenuPauseItem::kPath, interfaceCell(), m_overPausableMenu != 0);
+    m_item = new MenuPauseItem(MenuPauseItem::kPath, menuInterfaceCell(), m_overPausableMenu != 0);
     m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyon();
 }
@@ -343,7 +335,7 @@ MenuTaskResult MenuPause::handleStickMove(StickDirection direction, int) {
     clampSelection();
     m_item->setHighlightedRow(m_selection);
     if (m_selection != before)
-        play(direction == STICK_DOWN ? "menus/sounds/down" : "menus/sounds/up");
+        playMenuSound(direction == STICK_DOWN ? "menus/sounds/down" : "menus/sounds/up");
     return MENU_KEEP_OPEN;
 }
 

@@ -17,8 +17,8 @@
 #include "main/shell/ShellUtilities.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEndOptions.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuOptionBarItem.h"
-#include "main/ui/MenuText.h"
 
 namespace game {
 
@@ -43,14 +43,6 @@ constexpr int kBarStep = 33;
 constexpr const char* kVolumeBar = "menus/pause/fx_hud_offlomedhi";
 constexpr const char* kVolumeOffBar = "menus/pause/fx_hud_offlomedhi_off";
 constexpr const char* kRumbleBar = "menus/pause/fx_hud_offon";
-
-twig::CellID interfaceCell() {
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                    : twig::CellID::INVALID;
-}
-
-void play(const char* sound) { playSound(sound, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
 
 int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -154,7 +146,7 @@ bent::Mat4f MenuPauseItem::GetScrollBarMarkerPos(int row) const {
 }
 
 MenuOptionBarItem* MenuPauseItem::makeBar(const char* path, int row, int level) {
-    auto* bar = new MenuOptionBarItem(path, interfaceCell(), true, true);
+    auto* bar = new MenuOptionBarItem(path, menuInterfaceCell(), true, true);
     bar->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     bar->setIgs(level);
     const bent::Mat4f at = GetScrollBarMarkerPos(row);
@@ -186,8 +178,8 @@ void MenuPauseItem::changeVolume(int* setting, int delta, int row) {
     *setting = clampInt(before + delta, 0, kLevels - 1);
     MenuOptionBarItem* bar = row == 0 ? m_musicBar : m_soundBar;
     placeBar(bar, row == 0 ? m_musicOffBar : m_soundOffBar, *setting, row);
-    if (*setting < before) play("menus/sounds/left");
-    if (*setting > before) play("menus/sounds/right");
+    if (*setting < before) playMenuSound("menus/sounds/left");
+    if (*setting > before) playMenuSound("menus/sounds/right");
     if (bar != nullptr) bar->setIgs(*setting * kBarStep);
 }
 
@@ -206,9 +198,9 @@ void MenuPauseItem::handleOption(int delta) {
             const int before = m_rumbleSetting;
             m_rumbleSetting = clampInt(before + delta, 0, 1);
             g_TitleOptions.setRumbleEnable(m_rumbleSetting != 0);
-            if (m_rumbleSetting < before) play("menus/sounds/left");
+            if (m_rumbleSetting < before) playMenuSound("menus/sounds/left");
             if (m_rumbleSetting > before) {
-                play("menus/sounds/right");
+                playMenuSound("menus/sounds/right");
                 if (bent::ControllerState* pad = getGameController())
                     pad->rumble = FrontEndOptions::rumbleStrength();
                 m_rumblePreviewStart = static_cast<float>(bent::getSystemScheduler()->currentFrame);

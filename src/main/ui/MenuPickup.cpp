@@ -6,21 +6,15 @@
 #include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuItem.h"
-#include "main/ui/MenuText.h"
 
 namespace game {
 
 namespace {
 
-twig::CellID interfaceCell() {
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                    : twig::CellID::INVALID;
-}
-
 MenuItem* makeShown(const char* path) {
-    auto* item = new MenuItem(path, interfaceCell(), true, true);
+    auto* item = new MenuItem(path, menuInterfaceCell(), true, true);
     item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     item->select(0, true, false);
     return item;

@@ -1,8 +1,7 @@
 #include "main/ui/MenuTitle.h"
 
-#include "elem/mud/world/Sim.h"
-#include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuItem.h"
 
 namespace game {
@@ -14,10 +13,7 @@ MenuTitle::~MenuTitle() { unloadMenuItems(); }
 void MenuTitle::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    const twig::CellID id = mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                                     : twig::CellID::INVALID;
-    m_item = new MenuItem(kPath, id, true, true);
+    m_item = new MenuItem(kPath, menuInterfaceCell(), true, true);
     m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     m_item->select(0, true, false);
     m_loaded = 1;

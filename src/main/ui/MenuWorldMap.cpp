@@ -7,21 +7,10 @@
 #include "main/shell/Globals.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/FrontEndPage.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuWorldMapItem.h"
 
 namespace game {
-
-namespace {
-
-twig::CellID interfaceCell() {
-    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
-    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
-                                                    : twig::CellID::INVALID;
-}
-
-void play(const char* sound) { playSound(sound, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
-
-}  // namespace
 
 MenuWorldMap::MenuWorldMap() : MenuTask("worldmap") {
     init();
@@ -34,7 +23,7 @@ MenuWorldMap::~MenuWorldMap() { unloadMenuItems(); }
 void MenuWorldMap::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    m_item = new MenuWorldMapItem(MenuWorldMapItem::kPath, interfaceCell());
+    m_item = new MenuWorldMapItem(MenuWorldMapItem::kPath, menuInterfaceCell());
     m_item->setfocus(0);
     m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
     m_item->select(0, true, false);
@@ -64,7 +53,7 @@ MenuTaskResult MenuWorldMap::handleStickMove(StickDirection direction, int) {
     const int last = MenuWorldMapItem::kEntries - 1;
     m_selection = s < 0 ? 0 : (s > last ? last : s);
     m_item->setfocus(m_selection);
-    play("menus/sounds/down");
+    playMenuSound("menus/sounds/down");
     return MENU_KEEP_OPEN;
 }
 
@@ -77,14 +66,14 @@ MenuTaskResult MenuWorldMap::handleButtonPress(ButtonPress button, int) {
             g_fromFEndPageID = FEND_PAGE_WORLD_MAP;
             m_switchPosted = true;
         } else {
-            play("menus/sounds/error");
+            playMenuSound("menus/sounds/error");
         }
         if (pendingLevelSwitchCount() > 0) mud::DynamicMusic::stopMusic(0.0f);
         return MENU_KEEP_OPEN;
     }
     if (button == BUTTONPRESS_CANCEL) {
         g_fromFEndPageID = FEND_PAGE_NONE;
-        play("menus/sounds/cancel");
+        playMenuSound("menus/sounds/cancel");
         flyOff(MENUITEM_FLY_MINUS);
         return MENU_CLOSE;
     }

@@ -7,7 +7,7 @@
 #include "elem/mud/ui/TextDrawing.h"
 #include "elem/resdata/FontResource.h"
 #include "main/levels/LevelEntry.h"
-#include "main/ui/MenuText.h"
+#include "main/ui/MenuCommon.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -81,8 +81,7 @@ void MenuWorldMapItem::setfocus(int i) {
     m_inputs[6] = static_cast<float>(m_focus);
     char path[64];
     std::snprintf(path, sizeof path, "helptext.generic.mnu_wm%d", m_focus + 1);
-    const char* text = menuEntryText(path);
-    copyMenuText(m_title, sizeof m_title, text != nullptr ? text : path);
+    copyMenuText(m_title, sizeof m_title, menuEntryTextOrPath(path));
     setTexture(m_focus);
     m_unlocked = entryUnlocked(m_focus) ? 1 : 0;
 }
@@ -94,11 +93,8 @@ void MenuWorldMapItem::render() {
     renderTextAtLocator(line, "puzzlepieceloc", m_font, kTextColour);
     std::snprintf(line, sizeof line, "%d /%d", presentsFound(m_focus), s_entries[m_focus].presents);
     renderTextAtLocator(line, "presentloc", m_font, kTextColour);
-    const char* text = m_title;
-    if (m_unlocked == 0) {
-        text = menuEntryText("helptext.generic.mnu_levellock");
-        if (text == nullptr) text = "helptext.generic.mnu_levellock";
-    }
+    const char* text =
+        m_unlocked != 0 ? m_title : menuEntryTextOrPath("helptext.generic.mnu_levellock");
     renderTextAtLocator(text, "textloc", m_font, kTextColour);
 }
 

@@ -12,10 +12,10 @@
 #include "main/shell/StateReport.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEndPage.h"
+#include "main/ui/MenuCommon.h"
 #include "main/ui/MenuOptionBarItem.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/MenuPauseItem.h"
-#include "main/ui/MenuText.h"
 #include "main/ui/TextManager.h"
 
 namespace {

@@ -1,8 +1,11 @@
-#include "main/ui/MenuText.h"
+#include "main/ui/MenuCommon.h"
 
 #include <cstring>
 
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/world/Sim.h"
+#include "main/shell/Globals.h"
+#include "main/shell/ShellUtilities.h"
 
 namespace game {
 
@@ -24,5 +27,18 @@ const char* menuEntryText(const char* path) {
     mud::ConfigTable entry(path);
     return entry.getString("text", nullptr);
 }
+
+const char* menuEntryTextOrPath(const char* path) {
+    const char* text = menuEntryText(path);
+    return text != nullptr ? text : (path != nullptr ? path : "");
+}
+
+twig::CellID menuInterfaceCell() {
+    mud::Cell* cell = globals.cells[Globals::MENU_CELL];
+    return mud::g_sim != nullptr && cell != nullptr ? mud::g_sim->getCellID(cell)
+                                                    : twig::CellID::INVALID;
+}
+
+void playMenuSound(const char* name) { playSound(name, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
 
 }  // namespace game

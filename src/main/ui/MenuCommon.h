@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+#include "elem/resdata/CellSet.h"
+
+namespace game {
+
+// What the game menus share: their texts' look-ups and bounded copies, the
+// cell they play in and their sounds.
+//
+// Menu texts are UTF-8; in the bounded copies Menu texts are UTF-8, so a cut
+// never splits a character: a text longer than the room is cut before the
+// first character that does not fit whole.
+//
+// Copies src (null is empty) into dst, which holds size bytes with its end;
+// nothing is written when size is 0.
+void copyMenuText(char* dst, size_t size, const char* src);
+
+// The string "text" of the help-text table at the path, else null.
+const char* menuEntryText(const char* path);
+// The same, or the path itself when there is none (a missing text shows
+// where it was looked for).
+const char* menuEntryTextOrPath(const char* path);
+
+// The interface cell (the level's special menu cell), invalid without one.
+twig::CellID menuInterfaceCell();
+// A menu sound, not as a 3D sound.
+void playMenuSound(const char* name);
+
+}  // namespace game
