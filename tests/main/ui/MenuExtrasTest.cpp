@@ -6,27 +6,21 @@
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
-#include "main/levels/GameLevel.h"
-#include "main/levels/LevelTestSupport.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuBonus.h"
 #include "main/ui/MenuBonusItem.h"
 #include "main/ui/MenuItem.h"
+#include "main/ui/MenuLevelTestSupport.h"
 #include "main/ui/MenuTitle.h"
 #include "main/ui/MenuWorldMap.h"
 #include "main/ui/MenuWorldMapItem.h"
 
 namespace {
 
-class MenuExtrasTest : public LevelTest {
+class MenuExtrasTest : public MenuLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
-        game::postLevelSwitch("loc/levels/rooms", nullptr);
-        tick();
-        ASSERT_NE(level(), nullptr);
-        tick(40);
-        frames(2);
+        MenuLevelTest::SetUp();
         for (int i = 1; i <= 9; ++i) set("component_present" + std::to_string(i), 0.0f);
         for (int i = 1; i <= 5; ++i) set("PuzzlePiece" + std::to_string(i), 0.0f);
         set("grusklevel_complete", 0.0f);
@@ -34,13 +28,9 @@ protected:
     }
     void TearDown() override {
         game::g_fromFEndPageID = game::FEND_PAGE_NONE;
-        LevelTest::TearDown();
+        MenuLevelTest::TearDown();
     }
     static void set(const std::string& name, float v) { mud::GameStateVar::set(name.c_str(), v); }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     template <class M>
     static M* open(M* menu) {
         level()->pushNewMenu(menu);

@@ -7,12 +7,11 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
-#include "main/levels/GameLevel.h"
-#include "main/levels/LevelTestSupport.h"
 #include "main/shell/StateReport.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuCommon.h"
+#include "main/ui/MenuLevelTestSupport.h"
 #include "main/ui/MenuOptionBarItem.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/MenuPauseItem.h"
@@ -44,58 +43,19 @@ TEST(MenuTextTest, ACutNeverSplitsACharacter) {
     }
 }
 
-class MenuPauseTest : public LevelTest {
+class MenuPauseTest : public MenuLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        MenuLevelTest::SetUp();
         options = game::g_TitleOptions;
-        game::postLevelSwitch("loc/levels/rooms", nullptr);
-        tick();
-        ASSERT_NE(level(), nullptr);
-        // Past the fade-in: the pause button is taken in play only.
-        tick(40);
-        frames(2);
     }
     void TearDown() override {
-        for (int p = 0; p < bent::kControllerPorts; ++p)
-            bent::sControllers[p].initControllerState();
         game::g_TitleOptions.setMusicVolume(options.musicVolume);
         game::g_TitleOptions.setSoundEffectsVolume(options.soundEffectsVolume);
         game::g_TitleOptions.setRumbleEnable(options.rumbleEnabled != 0);
-        LevelTest::TearDown();
+        MenuLevelTest::TearDown();
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
-    static game::MenuPause* pause() {
-        game::GameLevel* l = level();
-        game::MenuTask* m = l != nullptr ? l->getActiveMenu() : nullptr;
-        return m != nullptr && std::strcmp(m->getName(), "pause") == 0
-                   ? static_cast<game::MenuPause*>(m)
-                   : nullptr;
-    }
-    // One press of a button, held for a tick.
-    static void tap(int button) {
-        press(0, button);
-        tick();
-        release(0, button);
-        tick();
-    }
-    static void stick(int x, int y) {
-        bent::sControllers[0].mainStick = bent::Vec2f(float(x), float(y));
-        tick();
-        bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
-        tick();
-    }
-    template <class F>
-    static bool tickUntil(F done, int n = 120) {
-        for (int i = 0; i < n; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
-    }
+    static game::MenuPause* pause() { return topMenu<game::MenuPause>("pause"); }
     // START in play, then ticks until the pause page takes input.
     static void openPause() {
         tap(game::BUTTON_PAUSE);

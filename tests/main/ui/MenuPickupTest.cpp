@@ -7,10 +7,9 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "main/inventions/Inventory.h"
-#include "main/levels/GameLevel.h"
-#include "main/levels/LevelTestSupport.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuItem.h"
+#include "main/ui/MenuLevelTestSupport.h"
 #include "main/ui/MenuPickup.h"
 #include "main/ui/hud/HUD_Timer.h"
 
@@ -18,15 +17,10 @@ namespace {
 
 const char kPopup[] = "menus/common/fx_menu_item";
 
-class MenuPickupTest : public LevelTest {
+class MenuPickupTest : public MenuLevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
-        game::postLevelSwitch("loc/levels/rooms", nullptr);
-        tick();
-        ASSERT_NE(level(), nullptr);
-        tick(40);
-        frames(2);
+        MenuLevelTest::SetUp();
         lua("discInventory = inventory");
         lua("inventory = {"
             " kite = { pathname = 'models/kite',"
@@ -42,35 +36,10 @@ protected:
     void TearDown() override {
         lua("inventory = discInventory");
         game::Inventory::getGlobalInventory()->init();
-        for (int p = 0; p < bent::kControllerPorts; ++p)
-            bent::sControllers[p].initControllerState();
-        LevelTest::TearDown();
-    }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
+        MenuLevelTest::TearDown();
     }
     static game::MenuTask* top() { return level()->getActiveMenu(); }
-    static game::MenuPickup* pickup() {
-        game::MenuTask* m = top();
-        return m != nullptr && std::strcmp(m->getName(), "pickup") == 0
-                   ? static_cast<game::MenuPickup*>(m)
-                   : nullptr;
-    }
-    static void tap(int button) {
-        press(0, button);
-        tick();
-        release(0, button);
-        tick();
-    }
-    template <class F>
-    static bool tickUntil(F done, int n = 60) {
-        for (int i = 0; i < n; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
-    }
+    static game::MenuPickup* pickup() { return topMenu<game::MenuPickup>("pickup"); }
     static void waitForInput() {
         ASSERT_TRUE(tickUntil([] { return top() != nullptr && top()->getInputClock(0) > 0.0f; }));
     }
@@ -106,6 +75,16 @@ TEST_F(MenuPickupTest, PauseOpensThePauseMenuOverThePopup) {
     tick(10);
     EXPECT_EQ(popup->getInputClock(0), clock) << "the popup stands still under it";
     EXPECT_STREQ(level()->getPendingMinigame(), "");
+    // Closed, the pause menu gives the popup back its input.
+    game::MenuTask* pause = top();
+    ASSERT_TRUE(tickUntil([&] { return pause->itemsReady(); }));
+    tick();
+    tap(game::BUTTON_PAUSE);
+    ASSERT_TRUE(tickUntil([&] { return top() == popup; }));
+    ASSERT_TRUE(tickUntil([&] { return popup->getInputClock(0) > clock; }));
+    tap(game::BUTTON_ACCEPT);
+    ASSERT_TRUE(tickUntil([] { return pickup() == nullptr; }));
+    EXPECT_STREQ(level()->getPendingMinigame(), "kite");
 }
 
 TEST_F(MenuPickupTest, AComponentOfNoItemOnlyTicksItsChecklist) {
