@@ -6,6 +6,7 @@
 
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/world/Sim.h"
 #include "main/shell/StateReport.h"
 #include "main/shell/TitleOptions.h"
@@ -131,11 +132,13 @@ TEST_F(MenuPauseTest, TheOptionsPageSetsTheVolumesAndCancelPutsThemBack) {
     EXPECT_EQ(item->getMusicSetting(), 1);
     EXPECT_EQ(item->getBar(0)->getIgs(), 33);
     EXPECT_EQ(game::g_TitleOptions.musicVolume, item->getLevel(1));
+    EXPECT_EQ(mud::getMixingChannelVolume(twig::MIXING_CHANNEL_MUSIC), item->getLevel(1));
     // The sound row sets the effects volume at once.
     stick(0, -1);
     EXPECT_EQ(game::g_TitleOptions.musicVolume, -100.0f) << "silent off the music row";
     stick(1, 0);
     EXPECT_EQ(game::g_TitleOptions.soundEffectsVolume, item->getLevel(3));
+    EXPECT_EQ(mud::getMixingChannelVolume(twig::MIXING_CHANNEL_EFFECTS), item->getLevel(3));
     stick(1, 0);
     EXPECT_EQ(item->getSoundSetting(), 3) << "no setting past high";
     // Cancel restores the sound volume and leaves the page without bars.
