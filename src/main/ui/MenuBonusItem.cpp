@@ -60,10 +60,15 @@ void MenuBonusItem::setfocus(int i) {
     m_unlocked = entryUnlocked(m_focus) ? 1 : 0;
 }
 
+void MenuBonusItem::drawText(const char* text, const char* locator) {
+    if (menuHasLocator(m_effect.getNodeGraph(), m_path, locator, &m_reportedLocator))
+        renderTextAtLocator(text, locator, m_font, kTextColour);
+}
+
 void MenuBonusItem::render() {
     const char* text =
         m_unlocked != 0 ? m_title : menuEntryTextOrPath("helptext.generic.mnu_bonuslock");
-    renderTextAtLocator(text, "textlocator", m_font, kTextColour);
+    drawText(text, "textlocator");
 }
 
 }  // namespace game

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/world/Sim.h"
 #include "main/shell/Globals.h"
 #include "main/shell/ShellUtilities.h"
+#include "platform/os/OS.h"
 
 namespace game {
 
@@ -31,6 +33,18 @@ const char* menuEntryText(const char* path) {
 const char* menuEntryTextOrPath(const char* path) {
     const char* text = menuEntryText(path);
     return text != nullptr ? text : (path != nullptr ? path : "");
+}
+
+bool menuHasLocator(const mud::EffectGraph* graph, const char* path, const char* locator,
+                    bool* reported) {
+    if (graph == nullptr || locator == nullptr) return false;
+    if (graph->getNodeByName(locator) != nullptr) return true;
+    if (reported != nullptr && !*reported) {
+        *reported = true;
+        OSReport("menu: the graph %s has no locator \"%s\"; its text is left out\n",
+                 path != nullptr ? path : "", locator);
+    }
+    return false;
 }
 
 twig::CellID menuInterfaceCell() {

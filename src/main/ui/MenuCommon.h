@@ -4,6 +4,10 @@
 
 #include "elem/resdata/CellSet.h"
 
+namespace mud {
+class EffectGraph;
+}
+
 namespace game {
 
 // What the game menus share: their texts' look-ups and bounded copies, the
@@ -22,6 +26,14 @@ const char* menuEntryText(const char* path);
 // The same, or the path itself when there is none (a missing text shows
 // where it was looked for).
 const char* menuEntryTextOrPath(const char* path);
+
+// Whether the graph has the named locator. A graph that lacks it is named
+// in a debug message, once while *reported is false (it is then set), so a
+// text meant for it is left out rather than drawn at the screen's centre.
+// No graph (not started yet) has none, silently.
+// The path names the graph in the message.
+bool menuHasLocator(const mud::EffectGraph* graph, const char* path, const char* locator,
+                    bool* reported);
 
 // The interface cell (the level's special menu cell), invalid without one.
 twig::CellID menuInterfaceCell();

@@ -259,9 +259,14 @@ void MenuPauseItem::renderRows(int first, int last, int firstText, int firstLoca
     for (int row = first; row <= last; ++row) {
         std::snprintf(locator, sizeof locator, "pauseLocator%d", firstLocator + row - first);
         const bent::Color4f& c = row == m_highlightedRow ? kHighlighted : kPlain;
-        renderTextAtLocator(text(firstText + row - first), locator, m_font,
-                            withAlpha(c, m_textAlpha));
+        drawText(text(firstText + row - first), locator, m_font, withAlpha(c, m_textAlpha));
     }
+}
+
+void MenuPauseItem::drawText(const char* text, const char* locator, const twig::FontResource* font,
+                             bent::Color4f colour) {
+    if (menuHasLocator(m_effect.getNodeGraph(), m_path, locator, &m_reportedLocator))
+        renderTextAtLocator(text, locator, font, colour);
 }
 
 void MenuPauseItem::render() {
@@ -275,14 +280,14 @@ void MenuPauseItem::render() {
             return;
         case PAGE_PAUSE:
             stepAlpha();
-            renderTextAtLocator(text(0), "label", m_font, withAlpha(kPlain, m_textAlpha));
+            drawText(text(0), "label", m_font, withAlpha(kPlain, m_textAlpha));
             // Over a pausable menu only resume is offered.
             renderRows(0, m_overPausableMenu != 0 ? 0 : 4, 1, 1);
             renderButtonPrompts(1);
             return;
         case PAGE_OPTIONS:
             stepAlpha();
-            renderTextAtLocator(text(0), "label", m_font, withAlpha(kPlain, m_textAlpha));
+            drawText(text(0), "label", m_font, withAlpha(kPlain, m_textAlpha));
             renderRows(5, 7, 6, 6);
             renderButtonPrompts(12);
             return;
@@ -293,12 +298,11 @@ void MenuPauseItem::render() {
             for (int i = 0; i < 4; ++i) {
                 char locator[32];
                 std::snprintf(locator, sizeof locator, "locatorAreYouSure%d", i + 1);
-                renderTextAtLocator(text(9 + i), locator, m_font, kPlain);
+                drawText(text(9 + i), locator, m_font, kPlain);
             }
-            renderTextAtLocator(text(13), "locatorYes", m_font,
-                                m_highlightedRow == 12 ? kHighlighted : kPlain);
-            renderTextAtLocator(text(14), "locatorNo", m_font,
-                                m_highlightedRow == 13 ? kHighlighted : kPlain);
+            drawText(text(13), "locatorYes", m_font,
+                     m_highlightedRow == 12 ? kHighlighted : kPlain);
+            drawText(text(14), "locatorNo", m_font, m_highlightedRow == 13 ? kHighlighted : kPlain);
             renderButtonPrompts(1);
             return;
         }
@@ -311,6 +315,8 @@ void MenuPauseItem::renderButtonPrompts(int mask) {
     if (m_font == nullptr) return;
     for (const ButtonPrompt& prompt : s_buttonPrompts) {
         if ((prompt.mask & mask) == 0) continue;
+        if (!menuHasLocator(m_effect.getNodeGraph(), m_path, prompt.locator, &m_reportedLocator))
+            continue;
         char path[64];
         char gcPath[64];
         std::snprintf(gcPath, sizeof gcPath, "helptext.generic.gc_%s", prompt.key);

@@ -30,7 +30,8 @@ class MenuOptionBarItem;
 // - prompt labels take a "gc_" entry over the plain one, as every menu text
 //   does;
 // - a prompt's picture that is not loaded is left out (its label still
-//   shows);
+//   shows); a text or prompt whose locator the graph lacks is left out, the
+//   first such locator named in a debug message;
 // - the sound-effects volume is read against the music levels ("settings"
 //   musicLow, musicMed, musicHi), as the options page edits both with them.
 class MenuPauseItem : public MenuItemHUD {
@@ -103,6 +104,10 @@ public:
     static const ButtonPrompt s_buttonPrompts[4];
 
 private:
+    // The text at the locator, left out (reported once) when the graph
+    // lacks it.
+    void drawText(const char* text, const char* locator, const twig::FontResource* font,
+                  bent::Color4f colour);
     void switchPage(int page);
     void stepAlpha();
     void renderRows(int first, int last, int firstText, int firstLocator);
@@ -131,6 +136,7 @@ private:
     float m_rumblePreviewStart = 0.0f;
     int m_overPausableMenu = 0;
     float m_levels[kLevels] = {-100.0f, -10.0f, -5.0f, 0.0f};
+    bool m_reportedLocator = false;
 };
 
 }  // namespace game

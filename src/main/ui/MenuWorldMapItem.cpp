@@ -86,16 +86,21 @@ void MenuWorldMapItem::setfocus(int i) {
     m_unlocked = entryUnlocked(m_focus) ? 1 : 0;
 }
 
+void MenuWorldMapItem::drawText(const char* text, const char* locator) {
+    if (menuHasLocator(m_effect.getNodeGraph(), m_path, locator, &m_reportedLocator))
+        renderTextAtLocator(text, locator, m_font, kTextColour);
+}
+
 void MenuWorldMapItem::render() {
     char line[32];
     std::snprintf(line, sizeof line, "%d /%d", piecesFound(m_focus),
                   s_entries[m_focus].piecesTotal);
-    renderTextAtLocator(line, "puzzlepieceloc", m_font, kTextColour);
+    drawText(line, "puzzlepieceloc");
     std::snprintf(line, sizeof line, "%d /%d", presentsFound(m_focus), s_entries[m_focus].presents);
-    renderTextAtLocator(line, "presentloc", m_font, kTextColour);
+    drawText(line, "presentloc");
     const char* text =
         m_unlocked != 0 ? m_title : menuEntryTextOrPath("helptext.generic.mnu_levellock");
-    renderTextAtLocator(text, "textloc", m_font, kTextColour);
+    drawText(text, "textloc");
 }
 
 }  // namespace game

@@ -50,10 +50,15 @@ public:
     static int presentsFound(int i);
 
 private:
+    // The text at the locator, left out (reported once) when the graph
+    // lacks it.
+    void drawText(const char* text, const char* locator);
+
     int m_focus = 0;
     const twig::FontResource* m_font = nullptr;
     char m_title[kTitleSize];
     int m_unlocked = 0;
+    bool m_reportedLocator = false;
 };
 
 }  // namespace game

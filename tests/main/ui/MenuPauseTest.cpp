@@ -265,6 +265,11 @@ TEST_F(MenuPauseTest, AnItemWithoutItsGraphOrSequencerIsIdle) {
     EXPECT_TRUE(other.isIdle());
     bent::Mat4f m = other.GetScrollBarMarkerPos(0);
     EXPECT_EQ(m.getTranslation().x, 0.0f);
+    // Its texts have no locators: they are left out, the page still steps.
+    other.render();
+    EXPECT_EQ(other.getPhase(), game::MenuPauseItem::PAGE_PAUSE);
+    other.render();
+    EXPECT_GT(other.getTextAlpha(), 0.0f);
 }
 
 }  // namespace
