@@ -24,10 +24,7 @@ MenuBonus::~MenuBonus() { unloadMenuItems(); }
 void MenuBonus::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    m_item = new MenuBonusItem(MenuBonusItem::kPath, menuInterfaceCell());
-    m_item->setfocus(0);
-    m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
-    m_item->select(0, true, false);
+    m_item = makeExtrasItem<MenuBonusItem>(MenuBonusItem::kPath);
 }
 
 void MenuBonus::unloadMenuItems() {
@@ -96,12 +93,7 @@ MenuTaskResult MenuBonus::handleButtonPress(ButtonPress button, int) {
         // The menu stays until the switch removes the level.
         return MENU_KEEP_OPEN;
     }
-    if (button == BUTTONPRESS_CANCEL) {
-        g_fromFEndPageID = FEND_PAGE_NONE;
-        playMenuSound("menus/sounds/cancel");
-        flyOff(MENUITEM_FLY_MINUS);
-        return MENU_CLOSE;
-    }
+    if (button == BUTTONPRESS_CANCEL) return leaveExtrasMenu(this);
     return MENU_KEEP_OPEN;
 }
 

@@ -7,6 +7,7 @@
 #include "elem/mud/world/Sim.h"
 #include "main/shell/Globals.h"
 #include "main/shell/ShellUtilities.h"
+#include "main/ui/FrontEndPage.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -54,5 +55,12 @@ twig::CellID menuInterfaceCell() {
 }
 
 void playMenuSound(const char* name) { playSound(name, bent::Vec3f(0.0f, 0.0f, 0.0f), false); }
+
+MenuTaskResult leaveExtrasMenu(MenuTask* menu) {
+    g_fromFEndPageID = FEND_PAGE_NONE;
+    playMenuSound("menus/sounds/cancel");
+    menu->flyOff(MENUITEM_FLY_MINUS);
+    return MENU_CLOSE;
+}
 
 }  // namespace game

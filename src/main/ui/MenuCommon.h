@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "elem/resdata/CellSet.h"
+#include "main/ui/MenuItem.h"
+#include "main/ui/MenuTask.h"
 
 namespace mud {
 class EffectGraph;
@@ -39,5 +41,19 @@ bool menuHasLocator(const mud::EffectGraph* graph, const char* path, const char*
 twig::CellID menuInterfaceCell();
 // A menu sound, not as a 3D sound.
 void playMenuSound(const char* name);
+
+// The one item of an extras menu (bonus, world map) on its graph in the
+// interface cell, focused on its first entry, flying in and selected.
+template <class Item>
+Item* makeExtrasItem(const char* path) {
+    Item* item = new Item(path, menuInterfaceCell());
+    item->setfocus(0);
+    item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
+    item->select(0, true, false);
+    return item;
+}
+// Cancel in an extras menu: nothing was started from the extras, the
+// cancel sound plays and the menu flies off; the menu's answer (24).
+MenuTaskResult leaveExtrasMenu(MenuTask* menu);
 
 }  // namespace game

@@ -23,10 +23,7 @@ MenuWorldMap::~MenuWorldMap() { unloadMenuItems(); }
 void MenuWorldMap::loadMenuItems() {
     MenuTask::loadMenuItems();
     delete m_item;
-    m_item = new MenuWorldMapItem(MenuWorldMapItem::kPath, menuInterfaceCell());
-    m_item->setfocus(0);
-    m_item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
-    m_item->select(0, true, false);
+    m_item = makeExtrasItem<MenuWorldMapItem>(MenuWorldMapItem::kPath);
 }
 
 void MenuWorldMap::unloadMenuItems() {
@@ -71,12 +68,7 @@ MenuTaskResult MenuWorldMap::handleButtonPress(ButtonPress button, int) {
         if (pendingLevelSwitchCount() > 0) mud::DynamicMusic::stopMusic(0.0f);
         return MENU_KEEP_OPEN;
     }
-    if (button == BUTTONPRESS_CANCEL) {
-        g_fromFEndPageID = FEND_PAGE_NONE;
-        playMenuSound("menus/sounds/cancel");
-        flyOff(MENUITEM_FLY_MINUS);
-        return MENU_CLOSE;
-    }
+    if (button == BUTTONPRESS_CANCEL) return leaveExtrasMenu(this);
     return MENU_KEEP_OPEN;
 }
 
