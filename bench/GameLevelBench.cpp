@@ -8,11 +8,15 @@
 #include "GameStart.h"
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
+#include "elem/mud/world/Sim.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuPause.h"
 #include "platform/gx/RasterThreads.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -182,6 +186,30 @@ void BM_GameLevelFrameHudUndrawn(benchmark::State& state) {
     on->set(before);
 }
 BENCHMARK(BM_GameLevelFrameHudUndrawn)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The level's frame on one raster thread with the pause menu up: the level
+// frozen under it, the menu's card, texts and the display drawn. Its peer is
+// BM_GameLevelFrame/1: a paused frame should cost no more than one of play.
+void BM_GameLevelFramePaused(benchmark::State& state) {
+    if (!enterRooms(state)) return;
+    RasterThreadsFor threads(1);
+    // The menu's graph moves by the tick's length, as the main loop sets it.
+    mud::beginUpdate(static_cast<float>(kConsoleTickSeconds),
+                     static_cast<float>(1.0 / kConsoleTickSeconds));
+    game::GameLevel* level = game::BaseLevel::activeLevel->isGameLevel();
+    level->pushNewMenu(new game::MenuPause(false));
+    // Past the card's flight in.
+    for (int i = 0; i < 30; ++i) drawnFrame();
+    timeTicks(state, drawnFrame);
+    // Closed again (pause flies it off) for the benchmarks after this one.
+    bent::ControllerState* pad = game::getGameController();
+    pad->buttons[game::BUTTON_PAUSE] = 1.0f;
+    pad->acknowledged[game::BUTTON_PAUSE] = 0;
+    for (int i = 0; i < 60 && level->isMenuPresent(); ++i) drawnFrame();
+    pad->buttons[game::BUTTON_PAUSE] = 0.0f;
+    if (level->isMenuPresent()) state.SkipWithError("the pause menu did not close");
+}
+BENCHMARK(BM_GameLevelFramePaused)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

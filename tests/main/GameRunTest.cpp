@@ -1058,8 +1058,9 @@ TEST_F(GameRunTest, ARandomPlayerInEveryLevelMeetsNoFaultAndTheSameSeedRepeatsIt
         sa << std::ifstream(state + "a").rdbuf();
         sb << std::ifstream(state + "b").rdbuf();
         const std::string la = sa.str(), lb = sb.str();
-        // Every 30th tick of 10,000 in the level, the same both times.
-        EXPECT_GE(std::count(la.begin(), la.end(), '\n'), 300) << la;
+        // Every 30th tick of play in the level, the same both times; START
+        // now and then holds the game in the pause menu for a while.
+        EXPECT_GE(std::count(la.begin(), la.end(), '\n'), 250) << la;
         EXPECT_EQ(la, lb);
     }
 }

@@ -194,6 +194,9 @@ struct Parser {
         } else if (isA(schema, "dag")) {
             if (type != "dag") return fail(where, "type \"" + type + "\" is not supported");
             *out = dagData(parent);
+        } else if (type == "sequencer") {
+            // No segments of its own: connections drive its current segment.
+            out->s32(0).null();
         } else {
             // Plain types whose records end with the node's own fields.
             static const char* const kPlain[] = {"effectControl", "timer",  "mathNode",
@@ -218,7 +221,8 @@ struct Parser {
         }
         const twig::NodeInfo* schema = twig::findNodeInfo(out->type.c_str());
         if (schema == nullptr) return fail(where, "no node type \"" + out->type + "\"");
-        if (schema->getRepeat() != 0)
+        // A sequencer is written without segments (see typeData).
+        if (schema->getRepeat() != 0 && out->type != "sequencer")
             return fail(where, "type \"" + out->type + "\" is not supported");
         const int count = schema->getCount();
         for (int i = 0; i < count; ++i) {

@@ -32,6 +32,8 @@
 //                          surface (named by the picture's path less ".png",
 //                          "effects/textures/x") is added to the file beside the
 //                          graph, once. No collision, nothing to touch.
+//   sequencer:             nothing: it has no segments, and connections set its
+//                          current segment (a graph's state that the game reads)
 //   the other locator, particle-component, dag and plain types take nothing.
 // PICTURE: a PNG's path inside the content folder ("effects/textures/x.png"),
 //          embedded in the graph as an RGBA8 surface of one level.

@@ -85,6 +85,7 @@ extern "C" {
 #include "main/ui/CheatHandler.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
+#include "main/ui/MenuPause.h"
 #include "main/ui/TextManager.h"
 #include "main/ui/UIScriptFunctions.h"
 #include "platform/dvd/DVD.h"
@@ -397,6 +398,7 @@ void gameInit() {
     initPlayerCameraAttributes();
     initFollowControlAttributes();
     globals.init();
+    MenuPause::loadStrings();
     mud::updateParticlePool(0.0f);
     createLetterBox();
     mud::registerSynchronousLoadingCallback(nullptr);

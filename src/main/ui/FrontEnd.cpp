@@ -25,6 +25,8 @@
 #include "main/shell/TitleOptions.h"
 #include "main/ui/FrontEndOptions.h"
 #include "main/ui/FrontEndPage.h"
+#include "main/ui/MenuBonus.h"
+#include "main/ui/MenuWorldMap.h"
 #include "main/ui/pages/FourPosSlider.h"
 #include "main/ui/pages/LabelledButton.h"
 #include "main/ui/pages/ProgressDisplay.h"
@@ -260,8 +262,22 @@ void FrontEnd::gotoLoadGamePage2() {
     g_fromFEndPageID = FEND_PAGE_EXTRAS;
 }
 
-void FrontEnd::gotoBonusPage() { setCurrentPage(PAGE_BONUS); }
-void FrontEnd::gotoWorldMapPage() { setCurrentPage(PAGE_WORLD_MAP); }
+// The bonus and world-map menus run on the level's menu stack over the page
+// behind them, which returns to the extras once they are gone.
+static void openExtraMenu(MenuTask* menu) {
+    const MenuLevelHooks& hooks = menuLevelHooks();
+    if (hooks.pushNewMenu == nullptr || !hooks.pushNewMenu(menu)) delete menu;
+}
+
+void FrontEnd::gotoBonusPage() {
+    setCurrentPage(PAGE_BONUS);
+    openExtraMenu(new MenuBonus);
+}
+
+void FrontEnd::gotoWorldMapPage() {
+    setCurrentPage(PAGE_WORLD_MAP);
+    openExtraMenu(new MenuWorldMap);
+}
 
 void FrontEnd::gotoCreditsPage() {
     std::snprintf(nextLevel, sizeof nextLevel, "%s", CREDITS_LEVEL);

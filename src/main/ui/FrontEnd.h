@@ -43,8 +43,8 @@ namespace game {
 // - "memcard.res" is loaded into the cache the title screen keeps (1).
 // - Adopting a save file's options (setOptionsFromLoad) moves the options
 //   page's sliders to them too.
-// - While the bonus and world-map menus are not built, the pages behind
-//   them (5, 6) find no menu up and return to the extras at once.
+// - The pages behind the bonus and world-map menus (5, 6) open them on the
+//   level's menu stack and return to the extras once no menu is up.
 // - The card checks run once their waiting page is on the screen
 //   (kCheckWaitFrames page updates later), so the player never looks at the
 //   page he left while the card is probed; the page's timer starts when the

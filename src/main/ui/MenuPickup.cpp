@@ -1,70 +1,116 @@
 #include "main/ui/MenuPickup.h"
 
-#include "elem/bent/data/FString.h"
-#include "elem/bent/gamecube/Controller.h"
-#include "elem/bent/math/Color4f.h"
 #include "elem/mud/nodes/GameStateVar.h"
-#include "elem/mud/ui/ScreenSpace.h"
-#include "elem/mud/ui/TextDrawing.h"
 #include "elem/mud/world/Sim.h"
-#include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/GameLevel.h"
-#include "main/player/GameController.h"
+#include "main/shell/Globals.h"
+#include "main/ui/InGame_HUD.h"
+#include "main/ui/MenuCommon.h"
+#include "main/ui/MenuItem.h"
 
 namespace game {
 
 namespace {
 
-const bent::Color4f kText(1.0f, 0.95f, 0.85f, 1.0f);
+MenuItem* makeShown(const char* path) {
+    auto* item = new MenuItem(path, menuInterfaceCell(), true, true);
+    item->load(MENUITEM_FLY_PLUS, bent::Vec3f(0.0f, 0.0f, 0.0f));
+    item->select(0, true, false);
+    return item;
+}
 
 }  // namespace
 
-MenuPickup::MenuPickup(const char* effectPath, const char* componentName) : MenuTask("pickup") {
-    bent::strlcpy(m_effectPath, effectPath != nullptr ? effectPath : "", sizeof m_effectPath);
-    bent::strlcpy(m_componentName, componentName != nullptr ? componentName : "",
-                  sizeof m_componentName);
+MenuPickup::MenuPickup(const char* effectPath, const char* componentName)
+    : PausableMenuTask("pickup"),
+      m_componentName(componentName != nullptr ? componentName : ""),
+      m_effectPath(effectPath != nullptr ? effectPath : "") {
+    init(m_effectPath.c_str());
+    m_transitionPolls = 0;
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->pauseTimerMission();
 }
 
 MenuPickup::~MenuPickup() {
+    unloadMenuItems();
     unschedule();
-    // The last component of an invention: its minigame comes next.
-    const Inventory* inventory = Inventory::getGlobalInventory();
-    const char* parent = inventory->getParentItemName(m_componentName);
-    if (parent == nullptr || parent[0] == '\0' || inventory->getItemQuantity(parent) != 1) return;
-    const bent::FString<40> parentName(parent);
-    const char* model = inventory->getItemModelPath(parentName.c_str());
-    GameLevel* level =
-        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
-    if (level == nullptr) return;
-    mud::GameStateVar::set("invention_mission_launcher", 0.0f);
-    if (model != nullptr && model[0] != '\0') level->activateInventionMinigame(parentName.c_str());
+}
+
+void MenuPickup::init(const char* path) { loadMenuItems(path); }
+
+void MenuPickup::loadMenuItems(const char* path) {
+    MenuTask::loadMenuItems();
+    unloadMenuItems();
+    m_item = makeShown(path);
+    m_background = makeShown(kBackground);
+    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyoff();
+}
+
+void MenuPickup::unloadMenuItems() {
+    delete m_item;
+    m_item = nullptr;
+    delete m_background;
+    m_background = nullptr;
+}
+
+void MenuPickup::updateFlyOnDone() { m_itemsReady = m_item == nullptr || m_item->isIdle() ? 1 : 0; }
+
+bool MenuPickup::readyToTransition() {
+    ++m_transitionPolls;
+    if (m_transitionPolls <= kSwitchPolls) return false;
+    return m_item == nullptr || m_item->isIdle();
+}
+
+void MenuPickup::flyOff(MenuItemDirection direction) {
+    if (m_background != nullptr) m_background->flyOff(direction);
+    if (m_item != nullptr) m_item->flyOff(direction);
+}
+
+MenuTaskResult MenuPickup::handleButtonPress(ButtonPress button, int controller) {
+    PausableMenuTask::handleButtonPress(button, controller);
+    if (button != BUTTONPRESS_ACCEPT) return MENU_KEEP_OPEN;
+    if (m_item != nullptr) m_item->lock(0, true, false);
+    flyOff(MENUITEM_FLY_MINUS);
+    return MENU_CLOSE;
 }
 
 void MenuPickup::updateTask() {
-    if (m_done) return;
-    if (!isScheduled()) scheduleNextFrame();
-    // A press held from play does not close it at once.
-    if (m_firstUpdate) {
-        m_firstUpdate = false;
-        return;
-    }
-    bent::ControllerState* pad = getGameController();
-    const int b = BUTTON_JUMP;
-    if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0) {
-        pad->acknowledged[b] = 1;
-        m_done = 1;
-    }
+    // The level shows through the fade.
+    if (m_background != nullptr) m_background->setAlpha(kFadeAlpha);
+    PausableMenuTask::updateTask();
+    if (m_done != 0 && !m_completed) complete();
 }
 
-void MenuPickup::renderMenu() {
-    const twig::FontResource* font = mud::ui::getDefaultFont();
-    if (font == nullptr || m_componentName[0] == '\0') return;
-    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
-    mud::ui::setupFontShader(font, kText);
-    mud::ui::drawText(font, bent::Vec2f(-0.5f * mud::ui::stringExtent(font, m_componentName), 0.0f),
-                      m_componentName, 1.0f);
-    rancid::drawing::flush();
+void MenuPickup::complete() {
+    m_completed = true;
+    const Inventory* inventory = Inventory::getGlobalInventory();
+    const char* parent = inventory->getParentItemName(m_componentName.c_str());
+    // A component of no item has no invention to finish.
+    if (parent != nullptr && parent[0] != '\0' && inventory->getItemQuantity(parent) == 1) {
+        char parentName[kParentSize];
+        copyMenuText(parentName, sizeof parentName, parent);
+        char model[kModelSize];
+        copyMenuText(model, sizeof model, inventory->getItemModelPath(parentName));
+        GameLevel* level =
+            BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+        if (level != nullptr) {
+            mud::GameStateVar::set("invention_mission_launcher", 0.0f);
+            if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->stop_Invention_Mission();
+            if (model[0] != '\0') level->activateInventionMinigame(parentName);
+        }
+    }
+    InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+    if (hud == nullptr) return;
+    switch (inventory->getHudCode(m_componentName.c_str())) {
+        case 2:
+            hud->updateHudIngredient(m_componentName.c_str());
+            break;
+        case 3:
+            hud->updateHudInvention(m_componentName.c_str());
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace game

@@ -210,11 +210,15 @@ TEST_F(GameLevelTest, ThePickupPopupOpensAndItsCloseLaunchesTheMinigame) {
     };
     auto close = [&] {
         bent::ControllerState* pad = game::getGameController();
-        tick(2);
+        // A press counts once the popup is in and takes input.
+        for (int i = 0; i < 30 && pickup()->getInputClock(0) == 0.0f; ++i) tick();
+        tick();
         pad->buttons[game::BUTTON_JUMP] = 1.0f;
         pad->acknowledged[game::BUTTON_JUMP] = 0;
         tick(2);
         pad->buttons[game::BUTTON_JUMP] = 0.0f;
+        // The popup flies off before it goes.
+        for (int i = 0; i < 30 && pickup() != nullptr; ++i) tick();
         EXPECT_EQ(pickup(), nullptr);
     };
 

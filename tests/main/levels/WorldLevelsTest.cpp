@@ -273,11 +273,14 @@ TEST_F(WorldLevelsTest, PauseOpensThePauseMenuOnlyInPlay) {
     ASSERT_TRUE(l->isMenuPresent());
     EXPECT_STREQ(l->getActiveMenu()->getName(), "pause");
     EXPECT_TRUE(l->wantGamePaused());
-    // The menu's own update (on the menu scheduler) takes the next press.
+    // The menu's own update (on the menu scheduler) takes a press once its
+    // card is in; it flies off before it goes.
+    for (int i = 0; i < 60 && !l->getActiveMenu()->itemsReady(); ++i) tick();
     tick();
     press(0, game::BUTTON_PAUSE);
     tick(3);
     release(0, game::BUTTON_PAUSE);
+    for (int i = 0; i < 60 && l->isMenuPresent(); ++i) tick();
     EXPECT_FALSE(l->isMenuPresent());
 }
 

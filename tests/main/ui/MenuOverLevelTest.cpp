@@ -226,10 +226,13 @@ TEST_F(MenuOverLevelTest, ThePauseMenuOverAPausableMenuGivesItBackItsScheduler) 
     const int updates = pausable->updates;
     tick(3);
     EXPECT_EQ(pausable->updates, updates) << "frozen under the pause menu";
-    // The pause button closes the pause menu.
+    // The pause button closes the pause menu once its card is in.
+    game::MenuTask* pauseMenu = level()->getActiveMenu();
+    ASSERT_TRUE(tickUntil([&] { return pauseMenu->itemsReady(); }, 60));
+    tick();
     pad().buttons[game::BUTTON_PAUSE] = 1.0f;
     pad().acknowledged[game::BUTTON_PAUSE] = 0;
-    ASSERT_TRUE(tickUntil([&] { return level()->getActiveMenu() == pausable; }, 10));
+    ASSERT_TRUE(tickUntil([&] { return level()->getActiveMenu() == pausable; }, 60));
     pad().buttons[game::BUTTON_PAUSE] = 0.0f;
     tick(2);
     EXPECT_EQ(mud::g_sim->menuScheduler, menuScheduler);

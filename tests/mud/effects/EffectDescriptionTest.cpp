@@ -122,8 +122,8 @@ TEST_F(EffectDescription, RefusesWhatItCannotBuild) {
          "node 2: a second node \"a\""},
         {R"({"nodes": [{"type": "sparkler", "name": "a"}]})",
          "node \"a\": no node type \"sparkler\""},
-        {R"({"nodes": [{"type": "sequencer", "name": "a"}]})",
-         "node \"a\": type \"sequencer\" is not supported"},
+        {R"({"nodes": [{"type": "latch", "name": "a"}]})",
+         "node \"a\": type \"latch\" is not supported"},
         {R"({"nodes": [{"type": "timer", "name": "a", "colour": 1}]})",
          "node \"a\": unknown key \"colour\""},
         {R"({"nodes": [{"type": "timer", "name": "a", "attributes": {"speed": 1}}]})",
@@ -180,6 +180,21 @@ TEST_F(EffectDescription, RefusesWhatItCannotBuild) {
         EXPECT_FALSE(reswrite::parseEffect(c.text, folder, &d, &error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+// A sequencer is written without segments: its current segment is a state
+// that connections set and the game reads.
+TEST_F(EffectDescription, ASequencerHasNoSegmentsAndTakesItsCurrentSegment) {
+    reswrite::NodeGraphDesc d;
+    std::string error;
+    ASSERT_TRUE(reswrite::parseEffect(
+        R"({"nodes": [{"type": "sequencer", "name": "s", "attributes": {"currentSeg": 4}}]})",
+        folder, &d, &error))
+        << error;
+    ASSERT_EQ(d.nodes.size(), 1u);
+    EXPECT_EQ(d.nodes[0].values.size(), 8u);
+    EXPECT_EQ(d.nodes[0].values[2], 4.0f);
+    EXPECT_EQ(d.nodes[0].typeData.size(), 8u) << "a count of 0 and no branch table";
 }
 
 // A platform of a graph draws a quad of its own: one mesh record whose

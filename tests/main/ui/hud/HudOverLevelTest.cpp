@@ -343,7 +343,8 @@ TEST_F(HudOverLevelTest, ThePauseMenuFliesTheMissionPanelsOnAndOffAgain) {
     pad.acknowledged[game::BUTTON_PAUSE] = 0;
     frames(1);
     pad.buttons[game::BUTTON_PAUSE] = 0.0f;
-    frames(2);
+    // Its card flies off first.
+    for (int i = 0; i < 60 && level->isMenuPresent(); ++i) frames(1);
     EXPECT_FALSE(level->isMenuPresent());
     frames(30);
     EXPECT_EQ(counter->getDirection(), game::MENUITEM_FLY_MINUS) << "off again";
