@@ -23,6 +23,8 @@ constexpr unsigned kStuckMask = 0x810;
 
 }  // namespace
 
+Projectile_Goo::ClingHook Projectile_Goo::clingHook = nullptr;
+
 Projectile_Goo::~Projectile_Goo() {
     wallGoo.stop(true);
     critterGoo.stop(true);
@@ -58,6 +60,7 @@ void Projectile_Goo::onImpact(const mud::SimCollisionResult& hit) {
         onChild = 1;
         timedOut = 1;
         thing->onMessage(TandrelDamageMessage(owner.get(), hit.point, damage, -1, 1, velocity));
+        if (clingHook != nullptr) clingHook(thing, this);
         stopFlight();
         if (s != nullptr && !isScheduled()) scheduleNextFrame();
         return;
