@@ -11,8 +11,8 @@
 
 namespace game {
 
-void holdChildInGoo(mud::Thing* child, Projectile_Goo* goo) {
-    if (child == nullptr || child != getActiveChild()) return;
+void holdChildInGoo(mud::Thing* child, Projectile_Goo* goo, bool guarded) {
+    if (!guarded || child == nullptr || child != getActiveChild()) return;
     child->onMessage(GooMessage(nullptr, goo));
 }
 

@@ -15,8 +15,10 @@ class Projectile_Goo;
 // goo that clings to the player's child hold her in it.
 void registerCrabBeeSpiderLizardMissions();
 
-// Sends the goo message to the child the goo clings to, when she is the
-// one the player controls (the goo reaction follows the player's child).
-void holdChildInGoo(mud::Thing* child, Projectile_Goo* goo);
+// Sends the goo message to the child the goo clings to when she is the one
+// the player controls (the goo reaction follows the player's child) and
+// the goo did not hurt her: a hit knocks her out of the goo, while goo
+// that clings in her grace after a hit holds her.
+void holdChildInGoo(mud::Thing* child, Projectile_Goo* goo, bool guarded);
 
 }  // namespace game

@@ -133,6 +133,11 @@ void DropSpiderAttackMission::beenHit() {
 }
 
 void DropSpiderAttackMission::drawThread() {
+    // Standing on something, it has left its thread for good.
+    if (!threadDone && dispatch->getReferenceFrame() != nullptr) {
+        threadDone = true;
+        thread.stop(true);
+    }
     if (!threadDone) drawSpiderThread(thread, getCritter(), threadTop);
 }
 
@@ -170,10 +175,7 @@ bent::DispatchResult DropSpiderAttackMission::update() {
             const bent::Quat4f q =
                 calcTurnToDirection(c->orientation, landingPoint - c->position, full * 0.5f, done);
             const bent::Vec3f before = c->position;
-            if (dispatch->tryMoveGravity(q, q.transformYAxis() * speed, true, false, true)) {
-                threadDone = true;
-                thread.stop(false);
-            }
+            dispatch->tryMoveGravity(q, q.transformYAxis() * speed, true, false, true);
             if (flatDistance(c->position, landingPoint) >= kArrive) {
                 speed += 10.0f * dt;
                 if (speed > maxRunSpeed) {

@@ -14,10 +14,12 @@
 
 namespace game {
 
-LizardSpitMission::LizardSpitMission(const Critter* c) {
+LizardSpitMission::LizardSpitMission(const Critter* c) : joint(kMouth) {
     if (c == nullptr || c->species == nullptr) return;
     missileSpeed = c->species->config.getFloat("missileSpeed", 5.0f, 0.0f, 10000.0f);
     throwTime = c->species->config.getFloat("throwTime", 0.0f, 0.0f, 600.0f);
+    const char* name = c->species->config.getString("spitJoint", kMouth);
+    joint = name != nullptr && name[0] != '\0' ? name : kMouth;
 }
 
 bool LizardSpitMission::handleFire() {
@@ -25,8 +27,8 @@ bool LizardSpitMission::handleFire() {
     bent::Mat4f m;
     const char* fault = nullptr;
     ProjectileData* kind = ProjectileData::find(kSpitKind);
-    if (!getAttachmentXform(c, kMouth, &m))
-        fault = "no mouth joint: nothing spat";
+    if (!getAttachmentXform(c, joint.c_str(), &m))
+        fault = "no spit joint: nothing spat";
     else if (kind == nullptr)
         fault = "no projectiles record for its spit: nothing spat";
     if (fault != nullptr) {

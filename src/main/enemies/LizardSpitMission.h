@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "elem/bent/data/FString.h"
 #include "main/critters/AIMission.h"
 
 namespace game {
@@ -9,12 +10,15 @@ namespace game {
 class AIDispatch;
 
 // The lizard's spit: it stands still, plays "attack_1" and at "throwTime"
-// (0) of it lets a glob of goo (kSpitKind) go from its "mouth" joint,
-// along the joint's forward axis tilted up, at "missileSpeed" (5); the
-// mission ends with the animation.
+// (0) of it lets a glob of goo (kSpitKind) go from its "mouth" joint (or
+// the one its species names as "spitJoint"), along the joint's forward
+// axis tilted up, at "missileSpeed" (5); the mission ends with the
+// animation.
 //
-// Settled here: without the "mouth" joint, or without a "projectiles"
-// record for kSpitKind, nothing is fired (reported once per mission).
+// Settled here:
+// - Without the joint, or without a "projectiles" record for kSpitKind,
+//   nothing is fired (reported once per mission).
+// - A "throwTime" past the end of the clip fires as the clip ends.
 class LizardSpitMission : public AIMission {
 public:
     static constexpr int kSpitAnim = 101;
@@ -32,6 +36,7 @@ public:
     int32_t step = 1;
     float missileSpeed = 5.0f;
     float throwTime = 0.0f;
+    bent::FString<64> joint;
     bool reported = false;
 };
 

@@ -59,8 +59,10 @@ void Projectile_Goo::onImpact(const mud::SimCollisionResult& hit) {
         }
         onChild = 1;
         timedOut = 1;
+        const Critter* child = thing->isCritter();
+        const bool guarded = child->invulnerable != 0 || child->tempInvulnerable != 0;
         thing->onMessage(TandrelDamageMessage(owner.get(), hit.point, damage, -1, 1, velocity));
-        if (clingHook != nullptr) clingHook(thing, this);
+        if (clingHook != nullptr) clingHook(thing, this, guarded);
         stopFlight();
         if (s != nullptr && !isScheduled()) scheduleNextFrame();
         return;
