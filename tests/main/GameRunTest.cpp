@@ -937,7 +937,8 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
     ASSERT_EQ(r.status, 0) << r.out;
     const char* says =
         "level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators are: startspot, "
-        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden. "
+        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden, "
+        "cellar. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

@@ -165,8 +165,9 @@ TEST_F(SampleLevelCellar, AHitBeeIsCountedOnceAndTheDeadBeeFallsWithoutFreeingAn
     Critter* bee = meet("generator:bee:1:1:0");
     ASSERT_NE(bee, nullptr);
     Critter* kid = child();
-    put(kid, bee->position + Vec3f(15.0f, 0.0f, 0.3f), 0.0f);  // beyond its range: it hovers
+    put(kid, bee->position + Vec3f(5.0f, 0.0f, 0.3f), 0.0f);
     auto* m = run(bee, new game::BeeAttackMission(bee));
+    m->maxAttackRange = 3.0f;  // the child beyond it: it hovers
     for (int i = 0; i < 30 * 6 && m->state != game::BeeAttackMission::HOVER; ++i) tickWithCamera();
     ASSERT_EQ(m->state, game::BeeAttackMission::HOVER);
     // Another bee holds a place of its own.
@@ -202,8 +203,9 @@ TEST_F(SampleLevelCellar, ADashAtAChildStraightBelowEndsWithinItsTimeLimit) {
     Critter* bee = meet("generator:bee:1:1:0");
     ASSERT_NE(bee, nullptr);
     Critter* kid = child();
-    put(kid, bee->position + Vec3f(12.0f, 0.0f, 0.3f), 0.0f);
+    put(kid, bee->position + Vec3f(5.0f, 0.0f, 0.3f), 0.0f);
     auto* m = run(bee, new game::BeeAttackMission(bee));
+    m->maxAttackRange = 3.0f;
     tickWithCamera();
     // Aiming straight above the child's head.
     put(bee, kid->position + Vec3f(0.0f, 0.0f, 1.0f), 0.0f);
@@ -350,13 +352,13 @@ TEST_F(SampleLevelCellar, TheLizardHurtsTheYoungestOnTouchUnlessSheBitesIt) {
     const Vec3f ahead = lizard->orientation.transformYAxis();
     const float health = game::globals.getGroupHealth();
     kid->tempInvulnerable = 0;
-    put(kid, lizard->position + ahead * 0.35f, 0.0f);
+    put(kid, lizard->position + ahead * 0.2f, 0.0f);
     control->touch();
     EXPECT_LT(game::globals.getGroupHealth(), health) << "hurt";
     EXPECT_EQ(control->pauseCounter, game::LizardPimmetPatrolMission::kPauseAfterHurt);
     const int hp = lizard->hitPoints;
     kid->setAnim(game::LizardPimmetPatrolMission::kBiteAnim, game::AIBase::kLoopAnim, 0);
-    put(kid, lizard->position + ahead * 0.35f, 0.0f);
+    put(kid, lizard->position + ahead * 0.2f, 0.0f);
     const float before = game::globals.getGroupHealth();
     control->touch();
     EXPECT_EQ(lizard->hitPoints, hp - 1) << "bitten";
