@@ -37,7 +37,7 @@ species.spider = {
     resourceName = "grumbler", defaultScale = 0.25, baseCollisionRadius = 0.39,
     collisionAspectRatio = 2, anchorZ = -0.78, walkSpeed = 1, runSpeed = 4, turnSpeed = 360,
     popsicleSizeX = 0.195, popsicleSizeY = 0.195, popsicleSizeZ = 0.31, popsicleCenterZ = 0.039,
-    hitPoints = 1, awakeDistance = 9, farClip = 30, sleepDistance = 0,
+    hitPoints = 1, awakeDistance = 7, farClip = 30, sleepDistance = 0,
     specialAI = "spider", defaultScript = "dropping_spider",
     detectDistance = 7, detectAngle = 360,
     damageTouchRadius = 0.6, damageTouchAmount = 5,
