@@ -996,7 +996,7 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
         "prop_home_2, prop_home_3, stage_wing_l, stage_wing_r, gset11, gset12, gset21, gset22, "
         "gset31, gset32, gset41, gset42, gset51, gset52, "
         "gallery_swordsman, gallery_butler, gallery_seamstress, gallery_webspider, "
-        "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery. "
+        "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery, cellar. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

@@ -2,6 +2,7 @@
 
 #include "main/critters/AIDispatch.h"
 #include "main/enemies/CannonMissions.h"
+#include "main/enemies/CrabBeeSpiderLizardRegistrations.h"
 #include "main/enemies/FaceChildrenForAnimMission.h"
 #include "main/enemies/HenchmenControl.h"
 #include "main/enemies/HenchmenDamageMission.h"
@@ -24,6 +25,7 @@ void initEnemiesModule() {
     registerRatMissions();
     registerSnakeAndToadMissions();
     registerLaterEnemyMissions();
+    registerCrabBeeSpiderLizardMissions();
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@ constexpr unsigned kStuckMask = 0x810;
 
 }  // namespace
 
+Projectile_Goo::ClingHook Projectile_Goo::clingHook = nullptr;
+
 Projectile_Goo::~Projectile_Goo() {
     wallGoo.stop(true);
     critterGoo.stop(true);
@@ -57,7 +59,10 @@ void Projectile_Goo::onImpact(const mud::SimCollisionResult& hit) {
         }
         onChild = 1;
         timedOut = 1;
+        const Critter* child = thing->isCritter();
+        const bool guarded = child->invulnerable != 0 || child->tempInvulnerable != 0;
         thing->onMessage(TandrelDamageMessage(owner.get(), hit.point, damage, -1, 1, velocity));
+        if (clingHook != nullptr) clingHook(thing, this, guarded);
         stopFlight();
         if (s != nullptr && !isScheduled()) scheduleNextFrame();
         return;

@@ -22,6 +22,13 @@ public:
     using Projectile::Projectile;
     ~Projectile_Goo() override;
 
+    // Told of the child the goo clings to, after her damage, and whether
+    // her guard was up (invulnerable) before it, so the damage did not
+    // land; the player's side holds her in it. Set at start-up (null:
+    // nothing holds her).
+    using ClingHook = void (*)(mud::Thing* child, Projectile_Goo* goo, bool guarded);
+    static ClingHook clingHook;
+
     Projectile_Goo* isGoo() override { return this; }
     void updateTask() override;
     void updateEffectOrigin() override;

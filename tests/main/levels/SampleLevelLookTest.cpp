@@ -84,6 +84,7 @@ TEST_F(SampleLevelLookTest, EachRoomAndTheWingsFeaturesAsThePlayerSeesThem) {
         {"look_wing_trench", "wing", {16, 21.5f, 0}, kNorth},
         {"look_wing_pit", "wing", {24.3f, 23, 0}, kNorth},
         {"look_wing_pool", "wing", {34, 22, 0.1f}, kNorth},
+        {"look_cellar", "cellar", {-7, 25, 0}, {-1, -0.3f, 0}},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.golden);

@@ -438,10 +438,10 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     const twig::LevelResource* level = twig::LevelResource::at(levl);
     EXPECT_EQ(level->getCollisionSection(), tern);
     // The three rooms, the wing beside the end room, the garden and the
-    // gallery off it, the music room beside the entry and the stage on its
-    // own.
-    EXPECT_EQ(level->getCellCount(), 8u);
-    EXPECT_EQ(level->getPortalCount(), 6u);
+    // gallery off it, the music room beside the entry, the cellar beside the
+    // end room and the stage on its own.
+    EXPECT_EQ(level->getCellCount(), 9u);
+    EXPECT_EQ(level->getPortalCount(), 7u);
     renderer.initializeRenderer(level, 64);
     // From the entry, looking along the rooms and a little down: the hall
     // and the end room through the doorways.

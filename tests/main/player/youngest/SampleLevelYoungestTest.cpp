@@ -308,9 +308,9 @@ TEST_F(SampleLevelYoungestTest, HitOnTheChuteSheTumblesAndSlidesOn) {
 
 // Goo in this program: spit of the goo kind that reaches her clings to
 // her and hurts her once, a damage message like any other (the knock-back,
-// which frees her of goo). Her struggle is entered only through the goo
-// message, which nothing in the game sends; given it with the goo that
-// clung to her, she is stuck, and the third jump release frees her.
+// which frees her of goo). Goo that clings while her grace lasts does not
+// hurt her: the goo message comes with it, she is stuck, and the third
+// jump release frees her.
 TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheThirdRelease) {
     SquadController* squad = enter(0, 1);
     ASSERT_NE(squad, nullptr);
@@ -341,7 +341,6 @@ TEST_F(SampleLevelYoungestTest, GooSpitHurtsHerAndTheGooMessageHoldsHerTillTheTh
     for (int i = 0; i < 20 && second.get() != nullptr && !clung(second); ++i) step(r, kid);
     ASSERT_TRUE(clung(second));
     EXPECT_FLOAT_EQ(game::globals.getGroupHealth(), health - 1);
-    kid->onMessage(game::GooMessage(nullptr, static_cast<game::Projectile_Goo*>(second.get())));
     step(r, kid, 3);
     EXPECT_NE(kid->getFeatures() & game::PimmetStuckInGoo::kStuckFeature, 0u);
     EXPECT_EQ(kid->getAnimId(), game::critteranim::find("stuck_idle"));
