@@ -81,6 +81,18 @@ TEST(LevelMap, APlanShowsFloorsWallsDoorwaysFeaturesAndSpots) {
     EXPECT_GT(red(pickup), 200);
     EXPECT_LT(blue(pickup), 100);
 
+    // A room no doorway joins (another level's arena), with a crate in
+    // it, is left out: the plan keeps its size.
+    s.meshes.push_back(
+        meshOf({100, 0, 0, 110, 0, 0, 110, 0, -10, 100, 0, -10}, {0, 1, 2, 0, 2, 3}));
+    addNode(s, "cell:arena", int(s.meshes.size()) - 1);
+    s.meshes.push_back(
+        meshOf({104, 0, -4, 105, 0, -4, 105, 1, -5, 104, 1, -5}, {0, 1, 2, 0, 2, 3}));
+    addNode(s, "platform:crate2", int(s.meshes.size()) - 1);
+    ASSERT_TRUE(gltf::drawLevelMap(s, options, &map, &error)) << error;
+    EXPECT_EQ(map.width, 110);
+    EXPECT_EQ(map.height, 110);
+
     gltf::GltfScene none;
     EXPECT_FALSE(gltf::drawLevelMap(none, options, &map, &error));
     EXPECT_EQ(error, "the scene names no cell (a node \"cell:NAME\")");

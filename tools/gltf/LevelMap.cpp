@@ -188,6 +188,59 @@ struct Face {
     float alpha;
 };
 
+struct Named {
+    std::string text;
+    float minX, minZ, maxX, maxZ;
+};
+
+// The plan box of a node's mesh in world axes.
+Named meshBox(const GltfScene& scene, size_t k) {
+    Named box{"", 1e30f, 1e30f, -1e30f, -1e30f};
+    const GltfNode& n = scene.nodes[k];
+    if (n.mesh < 0) return box;
+    const Mat4 m = scene.worldMatrix(int(k));
+    for (const GltfPrimitive& p : scene.meshes[size_t(n.mesh)].primitives)
+        for (uint32_t v = 0; v < p.vertexCount; ++v) {
+            const Point q = worldPoint(m, &p.positions[3 * v]);
+            box.minX = std::min(box.minX, q.x), box.maxX = std::max(box.maxX, q.x);
+            box.minZ = std::min(box.minZ, q.z), box.maxZ = std::max(box.maxZ, q.z);
+        }
+    return box;
+}
+
+// The cells that "portal:A:B" doorways join to the first cell, with their
+// plan boxes.
+std::vector<Named> joinedCells(const GltfScene& scene) {
+    std::vector<Named> all;
+    std::vector<std::pair<std::string, std::string>> doors;
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        std::string rest;
+        if (startsWith(scene.nodes[k].name, "cell:", &rest) && scene.nodes[k].mesh >= 0) {
+            Named b = meshBox(scene, k);
+            b.text = rest;
+            all.push_back(b);
+        } else if (startsWith(scene.nodes[k].name, "portal:", &rest)) {
+            const size_t colon = rest.find(':');
+            if (colon != std::string::npos)
+                doors.emplace_back(rest.substr(0, colon), rest.substr(colon + 1));
+        }
+    }
+    std::vector<Named> joined;
+    if (all.empty()) return joined;
+    std::vector<std::string> names = {all[0].text};
+    for (size_t i = 0; i < names.size(); ++i)
+        for (const auto& d : doors) {
+            const std::string* other = d.first == names[i]    ? &d.second
+                                       : d.second == names[i] ? &d.first
+                                                              : nullptr;
+            if (other != nullptr && std::find(names.begin(), names.end(), *other) == names.end())
+                names.push_back(*other);
+        }
+    for (const Named& c : all)
+        if (std::find(names.begin(), names.end(), c.text) != names.end()) joined.push_back(c);
+    return joined;
+}
+
 }  // namespace
 
 bool drawLevelMap(const GltfScene& scene, const LevelMapOptions& options, reswrite::Picture* out,
@@ -217,11 +270,17 @@ bool drawLevelMap(const GltfScene& scene, const LevelMapOptions& options, reswri
         bool wall;
     };
     std::vector<Edge> edges;
-    struct Named {
-        std::string text;
-        float minX, minZ, maxX, maxZ;
-    };
     std::vector<Named> cells, features;
+    // The plan is of the rooms the doorways join to the first cell: a room
+    // of its own (an arena another level starts in) is left out, with what
+    // lies in it.
+    std::vector<Named> joined = joinedCells(scene);
+    auto inJoined = [&joined](const Named& b) {
+        const float x = (b.minX + b.maxX) * 0.5f, z = (b.minZ + b.maxZ) * 0.5f;
+        for (const Named& c : joined)
+            if (x >= c.minX && x <= c.maxX && z >= c.minZ && z <= c.maxZ) return true;
+        return false;
+    };
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
     for (size_t k = 0; k < scene.nodes.size(); ++k) {
         const GltfNode& n = scene.nodes[k];
@@ -230,6 +289,10 @@ bool drawLevelMap(const GltfScene& scene, const LevelMapOptions& options, reswri
         const bool surface = !cell && startsWith(n.name, "surface:", &rest);
         const bool platform = !cell && !surface && startsWith(n.name, "platform:", &rest);
         if (n.mesh < 0 || !(cell || surface || platform)) continue;
+        if (cell && std::none_of(joined.begin(), joined.end(),
+                                 [&rest](const Named& c) { return c.text == rest; }))
+            continue;
+        if (!cell && !inJoined(meshBox(scene, k))) continue;
         const Mat4 m = scene.worldMatrix(int(k));
         float top = -1e30f;
         Named box{"", 1e30f, 1e30f, -1e30f, -1e30f};
