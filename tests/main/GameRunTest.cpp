@@ -640,18 +640,23 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     ASSERT_TRUE(reswrite::readPng(names.back(), &p, &error)) << error;
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
-    // The eldest in purple in the middle with the carried child's leather
-    // pack on her back, the boards below her in the lamp's light, the
-    // plaster wall above in the shade.
-    const Rgb purple{115, 52, 146}, pack{207, 108, 32}, floor{74, 48, 29}, wall{108, 99, 84};
+    // The eldest's purple trousers in the middle, the carried child's orange
+    // head over the pack on her back, the boards below her in the lamp's
+    // light, the plaster wall above in the shade; the figures' spots are
+    // looked for within a few pixels, as their idle sways them.
+    const Rgb purple{66, 50, 108}, orange{200, 105, 32}, floor{74, 48, 29}, wall{108, 99, 84};
     const struct {
-        int x, y;
+        int x, y, reach;
         Rgb want;
-    } spots[] = {{282, 250, purple}, {320, 250, pack}, {60, 440, floor}, {320, 40, wall}};
+    } spots[] = {
+        {318, 330, 14, purple}, {320, 230, 14, orange}, {60, 440, 0, floor}, {320, 40, 0, wall}};
     for (const auto& s : spots) {
+        bool found = false;
+        for (int y = s.y - s.reach; y <= s.y + s.reach && !found; ++y)
+            for (int x = s.x - s.reach; x <= s.x + s.reach && !found; ++x)
+                found = near(at(p, x, y), s.want, 40);
         const Rgb got = at(p, s.x, s.y);
-        EXPECT_TRUE(near(got, s.want, 40))
-            << s.x << "," << s.y << ": " << got.r << " " << got.g << " " << got.b;
+        EXPECT_TRUE(found) << s.x << "," << s.y << ": " << got.r << " " << got.g << " " << got.b;
     }
 
     const std::string golden = std::string(TANDREL_TESTS_DIR) + "/golden/rooms_first_frame.png";

@@ -116,13 +116,23 @@ bool isPlayerLocation(const mud::NodeGraph* graph, const char* name) {
 }
 
 // The names the level can be started at, comma-separated, in graph order.
+// The names, comma-separated; a list too long for out ends with ", ..."
+// after the last whole name.
 void listPlayerLocations(const mud::NodeGraph* graph, char* out, size_t size) {
     out[0] = '\0';
+    size_t used = 0;
     for (mud::Node** it = graph->nodesBegin; it != graph->nodesEnd; ++it) {
         mud::Node* n = *it;
         if (n == nullptr || n->isPlayerLocationNode() == nullptr) continue;
-        if (out[0] != '\0') bent::strlcat(out, ", ", static_cast<unsigned>(size));
+        const char* sep = used != 0 ? ", " : "";
+        const size_t need = std::strlen(sep) + std::strlen(n->name());
+        if (used + need + 5 >= size) {
+            if (used + 5 < size) bent::strlcat(out, ", ...", static_cast<unsigned>(size));
+            return;
+        }
+        bent::strlcat(out, sep, static_cast<unsigned>(size));
         bent::strlcat(out, n->name(), static_cast<unsigned>(size));
+        used += need;
     }
 }
 
@@ -288,10 +298,10 @@ const char* GameLevel::knownLocator(const char* locator) const {
         return locator;
     // A start from nowhere would put the children against a wall with the
     // camera inside them: say so, and start where the level starts.
-    char names[600];
+    char names[1600];
     listPlayerLocations(sim->levelGraph, names, sizeof names);
     const bool startSpot = isPlayerLocation(sim->levelGraph, kStartSpot);
-    char message[900];
+    char message[1900];
     std::snprintf(message, sizeof message,
                   "level \"%s\" has no locator \"%s\"; its locators are: %s. %s", m_name, locator,
                   names[0] != '\0' ? names : "none",

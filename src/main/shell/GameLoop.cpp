@@ -13,6 +13,7 @@ extern "C" {
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Disk.h"
 #include "elem/bent/math/Color4f.h"
+#include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/MallocHeap.h"
 #include "elem/mud/nodes/GameStateVar.h"
@@ -417,7 +418,13 @@ void gameUpdate(int ticks) {
 }
 
 void gameRenderFrame(float dt) {
-    if (s_gameloop != nullptr) s_gameloop->renderFrame(dt);
+    if (s_gameloop == nullptr) return;
+    // Drawing takes random numbers of its own stream, so the game's own do
+    // not depend on how many frames were drawn.
+    static bent::RandomStream* s_drawingRandom = new bent::RandomStream();
+    bent::RandomStream* previous = bent::setDefaultRandomStream(s_drawingRandom);
+    s_gameloop->renderFrame(dt);
+    bent::setDefaultRandomStream(previous);
 }
 
 void gameShutdown() {

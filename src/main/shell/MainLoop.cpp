@@ -7,7 +7,6 @@
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/gamecube/Hardware.h"
-#include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackMem.h"
 #include "elem/mud/render/SurfaceLoadHook.h"
@@ -50,7 +49,6 @@ constexpr int kGeometryBufferSize = 0x7a800;
 constexpr int kFifoSize = 0x10000;
 
 game::StartOptions s_options;
-bent::RandomStream* s_drawingRandom = nullptr;
 rancid::DisplayOptions s_displayOptions;
 
 // Lists every resource type the program accepts.
@@ -86,7 +84,6 @@ int startUp(int argc, char** argv) {
     startCheckResetTask();
 
     gLockClock.getSharedOption()->set(1);
-    s_drawingRandom = new bent::RandomStream();
     static std::vector<char> scratch(kScratchStackSize);
     bent::stackAllocInitThread(scratch.data(), kScratchStackSize);
 
@@ -183,9 +180,7 @@ void mainLoopPass() {
 
     const int frameBefore = rancid::getFrameNumber();
     if (!s_options.noRender) {
-        bent::RandomStream* previous = bent::setDefaultRandomStream(s_drawingRandom);
         gameRenderFrame(dt);
-        bent::setDefaultRandomStream(previous);
         ++gFrameCount;
         gFrameRate = ticks != 0 ? mud::g_updateTicksPerSecond / static_cast<float>(ticks)
                                 : mud::g_updateTicksPerSecond;

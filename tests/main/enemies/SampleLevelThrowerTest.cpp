@@ -63,6 +63,20 @@ protected:
         return c;
     }
     static game::Critter* thrower() { return find("generator:thrower:1:1:10"); }
+    // Every critter but the squad and the one named stands idle, so the
+    // only projectiles in flight are its own.
+    static void quietAllBut(const game::Critter* keep) {
+        game::SquadController* squad = game::SquadController::getController();
+        for (game::Critter* c : game::Critter::getCritterList()) {
+            bool member = false;
+            for (int i = 0; squad != nullptr && i < game::SquadController::kMembers; ++i)
+                member = member || squad->getPlayer(i) == c;
+            if (member || c == keep || c->control == nullptr) continue;
+            auto* d = static_cast<game::AIDispatch*>(c->control);
+            d->killOtherThreads();
+            d->spawnMissions("idle");
+        }
+    }
     static game::Critter* cannon() { return find("generator:cannon:1:1:10"); }
     static void put(game::Critter* c, const bent::Vec3f& at, float heading) {
         mud::Cell* from = c->getThingCell();
@@ -193,6 +207,7 @@ TEST_F(SampleLevelThrower, AMovingChildIsLed) {
 TEST_F(SampleLevelThrower, AChildOutOfRangeIsNotThrownAt) {
     game::Critter* t = meet("hall", "generator:thrower:1:1:10");
     ASSERT_NE(t, nullptr);
+    quietAllBut(t);
     game::Critter* c = child();
     const auto place = [&](float dx) {
         put(c, bent::Vec3f(thrower()->position.x + dx, thrower()->position.y, c->position.z),
@@ -214,9 +229,14 @@ TEST_F(SampleLevelThrower, AChildOutOfRangeIsNotThrownAt) {
     int ticks = 0;
     for (; ticks < 30 * 5 && thrower()->alert != 0; ++ticks) tickWithCamera();
     EXPECT_EQ(thrower()->alert, 0) << "the attack ended";
-    for (int i = 0; i < 30 * 2; ++i) tickWithCamera();
+    // Critters that wake near the first room start their scripts again.
+    for (int i = 0; i < 30 * 2; ++i) {
+        quietAllBut(t);
+        tickWithCamera();
+    }
     eggs = game::Projectile::liveCount();
     for (int i = 0; i < 30 * 3; ++i) {
+        quietAllBut(t);
         tickWithCamera();
         eggs = std::max(eggs, game::Projectile::liveCount());
     }

@@ -136,11 +136,13 @@ protected:
         g->warp(Vec3f(-3.0f, 27.5f, g->getPos().z), mud::coords::orient(1.5707964f, 0.0f, 0.0f),
                 g->getThingCell());
         behaviour->spawnMissions("idle");
-        // The room's cannon and the hall's thrower stand idle: their shots
-        // would count among the projectiles.
-        quiet({"cannon", "thrower"});
+        // The room's cannon, the hall's thrower and the cellar's spitting
+        // lizard stand idle: their shots would count among the projectiles.
+        quiet({"cannon", "thrower", "lizard"});
         // As long as its walk to that end took: the squad settles in.
         tick(200);
+        // Those that woke meanwhile start their scripts again.
+        quiet({"cannon", "thrower", "lizard"});
     }
     static game::Critter* grumbler() {
         bent::StackArray<mud::Thing*> found;

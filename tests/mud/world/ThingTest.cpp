@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "elem/bent/memory/StackMem.h"
@@ -257,7 +258,11 @@ TEST_F(World, BoxesStopAtTheFirstHitOrCombineAll) {
     EXPECT_NEAR(all.normal.x, 0.70710677f, 1e-6f);
     EXPECT_NEAR(all.normal.y, 0.70710677f, 1e-6f);
     EXPECT_EQ(all.normal.z, 0.0f);
-    EXPECT_EQ(missing.asked, 1);
+    // Asked by the combining query, and by the first one when it came
+    // before the first hit in the tree's order.
+    const bool missingFirst = std::find(order.begin(), order.end(), &missing) <
+                              std::find(order.begin(), order.end(), firstHit);
+    EXPECT_EQ(missing.asked, missingFirst ? 2 : 1);
 
     // Spheres stop at the first hit too.
     mud::SimCollisionResult s;
