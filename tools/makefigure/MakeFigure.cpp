@@ -76,6 +76,15 @@ std::vector<Character> cast() {
                                 "attack_windup", "attack", "defeat", "gloating", "hit_flight_idle",
                                 "hit_wall", "hit_slump", "hit_slump_idle", "hit_getup"}};
     grumbler.henchman = true;
+    // The yard's henchmen: the grumbler's build, hooks for hands, and the
+    // clips of the blast, throw and panic kinds.
+    gltf::FigureStyle yardhand = grumbler;
+    yardhand.cloth = {0.3f, 0.3f, 0.65f};
+    yardhand.clips.insert(yardhand.clips.end(), {"idle_1", "idle_2", "throw_left", "throw_right",
+                                                 "crouch", "run_scared"});
+    yardhand.hooks = true;
+    // Boxes, as the disc's other characters still are.
+    yardhand.boxes = true;
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -89,6 +98,7 @@ std::vector<Character> cast() {
           true}},
         {"pimmetpack", pack},
         {"grumbler", grumbler},
+        {"yardhand", yardhand},
     };
 }
 
@@ -106,6 +116,7 @@ void dress(std::vector<Character>& characters) {
         {"pimmet", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
         {"pimmetpack", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
         {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
+        {"yardhand", gltf::FigureLook::Cap, {0.2f, 0.2f, 0.25f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)

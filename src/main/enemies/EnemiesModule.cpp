@@ -1,6 +1,7 @@
 #include "main/enemies/EnemiesModule.h"
 
 #include "main/critters/AIDispatch.h"
+#include "main/enemies/BlastAndHookRegistrations.h"
 #include "main/enemies/CannonMissions.h"
 #include "main/enemies/FaceChildrenForAnimMission.h"
 #include "main/enemies/HenchmenControl.h"
@@ -22,6 +23,7 @@ void initEnemiesModule() {
     AIDispatch::registerMissionFactory("cannon_attack", cannonAttackMission);
     registerRatMissions();
     registerSnakeAndToadMissions();
+    registerBlastAndHookMissions();
 }
 
 }  // namespace game
