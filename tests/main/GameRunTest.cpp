@@ -218,28 +218,28 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
                     // Down twice to "Options", A, down to the effects slider.
-                    "560 pad 0 DOWN\n564 pad 0\n570 pad 0 DOWN\n574 pad 0\n"
-                    "580 pad 0 A\n584 pad 0\n700 pad 0 DOWN\n704 pad 0\n"
+                    "592 pad 0 DOWN\n596 pad 0\n602 pad 0 DOWN\n606 pad 0\n"
+                    "612 pad 0 A\n616 pad 0\n732 pad 0 DOWN\n736 pad 0\n"
                     // The effects slider left four times, each push with its sound.
-                    "1000 pad 0 LEFT\n1004 pad 0\n1060 pad 0 LEFT\n1064 pad 0\n"
-                    "1120 pad 0 LEFT\n1124 pad 0\n1180 pad 0 LEFT\n1184 pad 0\n"
-                    "1300 reset down\n1304 reset up\n",
+                    "1032 pad 0 LEFT\n1036 pad 0\n1092 pad 0 LEFT\n1096 pad 0\n"
+                    "1152 pad 0 LEFT\n1156 pad 0\n1212 pad 0 LEFT\n1216 pad 0\n"
+                    "1332 reset down\n1336 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1290));
+    ASSERT_GT(w.left.size(), at(1322));
     // What a push adds to the menu's music, heard over the half second after it.
     auto rise = [&](double push) {
         return wavprobe::rms(w.left, at(push), at(push + 30)) -
                wavprobe::rms(w.left, at(push - 40), at(push));
     };
-    EXPECT_GT(wavprobe::rms(w.left, at(900), at(995)), 0.01) << "the menu's music";
+    EXPECT_GT(wavprobe::rms(w.left, at(932), at(1027)), 0.01) << "the menu's music";
     // The first push sets medium and its sound is heard; at silence (the
     // third push on) the pushes add nothing.
-    EXPECT_GT(rise(1000), 0.004);
-    EXPECT_LT(std::abs(rise(1180)), 0.001);
+    EXPECT_GT(rise(1032), 0.004);
+    EXPECT_LT(std::abs(rise(1212)), 0.001);
 }
 
 // What a frame of the boot chain shows.
@@ -587,7 +587,7 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
 TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
-    GameRun r = run({"loc/levels/rooms"}, "240 reset down\n244 reset up\n", TANDREL_SAMPLE_DISC,
+    GameRun r = run({"loc/levels/rooms"}, "300 reset down\n304 reset up\n", TANDREL_SAMPLE_DISC,
                     "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
@@ -596,7 +596,7 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(frames)) {
         const std::string name = e.path().string();
-        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 220) names.push_back(name);
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 280) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
@@ -668,13 +668,13 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     const char* input =
         // The camera swings round behind her, so she turns by short pushes
         // of the stick and walks on ahead.
-        "200 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
-        "290 pad 0 stick=127,0\n"  // a turn to the east
-        "360 pad 0 stick=0,127\n"  // along the strip into the pool
-        "705 pad 0 stick=127,0\n"  // a turn to the north
-        "755 pad 0 stick=0,127\n"  // over the boards
-        "835 pad 0\n"
-        "960 reset down\n964 reset up\n";
+        "232 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
+        "322 pad 0 stick=127,0\n"  // a turn to the east
+        "392 pad 0 stick=0,127\n"  // along the strip into the pool
+        "737 pad 0 stick=127,0\n"  // a turn to the north
+        "787 pad 0 stick=0,127\n"  // over the boards
+        "867 pad 0\n"
+        "992 reset down\n996 reset up\n";
     const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
     GameRun r = run({"loc/levels/rooms", "wing"}, input, TANDREL_SAMPLE_DISC,
                     "TANDREL_AUDIO_OUT='" + wav + "' TANDREL_STATE='" + state + "'");
@@ -701,7 +701,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     auto at = [&](double retrace) {
         return static_cast<size_t>(std::max(0.0, retrace / 59.94 - start) * w.rate);
     };
-    ASSERT_GT(w.left.size(), at(950));
+    ASSERT_GT(w.left.size(), at(982));
 
     // The eldest's walk sounds (content/characters/quessa.res) and the
     // boards' wood steps (content/startup.res/sounds/footfalls).
@@ -716,16 +716,16 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     };
 
     // Standing before the walk and after it: the level's music, no steps.
-    for (double from : {150.0, 860.0}) {
+    for (double from : {182.0, 892.0}) {
         SCOPED_TRACE(from);
         EXPECT_GT(wavprobe::rms(w.left, at(from), at(from + 45)), 0.01);
         EXPECT_GT(wavprobe::toneLevel(w.left, at(from), at(from + 45), 220, w.rate), 0.01);
         EXPECT_TRUE(during(from, from + 45).empty());
     }
-    EXPECT_TRUE(during(850, 960).empty());
+    EXPECT_TRUE(during(882, 992).empty());
 
     // Along the strip: her own steps at an even pace, left and right in turn.
-    const std::vector<Step> floor = during(320, 680);
+    const std::vector<Step> floor = during(352, 712);
     ASSERT_GE(floor.size(), 12u);
     std::vector<size_t> gaps;
     for (size_t i = 1; i < floor.size(); ++i) gaps.push_back(floor[i].at - floor[i - 1].at);
@@ -744,7 +744,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     }
 
     // Over the boards: the wood steps, and none of her own among them.
-    const std::vector<Step> north = during(700, 850);
+    const std::vector<Step> north = during(732, 882);
     size_t first = north.size(), last = 0;
     for (size_t i = 0; i < north.size(); ++i) {
         if (north[i].hz != woodOne && north[i].hz != woodTwo) continue;
@@ -812,12 +812,12 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         "120 pad 0 A\n124 pad 0\n"  // the title card
         "250 pad 0 A\n254 pad 0\n"  // the movie is skipped
         "400 pad 0 A\n404 pad 0\n"  // the splash
-        "560 pad 0\n"               // the menu: "New game" is focused first
-        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked
-        "740 pad 0 A\n744 pad 0\n"  // the first slot (the saving page stays six seconds)
-        "1200 pad 0 stick=0,127\n"  // the walk
-        "1370 pad 0\n"
-        "1400 reset down\n1404 reset up\n";
+        "592 pad 0\n"               // the menu: "New game" is focused first
+        "612 pad 0 A\n616 pad 0\n"  // new game: the card is checked
+        "772 pad 0 A\n776 pad 0\n"  // the first slot (the saving page stays six seconds)
+        "1232 pad 0 stick=0,127\n"  // the walk
+        "1422 pad 0\n"
+        "1432 reset down\n1436 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const std::string state = folder + "/state.txt";
@@ -867,7 +867,7 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
     EXPECT_GT(y1 - y0, 8.0f);
     EXPECT_NEAR(x1, x0, 0.01f);
 
-    const std::string first = lastFrameBefore(frames, 1200), last = lastFrameBefore(frames, 1400);
+    const std::string first = lastFrameBefore(frames, 1232), last = lastFrameBefore(frames, 1432);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
@@ -903,8 +903,8 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
     // "New game" (the first button), A, A on the first slot of the new card.
     GameRun made = run({"-nosound"},
                        boot +
-                           "580 pad 0 A\n584 pad 0\n"
-                           "740 pad 0 A\n744 pad 0\n1600 reset down\n1604 reset up\n",
+                           "612 pad 0 A\n616 pad 0\n"
+                           "772 pad 0 A\n776 pad 0\n1632 reset down\n1636 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
@@ -913,8 +913,8 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
     GameRun loaded =
         run({"-nosound"},
             boot +
-                "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
-                "1400 reset down\n1404 reset up\n",
+                "592 pad 0 DOWN\n596 pad 0\n612 pad 0 A\n616 pad 0\n1032 pad 0 A\n1036 pad 0\n"
+                "1432 reset down\n1436 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     const StateStart resumed = readStateStart(loadState);
@@ -937,7 +937,8 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
     ASSERT_EQ(r.status, 0) << r.out;
     const char* says =
         "level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators are: startspot, "
-        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden. "
+        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden, "
+        "yard_target, yard. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

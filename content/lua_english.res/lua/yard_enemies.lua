@@ -1,14 +1,15 @@
 -- The yard west of the hall: one of each of the blast, cannon, throw and
 -- panic kinds, all in the yard hand's body (the grumbler's build with
 -- hooks for hands, an egg carton and the clips these kinds play). Each
--- sleeps until the player comes near, as the grumbler does, and the
+-- sleeps until the player comes within 6 units (so the hall and the end
+-- room beyond its walls stay out of its reach), and the
 -- children's shots hurt each but the cannon.
 local function yardhand(t)
     t.resourceName = "yardhand"
     t.baseCollisionRadius = 0.39
     t.collisionAspectRatio = 3.1667
     t.anchorZ = -1.235
-    t.awakeDistance = t.awakeDistance or 12
+    t.awakeDistance = t.awakeDistance or 6
     t.farClip = 40
     t.sleepDistance = 0
     t.awareness = 8
@@ -20,8 +21,8 @@ end
 -- halfway through "attack_1"; the blast flies airBlastSpeed units a second.
 species.yardblaster = yardhand({
     walkSpeed = 1, runSpeed = 3, runAnimSpeed = 3.5, hitPoints = 2, damage = 5,
-    specialAI = "henchman", detectDistance = 6, detectAngle = 360, hearingDistance = 4,
-    attackDistance = 4, quitDistance = 9,
+    specialAI = "henchman", detectDistance = 5, detectAngle = 360, hearingDistance = 3,
+    attackDistance = 4, quitDistance = 8,
     airBlastFXName = "characters/yardhand/fx/fx_airblast",
     airBlastDamageAfterAnimProgress = 0.5, airBlastFxMarkerName = "m_fx", airBlastSpeed = 8,
     defaultScript = "fluteblast_postup",
@@ -32,8 +33,8 @@ species.yardblaster = yardhand({
 -- she gives up.
 species.bellows = yardhand({
     walkSpeed = 1, runSpeed = 3, hitPoints = 2, damage = 5,
-    specialAI = "henchman", detectDistance = 7, detectAngle = 360, hearingDistance = 4,
-    attackRange = 6, pauseBetweenAttacks = 1.5, pauseBetweenBellows = 0.2,
+    specialAI = "henchman", detectDistance = 5, detectAngle = 360, hearingDistance = 3,
+    attackRange = 5, pauseBetweenAttacks = 1.5, pauseBetweenBellows = 0.2,
     numBellowsPerAttack = 2, canMoveAfterAnimFrame = 0,
     airBlastFXName = "characters/yardhand/fx/fx_airblast",
     airBlastDamageAfterAnimProgress = 0.4, airBlastSpeed = 8,
@@ -53,8 +54,8 @@ species.yardcannon = yardhand({
 -- It walks its beat with its egg carton and throws eggs at a child it sees.
 species.yardthrower = yardhand({
     walkSpeed = 1, runSpeed = 3.5, hitPoints = 2, damage = 5,
-    specialAI = "henchman", detectDistance = 6, detectAngle = 360, quitDistance = 9,
-    hearingDistance = 4,
+    specialAI = "henchman", detectDistance = 5, detectAngle = 360, quitDistance = 8,
+    hearingDistance = 3,
     missileFX = "characters/thrower/fx/fx_egg", missileGravity = 20,
     pickTime = 0.1, throwTime = 0.35, attackPause = 1.5, attackTurnSpeed = 360,
     defaultScript = "thrower_patrol yard_beat",
@@ -64,8 +65,8 @@ species.yardthrower = yardhand({
 -- and crouches while the child is within cowerDistance.
 species.hookthrower = yardhand({
     walkSpeed = 1, runSpeed = 3.5, hitPoints = 3, damage = 8,
-    specialAI = "henchman", detectDistance = 8, detectAngle = 360, quitDistance = 11,
-    hearingDistance = 4,
+    specialAI = "henchman", detectDistance = 6, detectAngle = 360, quitDistance = 9,
+    hearingDistance = 3,
     missileFX = "characters/yardhand/fx/fx_barrel", missileGravity = 20,
     pickTime = 0.1, throwTime = 0.4, attackPauseL = 1.2, attackPauseR = 1.8,
     barrelSpeed = 7, barrelAngle = 20, cowerDistance = 2.5, attackTurnSpeed = 360,
