@@ -31,14 +31,16 @@ struct Kind {
     // scarper comes first: a stray apple meant for another would defeat it.
     float x, y;
     int damage;
+    // The golden frame of its first shot, for the kinds that have one.
+    const char* golden;
 };
 const Kind kKinds[] = {
-    {"scarper", "generator:scarper:1:1:10", -10.5f, 13.0f, 0},
-    {"yardblaster", "generator:yardblaster:1:1:10", -10.0f, 15.0f, 5},
-    {"bellows", "generator:bellows:1:1:10", -10.0f, 15.5f, 5},
-    {"yardcannon", "generator:yardcannon:1:1:10", -13.5f, 16.5f, 0},
-    {"yardthrower", "generator:yardthrower:1:1:10", -12.5f, 14.0f, 5},
-    {"hookthrower", "generator:hookthrower:1:1:10", -12.0f, 16.5f, 8},
+    {"scarper", "generator:scarper:1:1:10", -10.5f, 13.0f, 0, nullptr},
+    {"yardblaster", "generator:yardblaster:1:1:10", -10.0f, 15.0f, 5, "yard_air_blast"},
+    {"bellows", "generator:bellows:1:1:10", -10.0f, 15.5f, 5, nullptr},
+    {"yardcannon", "generator:yardcannon:1:1:10", -13.5f, 16.5f, 0, nullptr},
+    {"yardthrower", "generator:yardthrower:1:1:10", -12.5f, 14.0f, 5, nullptr},
+    {"hookthrower", "generator:hookthrower:1:1:10", -12.0f, 16.5f, 8, "yard_barrel"},
 };
 
 class SampleLevelYard : public LevelTest {
@@ -118,7 +120,11 @@ TEST_F(SampleLevelYard, EachKindHurtsTheChildAndApplesDefeatItButTheCannon) {
         for (int i = 0; i < 30 * 8 && hurtAt < 0; ++i) {
             frames(1);
             if (health() < before) hurtAt = i;
-            if (game::Projectile::liveCount() > live) ++shots;
+            if (game::Projectile::liveCount() > live && ++shots == 1 && k.golden != nullptr) {
+                // The attack in flight, as the player sees it.
+                frames(4);
+                EXPECT_TRUE(shown(k.golden));
+            }
             live = game::Projectile::liveCount();
         }
         if (k.damage > 0) {
