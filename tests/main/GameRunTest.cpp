@@ -622,7 +622,7 @@ TEST_F(GameRunTest, AMoviesSoundKeepsToItsPictures) {
 TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
-    GameRun r = run({"loc/levels/rooms"}, "240 reset down\n244 reset up\n", TANDREL_SAMPLE_DISC,
+    GameRun r = run({"loc/levels/rooms"}, "300 reset down\n304 reset up\n", TANDREL_SAMPLE_DISC,
                     "TANDREL_FRAMES='" + frames + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.log.find("disc open rooms_english.res"), std::string::npos) << r.log;
@@ -631,7 +631,7 @@ TEST_F(GameRunTest, TheSampleLevelStartsWithTheSquadAtItsStartSpot) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(frames)) {
         const std::string name = e.path().string();
-        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 220) names.push_back(name);
+        if (std::atoi(name.c_str() + name.rfind('-') + 1) < 280) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
@@ -1001,7 +1001,8 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
         "prop_home_2, prop_home_3, stage_wing_l, stage_wing_r, gset11, gset12, gset21, gset22, "
         "gset31, gset32, gset41, gset42, gset51, gset52, "
         "gallery_swordsman, gallery_butler, gallery_seamstress, gallery_webspider, "
-        "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery, cellar. "
+        "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery, cellar, "
+        "yard_target, yard. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

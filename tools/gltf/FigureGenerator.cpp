@@ -409,6 +409,29 @@ GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
         swingClip(a, 1, 0, {0, 0.5f, 1.0f}, {lean, lean + 0.1f, lean});
     } else if (name == "hit_wall") {
         swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0.8f, -0.4f, 0.6f});
+    } else if (name == "idle_2") {
+        // A look round, the arms settling.
+        swingClip(a, 2, 2, {0, 0.6f, 1.2f}, {0, 0.7f, 0});
+        swingClip(a, 1, 0, {0, 0.6f, 1.2f}, {0, 0.15f, 0});
+    } else if (name == "throw_left" || name == "throw_right") {
+        // One arm from behind the head over and forward.
+        const int arm = name == "throw_left" ? 3 : 4;
+        swingClip(a, arm, 0, {0, 0.3f, 0.5f, 0.8f}, {0, 2.6f, 0.8f, 0});
+        swingClip(a, 1, 0, {0, 0.3f, 0.5f, 0.8f}, {0, -0.15f, 0.3f, 0});
+    } else if (name == "crouch") {
+        // Bent double, the arms over the head.
+        swingClip(a, 1, 0, {0, 0.3f, 1.0f}, {0, 0.7f, 0.7f});
+        swingClip(a, 3, 0, {0, 0.3f, 1.0f}, {0, 2.6f, 2.6f});
+        swingClip(a, 4, 0, {0, 0.3f, 1.0f}, {0, 2.6f, 2.6f});
+    } else if (name == "run_scared") {
+        const std::vector<float> t = {0, 0.12f, 0.24f, 0.36f, 0.48f};
+        const std::vector<float> swing = {1.0f, 0, -1.0f, 0, 1.0f};
+        std::vector<float> back;
+        for (float v : swing) back.push_back(-v);
+        swingClip(a, 5, 0, t, swing);
+        swingClip(a, 6, 0, t, back);
+        swingClip(a, 3, 0, {0, 0.48f}, {2.8f, 2.8f});
+        swingClip(a, 4, 0, {0, 0.48f}, {2.8f, 2.8f});
     } else if (name == "idle_1") {
         swingClip(a, 2, 2, {0, 0.5f, 1.5f, 2}, {0, 0.5f, -0.5f, 0});
     } else if (name == "run") {
@@ -941,13 +964,19 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     if (character && style.henchman) {
         // The weapon's head across the right hand, the chest where effects
         // play, the mouth.
-        const struct {
+        struct MarkerAt {
             const char* name;
             int parent;
             std::array<float, 3> at;
-        } kHenchmanMarkers[] = {
+        };
+        std::vector<MarkerAt> markers = {
             {"m_gun", 4, kGunAt}, {"m_fx", 1, {0, 0.15f, 0.3f}}, {"mouth", 2, {0, 0.12f, 0.1f}}};
-        for (const auto& m : kHenchmanMarkers) {
+        // The yard's henchmen: hooks for hands and an egg carton at the hip.
+        if (style.hooks)
+            markers.insert(markers.end(), {{"L_hook", 3, {-kGunAt[0], kGunAt[1], kGunAt[2]}},
+                                           {"R_hook", 4, kGunAt},
+                                           {"m_eggcarton", 1, {0.3f, 0.15f, -0.1f}}});
+        for (const auto& m : markers) {
             GltfNode n;
             n.name = m.name;
             n.parent = m.parent;
@@ -971,13 +1000,14 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
     s.nodes.push_back(body);
     s.roots = {pack ? ownJoints : 0, int(s.nodes.size()) - 1};
     const int boxes = character ? kBoxCount + 1 : kBoxCount;
+    const bool rounded = character && !style.boxes;
 
     GltfMesh mesh;
     mesh.name = "figure";
-    if (character) {
+    if (rounded) {
         addCharacterMesh(s, mesh, rig, style, seat, tank, stilt, stiltSection);
     }
-    const int materials = character ? 0 : 2;
+    const int materials = rounded ? 0 : 2;
     for (int m = 0; m < materials; ++m) {
         GltfPrimitive p;
         p.material = m;
@@ -986,7 +1016,7 @@ GltfScene buildFigure(const FigureStyle& style, bool character) {
         mesh.primitives.push_back(p);
     }
     s.meshes.push_back(mesh);
-    if (!character) {
+    if (!rounded) {
         GltfMaterial cloth;
         cloth.name = "cloth";
         cloth.baseColourFactor = {style.cloth[0], style.cloth[1], style.cloth[2], 1};

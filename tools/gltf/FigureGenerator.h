@@ -55,6 +55,12 @@ struct FigureStyle {
     // right hand), "m_fx" (the chest) and "mouth", and an "attack" that
     // brings the weapon down in front instead of the youngest's bite.
     bool henchman = false;
+    // With henchman: the markers "L_hook" and "R_hook" (the hands) and
+    // "m_eggcarton" (the hip).
+    bool hooks = false;
+    // The plain figure's boxes for a character's mesh (its joints, markers
+    // and clips as a character's).
+    bool boxes = false;
     // The hair's colour (a cap's, horns').
     std::array<float, 3> hair{0.3f, 0.18f, 0.1f};
     FigureLook look = FigureLook::Plain;

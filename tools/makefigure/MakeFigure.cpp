@@ -119,6 +119,13 @@ std::vector<Character> cast() {
             gruskClips.push_back("gset" + std::to_string(set) + end);
     gltf::FigureStyle grusk{1.2f, {0.2f, 0.2f, 0.25f}, {0.85f, 0.75f, 0.6f}, gruskClips};
     grusk.henchman = true;
+    // The yard's henchmen: the grumbler's build, hooks for hands, and the
+    // clips of the blast, throw and panic kinds.
+    gltf::FigureStyle yardhand = grumbler;
+    yardhand.cloth = {0.3f, 0.3f, 0.65f};
+    yardhand.clips.insert(yardhand.clips.end(), {"idle_1", "idle_2", "throw_left", "throw_right",
+                                                 "crouch", "run_scared"});
+    yardhand.hooks = true;
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -133,6 +140,7 @@ std::vector<Character> cast() {
         {"pimmetpack", pack},
         {"grumbler", grumbler},
         {"grusk", grusk},
+        {"yardhand", yardhand},
     };
 }
 
@@ -151,6 +159,7 @@ void dress(std::vector<Character>& characters) {
         {"pimmetpack", gltf::FigureLook::Buns, {0.45f, 0.25f, 0.1f}},
         {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
         {"grusk", gltf::FigureLook::Cap, {0.1f, 0.1f, 0.1f}},
+        {"yardhand", gltf::FigureLook::Cap, {0.2f, 0.2f, 0.25f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)

@@ -72,12 +72,14 @@ bool CannonAttackMission::fire() {
     const char* ball = speciesString(c, "fxCannonball", kDefaultBall);
     ProjectileData* kind = ProjectileData::find(ball);
     if (kind == nullptr) return report(c, target, "its ball has no projectiles record");
-    const float g = std::fabs(kind->gravity);
+    const mud::ConfigTable* t = c->species != nullptr ? &c->species->config : nullptr;
+    const float angle = t != nullptr ? t->getFloat("launchAngle", kind->launchAngle, -89.0f, 89.0f)
+                                     : kind->launchAngle;
+    const float g = std::fabs(t != nullptr ? t->getFloat("gravity", kind->gravity) : kind->gravity);
     if (!(g >= kMinGravity)) return report(c, target, "its ball has no gravity");
     const bent::Vec3f to = locator->getWorldPosition();
     bool solved = false;
-    const bent::Vec3f v =
-        Projectile::calcImpulse(from, to, kind->launchAngle * kDegrees, g, &solved);
+    const bent::Vec3f v = Projectile::calcImpulse(from, to, angle * kDegrees, g, &solved);
     if (!solved || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
         return report(c, target, "out of reach at its launch angle");
     auto* shot =
@@ -104,13 +106,19 @@ bent::DispatchResult AICannonMission::update() {
 }
 
 bool AICannonMission::parseArgs(const char* args, float* seconds, char* name) {
-    if (args == nullptr || !std::isdigit(static_cast<unsigned char>(args[0]))) return false;
-    const char* space = std::strchr(args, ' ');
+    if (args == nullptr) return false;
+    // Only the first kArgsSize - 1 characters count.
+    char copy[kArgsSize];
+    const size_t n = strnlen(args, kArgsSize - 1);
+    std::memcpy(copy, args, n);
+    copy[n] = '\0';
+    if (!std::isdigit(static_cast<unsigned char>(copy[0]))) return false;
+    char* space = std::strchr(copy, ' ');
     if (space == nullptr || space[1] == '\0') return false;
     long whole = 0;
-    for (const char* p = args; p < space && std::isdigit(static_cast<unsigned char>(*p)); ++p)
+    for (const char* p = copy; p < space && std::isdigit(static_cast<unsigned char>(*p)); ++p)
         whole = std::min<long>(whole * 10 + (*p - '0'), kMaxPeriod);
-    *seconds = float(whole);
+    *seconds = float(std::max<long>(whole, kMinPeriod));
     copyName(name, space + 1);
     return true;
 }

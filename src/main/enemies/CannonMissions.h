@@ -19,7 +19,11 @@ class AIDispatch;
 //   target no arc reaches at that angle;
 // - a body without "m_gun" fires from the critter's own position;
 // - a "cannon" argument with no space, nothing after it, or no whole
-//   number before it starts nothing; a period written 2.5 waits 2 s.
+//   number before it starts nothing; a period written 2.5 waits 2 s, one
+//   of 0 waits kMinPeriod; only the first kArgsSize - 1 characters of the
+//   argument are read, and the locator is cut to kTargetSize - 1.
+// - The species' "launchAngle" (degrees, within +-89) and "gravity" take
+//   the place of the ball kind's where the species has them.
 class CannonAttackMission : public AIMission {
 public:
     static constexpr int kAttackAnim = 100;
@@ -41,6 +45,8 @@ class AICannonMission : public AIMission {
 public:
     // The longest period read, in seconds.
     static constexpr int kMaxPeriod = 3600;
+    static constexpr int kMinPeriod = 1;
+    static constexpr int kArgsSize = 120;
 
     AICannonMission(float seconds, const char* target);
     bent::DispatchResult update() override;

@@ -1,6 +1,7 @@
 #include "main/enemies/EnemiesModule.h"
 
 #include "main/critters/AIDispatch.h"
+#include "main/enemies/BlastAndHookRegistrations.h"
 #include "main/enemies/CannonMissions.h"
 #include "main/enemies/CrabBeeSpiderLizardRegistrations.h"
 #include "main/enemies/FaceChildrenForAnimMission.h"
@@ -26,6 +27,7 @@ void initEnemiesModule() {
     registerSnakeAndToadMissions();
     registerLaterEnemyMissions();
     registerCrabBeeSpiderLizardMissions();
+    registerBlastAndHookMissions();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
+#include "main/critters/missions/TurnToMission.h"
 #include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/HenchmenControl.h"
@@ -268,6 +269,28 @@ bent::DispatchResult EggThrowerAttackMission::handleThrow() {
     return ThrowerAttackMission::handleThrow();
 }
 
+bent::DispatchResult EggThrowerAttackMission::handleMove() {
+    Critter* c = getCritter();
+    if (c == nullptr || c->species == nullptr) return bent::DISPATCH_POP;
+    if (c->animId != kRunAnim) {
+        c->setAnim(kRunAnim, AIBase::kOnceAnim, 0);
+    } else if (dispatch->animFinished()) {
+        state = PAUSE;
+        return -1;
+    }
+    const Species* s = c->species;
+    dispatch->setAnimRate(animRateFor(s->runSpeed, s->runAnimSpeed * c->scale));
+    bent::Quat4f q = c->orientation;
+    if (const Critter* child = getActiveChild()) {
+        bent::Vec3f to = child->position - c->position;
+        to.z = 0.0f;
+        bool faced = false;
+        if (to.lengthSquared() > 0.0f) q = calcTurnToDirection(q, to, s->turnSpeed, faced);
+    }
+    dispatch->tryMoveGravity(q, q.transformYAxis() * s->runSpeed, true, false, true);
+    return bent::DISPATCH_YIELD;
+}
+
 void EggThrowerAttackMission::putWeaponInHand(const char* path) {
     delete heldEgg;
     heldEgg = nullptr;
@@ -361,8 +384,13 @@ void setupThrowerPatrol(AIDispatch* dispatch, const char* args) {
     mud::AIPath* path =
         validateAndFindPath(args != nullptr && args[0] != '\0' ? args : nullptr, nullptr, nullptr);
     auto* control = new HenchmenControl(path, c);
-    control->setAttackMission(eggThrowerAttackMission);
     dispatch->push(control);
+    const int carton = c->attachThing(kEggCartonMarker, kEggCarton);
+    if (carton != Critter::ATTACH_OK)
+        bent::dbg_dprintf("thrower %s: no egg carton (%s)\n", nameOf(c),
+                          carton == Critter::ATTACH_NO_MARKER ? "the body has no m_eggcarton"
+                                                              : "its effect is not loaded");
+    control->setAttackMission(eggThrowerAttackMission);
 }
 
 }  // namespace game

@@ -99,14 +99,21 @@ private:
 // The thrower of the sample level: it picks up its species' missile and
 // leads the child, aiming where the child's centre will be when the
 // missile arrives (its present velocity held).
+//
+// Settled here: the hand is emptied before a new egg is made, so a missile
+// effect from which no egg can be made leaves the hand empty. The run step
+// (state MOVE, which this cycle never enters by itself) runs at the
+// child until "run" ends, then pauses.
 class EggThrowerAttackMission : public ThrowerAttackMission {
 public:
     static constexpr int kLeadRounds = 4;
+    static constexpr int kRunAnim = 40;
 
     explicit EggThrowerAttackMission(Critter* critter) : ThrowerAttackMission(critter) {}
     ~EggThrowerAttackMission() override;
 
     bent::DispatchResult handleThrow() override;
+    bent::DispatchResult handleMove() override;
     float calculateThrowDistance() const override;
     bent::Vec3f calculateLaunchDirection(float maxAngle) const override;
     void putWeaponInHand(const char* path) override;
@@ -132,7 +139,11 @@ public:
 // The egg thrower as a henchmen control's attack.
 void eggThrowerAttackMission(AIDispatch* dispatch);
 // "thrower_patrol PATH": a henchmen control on the named AI path (none:
-// it stands where it is) that throws eggs once it sees the child.
+// it stands where it is) that throws eggs once it sees the child, with its
+// egg carton (kEggCarton) at the body's "m_eggcarton" (reported when the
+// body has no such marker or the effect is not on the disc).
 void setupThrowerPatrol(AIDispatch* dispatch, const char* args);
+constexpr const char* kEggCartonMarker = "m_eggcarton";
+constexpr const char* kEggCarton = "characters/stagehand/fx_eggcarton";
 
 }  // namespace game
