@@ -219,28 +219,28 @@ TEST_F(GameRunTest, TheOptionsPageSilencesTheSoundEffects) {
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
                     // Down twice to "Options", A, down to the effects slider.
-                    "590 pad 0 DOWN\n594 pad 0\n600 pad 0 DOWN\n604 pad 0\n"
-                    "610 pad 0 A\n614 pad 0\n730 pad 0 DOWN\n734 pad 0\n"
+                    "626 pad 0 DOWN\n630 pad 0\n636 pad 0 DOWN\n640 pad 0\n"
+                    "646 pad 0 A\n650 pad 0\n766 pad 0 DOWN\n770 pad 0\n"
                     // The effects slider left four times, each push with its sound.
-                    "1030 pad 0 LEFT\n1034 pad 0\n1090 pad 0 LEFT\n1094 pad 0\n"
-                    "1150 pad 0 LEFT\n1154 pad 0\n1210 pad 0 LEFT\n1214 pad 0\n"
-                    "1330 reset down\n1334 reset up\n",
+                    "1066 pad 0 LEFT\n1070 pad 0\n1126 pad 0 LEFT\n1130 pad 0\n"
+                    "1186 pad 0 LEFT\n1190 pad 0\n1246 pad 0 LEFT\n1250 pad 0\n"
+                    "1366 reset down\n1370 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1320));
+    ASSERT_GT(w.left.size(), at(1356));
     // What a push adds to the menu's music, heard over the half second after it.
     auto rise = [&](double push) {
         return wavprobe::rms(w.left, at(push), at(push + 30)) -
                wavprobe::rms(w.left, at(push - 40), at(push));
     };
-    EXPECT_GT(wavprobe::rms(w.left, at(930), at(1025)), 0.01) << "the menu's music";
+    EXPECT_GT(wavprobe::rms(w.left, at(966), at(1061)), 0.01) << "the menu's music";
     // The first push sets medium and its sound is heard; at silence (the
     // third push on) the pushes add nothing.
-    EXPECT_GT(rise(1030), 0.004);
-    EXPECT_LT(std::abs(rise(1210)), 0.001);
+    EXPECT_GT(rise(1066), 0.004);
+    EXPECT_LT(std::abs(rise(1246)), 0.001);
 }
 
 // The options page's music slider sets the theme's level: down to silence
@@ -250,27 +250,27 @@ TEST_F(GameRunTest, TheOptionsPagesMusicSliderSetsTheThemesLevel) {
     GameRun r = run({"-norender"},
                     "120 pad 0 A\n124 pad 0\n250 pad 0 A\n254 pad 0\n400 pad 0 A\n404 pad 0\n"
                     // Down twice to "Options", A: the music slider is focused.
-                    "590 pad 0 DOWN\n594 pad 0\n600 pad 0 DOWN\n604 pad 0\n"
-                    "610 pad 0 A\n614 pad 0\n"
+                    "630 pad 0 DOWN\n634 pad 0\n640 pad 0 DOWN\n644 pad 0\n"
+                    "650 pad 0 A\n654 pad 0\n"
                     // Left three times to silence, then right three times.
-                    "1030 pad 0 LEFT\n1034 pad 0\n1040 pad 0 LEFT\n1044 pad 0\n"
-                    "1050 pad 0 LEFT\n1054 pad 0\n"
-                    "1380 pad 0 RIGHT\n1384 pad 0\n1410 pad 0 RIGHT\n1414 pad 0\n"
-                    "1440 pad 0 RIGHT\n1444 pad 0\n"
-                    "1630 reset down\n1634 reset up\n",
+                    "1070 pad 0 LEFT\n1074 pad 0\n1080 pad 0 LEFT\n1084 pad 0\n"
+                    "1090 pad 0 LEFT\n1094 pad 0\n"
+                    "1420 pad 0 RIGHT\n1424 pad 0\n1450 pad 0 RIGHT\n1454 pad 0\n"
+                    "1480 pad 0 RIGHT\n1484 pad 0\n"
+                    "1670 reset down\n1674 reset up\n",
                     TANDREL_SAMPLE_DISC, "TANDREL_AUDIO_OUT='" + wav + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     wavprobe::Wav w = wavprobe::read(wav);
     const size_t second = w.rate;
     auto at = [&](double retrace) { return static_cast<size_t>(retrace / 59.94 * second); };
-    ASSERT_GT(w.left.size(), at(1620));
-    const double before = wavprobe::rms(w.left, at(930), at(1025));
+    ASSERT_GT(w.left.size(), at(1660));
+    const double before = wavprobe::rms(w.left, at(970), at(1065));
     EXPECT_GT(before, 0.01) << "the menu's theme";
     // Silence: only the pushes' own sounds, which have ended by then.
-    const double silent = wavprobe::rms(w.left, at(1130), at(1225));
+    const double silent = wavprobe::rms(w.left, at(1170), at(1265));
     EXPECT_LT(silent, 0.1 * before);
     // Pushed back to the top, the theme is as loud as before.
-    const double back = wavprobe::rms(w.left, at(1510), at(1605));
+    const double back = wavprobe::rms(w.left, at(1550), at(1645));
     EXPECT_GT(back, 0.8 * before);
     EXPECT_GT(back, 10.0 * silent);
 }
@@ -708,13 +708,13 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     const char* input =
         // The camera swings round behind her, so she turns by short pushes
         // of the stick and walks on ahead.
-        "220 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
-        "310 pad 0 stick=127,0\n"  // a turn to the east
-        "380 pad 0 stick=0,127\n"  // along the strip into the pool
-        "725 pad 0 stick=127,0\n"  // a turn to the north
-        "775 pad 0 stick=0,127\n"  // over the boards
-        "855 pad 0\n"
-        "980 reset down\n984 reset up\n";
+        "260 pad 0 stick=0,127\n"  // from the wing's doorway to the strip by the pit
+        "350 pad 0 stick=127,0\n"  // a turn to the east
+        "420 pad 0 stick=0,127\n"  // along the strip into the pool
+        "765 pad 0 stick=127,0\n"  // a turn to the north
+        "815 pad 0 stick=0,127\n"  // over the boards
+        "895 pad 0\n"
+        "1020 reset down\n1024 reset up\n";
     const std::string wav = folder + "/mix.wav", state = folder + "/state.txt";
     GameRun r = run({"loc/levels/rooms", "wing"}, input, TANDREL_SAMPLE_DISC,
                     "TANDREL_AUDIO_OUT='" + wav + "' TANDREL_STATE='" + state + "'");
@@ -741,7 +741,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     auto at = [&](double retrace) {
         return static_cast<size_t>(std::max(0.0, retrace / 59.94 - start) * w.rate);
     };
-    ASSERT_GT(w.left.size(), at(970));
+    ASSERT_GT(w.left.size(), at(1010));
 
     // The eldest's walk sounds (content/characters/quessa.res) and the
     // boards' wood steps (content/startup.res/sounds/footfalls).
@@ -756,16 +756,16 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     };
 
     // Standing before the walk and after it: the level's music, no steps.
-    for (double from : {170.0, 880.0}) {
+    for (double from : {210.0, 920.0}) {
         SCOPED_TRACE(from);
         EXPECT_GT(wavprobe::rms(w.left, at(from), at(from + 45)), 0.01);
         EXPECT_GT(wavprobe::toneLevel(w.left, at(from), at(from + 45), 220, w.rate), 0.01);
         EXPECT_TRUE(during(from, from + 45).empty());
     }
-    EXPECT_TRUE(during(870, 980).empty());
+    EXPECT_TRUE(during(910, 1020).empty());
 
     // Along the strip: her own steps at an even pace, left and right in turn.
-    const std::vector<Step> floor = during(340, 700);
+    const std::vector<Step> floor = during(380, 740);
     ASSERT_GE(floor.size(), 12u);
     std::vector<size_t> gaps;
     for (size_t i = 1; i < floor.size(); ++i) gaps.push_back(floor[i].at - floor[i - 1].at);
@@ -784,7 +784,7 @@ TEST_F(GameRunTest, TheSampleLevelsMusicPlaysAndItsFootstepsFollowTheWalk) {
     }
 
     // Over the boards: the wood steps, and none of her own among them.
-    const std::vector<Step> north = during(720, 870);
+    const std::vector<Step> north = during(760, 910);
     size_t first = north.size(), last = 0;
     for (size_t i = 0; i < north.size(); ++i) {
         if (north[i].hz != woodOne && north[i].hz != woodTwo) continue;
@@ -852,14 +852,14 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         "120 pad 0 A\n124 pad 0\n"  // the title card
         "250 pad 0 A\n254 pad 0\n"  // the movie is skipped
         "400 pad 0 A\n404 pad 0\n"  // the splash
-        "560 pad 0\n"               // the menu: "New game" is focused first
-        "580 pad 0 A\n584 pad 0\n"  // new game: the card is checked for six seconds
+        "600 pad 0\n"               // the menu: "New game" is focused first
+        "620 pad 0 A\n624 pad 0\n"  // new game: the card is checked for six seconds
         // The new card has no save file: down twice to "Make a save file",
         // A; the saving and saved pages stay six seconds each.
-        "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n1030 pad 0 A\n1034 pad 0\n"
-        "1900 pad 0 stick=0,127\n"  // the walk
-        "2070 pad 0\n"
-        "2100 reset down\n2104 reset up\n";
+        "1040 pad 0 DOWN\n1044 pad 0\n1050 pad 0 DOWN\n1054 pad 0\n1070 pad 0 A\n1074 pad 0\n"
+        "1940 pad 0 stick=0,127\n"  // the walk
+        "2110 pad 0\n"
+        "2140 reset down\n2144 reset up\n";
     const std::string frames = folder + "/frames";
     ASSERT_EQ(std::system(("mkdir -p '" + frames + "'").c_str()), 0);
     const std::string state = folder + "/state.txt";
@@ -917,12 +917,12 @@ TEST_F(GameRunTest, ANewGameFromTheTitleMenuWalksIntoTheNextRoomTheSameEveryRun)
         const std::string name = e.path().string();
         shown.insert(std::atoi(name.c_str() + name.rfind('-') + 1));
     }
-    for (int retrace = 600; retrace < 990; ++retrace) {
+    for (int retrace = 640; retrace < 1030; ++retrace) {
         int drawn = 0;
         for (int k = 0; k < 4; ++k) drawn += int(shown.count(retrace + k));
         EXPECT_GT(drawn, 0) << "no frame from retrace " << retrace;
     }
-    const std::string first = lastFrameBefore(frames, 1900), last = lastFrameBefore(frames, 2100);
+    const std::string first = lastFrameBefore(frames, 1940), last = lastFrameBefore(frames, 2140);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(differsFromGolden(first, "newgame_first_frame.png"), 0u) << first;
     EXPECT_EQ(differsFromGolden(last, "newgame_after_walk.png"), 0u) << last;
@@ -958,9 +958,9 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
     // "New game" (the first button), A; on the new card "Make a save file".
     GameRun made = run({"-nosound"},
                        boot +
-                           "580 pad 0 A\n584 pad 0\n"
-                           "1000 pad 0 DOWN\n1004 pad 0\n1010 pad 0 DOWN\n1014 pad 0\n"
-                           "1030 pad 0 A\n1034 pad 0\n2200 reset down\n2204 reset up\n",
+                           "620 pad 0 A\n624 pad 0\n"
+                           "1040 pad 0 DOWN\n1044 pad 0\n1050 pad 0 DOWN\n1054 pad 0\n"
+                           "1070 pad 0 A\n1074 pad 0\n2240 reset down\n2244 reset up\n",
                        TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + newState + "'");
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(readStateStart(newState).level, "loc/levels/rooms");
@@ -970,8 +970,8 @@ TEST_F(GameRunTest, ANewGameIsOnTheCardForLoadGameAfterAReset) {
     GameRun loaded =
         run({"-nosound"},
             boot +
-                "560 pad 0 DOWN\n564 pad 0\n580 pad 0 A\n584 pad 0\n1000 pad 0 A\n1004 pad 0\n"
-                "1900 reset down\n1904 reset up\n",
+                "600 pad 0 DOWN\n604 pad 0\n620 pad 0 A\n624 pad 0\n1040 pad 0 A\n1044 pad 0\n"
+                "1940 reset down\n1944 reset up\n",
             TANDREL_SAMPLE_DISC, "TANDREL_STATE='" + loadState + "'");
     ASSERT_EQ(loaded.status, 0) << loaded.out;
     const StateStart resumed = readStateStart(loadState);
