@@ -225,7 +225,8 @@ TEST_F(SampleLevelHenchman, ItGivesUpBeyondItsQuitDistanceAndReturnsToItsBeat) {
     for (ticks = 0; ticks < 10 && grumbler()->alert != 0; ++ticks) tickWithCamera();
     EXPECT_EQ(grumbler()->alert, 0) << "the attack ended";
     bool back = false;
-    for (ticks = 0; ticks < 30 * 30 && !back; ++ticks) {
+    // Its stands at the ends of the beat are runs of random length.
+    for (ticks = 0; ticks < 120 * 30 && !back; ++ticks) {
         tickWithCamera();
         g = grumbler();
         ASSERT_NE(g, nullptr);
