@@ -419,3 +419,4 @@ waterMesh = {
     pool = { x = 1, y = 0.4, z = 0, speed = 0.6, wavelength = 2.0, height = 0.05 },
     poolcross = { x = -0.3, y = 1, z = 0, speed = 0.4, wavelength = 1.5, height = 0.03 },
 }
+doresource("lua/boss_teleport")

@@ -42,6 +42,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/bosses/TeleportBossRegistrations.h"
 #include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
@@ -338,6 +339,7 @@ void gameInit() {
     customFeaturesInit();
     initMissionsModule();
     initEnemiesModule();
+    registerTeleportBossMissions();
     registerInventionTypes();
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();
