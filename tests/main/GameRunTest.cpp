@@ -367,8 +367,9 @@ TEST_F(GameRunTest, ADamagedScriptRecordIsNamed) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
     GameRun r = run({}, "", disc.c_str(), "TANDREL_RESET_AFTER=60");
     EXPECT_EQ(r.status, 3) << r.out;
-    EXPECT_NE(r.out.find("Script resource \"lua/init\" is corrupt: data length runs past the "
-                         "resource."),
+    // The first record is the first script in name order.
+    EXPECT_NE(r.out.find("Script resource \"lua/boss_teleport\" is corrupt: data length runs "
+                         "past the resource."),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("is not defined"), std::string::npos) << r.out;
@@ -937,8 +938,9 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
     ASSERT_EQ(r.status, 0) << r.out;
     const char* says =
         "level \"loc/levels/rooms\" has no locator \"nosuchspot\"; its locators are: startspot, "
-        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden. "
-        "Starting at \"startspot\".";
+        "hall, end, grumbler_post, wing, quessa_piano, musicreturn, cannon_target, garden, "
+        "teleport0, teleport1, teleport2, teleport3, arenastart, playerLocation1, "
+        "playerLocation2, playerLocation3. Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;
     const StateStart a = readStateStart(known), b = readStateStart(unknown);

@@ -217,7 +217,7 @@ TEST_F(TeleportBossTest, TheSafeSpotIsTheFarthestAndHeldWithoutAChild) {
     game::Critter* c = child();
     c->warp(b->teleportSpots[0]->getWorldPosition() + bent::Vec3f(0, 0, 1), c->orientation,
             c->getThingCell());
-    EXPECT_EQ(b->findSafeTeleportSpot(), 2) << "teleport3 lies farthest from teleport1";
+    EXPECT_EQ(b->findSafeTeleportSpot(), 1) << "teleport2 lies farthest from teleport1";
     c->warp(b->teleportSpots[2]->getWorldPosition() + bent::Vec3f(0, 0, 1), c->orientation,
             c->getThingCell());
     EXPECT_EQ(b->findSafeTeleportSpot(), 0) << "a tie keeps the earlier spot";

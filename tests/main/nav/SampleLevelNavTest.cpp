@@ -69,12 +69,12 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
         Mesh::findNearestCell(Vec3f(13, 22.75f, 0), 0x21)->isInCellColumn(bent::Vec2f(13, 22.75f)));
 
     // The two paths, the squad's spots in the rooms, the level's scripts:
-    // the rooms', the wing clock's and the music room's (other nodes
-    // follow).
+    // the rooms', the wing clock's, the music room's and the boss arena's
+    // (other nodes follow).
     ASSERT_GE(level.nodes.nodes.size(), 6u);
     EXPECT_EQ(std::count_if(level.nodes.nodes.begin(), level.nodes.nodes.end(),
                             [](const reswrite::NodeDesc& n) { return n.type == "luaScript"; }),
-              3);
+              4);
     EXPECT_EQ(level.nodes.nodes[0].type, "critterGenerator");
     EXPECT_EQ(level.nodes.nodes[0].name.rfind("path:navigation", 0), 0u);
     EXPECT_EQ(level.nodes.nodes[1].name.rfind("path:pimmet", 0), 0u);

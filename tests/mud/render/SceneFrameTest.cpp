@@ -437,9 +437,9 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     ASSERT_NE(levl, nullptr);
     const twig::LevelResource* level = twig::LevelResource::at(levl);
     EXPECT_EQ(level->getCollisionSection(), tern);
-    // The three rooms, the wing beside the end room, the garden off it and
-    // the music room beside the entry.
-    EXPECT_EQ(level->getCellCount(), 6u);
+    // The three rooms, the wing beside the end room, the garden off it, the
+    // music room beside the entry and the boss arena standing apart.
+    EXPECT_EQ(level->getCellCount(), 7u);
     EXPECT_EQ(level->getPortalCount(), 5u);
     renderer.initializeRenderer(level, 64);
     // From the entry, looking along the rooms and a little down: the hall
