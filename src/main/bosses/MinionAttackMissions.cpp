@@ -215,7 +215,7 @@ void MinionAttackMission::arrive() {
         invulnerableTimer = timer = pauseAfterCharge;
         c->touchDamageEnabled = 0;
     } else {
-        playClip(dispatch, kind.hitInAnyState ? "gloat" : "attack_2_end", false);
+        playClip(dispatch, kind.arrivalAnim, false);
         state = 5;
         timer = pauseAfterCharge;
     }
@@ -374,114 +374,54 @@ bent::DispatchResult MinionAttackMission::update() {
 
 // The kinds.
 
-const MinionKind GorbmanMinionAttackMission::kKind = {"gorb_man_minion",
-                                                      "gorb_man_message",
-                                                      "characters/gorb_man_min_act1/fx/fx_boss_hud",
-                                                      "inventions/inhaler/fx_apple",
-                                                      "pauseBetweenThrows",
-                                                      nullptr,
-                                                      true,
-                                                      true,
-                                                      0,
-                                                      false,
-                                                      false,
-                                                      true,
-                                                      5,
-                                                      "hit_spin",
-                                                      "attack_1",
-                                                      1.5f,
-                                                      true,
-                                                      false,
-                                                      true,
-                                                      false,
-                                                      true,
-                                                      10.0f,
-                                                      0.5f,
-                                                      "run",
-                                                      1.0f,
-                                                      "gloat"};
-
-const MinionKind GorbPirateMinionAttackMission::kKind = {
-    "gorb_man_pirate_minion",
-    "gorb_man_pirate_message",
-    "characters/gorb_man_pirate/fx/fx_boss_hud",
-    nullptr,
-    "pauseBetweenClouds",
-    nullptr,
-    true,
-    false,
-    0,
-    true,
-    true,
-    true,
-    7,
-    "hit_slump_recover",
-    "attack_2",
-    1.0f,
-    false,
-    true,
-    false,
-    false,
-    true,
-    20.0f,
-    1.5f,
-    "attack_6",
-    1.5f,
+// clang-format off
+// Each row: names; health set by setup, by the mission; initial state;
+// touch damage cleared at the start; hit in any state but 4 and 7 (else in
+// 3 only); invulnerableTimer honoured; hit-reaction state and clip; attack
+// clip and rate; touch cleared while attacking; turning after the throw;
+// gloat looping after a cycle; gloat in the pause; touch while running;
+// run acceleration, arrival distance, arrival clip, run clip and rate; rest
+// clip.
+const MinionKind GorbmanMinionAttackMission::kKind = {
+    "gorb_man_minion", "gorb_man_message", "characters/gorb_man_min_act1/fx/fx_boss_hud",
+    "inventions/inhaler/fx_apple", "pauseBetweenThrows", nullptr,
+    true, true, 0, false,
+    false, true, 5, "hit_spin",
+    "attack_1", 1.5f, true, false,
+    true, false, true,
+    10.0f, 0.5f, "gloat", "run", 1.0f,
     "gloat"};
 
-const MinionKind DVW1MinionAttackMission::kKind = {"dvw1minion",
-                                                   "dvw1minion_message",
-                                                   "characters/dvw1_min_act3/fx/fx_boss_hud",
-                                                   "characters/min_dvw1_act3/fx_puff",
-                                                   "pauseBetweenClouds",
-                                                   nullptr,
-                                                   true,
-                                                   true,
-                                                   0,
-                                                   false,
-                                                   false,
-                                                   false,
-                                                   7,
-                                                   "hit_slump_recover",
-                                                   "attack_1",
-                                                   1.5f,
-                                                   false,
-                                                   true,
-                                                   false,
-                                                   true,
-                                                   false,
-                                                   10.0f,
-                                                   0.5f,
-                                                   "attack_2",
-                                                   1.7f,
-                                                   "tired"};
+const MinionKind GorbPirateMinionAttackMission::kKind = {
+    "gorb_man_pirate_minion", "gorb_man_pirate_message",
+    "characters/gorb_man_pirate/fx/fx_boss_hud", nullptr, "pauseBetweenClouds", nullptr,
+    true, false, 0, true,
+    true, true, 7, "hit_slump_recover",
+    "attack_2", 1.0f, false, true,
+    false, false, true,
+    20.0f, 1.5f, "gloat", "attack_6", 1.5f,
+    "gloat"};
 
-const MinionKind DVW2MinionAttackMission::kKind = {"dvw2minion",
-                                                   "min_dvw2_message",
-                                                   "characters/min_dvw2_explorer/fx/fx_boss_hud",
-                                                   "inventions/inhaler/fx_apple",
-                                                   "pauseBetweenClouds",
-                                                   "plDVWExplorer0",
-                                                   false,
-                                                   true,
-                                                   6,
-                                                   false,
-                                                   false,
-                                                   false,
-                                                   7,
-                                                   "hit_slump_recover",
-                                                   "attack_1",
-                                                   1.5f,
-                                                   false,
-                                                   false,
-                                                   false,
-                                                   true,
-                                                   false,
-                                                   10.0f,
-                                                   0.5f,
-                                                   "attack_2",
-                                                   1.5f,
-                                                   "tired"};
+const MinionKind DVW1MinionAttackMission::kKind = {
+    "dvw1minion", "dvw1minion_message", "characters/dvw1_min_act3/fx/fx_boss_hud",
+    "characters/min_dvw1_act3/fx_puff", "pauseBetweenClouds", nullptr,
+    true, true, 0, false,
+    false, false, 7, "hit_slump_recover",
+    "attack_1", 1.5f, false, true,
+    false, true, false,
+    10.0f, 0.5f, "attack_2_end", "attack_2", 1.7f,
+    "tired"};
+
+const MinionKind DVW2MinionAttackMission::kKind = {
+    "dvw2minion", "min_dvw2_message", "characters/min_dvw2_explorer/fx/fx_boss_hud",
+    "inventions/inhaler/fx_apple", "pauseBetweenClouds", "plDVWExplorer0",
+    false, true, 6, false,
+    false, false, 7, "hit_slump_recover",
+    "attack_1", 1.5f, false, false,
+    false, true, false,
+    10.0f, 0.5f, "attack_2_end", "attack_2", 1.5f,
+    "tired"};
+// clang-format on
 
 void GorbmanMinionAttackMission::release() {
     Critter* c = getCritter();

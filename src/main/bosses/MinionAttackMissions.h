@@ -66,6 +66,7 @@ struct MinionKind {
     bool touchWhileRunning;
     float runAcceleration;
     float arrivalDistance;
+    const char* arrivalAnim;  // played once at the end of a run (the thrower loops "gloat")
     const char* runAnim;
     float runRate;
     const char* restAnim;  // looped in the hit reaction and the pause after a run
