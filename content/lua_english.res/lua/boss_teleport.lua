@@ -17,6 +17,9 @@ species.gorbman = {
     bossTargetLeadAngle = 15, bossTargetLeadCountdown = 2.0, bossTargetLeadDelay = 2.0,
     bossGroundAttackRadius = 4, bossGroundAttackDelay = 3, attackDistance = 9,
     bossGroundAttackPoint = 0.6,
+    airBlastFXName = "characters/gorb_man/fx/fx_air_blast",
+    -- His meter is the heads-up display's boss meter.
+    bossHUDPath = "menus/hud/fx_hud_boss_meter",
     bossFrogsToSpawnRound1 = 2, bossFrogsToSpawnRound2 = 3, bossFrogsToSpawnRound3 = 3,
     bossMaxFrogsAlive = 6,
 }

@@ -147,7 +147,7 @@ TEST_F(TeleportBossTest, ThreePhasesRunToTheDefeatAndTheSquadGoesBack) {
     EXPECT_TRUE(g_meter.shown);
     EXPECT_EQ(g_meter.maximum, 9.0f);
     EXPECT_EQ(g_meter.health, 9.0f);
-    EXPECT_EQ(g_meter.path, game::AIGorbmanBossMission::kDefaultHUDPath);
+    EXPECT_EQ(g_meter.path, "menus/hud/fx_hud_boss_meter") << "the species' bossHUDPath";
     const std::vector<int> seen = fightWithHits();
     const std::vector<int> expected = {1, 2, 3, 1, 2, 3,  1,  2,  4,  5,  8,  6,  7,  8,  6,
                                        7, 8, 6, 7, 9, 10, 13, 11, 12, 13, 11, 12, 13, 11, 14};
@@ -331,6 +331,38 @@ TEST_F(TeleportBossTest, NoFightWithoutHitPointsAndOnlyTheOwnLinksCleared) {
     b->hitPoints = 9;
     game::gorbmanBoss(d, nullptr);
     EXPECT_NE(boss(), nullptr);
+}
+
+// An inhaler's blast at the boss while he waits at the centre makes him
+// block; in a close fight it changes nothing.
+TEST_F(TeleportBossTest, AnInhalersBlastIsBlockedOnlyWhileHeWaits) {
+    // Waiting for the third phase, which the arena's script (waiting for the
+    // end of the first) does not start.
+    ASSERT_GT(untilEntered(game::AIGorbmanBossMission::kTobrekBattle1), 0);
+    game::Critter* b = bossCritter();
+    auto* d = static_cast<game::AIDispatch*>(b->control);
+    d->killOtherThreads();
+    mud::GameStateVar::set("boss_battle_state", 4.0f);
+    d->spawnMissions("gorb_man_boss");
+    ASSERT_GT(untilEntered(game::AIGorbmanBossMission::kSummonSnakes3), 0);
+    for (int i = 0; i < 90 && b->alpha == 0.0f; ++i) step();
+    const mud::Message exhale(35, child());
+    b->onMessage(exhale);
+    bool blocked = false;
+    for (int i = 0; i < 5 && !blocked; ++i) {
+        step();
+        blocked = b->blocking != 0;
+    }
+    EXPECT_TRUE(blocked);
+    for (int i = 0; i < 300 && b->blocking != 0; ++i) step();
+    EXPECT_EQ(b->blocking, 0) << "the block ends";
+    mud::GameStateVar::set("boss_battle_state", 5.0f);
+    ASSERT_GT(untilEntered(game::AIGorbmanBossMission::kTobrekBattle3), 0);
+    b->onMessage(exhale);
+    for (int i = 0; i < 5; ++i) {
+        step();
+        EXPECT_EQ(b->blocking, 0);
+    }
 }
 
 // The lead toward where the child runs: none standing, all of it at the
