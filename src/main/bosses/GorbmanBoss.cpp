@@ -63,10 +63,11 @@ AIGorbmanBossMission::AIGorbmanBossMission(Critter* critter)
       maxHealth(critter != nullptr ? static_cast<float>(critter->hitPoints) : 0.0f) {}
 
 AIGorbmanBossMission::~AIGorbmanBossMission() {
-    if (sBoss == this) {
-        sBoss = nullptr;
-        gorbmanBossCritter = nullptr;
-    }
+    // A mission that never held the fight (refused, or a second one) leaves
+    // the live fight's links, state and meter alone.
+    if (sBoss != this) return;
+    sBoss = nullptr;
+    gorbmanBossCritter = nullptr;
     if (enteredState == kBattleComplete) battleState() = 6.0f;
     bossmeter::show(false, 0.0f, maxHealth);
 }

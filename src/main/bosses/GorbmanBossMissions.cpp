@@ -244,21 +244,12 @@ bent::DispatchResult GorbmanGroundAttackMission::update() {
     return progress >= 1.0f || ended ? bent::DISPATCH_POP : bent::DISPATCH_YIELD;
 }
 
-bent::DispatchResult GorbmanTeleportMission::update() {
-    Critter* c = getCritter();
-    if (c == nullptr) return bent::DISPATCH_END;
-    if (first != 0) {
-        first = 0;
-        bent::Vec3f ground;
-        if (groundBelow(c, &ground)) startEffectAt(c, kTeleportOutEffect, ground);
-        c->alpha = 0.0f;
-        c->targetable = 0;
-        c->solid = 0;
-    }
-    if (!(timer.getElapsedTime() > absence)) {
-        dispatch->sit(c->orientation);
-        return bent::DISPATCH_YIELD;
-    }
+GorbmanTeleportMission::~GorbmanTeleportMission() {
+    if (!away) return;
+    if (Critter* c = getCritter()) arrive(c);
+}
+
+void GorbmanTeleportMission::arrive(Critter* c) {
     const float lift = c->species != nullptr
                            ? c->species->baseCollisionRadius * c->species->collisionAspectRatio
                            : 0.0f;
@@ -269,6 +260,26 @@ bent::DispatchResult GorbmanTeleportMission::update() {
     c->alpha = 1.0f;
     c->targetable = 1;
     c->solid = 1;
+    away = false;
+}
+
+bent::DispatchResult GorbmanTeleportMission::update() {
+    Critter* c = getCritter();
+    if (c == nullptr) return bent::DISPATCH_END;
+    if (first != 0) {
+        first = 0;
+        bent::Vec3f ground;
+        if (groundBelow(c, &ground)) startEffectAt(c, kTeleportOutEffect, ground);
+        c->alpha = 0.0f;
+        c->targetable = 0;
+        c->solid = 0;
+        away = true;
+    }
+    if (!(timer.getElapsedTime() > absence)) {
+        dispatch->sit(c->orientation);
+        return bent::DISPATCH_YIELD;
+    }
+    arrive(c);
     bent::Vec3f ground;
     if (groundBelow(c, &ground)) startEffectAt(c, kTeleportInEffect, ground);
     dispatch->sit(orientation);

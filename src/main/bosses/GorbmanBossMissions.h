@@ -97,13 +97,19 @@ class GorbmanTeleportMission : public AIMission {
 public:
     GorbmanTeleportMission(const bent::Vec3f& to, const bent::Quat4f& facing, float seconds)
         : absence(seconds), destination(to), orientation(facing) {}
+    // One ended while he is away (an exception on his thread) still puts
+    // him at the destination and shows him.
+    ~GorbmanTeleportMission() override;
     bent::DispatchResult update() override;
+    // Warps him to the destination and shows him again.
+    void arrive(Critter* critter);
 
     bent::Timer timer;
     float absence;
     bent::Vec3f destination;
     bent::Quat4f orientation;
     int32_t first = 1;
+    bool away = false;
 };
 
 // The long-range attack thread: "idle_3", a wait of bossStartupDelay, then

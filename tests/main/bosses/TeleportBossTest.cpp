@@ -365,6 +365,26 @@ TEST_F(TeleportBossTest, AnInhalersBlastIsBlockedOnlyWhileHeWaits) {
     }
 }
 
+// A teleport cut short while he is away still brings him back, seen, at
+// its destination.
+TEST_F(TeleportBossTest, ATeleportCutShortStillBringsHimBack) {
+    game::Critter* b = bossCritter();
+    ASSERT_NE(b, nullptr);
+    auto* d = static_cast<game::AIDispatch*>(b->control);
+    d->killOtherThreads();
+    const bent::Vec3f to = b->position + bent::Vec3f(3.0f, 0.0f, 0.0f);
+    bent::DispatchThread* t =
+        d->spawn(new game::GorbmanTeleportMission(to, b->orientation, 100.0f));
+    ASSERT_NE(t, nullptr);
+    step(2);
+    EXPECT_EQ(b->alpha, 0.0f);
+    EXPECT_EQ(b->targetable, 0);
+    d->killOtherThreads();
+    EXPECT_EQ(b->alpha, 1.0f);
+    EXPECT_EQ(b->targetable, 1);
+    EXPECT_NEAR(b->position.x, to.x, 1e-3f);
+}
+
 // The lead toward where the child runs: none standing, all of it at the
 // species' run speed, never more, none for a species that does not run.
 TEST(GorbmanLeadTest, TheLeadGrowsWithTheChildsSpeed) {
