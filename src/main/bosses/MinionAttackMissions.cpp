@@ -294,6 +294,11 @@ bent::DispatchResult MinionAttackMission::update() {
         case 1:
             if (kind.clearTouchWhileAttacking) c->touchDamageEnabled = 0;
             if (clipFinished(dispatch)) {
+                // A clip too short to pass the attack frame (or none) still throws.
+                if (thrown == 0) {
+                    thrown = 1;
+                    release();
+                }
                 state = 2;
                 timer = pauseBetweenThrows;
                 return bent::DISPATCH_YIELD;
@@ -430,8 +435,10 @@ void GorbmanMinionAttackMission::release() {
     bent::Vec3f d = child - c->position;
     d = d.lengthSquared() > 0.0f ? d.normalized() : facing(c);
     const bent::Vec3f start = c->position + d;
-    launch(start, Projectile::calcImpulse(start, child, kThrowElevation, kThrowGravity),
-           bent::Vec3f(0.0f, 0.0f, -kThrowGravity));
+    bool solved = false;
+    const bent::Vec3f v =
+        Projectile::calcImpulse(start, child, kThrowElevation, kThrowGravity, &solved);
+    if (solved) launch(start, v, bent::Vec3f(0.0f, 0.0f, -kThrowGravity));
 }
 
 void GorbPirateMinionAttackMission::release() {
@@ -464,8 +471,10 @@ void DVW1MinionAttackMission::release() {
     bent::Vec3f child;
     if (!childPosition(&child)) return;
     const bent::Vec3f start = effectPoint();
-    launch(start, Projectile::calcImpulse(start, child, kPuffElevation, kThrowGravity),
-           bent::Vec3f(0.0f, 0.0f, -kThrowGravity));
+    bool solved = false;
+    const bent::Vec3f v =
+        Projectile::calcImpulse(start, child, kPuffElevation, kThrowGravity, &solved);
+    if (solved) launch(start, v, bent::Vec3f(0.0f, 0.0f, -kThrowGravity));
 }
 
 void DVW2MinionAttackMission::release() {

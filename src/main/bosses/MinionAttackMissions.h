@@ -36,9 +36,9 @@ class AIDispatch;
 //   the origin, when no locator qualifies) cannot hold the fight up.
 // - The hit flag is the mission's own (the kind's handler finds the
 //   critter's mission), so two minions of one kind keep their hits apart.
-// - A throw needs an active child and a projectile kind: without either
-//   nothing is thrown. A child at the thrower's own place is thrown at
-//   along the thrower's facing; so is a shot at a child straight above.
+// - A throw needs an active child, a projectile kind and a launch that
+//   reaches the child at its fixed angle: without one nothing is thrown. A child at the thrower's
+//   own place is thrown at along the thrower's facing; so is a shot at a child straight above.
 // - Without the "m_fx" joint a shot starts at the critter's position.
 // - The henchwoman holds her puff only when it was attached; her throw
 //   stops the held effect only when she holds an invention with one.

@@ -26,6 +26,7 @@
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/SnakeFollowMission.h"
 #include "main/inventions/Invention.h"
+#include "main/inventions/Projectile.h"
 #include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
@@ -467,6 +468,7 @@ protected:
         game::CritterInit init;
         init.species = game::Species::byName(name.c_str());
         EXPECT_NE(init.species, nullptr);
+        init.species->mapResources();
         init.position = child()->position + bent::Vec3f(dx, 0.0f, 0.0f);
         init.cell = child()->getThingCell();
         init.script = script;
@@ -522,6 +524,7 @@ protected:
 TEST_F(MinionFightTest, TheActOneMinionIsBeatenInThreeStagesOfTwoHits) {
     game::Critter* c = minion("gorb_man", "gorb_man_minion");
     const unsigned id = ids[c];
+    EXPECT_NE(c->body, nullptr) << "the grumbler's body, with its clips";
     EXPECT_EQ(c->hitPoints, 6) << "numHitsStage1 x numTimesStage1Repeats";
     EXPECT_TRUE(g_meter.shown);
     EXPECT_EQ(g_meter.maximum, 6.0f);
@@ -531,7 +534,9 @@ TEST_F(MinionFightTest, TheActOneMinionIsBeatenInThreeStagesOfTwoHits) {
     int hits = 0;
     int lastHealth = c->hitPoints;
     std::vector<float> shown;
+    int thrown = 0;
     for (int i = 0; i < 20000 && alive(c, id); ++i) {
+        thrown = std::max(thrown, game::Projectile::liveCount());
         game::MinionAttackMission* m = mission(c);
         if (m != nullptr) {
             if (states.empty() || states.back() != m->state) states.push_back(m->state);
@@ -545,6 +550,7 @@ TEST_F(MinionFightTest, TheActOneMinionIsBeatenInThreeStagesOfTwoHits) {
         }
     }
     EXPECT_FALSE(alive(c, id)) << "destroyed after the last stage";
+    EXPECT_GT(thrown, 0) << "his apples fly";
     EXPECT_EQ(hits, 6);
     EXPECT_EQ(std::count(states.begin(), states.end(), 4), 2)
         << "a run after each stage but the last";
