@@ -1002,7 +1002,8 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
         "gset31, gset32, gset41, gset42, gset51, gset52, "
         "gallery_swordsman, gallery_butler, gallery_seamstress, gallery_webspider, "
         "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery, cellar, "
-        "yard_target, yard. "
+        "yard_target, yard, teleport0, teleport1, teleport2, teleport3, arenastart, "
+        "playerLocation1, playerLocation2, playerLocation3. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

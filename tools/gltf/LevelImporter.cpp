@@ -78,6 +78,34 @@ bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::
     return true;
 }
 
+// A generator's own name and switch from its extras: "name" (the node's
+// name instead of the glTF node's) and "enable" (0 or 1). Anything else is
+// refused.
+bool generatorFromExtras(const GltfNode& n, std::string* name, float* enable, std::string* error) {
+    for (const auto& e : n.numberExtras) {
+        const float v = static_cast<float>(e.second);
+        if (e.first == "enable" && (v == 0.0f || v == 1.0f)) {
+            *enable = v;
+        } else {
+            *error = n.name + (e.first == "enable"
+                                   ? ": enable is 0 or 1"
+                                   : ": a generator has no attribute \"" + e.first + "\"");
+            return false;
+        }
+    }
+    for (const auto& e : n.stringExtras) {
+        if (e.first == "name" && !e.second.empty()) {
+            *name = e.second;
+        } else {
+            *error =
+                n.name + (e.first == "name" ? ": name is not empty"
+                                            : ": a generator has no attribute \"" + e.first + "\"");
+            return false;
+        }
+    }
+    return true;
+}
+
 // A marker's radius and switch from its extras: "radius" (0 or more) and
 // "enabled" (0 or 1). Anything else is refused.
 bool markerFromExtras(const GltfNode& n, float* radius, bool* enabled, std::string* error) {
@@ -741,7 +769,10 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             options.position = toEngine(scene.worldMatrix(int(k)), origin);
             if (points.empty()) points.push_back(options.position);
             options.cells = cellsAt(points[0]);
-            out->nodes.nodes.push_back(reswrite::generatorNode(n.name, kind, points, options));
+            std::string nodeName = n.name;
+            std::string error;
+            if (!generatorFromExtras(n, &nodeName, &options.enable, &error)) return fail(error);
+            out->nodes.nodes.push_back(reswrite::generatorNode(nodeName, kind, points, options));
         } else if (startsWith(n.name, "locator:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};

@@ -47,9 +47,11 @@
 //   a critter generator node (KIND a species, "AICookie/..." markers,
 //   "item:TYPE" for one item, ...) at the world positions of its children,
 //   or its own without children, in the cells whose bounds hold its first
-//   point; an item lies at the node's own. KIND may hold colons: the last three parts are the
-//   numbers only when all three are numbers, and a KIND ending in a number (a list cut short) is
-//   refused.
+//   point; an item lies at the node's own. The node's extras may give
+//   "name" (the generator node's name; the glTF node's unless given) and
+//   "enable" (0: it makes nothing by itself; 1 unless given). KIND may hold colons: the last three
+//   parts are the numbers only when all three are numbers, and a KIND ending in a number (a list
+//   cut short) is refused.
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
 //   squad starts at one.

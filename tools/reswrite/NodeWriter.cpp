@@ -493,7 +493,7 @@ NodeDesc generatorNode(const std::string& name, const std::string& kind,
                 options.maxAlive,
                 0,
                 options.emitDelay,
-                1};
+                options.enable};
     DataBlock pts;
     for (const bent::Vec3f& p : points) pts.f32(p.x).f32(p.y).f32(p.z);
     DataBlock more;

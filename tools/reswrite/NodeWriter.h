@@ -176,6 +176,8 @@ struct GeneratorOptions {
     float maxGenerated = 1.0f;
     float maxAlive = 0.0f;
     float emitDelay = 0.0f;
+    // 0: the generator makes nothing by itself (a fight emits through it).
+    float enable = 1.0f;
     std::string script;
     std::vector<uint16_t> cells;
     // The node's own place, where an item generator puts its item.

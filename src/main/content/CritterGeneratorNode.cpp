@@ -85,6 +85,13 @@ CritterGeneratorNode* CritterGeneratorNode::fromOwner(const mud::CritterOwner* o
     return nullptr;
 }
 
+CritterGeneratorNode* CritterGeneratorNode::fromNode(const mud::Node* node) {
+    if (node == nullptr) return nullptr;
+    for (CritterGeneratorNode* g : liveGenerators())
+        if (static_cast<const mud::Node*>(g) == node) return g;
+    return nullptr;
+}
+
 float CritterGeneratorNode::getTerritoryRadius() const {
     if (numAttributes() <= CRITTER_RANGE) return 0.0f;
     return mud::checkedFloat(attributes[CRITTER_RANGE], 0.0f);

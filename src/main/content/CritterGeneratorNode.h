@@ -81,6 +81,8 @@ public:
 
     // The generator that is this owner; null for any other kind of owner.
     static CritterGeneratorNode* fromOwner(const mud::CritterOwner* owner);
+    // The generator that is this node; null for a node of any other type.
+    static CritterGeneratorNode* fromNode(const mud::Node* node);
     // "critterRange": the territory radius of the boids it makes (0 none;
     // a value that is not finite counts as none).
     float getTerritoryRadius() const;

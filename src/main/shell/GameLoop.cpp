@@ -44,6 +44,7 @@ extern "C" {
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "main/bosses/StageBattleRegistrations.h"
+#include "main/bosses/TeleportBossRegistrations.h"
 #include "main/camera/CamNavigationSystem.h"
 #include "main/camera/LerpCamera.h"
 #include "main/camera/LuaScriptCamera.h"
@@ -343,6 +344,7 @@ void gameInit() {
     initMissionsModule();
     initEnemiesModule();
     registerStageBattleMissions();
+    registerTeleportBossMissions();
     registerInventionTypes();
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "../script/ScriptLevel.h"
+#include "elem/bent/math/RandomStream.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/world/AIPath.h"
@@ -103,10 +104,17 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerKeepsItsBeatOverALongRunAndAfterASle
     // Drawn every fifteenth tick: often enough for the sleep handler, which
     // asks whether it was drawn in the last two seconds, and cheap enough
     // for the sanitizer build.
+    // Drawn with a random stream of its own, as the main loop draws, so
+    // what the drawing draws does not steer the grumbler.
     int ticks = 0;
-    const auto frame = [&ticks] {
+    bent::RandomStream drawing;
+    const auto frame = [&ticks, &drawing] {
         tick();
-        if (++ticks % 15 == 0) game::gameRenderFrame(mud::g_secondsPerUpdateTick);
+        if (++ticks % 15 == 0) {
+            bent::RandomStream* game = bent::setDefaultRandomStream(&drawing);
+            game::gameRenderFrame(mud::g_secondsPerUpdateTick);
+            bent::setDefaultRandomStream(game);
+        }
     };
     const auto warpPlayer = [](const bent::Vec3f& to) {
         game::Critter* p = mud::g_sim->playerCritter->isCritter();

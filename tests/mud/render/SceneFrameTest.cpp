@@ -439,8 +439,9 @@ TEST_F(SceneFrame, TheSampleLevelLoadsAndDraws) {
     EXPECT_EQ(level->getCollisionSection(), tern);
     // The three rooms, the wing beside the end room, the garden and the
     // gallery off it, the music room beside the entry, the cellar beside the
-    // end room, the yard beside the hall and the stage on its own.
-    EXPECT_EQ(level->getCellCount(), 10u);
+    // end room, the yard beside the hall, and the stage and the boss arena
+    // on their own.
+    EXPECT_EQ(level->getCellCount(), 11u);
     EXPECT_EQ(level->getPortalCount(), 8u);
     renderer.initializeRenderer(level, 64);
     // From the entry, looking along the rooms and a little down: the hall
