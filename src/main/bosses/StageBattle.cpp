@@ -16,7 +16,6 @@ int MAX_HEALTH_PICKUPS = 4;
 float PERCENT_PICKUP_CHANCE = 25.0f;
 float HEALTH_LIFETIME = 5.0f;
 
-BossMeterHooks bossMeterHooks;
 BossHealthMonitorTask* s_bossHealthTask = nullptr;
 mud::Sound* s_gruskCurrentEmote = nullptr;
 
@@ -59,9 +58,8 @@ BossHealthMonitorTask::BossHealthMonitorTask()
 BossHealthMonitorTask::~BossHealthMonitorTask() {
     if (!meterEffect.empty()) meterEffect.stop(false);
     meterEffect.uninit();
-    if (showPending == 0 && bossMeterHooks.show != nullptr)
-        bossMeterHooks.show(false, static_cast<float>(bossHealth),
-                            static_cast<float>(maximumHealth));
+    if (showPending == 0)
+        bossmeter::show(false, static_cast<float>(bossHealth), static_cast<float>(maximumHealth));
     if (s_bossHealthTask == this) {
         s_bossHealthTask = nullptr;
         unbindTimeRemain();
@@ -84,9 +82,7 @@ void BossHealthMonitorTask::showCertificate() {
     bent::Mat4f origin = bent::Mat4f::identity;
     origin.setTranslation(bent::Vec3f(0.0f, 0.0f, 0.0f));
     meterEffect.init(kMeterPath, cells, 0, nullptr, &origin, -1);
-    if (bossMeterHooks.show != nullptr)
-        bossMeterHooks.show(true, static_cast<float>(bossHealth),
-                            static_cast<float>(maximumHealth));
+    bossmeter::show(true, static_cast<float>(bossHealth), static_cast<float>(maximumHealth));
 }
 
 void BossHealthMonitorTask::updateTask() {
@@ -144,8 +140,8 @@ void stageBattleInitFn(const StageBattleArgs& args) {
     if (finite(0) && std::fabs(args.value[0]) < 1.0e9f) {
         s_bossHealthTask->bossHealth = static_cast<int>(std::trunc(args.value[0]));
         s_bossHealthTask->maximumHealth = s_bossHealthTask->bossHealth;
-        if (bossMeterHooks.update != nullptr && s_bossHealthTask->showPending == 0)
-            bossMeterHooks.update(static_cast<float>(s_bossHealthTask->bossHealth), false);
+        if (s_bossHealthTask->showPending == 0)
+            bossmeter::update(static_cast<float>(s_bossHealthTask->bossHealth), false);
     }
     if (finite(1)) {
         float n = std::trunc(args.value[1]);
@@ -169,8 +165,7 @@ void initGruskBossmeter() {
 void lowerBossHealth() {
     if (s_bossHealthTask == nullptr) return;
     --s_bossHealthTask->bossHealth;
-    if (bossMeterHooks.update != nullptr)
-        bossMeterHooks.update(static_cast<float>(s_bossHealthTask->bossHealth), true);
+    bossmeter::update(static_cast<float>(s_bossHealthTask->bossHealth), true);
 }
 
 void initStageBattleStates() {

@@ -4,6 +4,7 @@
 #include "elem/bent/core/Weakable.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "main/bosses/BossMeterHooks.h"
 #include "main/critters/EmotePicker.h"
 
 namespace mud {
@@ -24,16 +25,6 @@ extern float HEALTH_LIFETIME;
 
 // Most shootable pickups a script may ask for at once.
 constexpr int kMaxHealthPickupsLimit = 64;
-
-// The HUD's boss meter, where the HUD offers one: shown with the health and
-// its maximum when the monitor starts its meter, updated on every change of
-// the health, hidden when the monitor goes. Unset: only the certificate
-// effect shows the health.
-struct BossMeterHooks {
-    void (*show)(bool shown, float health, float maximum) = nullptr;
-    void (*update)(float health, bool slide) = nullptr;
-};
-extern BossMeterHooks bossMeterHooks;
 
 // The finale's boss health: a task on the game scheduler (bucket 0, so it
 // stands while the game is paused) that owns the burning-certificate

@@ -1,4 +1,5 @@
 #include "main/ui/InGame_HUD.h"
+#include "main/bosses/BossMeterHooks.h"
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/ScriptNumber.h"
@@ -387,6 +388,22 @@ void registerMiniGameHudHooks() {
         if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->resumeTimerMission();
     };
     setMiniGameHudHooks(h);
+    // The bosses' fights show their health in the character panel's meter.
+    BossMeterHooks b;
+    b.setPath = [](const char* path) {
+        InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+        if (hud != nullptr && hud->getCharacter() != nullptr)
+            hud->getCharacter()->setBossMeterPath(path);
+    };
+    b.show = [](bool show, float health, float maximum) {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD())
+            hud->showBossHealth(show, health, maximum);
+    };
+    b.update = [](float health, bool slide) {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD())
+            hud->updateBossHealth(health, slide);
+    };
+    setBossMeterHooks(b);
 }
 
 // --- minigame meters ----------------------------------------------------------

@@ -171,8 +171,9 @@ public:
     int actionButtonCode = 0;
 };
 
-// Lets the menu minigames fly the display off and on and hold its clock;
-// gameInit calls it once.
+// Lets the menu minigames fly the display off and on and hold its clock,
+// and the bosses' fights show their health in its boss meter; gameInit
+// calls it once.
 void registerMiniGameHudHooks();
 
 }  // namespace game
