@@ -421,3 +421,5 @@ waterMesh = {
 }
 doresource("lua/ui")
 doresource("lua/rats")
+doresource("lua/minigame_leech")
+doresource("lua/minigame_bobblehead")

@@ -77,7 +77,7 @@ LeechMissionController::LeechMissionController() {
         jumpSpotOrientations.push_back(q);
     }
     mud::ConfigTable table(kTable);
-    auntHealth = table.getFloat("aunt_health", 5.0f, 1.0f, 1.0e6f);
+    auntHealth = std::max(1.0f, table.getFloat("aunt_health", 5.0f, -1.0e6f, 1.0e6f));
     auntMaxHealth = auntHealth;
     const twig::CellID cell = hudCell();
     gameItem = new LeechGameHud(LeechGameHud::kPath, cell, true, true);
