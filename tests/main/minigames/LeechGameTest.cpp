@@ -209,4 +209,30 @@ TEST_F(LeechLevelTest, ShootingTheLeechesSavesTheAunt) {
     EXPECT_GE(kills, 2);
 }
 
+// A species that cannot run does not swim: the leeches stay where they
+// landed, with finite places, and nothing is bitten from afar.
+TEST_F(LeechLevelTest, LeechesWithoutARunSpeedDoNotSwim) {
+    start("loc/levels/leechlake");
+    game::Species* leech = game::Species::byName("leech");
+    ASSERT_NE(leech, nullptr);
+    const float run = leech->runSpeed;
+    leech->runSpeed = 0.0f;
+    tick(90);
+    std::vector<bent::Vec3f> at;
+    for (game::Critter* c : game::Critter::getCritterList())
+        if (c->species == leech) at.push_back(c->position);
+    tick(60);
+    size_t i = 0;
+    for (game::Critter* c : game::Critter::getCritterList()) {
+        if (c->species != leech || i >= at.size()) continue;
+        EXPECT_TRUE(std::isfinite(c->position.x) && std::isfinite(c->position.y));
+        EXPECT_NEAR(c->position.x, at[i].x, 1e-3f);
+        EXPECT_NEAR(c->position.y, at[i].y, 1e-3f);
+        ++i;
+    }
+    EXPECT_GT(i, 0u);
+    EXPECT_EQ(LeechMissionController::getLeechMissionController()->auntHealth, 5.0f);
+    leech->runSpeed = run;
+}
+
 }  // namespace
