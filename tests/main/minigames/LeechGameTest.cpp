@@ -6,7 +6,9 @@
 #include <set>
 
 #include "elem/bent/math/RandomStream.h"
+#include "elem/mud/camera/Camera.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/levels/LeechGameLevel.h"
 #include "main/levels/LevelTestSupport.h"
@@ -207,6 +209,64 @@ TEST_F(LeechLevelTest, ShootingTheLeechesSavesTheAunt) {
     EXPECT_EQ(state("leech_result"), 1.0f);
     EXPECT_EQ(state("completed_round"), 1.0f);
     EXPECT_GE(kills, 2);
+}
+
+// Played as a player would: the stick brings the reticle onto the nearest
+// leech and the shot button fires while it is there; the pellets kill the
+// leeches (the generator sends new ones for the dead), and the aunt is
+// afloat when the time is up.
+TEST_F(LeechLevelTest, AimingThePopperAtTheLeechesSavesTheAunt) {
+    start("loc/levels/leechlake");
+    frames(5);
+    game::LeechGameLevel* l = level();
+    ASSERT_NE(l, nullptr);
+    // The leeches seen (the generator replaces the dead) and the shots.
+    std::set<game::Critter*> seen;
+    int shots = 0;
+    for (int i = 0; i < 1200 && active() == "loc/levels/leechlake"; ++i) {
+        mud::Camera* cam = l->getCamera();
+        const bent::Vec2f buffer = rancid::getUpdateBufferSize();
+        game::Critter* nearest = nullptr;
+        bent::Vec2f want;
+        float best = 1e9f;
+        for (game::Critter* c : game::Critter::getCritterList()) {
+            if (c->species == nullptr || c->species->name != "leech") continue;
+            seen.insert(c);
+            if (c->hitPoints <= 0 || cam == nullptr) continue;
+            const bent::Quat4f q = cam->getOrient();
+            bent::Vec3f v;
+            bent::Quat4f(-q.x, -q.y, -q.z, q.w).transform(c->position - cam->getPos(), &v);
+            if (!(v.y > 0.5f)) continue;
+            const float t = std::tan(cam->getFOV() * 0.5f * 0.0174533f);
+            const bent::Vec2f at(v.x / v.y / t * buffer.x * 0.5f,
+                                 v.z / v.y / (t * buffer.y / buffer.x) * buffer.y * 0.5f);
+            if (v.y < best) {
+                best = v.y;
+                nearest = c;
+                want = at;
+            }
+        }
+        shots = l->getShotsFired();
+        bent::Vec2f stick(0, 0);
+        bool onIt = false;
+        if (nearest != nullptr) {
+            const bent::Vec2f d = want - l->getCursor();
+            stick = bent::Vec2f(std::max(-1.0f, std::min(1.0f, d.x / 12.5f)),
+                                std::max(-1.0f, std::min(1.0f, d.y / 12.5f)));
+            onIt = std::fabs(d.x) < 15.0f && std::fabs(d.y) < 15.0f;
+        }
+        bent::sControllers[0].mainStick = stick;
+        if (onIt && i % 6 == 0)
+            press(0, game::BUTTON_ATTACK);
+        else
+            release(0, game::BUTTON_ATTACK);
+        tick();
+    }
+    bent::sControllers[0].mainStick = bent::Vec2f(0, 0);
+    EXPECT_GE(seen.size(), 4u) << "the dead were replaced";
+    EXPECT_GT(shots, 0);
+    EXPECT_EQ(active(), "loc/levels/rooms");
+    EXPECT_EQ(state("leech_result"), 1.0f) << "saved";
 }
 
 // A species that cannot run does not swim: the leeches stay where they
