@@ -32,9 +32,7 @@ BobbleHeadGameLevel::BobbleHeadGameLevel(const char* name)
 }
 
 BobbleHeadGameLevel::~BobbleHeadGameLevel() {
-    InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
-    if (hud != nullptr && m_meter != nullptr && hud->getBobbleHeadMeter() == m_meter)
-        hud->killBobbleHeadMeter();
+    if (meter() != nullptr) InGame_HUD::getGlobalInGameHUD()->killBobbleHeadMeter();
     m_meter = nullptr;
 }
 
@@ -46,7 +44,8 @@ void BobbleHeadGameLevel::start(const char* locator, bool restart) {
 }
 
 void BobbleHeadGameLevel::setupLevel() {
-    if (m_meter == nullptr) return;
+    BobbleHeadMeter* m = meter();
+    if (m == nullptr) return;
     char round[32];
     std::snprintf(round, sizeof round, "BHG_round_%d", static_cast<int>(m_round));
     // A round past the last table takes the defaults.
@@ -57,7 +56,7 @@ void BobbleHeadGameLevel::setupLevel() {
         centre = table.getFloat("redzone_center", 0.0f, -1000.0f, 1000.0f);
         speed = table.getFloat("speed", 1.0f, -1000.0f, 1000.0f);
     }
-    m_meter->setupRound(speed > 0.0f ? speed : 0.0f, centre);
+    m->setupRound(speed > 0.0f ? speed : 0.0f, centre);
 }
 
 void BobbleHeadGameLevel::newLevel() {
@@ -73,10 +72,9 @@ void BobbleHeadGameLevel::newLevel() {
 }
 
 void BobbleHeadGameLevel::updateTask() {
-    if (m_meter != nullptr) {
-        if (BaseLevel::activeLevel == this && !m_meter->isZoneBusy() && m_transition == 0)
-            m_meter->swingStep();
-        m_meter->zoneStep();
+    if (BobbleHeadMeter* m = meter()) {
+        if (BaseLevel::activeLevel == this && !m->isZoneBusy() && m_transition == 0) m->swingStep();
+        m->zoneStep();
     }
     GameLevel::updateTask();
 }
@@ -85,18 +83,29 @@ bool BobbleHeadGameLevel::wantControllerPaused() {
     return minigamerules::wantControllerPaused(m_switchPending != 0);
 }
 
-bool BobbleHeadGameLevel::isTransition() const {
-    return m_transition != 0 || (m_meter != nullptr && m_meter->isZoneBusy());
+BobbleHeadMeter* BobbleHeadGameLevel::meter() const {
+    InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+    return hud != nullptr && m_meter != nullptr && hud->getBobbleHeadMeter() == m_meter ? m_meter
+                                                                                        : nullptr;
 }
 
-float BobbleHeadGameLevel::getScore() const { return m_meter != nullptr ? m_meter->score() : 0.0f; }
+bool BobbleHeadGameLevel::isTransition() const {
+    const BobbleHeadMeter* m = meter();
+    return m_transition != 0 || (m != nullptr && m->isZoneBusy());
+}
+
+float BobbleHeadGameLevel::getScore() const {
+    const BobbleHeadMeter* m = meter();
+    return m != nullptr ? m->score() : 0.0f;
+}
 
 void BobbleHeadGameLevel::hit(bool hit) {
-    if (m_meter == nullptr) return;
+    BobbleHeadMeter* m = meter();
+    if (m == nullptr) return;
     if (hit)
-        m_meter->showHit();
+        m->showHit();
     else
-        m_meter->showMiss();
+        m->showMiss();
 }
 
 }  // namespace game

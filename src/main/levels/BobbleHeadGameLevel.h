@@ -23,7 +23,8 @@ class BobbleHeadMeter;
 //   the meter and the first round;
 // - a level without a track switch reports the win (11) itself after the
 //   ninth hit;
-// - a negative round speed is read as 0 (the head holds still).
+// - a negative round speed is read as 0 (the head holds still);
+// - the meter is used only while the heads-up display still holds it.
 class BobbleHeadGameLevel : public GameLevel, public BobbleHeadGame {
 public:
     static constexpr int kWinRound = 9;
@@ -49,9 +50,12 @@ public:
     int getRound() const override { return m_round; }
     TrackSwitchMission* getTrackSwitch() const override { return m_trackSwitch; }
     void setTrackSwitch(TrackSwitchMission* mission) override { m_trackSwitch = mission; }
-    BobbleHeadMeter* getMeter() const { return m_meter; }
+    // The meter while the heads-up display still holds it.
+    BobbleHeadMeter* getMeter() const { return meter(); }
 
 private:
+    BobbleHeadMeter* meter() const;
+
     TrackSwitchMission* m_trackSwitch = nullptr;
     BobbleHeadMeter* m_meter = nullptr;
     mud::GameStateVar m_launcher;
