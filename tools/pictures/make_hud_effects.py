@@ -4,7 +4,8 @@ effect importer).
 
     tools/pictures/make_hud_effects.py content/startup.res/menus/hud
 
-The bobble-head minigame's meter goes beside it, into menus/train_game.
+The bobble-head minigame's meter goes beside it, into menus/train_game, and
+the leech game's meter of the aunt's health into characters/auntyselde/fx.
 
 HUD graphs are laid out in the 6.4 x 4.8 box of the interface cell: +x is
 the screen's left, +z its top. Each panel item flies by its input 3 (1 on,
@@ -128,3 +129,8 @@ for name, tex, w, h, y in (("fx_hud_shelf", "hud_frame.png", 2.2, 0.5, 0.03),
     n, c = fly(0.75, -1.9, 0, -1.0)
     n += plat("part", "item", tex, w, h, y=y)
     write(name, n, c)
+
+# The leech game's meter of the aunt's health, where the boss meter goes.
+out = os.path.join(out, "..", "..", "characters", "auntyselde", "fx")
+os.makedirs(out, exist_ok=True)
+meter("fx_boss_hud", 0.0, -2.05, 2.4, -1.0)

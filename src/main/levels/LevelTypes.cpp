@@ -5,10 +5,12 @@
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/FString.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "main/levels/BobbleHeadGameLevel.h"
 #include "main/levels/CutSceneLevel.h"
 #include "main/levels/DemoLevel.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
+#include "main/levels/LeechGameLevel.h"
 #include "main/levels/MenuLevel.h"
 #include "main/levels/MiniGameLevel.h"
 #include "main/levels/MovieLevel.h"
@@ -89,6 +91,8 @@ void defineLuaLevelFactories() {
         {"DemoLevel", DemoLevel::factory},
         {"MiniGameLevel", MiniGameLevel::factory},
         {"RatLevel", RatLevel::factory},
+        {"BobbleHeadLevel", BobbleHeadGameLevel::factory},
+        {"LeechGameLevel", LeechGameLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

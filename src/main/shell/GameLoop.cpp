@@ -69,6 +69,7 @@ extern "C" {
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
+#include "main/minigames/MiniGameRegistrations.h"
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
@@ -348,6 +349,7 @@ void gameInit() {
     registerInventionTypes();
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();
+    game::registerMiniGameMissions();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();

@@ -9,6 +9,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/minigames/BobbleHeadMeter.h"
 #include "main/minigames/MiniGameHud.h"
+#include "main/minigames/SailBoatMeterHud.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
 #include "main/ui/HUD.h"
@@ -410,7 +411,7 @@ void registerMiniGameHudHooks() {
 
 void InGame_HUD::makeBoatMeter() {
     if (m_boatMeter != nullptr) return;
-    m_boatMeter = new MenuItemHUD(kBoatMeterPath, hudCell(), true, true);
+    m_boatMeter = new SailBoatMeterHud(kBoatMeterPath, hudCell(), true, true);
     m_boatMeter->load(MENUITEM_FLY_PLUS, kOrigin);
 }
 
