@@ -124,7 +124,8 @@ protected:
         bent::Vec3f best = home;
         float far = -1.0f;
         for (float x : {-4.4f, 4.4f})
-            for (float y : {0.6f, 9.4f}) {
+            // Clear of the stage door in the entry's south-east corner.
+            for (float y : {1.5f, 9.4f}) {
                 const bent::Vec3f p(x, y, home.z);
                 const float d = game::flatDistanceSquared(p, c->position);
                 if (d > far) {
