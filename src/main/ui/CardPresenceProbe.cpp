@@ -2,11 +2,16 @@
 
 namespace game {
 
+CardPresenceProbe::~CardPresenceProbe() {
+    if (m_queued && mud::mc::getResult() == mud::mc::RESULT_PENDING) mud::mc::getResultBlocking();
+}
+
 bool CardPresenceProbe::start() {
     if (m_running || mud::mc::getResult() == mud::mc::RESULT_PENDING) return false;
     m_status = mud::mc::SLOT_EMPTY;
     mud::mc::probeSlot(0, &m_status);
     m_running = true;
+    m_queued = true;
     return true;
 }
 
@@ -15,6 +20,7 @@ bool CardPresenceProbe::poll(bool* present) {
     const mud::mc::Result r = mud::mc::getResult();
     if (r == mud::mc::RESULT_PENDING) return false;
     m_running = false;
+    m_queued = false;
     *present = r == mud::mc::RESULT_DONE && m_status != mud::mc::SLOT_EMPTY;
     return true;
 }

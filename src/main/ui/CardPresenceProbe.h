@@ -11,8 +11,15 @@ namespace game {
 // A probe is started only while no other card operation is pending (a
 // queued operation would first wait for that one), so it never takes
 // another operation's result.
+//
+// Settled here: the worker writes the answer into the probe, so a probe
+// destroyed while its question is still out waits for the answer first.
 class CardPresenceProbe {
 public:
+    CardPresenceProbe() = default;
+    CardPresenceProbe(const CardPresenceProbe&) = delete;
+    CardPresenceProbe& operator=(const CardPresenceProbe&) = delete;
+    ~CardPresenceProbe();
     // Queues a probe; false (nothing queued) while one runs or another card
     // operation is pending.
     bool start();
@@ -25,6 +32,8 @@ public:
 private:
     mud::mc::SlotStatus m_status = mud::mc::SLOT_EMPTY;
     bool m_running = false;
+    // Queued and not yet seen answered: the worker may still write m_status.
+    bool m_queued = false;
 };
 
 }  // namespace game
