@@ -18,8 +18,6 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/enemies/RatBoidMission.h"
-#include "main/levels/BaseLevel.h"
-#include "main/levels/LevelSwitch.h"
 #include "main/player/SquadController.h"
 #include "main/shell/GameLoop.h"
 
@@ -62,17 +60,10 @@ struct Rats {
 };
 
 bool enterEndRoom(benchmark::State& state) {
-    if (!benchgame::startGame(state)) return false;
-    game::postLevelSwitch("loc/levels/rooms", "end");
-    game::gameUpdate(1);
-    if (game::BaseLevel::activeLevel == nullptr ||
-        game::SquadController::getController() == nullptr ||
-        game::SquadController::getController()->getActivePlayer() == nullptr ||
-        game::findSpecies("kitchenrat") == nullptr) {
-        state.SkipWithError("the rooms level did not start with its squad and rats");
-        return false;
-    }
-    return true;
+    if (!benchgame::enterRooms(state, "end")) return false;
+    if (game::findSpecies("kitchenrat") != nullptr) return true;
+    state.SkipWithError("the disc has no kitchen rat");
+    return false;
 }
 
 void perBoid(benchmark::State& state) {

@@ -17,8 +17,6 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
-#include "main/levels/BaseLevel.h"
-#include "main/levels/LevelSwitch.h"
 #include "main/player/SquadController.h"
 #include "main/shell/GameLoop.h"
 
@@ -58,21 +56,8 @@ struct Crowd {
     std::vector<game::Critter*> critters;
 };
 
-bool enterEndRoom(benchmark::State& state) {
-    if (!benchgame::startGame(state)) return false;
-    game::postLevelSwitch("loc/levels/rooms", "end");
-    game::gameUpdate(1);
-    if (game::BaseLevel::activeLevel == nullptr ||
-        game::SquadController::getController() == nullptr ||
-        game::SquadController::getController()->getActivePlayer() == nullptr) {
-        state.SkipWithError("the rooms level did not start with its squad");
-        return false;
-    }
-    return true;
-}
-
 void run(benchmark::State& state, const char* script) {
-    if (!enterEndRoom(state)) return;
+    if (!benchgame::enterRooms(state, "end")) return;
     {
         Crowd crowd(script);
         for (auto _ : state) {

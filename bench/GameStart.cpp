@@ -3,6 +3,10 @@
 #include <stdlib.h>
 
 #include "BenchDisc.h"
+#include "main/levels/BaseLevel.h"
+#include "main/levels/LevelSwitch.h"
+#include "main/player/SquadController.h"
+#include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
 
 namespace benchgame {
@@ -26,6 +30,19 @@ bool startGame(benchmark::State& state) {
     state.SkipWithError("built without the sample disc");
     return false;
 #endif
+}
+
+bool enterRooms(benchmark::State& state, const char* locator) {
+    if (!startGame(state)) return false;
+    game::postLevelSwitch("loc/levels/rooms", locator);
+    game::gameUpdate(1);
+    if (game::BaseLevel::activeLevel == nullptr ||
+        game::SquadController::getController() == nullptr ||
+        game::SquadController::getController()->getActivePlayer() == nullptr) {
+        state.SkipWithError("the rooms level did not start with its squad");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace benchgame

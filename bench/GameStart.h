@@ -9,4 +9,8 @@ namespace benchgame {
 // start-up ended the program.
 bool startGame(benchmark::State& state);
 
+// The game started and the sample level entered at the locator with its
+// squad; false, with the benchmark skipped, otherwise.
+bool enterRooms(benchmark::State& state, const char* locator);
+
 }  // namespace benchgame
