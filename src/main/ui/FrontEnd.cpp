@@ -129,17 +129,22 @@ FrontEnd::FrontEnd() : PageMenu(PAGE_TITLE, kFont) {
     mud::GameStateVar::set("ignoreController", 0.0f);
 }
 
-void FrontEnd::buildTitlePage() {
+// The title and extras pages' column of main buttons.
+void FrontEnd::addMainButtons(Page* p, const PageButton* buttons, int count) {
     const bent::Vec2f size(mainButtonWidth().get(), kButtonHeight);
+    for (int i = 0; i < count; ++i)
+        p->addControl(new Button(buttons[i].label, size, buttons[i].action, p, kButtonArt,
+                                 kButtonBrightArt, nullptr));
+    p->layoutPackedVert(-230.0f, 90.0f, -96.0f);
+}
+
+void FrontEnd::buildTitlePage() {
     Page* p = new Page(this, nullptr, true);
     const PageButton buttons[] = {{"newgame", pageAction(&FrontEnd::gotoNewGamePage)},
                                   {"loadgame", pageAction(&FrontEnd::gotoLoadGamePage)},
                                   {"options", pageAction(&FrontEnd::gotoOptionsPage)},
                                   {"extra", pageAction(&FrontEnd::gotoExtraPage)}};
-    for (const PageButton& b : buttons)
-        p->addControl(
-            new Button(b.label, size, b.action, p, kButtonArt, kButtonBrightArt, nullptr));
-    p->layoutPackedVert(-230.0f, 90.0f, -96.0f);
+    addMainButtons(p, buttons, int(sizeof buttons / sizeof buttons[0]));
     // The focus stays where it was when the player comes back.
     p->setDefaultFocus(-1);
     p->setFocus(0);
@@ -148,16 +153,12 @@ void FrontEnd::buildTitlePage() {
 }
 
 void FrontEnd::buildExtrasPages() {
-    const bent::Vec2f size(mainButtonWidth().get(), kButtonHeight);
     Page* p = new Page(this, nullptr, true);
     const PageButton buttons[] = {{"eloadgame", pageAction(&FrontEnd::gotoLoadGamePage2)},
                                   {"bonus", pageAction(&FrontEnd::gotoBonusPage)},
                                   {"worldmap", pageAction(&FrontEnd::gotoWorldMapPage)},
                                   {"credits", pageAction(&FrontEnd::gotoCreditsPage)}};
-    for (const PageButton& b : buttons)
-        p->addControl(
-            new Button(b.label, size, b.action, p, kButtonArt, kButtonBrightArt, nullptr));
-    p->layoutPackedVert(-230.0f, 90.0f, -96.0f);
+    addMainButtons(p, buttons, int(sizeof buttons / sizeof buttons[0]));
     p->setDefaultFocus(0);
     p->setBackPage(PAGE_TITLE);
     p->setCancelCallback(pageAction(&FrontEnd::cancelExtra));

@@ -292,6 +292,7 @@ public:
 
 private:
     struct CardPage;
+    void addMainButtons(Page* p, const PageButton* buttons, int count);
     void buildTitlePage();
     void buildExtrasPages();
     void buildOptionsPage();
