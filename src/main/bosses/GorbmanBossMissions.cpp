@@ -14,13 +14,13 @@
 #include "elem/resdata/CellSet.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/AttachedEffect.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 #include "main/critters/missions/WaitMission.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 
 namespace game {

@@ -19,6 +19,7 @@ extern "C" {
 #include "main/camera/PlayerCameraScript.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 
 namespace game {
 
@@ -49,16 +50,6 @@ LuaScriptCamera* LuaScriptCamera::getScriptCamera() {
 }
 
 namespace {
-
-// In the given graph first, then in the level's and the live effects'.
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name) {
-    if (name == nullptr || name[0] == '\0') return nullptr;
-    if (graph != nullptr)
-        if (mud::Node* n = graph->getShapeNodeByName(name))
-            if (mud::LocatorNode* l = n->isLocatorNode()) return l;
-    mud::Node* n = mud::g_sim != nullptr ? mud::g_sim->getShapeNodeByName(name) : nullptr;
-    return n != nullptr ? n->isLocatorNode() : nullptr;
-}
 
 void report(const std::string& position, const std::string& direction, const char* message) {
     luaScriptPrintf("point_camera(%s %s) - %s\n", position.empty() ? "<nil>" : position.c_str(),

@@ -6,6 +6,7 @@
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/AIPath.h"
 #include "elem/mud/world/CritterOwner.h"
+#include "main/nav/PimmetPathOwner.h"
 
 namespace bent {
 class DebugOption;
@@ -52,7 +53,8 @@ class Species;
 class CritterGeneratorNode : public mud::LocatorNode,
                              public bent::Task,
                              public mud::CritterOwner,
-                             public mud::AIPath {
+                             public mud::AIPath,
+                             public PimmetPathOwner {
 public:
     enum Attr {
         G2G = 4,
@@ -113,7 +115,7 @@ public:
     // The world position of point i modulo the count (-1 the last).
     bent::Vec3f getPathPoint(int i) const override;
     // Attribute 13 (enable) is not 0.
-    bool isPathEnabled() const;
+    bool isPathEnabled() const override;
 
     static bent::DebugOption& disableAll();
     static int sNextIndex;

@@ -28,6 +28,7 @@
 #include "main/critters/HitzoneInterface.h"
 #include "main/critters/Popsicle.h"
 #include "main/critters/Species.h"
+#include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/BonedInvention.h"
 #include "main/inventions/HeldThing.h"
@@ -37,8 +38,6 @@
 #include "main/nav/CellSearch.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/Path.h"
-#include "main/player/FollowPlayerMission.h"
-#include "main/player/SquadController.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -347,8 +346,8 @@ void Critter::move(float dt, bent::Vec3f p, const char* marker, const bent::Vec3
             navCell = reached;
             if (showNavCells().get() != 0)
                 nav::debugDisplayCell(reached, bent::Color4f::WHITE, bent::Color4f::YELLOW);
-            const bool clamp =
-                !isPlayersChild() && (!isSquadCompanion() || !FollowPlayerMission::disabled());
+            const bool clamp = !isPlayersChild() &&
+                               (!isSquadCompanion() || !SquadRoles::current()->followDisabled());
             if (clamp) {
                 const bent::Vec3f offset = kept - p;
                 p.x = to.x;
@@ -435,19 +434,18 @@ float Critter::bodyZRadius() const {
 // Navigation.
 
 bool Critter::isPlayersChild() const {
-    SquadController* squad = SquadController::getController();
-    return squad != nullptr && squad->getPlayer(squad->getActiveIndex()) == this;
+    const SquadRoles* squad = SquadRoles::current();
+    return squad != nullptr && squad->isPlayersChild(this);
 }
 
 bool Critter::isSquadCompanion() const {
-    SquadController* squad = SquadController::getController();
-    if (squad == nullptr) return false;
-    return squad->getPlayer(squad->getActiveIndex() == 2 ? 1 : 2) == this;
+    const SquadRoles* squad = SquadRoles::current();
+    return squad != nullptr && squad->isSquadCompanion(this);
 }
 
 unsigned int Critter::getNavAttributes() const {
     unsigned int mask = navMask;
-    if (SquadController::getController() != nullptr) {
+    if (SquadRoles::current() != nullptr) {
         if (isPlayersChild()) mask |= 46;
         if (isSquadCompanion() && navCell != nullptr) {
             const uint32_t kind = navCell->getAttribute() & 63u;

@@ -22,10 +22,10 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
+#include "main/critters/SquadRoles.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Stilts.h"
-#include "main/player/SquadController.h"
 
 namespace mud {
 extern int g_currentFrame;
@@ -351,8 +351,8 @@ bool Critter::zProbe(const bent::Vec3f& from, const bent::Vec3f& to, unsigned ma
     const unsigned query = mask | kNoCritters;
     const unsigned request = result->queryFlags;
     if (things->collideSegment(this, from, to, query, result)) return true;
-    SquadController* squad = SquadController::getController();
-    if (squad == nullptr || !squad->isOrlimont(this)) return false;
+    const SquadRoles* squad = SquadRoles::current();
+    if (squad == nullptr || !squad->isSquadMember(this)) return false;
     const float o = species != nullptr ? 0.8f * species->baseCollisionRadius : 0.0f;
     const bent::Vec3f offsets[4] = {bent::Vec3f(o, o, 0), bent::Vec3f(-o, o, 0),
                                     bent::Vec3f(o, -o, 0), bent::Vec3f(-o, -o, 0)};

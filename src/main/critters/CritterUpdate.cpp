@@ -19,9 +19,9 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/DamageShape.h"
 #include "main/critters/Species.h"
+#include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/BonedInvention.h"
-#include "main/player/SquadController.h"
 
 namespace game {
 
@@ -149,8 +149,8 @@ void Critter::updateTask() {
         float distance = 0.0f;
         mud::g_sim->thingTree->checkFields(getPos(), this, &ground, &distance, true);
 
-        SquadController* squad = SquadController::getController();
-        if (squad != nullptr && squad->isOrlimont(this)) {
+        const SquadRoles* squad = SquadRoles::current();
+        if (squad != nullptr && squad->isSquadMember(this)) {
             bent::BoundingBox touchBox = getBooBounds();
             if (!touchBox.isEmpty()) {
                 touchBox.min -= bent::Vec3f(0.1f, 0.1f, 0.1f);

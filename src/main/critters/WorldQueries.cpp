@@ -7,13 +7,22 @@
 #include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/script/LuaScriptBindings.h"
 
 namespace game {
+
+mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    if (graph != nullptr)
+        if (mud::Node* n = graph->getShapeNodeByName(name))
+            if (mud::LocatorNode* l = n->isLocatorNode()) return l;
+    mud::Node* n = mud::g_sim != nullptr ? mud::g_sim->getShapeNodeByName(name) : nullptr;
+    return n != nullptr ? n->isLocatorNode() : nullptr;
+}
 
 mud::Thing* searchSegmentForFeature(const bent::Vec3f& a, const bent::Vec3f& b,
                                     unsigned int collisionMask, unsigned int featureMask,

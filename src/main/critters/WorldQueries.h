@@ -3,8 +3,10 @@
 #include "elem/bent/math/Vec3f.h"
 
 namespace mud {
+class LocatorNode;
+class NodeGraph;
 class Thing;
-}
+}  // namespace mud
 
 namespace game {
 
@@ -15,6 +17,11 @@ namespace game {
 mud::Thing* searchSegmentForFeature(const bent::Vec3f& a, const bent::Vec3f& b,
                                     unsigned int collisionMask, unsigned int featureMask,
                                     const mud::Thing* ignore);
+
+// The locator of that name: the local graph's shape node when it is a
+// locator, else the simulation's (the level graph, then the live effect
+// graphs); null for none, and for a null or empty name.
+mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name);
 
 // The position of one of the locator nodes "<base>1" ... "<base><count>"
 // of the level's graph lying farther than minDistance from point, chosen at

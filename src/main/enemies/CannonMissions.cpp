@@ -11,11 +11,11 @@
 #include "elem/mud/world/Sim.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/AttachedEffect.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/WaitMission.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/inventions/WhackableProjectile.h"
 
 namespace game {

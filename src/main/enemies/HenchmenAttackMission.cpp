@@ -4,12 +4,12 @@
 
 #include "elem/bent/math/Mat4f.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/FaceChildrenForAnimMission.h"
 #include "main/nav/Path.h"

@@ -6,9 +6,9 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/mud/body/Body.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/ProjectileGoo.h"
 

@@ -12,10 +12,10 @@
 #include "elem/mud/world/ThingTree.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/WaitMission.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/SpiderType1WalkMission.h"
 

@@ -6,7 +6,7 @@
 #include "main/inventions/Inventory.h"
 #include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ void Collectible::onPickup(Critter* by) {
     if (kind >= 0 && kind < kKinds) {
         int& counter = globals.savedValues[kind];
         if (counter < 9999) ++counter;
-        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->setToken(counter);
+        if (HudNotices* hud = HudNotices::current()) hud->setToken(counter);
         char state[16];
         std::snprintf(state, sizeof state, "PuzzlePiece%d", kind + 1);
         mud::GameStateVar var(state, float(counter));

@@ -27,7 +27,7 @@ extern "C" {
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -145,14 +145,14 @@ AmmoInhalable::AmmoInhalable(mud::ConfigTable* c)
     ammoCount = readCount(c, "ammoCount");
     projectile = ProjectileData::find(readString(c, "projectile", "").c_str());
     inhaleEffect = readString(c, "inhaleEffect", "");
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->updateAmmo(ammoCount);
+    if (HudNotices* hud = HudNotices::current()) hud->updateAmmo(ammoCount);
 }
 
 Inhalable* AmmoInhalable::newAmmoInhalable(mud::ConfigTable* c) { return new AmmoInhalable(c); }
 
 void AmmoInhalable::setAmmoCount(int count) {
     ammoCount = count < 0 ? 0 : count > kMaxCount ? kMaxCount : count;
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->updateAmmo(ammoCount);
+    if (HudNotices* hud = HudNotices::current()) hud->updateAmmo(ammoCount);
 }
 
 void AmmoInhalable::onInhale(Inhaler* by) {
@@ -212,7 +212,7 @@ void AmmoInhalable::onExhale() {
             dir * Inhaler::data()->exhaleSpeed, bent::Vec3f(0, 0, 0), child);
         shot->initWithEffectHandle(nullptr, projectile, 3, 0);
     }
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->updateAmmo(ammoCount);
+    if (HudNotices* hud = HudNotices::current()) hud->updateAmmo(ammoCount);
 }
 
 // Collectibles.

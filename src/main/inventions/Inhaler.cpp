@@ -25,7 +25,7 @@
 #include "main/inventions/Popper.h"
 #include "main/inventions/Targeter.h"
 #include "main/shell/Globals.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -68,7 +68,7 @@ Inhaler::Inhaler(Critter* o, const char* itemName)
 }
 
 Inhaler::~Inhaler() {
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->releaseWeapon();
+    if (HudNotices* hud = HudNotices::current()) hud->releaseWeapon();
     if (inhalable != nullptr) {
         if (AmmoInhalable* ammo = inhalable->isAmmoInhalable())
             mud::GameStateVar::set("inhalerTomatoes", float(ammo->ammoCount));
@@ -99,7 +99,7 @@ void Inhaler::getEffectOrigin(bent::Mat4f* out) const {
 void Inhaler::setShownOpacity() { setOpacity(firstPersonView() != nullptr ? 0.0f : 1.0f); }
 
 void Inhaler::show() {
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->bringOutWeapon();
+    if (HudNotices* hud = HudNotices::current()) hud->bringOutWeapon();
     setAttachNode("m_gun");
     BonedInvention::show();
     setBodyEffectNode("inhaler");

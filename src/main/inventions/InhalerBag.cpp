@@ -12,8 +12,8 @@
 #include "main/inventions/CritterInvention.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/GameController.h"
+#include "main/shell/HudNotices.h"
 #include "main/shell/ShellUtilities.h"
-#include "main/ui/InGame_HUD.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ Invention* InhalerBag::newInhalerBag(Critter* owner, const char*) {
 }
 
 void InhalerBag::show() {
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->bringOutWeapon();
+    if (HudNotices* hud = HudNotices::current()) hud->bringOutWeapon();
     setAttachNode("m_gun");
     startInventionEffect(this, "inventions/inhaler/fx_inhaler_bag");
     setBodyEffectNode("inhaler");

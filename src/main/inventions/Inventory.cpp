@@ -17,7 +17,7 @@ extern "C" {
 #include "elem/mud/script/ScriptNumber.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 
 namespace game {
 
@@ -119,8 +119,7 @@ void Inventory::collectComponent(const char* name, int count) {
     if (i < 0) return;
     const InventoryComponent& c = components[size_t(i)];
     if (c.hudCode == 1) {
-        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD())
-            hud->itemcounter_update(c.collected);
+        if (HudNotices* hud = HudNotices::current()) hud->itemcounter_update(c.collected);
         return;
     }
     GameLevel* level =

@@ -6,7 +6,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/inventions/Targeter.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ Invention* Popper::newPopper(Critter* owner, const char*) {
 }
 
 void Popper::show() {
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->bringOutWeapon();
+    if (HudNotices* hud = HudNotices::current()) hud->bringOutWeapon();
     if (firstPersonView() != nullptr) return;
     setAttachNode("m_gun");
     BonedInvention::show();

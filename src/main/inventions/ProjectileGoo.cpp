@@ -3,10 +3,10 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/TryMoveInfo.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/player/SquadController.h"
 
 namespace game {

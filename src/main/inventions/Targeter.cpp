@@ -21,7 +21,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/player/SquadController.h"
-#include "main/ui/InGame_HUD.h"
+#include "main/shell/HudNotices.h"
 
 namespace game {
 
@@ -393,7 +393,7 @@ void Targeter::updateTask() {
     }
     rayHold = 0;
     // The HUD has no tick of its own yet: its action button follows here.
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->updateActionButton();
+    if (HudNotices* hud = HudNotices::current()) hud->updateActionButton();
 }
 
 void Targeter::onPlayerSwitch() {
@@ -444,7 +444,7 @@ void Targeter::activateActionItem(float value) {
     }
     lastValue = value;
     if (value >= 1.0f) {
-        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->actionButtonClick();
+        if (HudNotices* hud = HudNotices::current()) hud->actionButtonClick();
     }
 }
 

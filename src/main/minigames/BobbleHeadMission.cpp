@@ -12,8 +12,8 @@
 #include "elem/resdata/SoundDataResource.h"
 #include "main/critters/AIBase.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
-#include "main/enemies/AttachmentXform.h"
 #include "main/minigames/BobbleHeadGame.h"
 #include "main/player/GameController.h"
 

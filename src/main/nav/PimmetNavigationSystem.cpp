@@ -2,7 +2,6 @@
 
 #include "elem/bent/math/Color4f.h"
 #include "elem/rancid/geometry/DebugLines.h"
-#include "main/content/CritterGeneratorNode.h"
 
 using bent::Vec2f;
 using bent::Vec3f;
@@ -149,7 +148,7 @@ void PimmetNavigationSystem::debugRender() const {
         }
 }
 
-void PimmetNavigationSystem::forgetNode(const game::CritterGeneratorNode* node) {
+void PimmetNavigationSystem::forgetNode(const PimmetPathOwner* node) {
     for (PimmetNavigationPath* p : paths)
         if (p->node == node) p->node = nullptr;
 }

@@ -6,10 +6,7 @@
 #include "elem/bent/math/Vec2f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "main/nav/NavigationSystem.h"
-
-namespace game {
-class CritterGeneratorNode;
-}
+#include "main/nav/PimmetPathOwner.h"
 
 // A polyline of the youngest child's network, made by its generator node
 // and owned by the network. It holds at least two points, and is enabled
@@ -24,7 +21,7 @@ struct PimmetNavigationPath {
     std::vector<float> segmentLengths;
     float totalLength = 0.0f;
     // Not owned; the node clears it when it goes (the path is then off).
-    game::CritterGeneratorNode* node = nullptr;
+    const PimmetPathOwner* node = nullptr;
 
     // The unit direction from the point towards the previous one (for the
     // first point, against the first segment); zero across a segment of
@@ -50,7 +47,7 @@ public:
     // The octree and each segment's heading.
     void debugRender() const;
     // The node is going: its paths lose it and are off from now on.
-    void forgetNode(const game::CritterGeneratorNode* node);
+    void forgetNode(const PimmetPathOwner* node);
 };
 
 extern PimmetNavigationSystem* gPimmetNavSystem;

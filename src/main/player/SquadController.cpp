@@ -39,8 +39,8 @@
 #include "main/player/squad/PimmetMission.h"
 #include "main/player/squad/PlayerMissionDeployPimmet.h"
 #include "main/shell/Globals.h"
+#include "main/shell/HudNotices.h"
 #include "main/shell/ShellUtilities.h"
-#include "main/ui/InGame_HUD.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -102,10 +102,12 @@ bent::Vec3f turned(float h, const bent::Vec3f& v) {
 SquadController::SquadController() {
     for (TandrelTeleportSignal& t : teleports) t = TandrelTeleportSignal();
     s_ActiveController = this;
+    setCurrent(this);
 }
 
 SquadController::~SquadController() {
     if (s_ActiveController == this) s_ActiveController = nullptr;
+    if (SquadRoles::current() == this) setCurrent(nullptr);
     delete actionButtonHandler;
     actionButtonHandler = nullptr;
 }
@@ -324,7 +326,7 @@ void SquadController::switchToPlayer(int index, bool chat) {
     }
     setSquadFeatures();
     if (actionButtonHandler != nullptr) actionButtonHandler->setChild(player);
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->swapCharacter(activeIndex);
+    if (HudNotices* hud = HudNotices::current()) hud->swapCharacter(activeIndex);
     player->onMessage(FollowerHandlersMessage(player, first, second));
     if (level != nullptr) level->notifyPlayerSwitch();
     if (Targeter* t = Targeter::getGlobalTargeter()) t->onPlayerSwitch();
@@ -507,6 +509,16 @@ const char* SquadController::getActivePlayerAsString() const {
 }
 
 float SquadController::getSquadHitPoints() const { return globals.getGroupHealth(); }
+
+bool SquadController::isPlayersChild(const Critter* critter) const {
+    return getPlayer(getActiveIndex()) == critter;
+}
+
+bool SquadController::isSquadCompanion(const Critter* critter) const {
+    return getPlayer(getActiveIndex() == 2 ? 1 : 2) == critter;
+}
+
+bool SquadController::followDisabled() const { return FollowPlayerMission::disabled(); }
 
 bool SquadController::isOrlimont(const Critter* critter) const {
     if (critter == nullptr) return false;

@@ -9,6 +9,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterLink.h"
 #include "main/critters/DropShadow.h"
+#include "main/critters/SquadRoles.h"
 #include "main/player/TandrelTeleportSignal.h"
 
 namespace game {
@@ -48,7 +49,7 @@ using SquadMemberIndex = int;
 //   flags, and takes the task off its scheduler.
 // - init(level, mask, start, point, cell) is the level's form: init, then
 //   the whole squad teleported to the point at once.
-class SquadController : public bent::Task {
+class SquadController : public bent::Task, public SquadRoles {
 public:
     static constexpr int kMembers = 4;
     static constexpr int kBucket = 5;
@@ -105,6 +106,12 @@ public:
     float getSquadHitPoints() const;
     bool isPlayerValid(int index) const;
     bool isOrlimont(const Critter* critter) const;
+
+    // The roles the critters ask of the squad.
+    bool isPlayersChild(const Critter* critter) const override;
+    bool isSquadCompanion(const Critter* critter) const override;
+    bool isSquadMember(const Critter* critter) const override { return isOrlimont(critter); }
+    bool followDisabled() const override;
 
     int getActiveIndex() const { return activeIndex; }
     uint32_t getState() const { return modeFlags; }

@@ -21,6 +21,7 @@ extern "C" {
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/critters/missions/NavUnsafeMission.h"
 #include "main/critters/missions/NavigateToPointMission.h"
 #include "main/critters/missions/ResizePopsicleMission.h"

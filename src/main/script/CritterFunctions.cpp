@@ -20,6 +20,7 @@ extern "C" {
 #include "main/critters/CritterInit.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/inventions/Inventory.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"

@@ -112,15 +112,6 @@ const char* speciesNameOf(const Critter* critter) {
                                                              : "unknown";
 }
 
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name) {
-    if (name == nullptr || name[0] == '\0') return nullptr;
-    if (graph != nullptr)
-        if (mud::Node* n = graph->getShapeNodeByName(name))
-            if (mud::LocatorNode* l = n->isLocatorNode()) return l;
-    mud::Node* n = mud::g_sim != nullptr ? mud::g_sim->getShapeNodeByName(name) : nullptr;
-    return n != nullptr ? n->isLocatorNode() : nullptr;
-}
-
 bent::Vec3f spawnPosition(const mud::LocatorNode* locator, const Species* species) {
     bent::Vec3f p = locator->getWorldPosition();
     if (species != nullptr) p.z += species->baseCollisionRadius * species->collisionAspectRatio;

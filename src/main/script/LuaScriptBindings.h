@@ -45,10 +45,6 @@ AIDispatch* commandDispatch(Critter* critter);
 // The species' name, or "unknown".
 const char* speciesNameOf(const Critter* critter);
 
-// The locator of that name: the local graph's shape node when it is a
-// locator, else the simulation's (the level graph, then the live effect
-// graphs); null for none, and for a null or empty name.
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name);
 // Where creation and warping put a critter of the species at the locator:
 // raised by the species' collision height.
 bent::Vec3f spawnPosition(const mud::LocatorNode* locator, const Species* species);

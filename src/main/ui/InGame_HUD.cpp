@@ -57,6 +57,7 @@ int clockSeconds(float v) {
 
 void InGame_HUD::make_Hud() {
     if (g_ingameHUD == nullptr) g_ingameHUD = new InGame_HUD();
+    setCurrent(g_ingameHUD);
 }
 
 void InGame_HUD::init_Hud() {
@@ -66,6 +67,7 @@ void InGame_HUD::init_Hud() {
 void InGame_HUD::delete_Hud() {
     delete g_ingameHUD;
     g_ingameHUD = nullptr;
+    setCurrent(nullptr);
 }
 
 InGame_HUD* InGame_HUD::getGlobalInGameHUD() { return g_ingameHUD; }

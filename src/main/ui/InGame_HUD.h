@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elem/bent/core/Scheduler.h"
+#include "main/shell/HudNotices.h"
 
 namespace mud {
 class ConfigTable;
@@ -44,7 +45,7 @@ class MenuItemHUD;
 //   and the player-select overlay: it updates them each frame, the overlay
 //   follows swapCharacter and slides out and in with seriousFlyOff and
 //   seriousFlyOn, and both go with the HUD.
-class InGame_HUD : public bent::Task {
+class InGame_HUD : public bent::Task, public HudNotices {
 public:
     static constexpr int kBucket = 3;
     static constexpr float kTokenPopSeconds = 2.0f;
@@ -73,22 +74,22 @@ public:
     void setFlyInReady();
 
     // Character panel.
-    void swapCharacter(int playerIndex);
+    void swapCharacter(int playerIndex) override;
     void setActionButton(int code);
     // Reads the targeter's code; the platform (9) and attack (11) codes
     // leave the button as it was.
-    void updateActionButton();
-    void actionButtonClick();
+    void updateActionButton() override;
+    void actionButtonClick() override;
     void updateHearts();
     void showBossHealth(bool show, float health, float maximum);
     void updateBossHealth(float health, bool slide);
     // The inhaler family's calls: the ammunition panel follows the carried
     // invention by itself, and shows the count it is given.
-    void bringOutWeapon() {}
-    void releaseWeapon() {}
-    void updateAmmo(int count);
+    void bringOutWeapon() override {}
+    void releaseWeapon() override {}
+    void updateAmmo(int count) override;
 
-    void setToken(int count);
+    void setToken(int count) override;
 
     // Checklist missions.
     void start_Ingredient_Mission(mud::ConfigTable& table, const char* name);
@@ -102,7 +103,7 @@ public:
 
     // Item counter.
     void itemcounter_init(const char* texturePath, const char* name, int needed);
-    void itemcounter_update(int count);
+    void itemcounter_update(int count) override;
     void itemcounter_stop();
 
     // Mission clock.

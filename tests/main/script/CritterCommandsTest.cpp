@@ -6,6 +6,7 @@
 #include "elem/mud/world/Coords.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/player/SquadController.h"
 #include "main/script/LuaScriptBindings.h"
 

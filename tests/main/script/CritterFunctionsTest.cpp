@@ -5,6 +5,7 @@
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/inventions/Invention.h"
 #include "main/player/SquadController.h"
 #include "main/script/LuaScriptBindings.h"

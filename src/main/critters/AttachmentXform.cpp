@@ -1,4 +1,4 @@
-#include "main/enemies/AttachmentXform.h"
+#include "main/critters/AttachmentXform.h"
 
 #include "elem/mud/effects/EffectDriver.h"
 #include "main/critters/Critter.h"
