@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "elem/mud/nodes/GameStateVar.h"
+#include "main/critters/LevelHooks.h"
 #include "main/inventions/Inventory.h"
-#include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
 #include "main/shell/HudNotices.h"
 
@@ -12,9 +12,7 @@ namespace game {
 
 void Collectible::onPickup(Critter* by) {
     Pickup::onPickup(by);
-    GameLevel* level =
-        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
-    if (level != nullptr) level->collectPuzzlePiece(puzzleIndex);
+    runninglevel::collectPuzzlePiece(puzzleIndex);
     const int kind = name.length() > 8 ? name.c_str()[8] - '1' : -1;
     if (kind >= 0 && kind < kKinds) {
         int& counter = globals.savedValues[kind];

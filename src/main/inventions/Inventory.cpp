@@ -15,7 +15,7 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
-#include "main/levels/GameLevel.h"
+#include "main/critters/LevelHooks.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/shell/HudNotices.h"
 
@@ -122,10 +122,7 @@ void Inventory::collectComponent(const char* name, int count) {
         if (HudNotices* hud = HudNotices::current()) hud->itemcounter_update(c.collected);
         return;
     }
-    GameLevel* level =
-        BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
-    if (level != nullptr && !c.pathname.empty())
-        level->activatePickupMenu(c.pathname.c_str(), c.name.c_str());
+    if (!c.pathname.empty()) runninglevel::activatePickupMenu(c.pathname.c_str(), c.name.c_str());
     if (c.saveAfterPickup != 0) gSaveInNextLevel = 1;
 }
 

@@ -15,10 +15,10 @@
 #include "elem/mud/world/ThingCleaner.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
+#include "main/critters/LevelHooks.h"
 #include "main/inventions/AmmoPickup.h"
 #include "main/inventions/Collectible.h"
 #include "main/inventions/HealthPickup.h"
-#include "main/levels/GameLevel.h"
 #include "platform/os/OS.h"
 
 namespace game {
@@ -151,13 +151,11 @@ bent::WeakPtr<Item> createItem(const bent::Vec3f& position, mud::Cell* cell,
     Item* item = nullptr;
     const char* look = nullptr;
     if (std::strncmp(typeName, "puzzle_0", 8) == 0) {
-        GameLevel* level =
-            BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
-        if (index < 0 || index >= GameLevel::kPuzzlePieceBits) {
+        if (index < 0 || index >= runninglevel::kPuzzlePieces) {
             OSReport("puzzle piece %s: index %d outside the level's set\n", typeName, index);
             return {};
         }
-        if (level != nullptr && level->isPuzzlePieceCollected(index)) return {};
+        if (runninglevel::puzzlePieceCollected(index)) return {};
         item = new Collectible(typeName, index);
         static const char* const looks[] = {
             "fx/items/puzzle_01/fx_puzzle", "fx/items/puzzle_02/fx_puzzle",

@@ -27,7 +27,9 @@ extern "C" {
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/geometry/DebugLines.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/critters/LevelHooks.h"
 #include "main/inventions/Projectile.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
@@ -99,6 +101,39 @@ int clampToInt(float v, int lo, int hi) {
     return static_cast<int>(v);
 }
 
+GameLevel* activeGameLevel() {
+    return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+}
+
+static_assert(runninglevel::kPuzzlePieces == GameLevel::kPuzzlePieceBits);
+
+// The lower families' questions, answered by whichever level runs.
+void installLevelHooks() {
+    LevelHooks hooks;
+    hooks.inCutScene = [] {
+        return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->m_cutScene != 0;
+    };
+    hooks.controllerPaused = [] {
+        return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantControllerPaused();
+    };
+    hooks.pauseController = [](int ticks) {
+        if (BaseLevel::activeLevel != nullptr)
+            BaseLevel::activeLevel->setControllerPauseCountdown(ticks);
+    };
+    hooks.puzzlePieceCollected = [](int index) {
+        GameLevel* level = activeGameLevel();
+        return level != nullptr && level->isPuzzlePieceCollected(index);
+    };
+    hooks.collectPuzzlePiece = [](int index) {
+        if (GameLevel* level = activeGameLevel()) level->collectPuzzlePiece(index);
+    };
+    hooks.activatePickupMenu = [](const char* effectPath, const char* component) {
+        if (GameLevel* level = activeGameLevel()) level->activatePickupMenu(effectPath, component);
+    };
+    hooks.playerSwitched = [](GameLevel* level) { level->notifyPlayerSwitch(); };
+    setLevelHooks(hooks);
+}
+
 }  // namespace
 
 BaseLevel::BaseLevel(const char* name) : bent::Task(nullptr, 0), m_diskIcon(nullptr) {
@@ -108,6 +143,7 @@ BaseLevel::BaseLevel(const char* name) : bent::Task(nullptr, 0), m_diskIcon(null
     activeLevel = this;
     SaveGameLevel::active = this;
     m_diskIcon = makeDiskIcon();
+    installLevelHooks();
 }
 
 BaseLevel::~BaseLevel() {

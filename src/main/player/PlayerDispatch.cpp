@@ -18,10 +18,10 @@
 #include "elem/rancid/geometry/DebugLines.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
+#include "main/critters/LevelHooks.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Projectile.h"
-#include "main/levels/BaseLevel.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/player/NewPlayerControl.h"
@@ -173,8 +173,7 @@ void PlayerDispatch::reactToDamage(const mud::Message& message) {
     const bool passes = a >= TandrelDamageMessage::kPassesInvulnerability;
     if (!passes) {
         if (stateValue("GoLetterBox") != 0.0f) return;
-        if (BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantControllerPaused())
-            return;
+        if (runninglevel::controllerPaused()) return;
         if (c->tempInvulnerable != 0 || a <= 0) return;
     }
     if (delegate != nullptr) {

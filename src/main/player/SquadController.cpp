@@ -21,11 +21,11 @@
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
+#include "main/critters/LevelHooks.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
 #include "main/critters/missions/WalkToPointMission.h"
 #include "main/inventions/Targeter.h"
-#include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/nav/Cell.h"
 #include "main/nav/Mesh.h"
@@ -328,7 +328,7 @@ void SquadController::switchToPlayer(int index, bool chat) {
     if (actionButtonHandler != nullptr) actionButtonHandler->setChild(player);
     if (HudNotices* hud = HudNotices::current()) hud->swapCharacter(activeIndex);
     player->onMessage(FollowerHandlersMessage(player, first, second));
-    if (level != nullptr) level->notifyPlayerSwitch();
+    runninglevel::playerSwitched(level);
     if (Targeter* t = Targeter::getGlobalTargeter()) t->onPlayerSwitch();
 }
 

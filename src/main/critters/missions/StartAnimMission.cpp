@@ -11,25 +11,17 @@
 #include "elem/mud/world/Sim.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/LevelHooks.h"
 #include "main/critters/Species.h"
-#include "main/levels/BaseLevel.h"
 
 namespace game {
-
-namespace {
-
-bool levelInCutScene() {
-    return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->m_cutScene != 0;
-}
-
-}  // namespace
 
 StartAnimMission::StartAnimMission(int id, bool looping, bool waitForEnd, float playRate,
                                    float blend, bool anchored)
     : animId(id),
       loop(looping),
       wait(waitForEnd),
-      cutScene(levelInCutScene()),
+      cutScene(runninglevel::inCutScene()),
       blendTime(blend),
       rate(playRate),
       anchor(anchored) {}
@@ -49,7 +41,7 @@ bent::DispatchResult StartAnimMission::update() {
     dispatch->setVelocity(bent::Vec3f(0.0f, 0.0f, v.z));
     unsigned flags = c->body != nullptr ? c->body->getAnimFlags() : 16u;
     if ((flags & 16) && !loop) return bent::DISPATCH_POP;
-    if (cutScene && loop && !levelInCutScene()) return bent::DISPATCH_POP;
+    if (cutScene && loop && !runninglevel::inCutScene()) return bent::DISPATCH_POP;
     return bent::DISPATCH_YIELD;
 }
 

@@ -6,8 +6,8 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
+#include "main/critters/LevelHooks.h"
 #include "main/inventions/Targeter.h"
-#include "main/levels/BaseLevel.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
 #include "main/player/NewPlayerControl.h"
@@ -94,8 +94,7 @@ bool NastyHackMission::probeAction() {
     PlayerDispatch* d = playerDispatch();
     if (d == nullptr) return false;
     bent::ControllerState& pad = d->controller;
-    BaseLevel* level = BaseLevel::activeLevel;
-    if (justActioned != 0 && (level == nullptr || !level->wantControllerPaused())) {
+    if (justActioned != 0 && !runninglevel::controllerPaused()) {
         if (pad.buttons[BUTTON_ACTION] > 0.0f) pad.acknowledged[BUTTON_ACTION] = 1;
         justActioned = 0;
     }
@@ -140,7 +139,7 @@ bool NastyHackMission::probeAction() {
     }
     if (!acted) return false;
     pad.acknowledged[BUTTON_ACTION] = 1;
-    if (level != nullptr) level->setControllerPauseCountdown(kPauseTicks);
+    runninglevel::pauseController(kPauseTicks);
     justActioned = 1;
     return true;
 }

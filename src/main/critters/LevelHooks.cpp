@@ -1,0 +1,41 @@
+#include "main/critters/LevelHooks.h"
+
+namespace game {
+
+namespace {
+LevelHooks s_hooks;
+}
+
+void setLevelHooks(const LevelHooks& hooks) { s_hooks = hooks; }
+
+namespace runninglevel {
+
+bool inCutScene() { return s_hooks.inCutScene != nullptr && s_hooks.inCutScene(); }
+
+bool controllerPaused() {
+    return s_hooks.controllerPaused != nullptr && s_hooks.controllerPaused();
+}
+
+void pauseController(int ticks) {
+    if (s_hooks.pauseController != nullptr) s_hooks.pauseController(ticks);
+}
+
+bool puzzlePieceCollected(int index) {
+    return s_hooks.puzzlePieceCollected != nullptr && s_hooks.puzzlePieceCollected(index);
+}
+
+void collectPuzzlePiece(int index) {
+    if (s_hooks.collectPuzzlePiece != nullptr) s_hooks.collectPuzzlePiece(index);
+}
+
+void activatePickupMenu(const char* effectPath, const char* component) {
+    if (s_hooks.activatePickupMenu != nullptr) s_hooks.activatePickupMenu(effectPath, component);
+}
+
+void playerSwitched(GameLevel* level) {
+    if (level != nullptr && s_hooks.playerSwitched != nullptr) s_hooks.playerSwitched(level);
+}
+
+}  // namespace runninglevel
+
+}  // namespace game
