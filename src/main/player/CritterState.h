@@ -39,8 +39,9 @@ public:
     virtual int getId() const = 0;
     virtual ~CritterState();
 
-    // The state's own step counter: 0 when made, 100 when done by
+    // The state's own step counter: 0 when made, kPhaseDone when done by
     // convention; the framework never touches it again.
+    static constexpr int32_t kPhaseDone = 100;
     int32_t phase = 0;
     CritterStateControl* control = nullptr;
 };

@@ -189,7 +189,7 @@ void CSSidleOneshot::updateAnimation(CSAnimationFrame* frame) {
         frame->add(a);
         phase = 1;
     } else if (phase == 1 && states::animDone(control)) {
-        phase = 100;
+        phase = kPhaseDone;
     }
 }
 
@@ -197,8 +197,8 @@ void CSSidleOneshot::updateState() {
     Critter* c = control->getCritter();
     if (phase == 1 && block.interruptible != 0 && stickAmount(control) != 0.0f && c != nullptr &&
         c->body != nullptr && c->body->getAnimProgress() > 0.5f)
-        phase = 100;
-    if (phase == 100) control->signalTransition(TRANSITION_CHANGE, CS_SIDLE_IDLE, nullptr);
+        phase = kPhaseDone;
+    if (phase == kPhaseDone) control->signalTransition(TRANSITION_CHANGE, CS_SIDLE_IDLE, nullptr);
 }
 
 bool CSSidleOneshot::handleMessage(const CSMessage& message) {

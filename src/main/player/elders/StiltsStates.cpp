@@ -131,9 +131,9 @@ void CSStiltsActivate::updateMovement(CSMovementFrame* frame) {
     if (phase == 0 && stick.drive != 0.0f) {
         slideSpeed = stick.drive;
         stick.drive = 0.0f;
-        phase = 100;
+        phase = kPhaseDone;
     }
-    if (phase != 100) return;
+    if (phase != kPhaseDone) return;
     slideSpeed *= 0.85f;
     Critter* c = control->getCritter();
     if (c != nullptr)
@@ -143,7 +143,7 @@ void CSStiltsActivate::updateMovement(CSMovementFrame* frame) {
 
 void CSStiltsActivate::updateAnimation(CSAnimationFrame* frame) {
     Critter* c = control->getCritter();
-    if (phase == 100) {
+    if (phase == kPhaseDone) {
         const int current = c != nullptr ? c->getAnimId() : -1;
         if (current != anims::SKID && current != anims::SKID_HOLDING)
             states::play(frame, anims::SKID, 4);
@@ -262,14 +262,14 @@ void CSStiltsWalk::updateAnimation(CSAnimationFrame* frame) {
         phase = 1;
     } else if (phase == 1 && states::animDone(control)) {
         if (rest || lower != 0) {
-            phase = 100;
+            phase = kPhaseDone;
         } else {
             states::play(frame, second, 5);
             phase = 2;
         }
     } else if (phase == 2 && (states::animDone(control) || lower != 0)) {
         if (rest || lower != 0) {
-            phase = 100;
+            phase = kPhaseDone;
         } else {
             states::play(frame, first, 5);
             phase = 1;
@@ -311,7 +311,7 @@ void CSStiltsWalk::updateState() {
     } else {
         offGround = 0;
     }
-    if (phase == 100) {
+    if (phase == kPhaseDone) {
         CSStiltsIdle::ParamBlock block;
         block.leave = lower;
         control->signalTransition(TRANSITION_CHANGE, CS_STILTS_IDLE, &block);

@@ -171,13 +171,13 @@ void CSPlayAnim::updateAnimation(CSAnimationFrame* frame) {
         a.anim = block.anim;
         frame->add(a);
         phase = 1;
-    } else if (phase != 100 && states::animDone(control)) {
-        phase = 100;
+    } else if (phase != kPhaseDone && states::animDone(control)) {
+        phase = kPhaseDone;
     }
 }
 
 void CSPlayAnim::updateState() {
-    if (phase == 100) control->signalTransition(TRANSITION_CHANGE, block.nextState, nullptr);
+    if (phase == kPhaseDone) control->signalTransition(TRANSITION_CHANGE, block.nextState, nullptr);
 }
 
 void CSDefeat::updateState() {

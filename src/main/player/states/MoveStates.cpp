@@ -138,11 +138,11 @@ void CSSkid::updateAnimation(CSAnimationFrame* frame) {
     Critter* c = control->getCritter();
     if (c != nullptr && c->getAnimId() != anims::SKID)
         states::play(frame, anims::SKID, 4, 2.0f * states::tickSeconds(control));
-    if (block.startSpeed < 0.25f) phase = 100;
+    if (block.startSpeed < 0.25f) phase = kPhaseDone;
 }
 
 void CSSkid::updateState() {
-    if (phase == 100) control->signalTransition(TRANSITION_POP, 0, nullptr);
+    if (phase == kPhaseDone) control->signalTransition(TRANSITION_POP, 0, nullptr);
 }
 
 // Jump.

@@ -121,7 +121,7 @@ void CSPimmetPackHide::updateAnimation(CSAnimationFrame* frame) {
             }
             break;
         case 4:
-            if (animDone(control)) phase = 100;
+            if (animDone(control)) phase = kPhaseDone;
             break;
         default:
             break;
@@ -129,7 +129,7 @@ void CSPimmetPackHide::updateAnimation(CSAnimationFrame* frame) {
 }
 
 void CSPimmetPackHide::updateState() {
-    if (phase == 100) control->signalTransition(TRANSITION_CHANGE, CS_PACK_IDLE, nullptr);
+    if (phase == kPhaseDone) control->signalTransition(TRANSITION_CHANGE, CS_PACK_IDLE, nullptr);
 }
 
 bool CSPimmetPackHide::handleMessage(const CSMessage& message) {
