@@ -20,13 +20,13 @@
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Inhalable.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/player/FollowPlayerMission.h"
-#include "main/player/GameController.h"
 #include "main/shell/Globals.h"
 
 extern "C" {

@@ -21,7 +21,7 @@
 #include "elem/mud/nodes/NodeTypeRegistry.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/ui/MenuItem.h"
 #include "main/ui/MenuItemMatrix.h"
 #include "main/ui/MenuTask.h"

@@ -17,7 +17,7 @@
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/Globals.h"
 
 namespace game {

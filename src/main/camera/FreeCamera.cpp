@@ -8,7 +8,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "elem/mud/world/ThingCleaner.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace game {
 

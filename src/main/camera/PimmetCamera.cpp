@@ -9,8 +9,8 @@
 #include "elem/rancid/geometry/DebugLines.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/critters/SmartDamper.h"
-#include "main/player/GameController.h"
 #include "main/player/youngest/PimmetMovement.h"
 
 namespace game {

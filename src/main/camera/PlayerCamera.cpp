@@ -17,9 +17,9 @@
 #include "main/camera/ArrivalSteering.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
-#include "main/player/GameController.h"
 #include "main/player/TandrelTeleportSignal.h"
 
 namespace game {

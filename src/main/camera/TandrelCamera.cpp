@@ -7,7 +7,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace game {
 

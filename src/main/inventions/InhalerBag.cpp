@@ -8,10 +8,10 @@
 #include "main/critters/AttachedEffect.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/inventions/CritterInvention.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/shell/HudNotices.h"
 #include "main/shell/ShellUtilities.h"
 

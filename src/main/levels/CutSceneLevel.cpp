@@ -2,7 +2,7 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace game {
 

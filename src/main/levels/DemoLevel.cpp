@@ -1,7 +1,7 @@
 #include "main/levels/DemoLevel.h"
 
 #include "elem/bent/gamecube/Controller.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace game {
 

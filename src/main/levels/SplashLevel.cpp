@@ -9,9 +9,9 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "main/shell/Localization.h"
 #include "main/ui/UIQuad.h"
 

@@ -2,8 +2,8 @@
 
 #include "elem/bent/data/FString.h"
 #include "elem/bent/gamecube/Controller.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/ui/InGame_HUD.h"
 

@@ -5,8 +5,8 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/RandomStream.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelEntry.h"
-#include "main/player/GameController.h"
 
 namespace game {
 

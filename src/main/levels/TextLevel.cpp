@@ -4,8 +4,8 @@
 
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "main/ui/HelpText.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/TextManager.h"

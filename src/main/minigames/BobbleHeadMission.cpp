@@ -14,8 +14,8 @@
 #include "main/critters/AIDispatch.h"
 #include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/minigames/BobbleHeadGame.h"
-#include "main/player/GameController.h"
 
 namespace game {
 

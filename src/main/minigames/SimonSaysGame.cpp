@@ -10,9 +10,9 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/mud/world/Sim.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/minigames/MiniGameHud.h"
-#include "main/player/GameController.h"
 #include "main/shell/Globals.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/Critter.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/ScriptScheduler.h"
 
 namespace game {

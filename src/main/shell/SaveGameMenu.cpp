@@ -8,7 +8,7 @@
 #include "elem/mud/sound/DynamicMusic.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameLevel.h"
 #include "main/shell/TitleOptions.h"

@@ -7,7 +7,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/Sim.h"
 #include "main/camera/FreeCamera.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/ui/debug/DebugMenu.h"
 #include "main/ui/debug/MenuStack.h"
 

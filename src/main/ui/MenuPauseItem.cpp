@@ -12,7 +12,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/FontResource.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/Globals.h"
 #include "main/shell/ShellUtilities.h"
 #include "main/shell/TitleOptions.h"

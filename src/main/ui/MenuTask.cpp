@@ -5,8 +5,8 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/shader/PixelShader.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "main/shell/GameLoop.h"
 
 namespace game {

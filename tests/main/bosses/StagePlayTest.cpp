@@ -11,10 +11,10 @@
 #include "main/bosses/PosingHenchman.h"
 #include "main/bosses/StageHenchmanBoid.h"
 #include "main/bosses/VillainTrapDoor.h"
+#include "main/critters/GameController.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 
 namespace {
 

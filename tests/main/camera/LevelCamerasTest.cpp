@@ -21,7 +21,7 @@ extern "C" {
 #include "main/camera/LuaScriptCamera.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamera.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/Globals.h"
 
 namespace {

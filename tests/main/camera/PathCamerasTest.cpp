@@ -14,7 +14,7 @@
 #include "main/camera/PathCamera.h"
 #include "main/camera/PimmetCamera.h"
 #include "main/camera/StringPathCam.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace {
 

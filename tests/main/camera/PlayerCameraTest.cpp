@@ -11,7 +11,7 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/camera/CameraWorld.h"
 #include "main/camera/PlayerCameraTuning.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/player/TandrelTeleportSignal.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/resdata/LipSyncData.h"
 #include "main/critters/FootFallData.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
-#include "main/player/GameController.h"
 #include "support/ResourceManagerScope.h"
 
 namespace {

@@ -20,6 +20,7 @@ extern "C" {
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/CritterWorld.h"
+#include "main/critters/GameController.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Bopper.h"
 #include "main/inventions/BouncingBarrel.h"
@@ -32,7 +33,6 @@ extern "C" {
 #include "main/inventions/Popper.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/modes/InhalerWorld.h"
 #include "main/shell/Globals.h"
 

@@ -8,9 +8,9 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
-#include "main/player/GameController.h"
 #include "main/player/SquadController.h"
 #include "support/GoldenImage.h"
 

@@ -9,8 +9,8 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
 

@@ -9,9 +9,9 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Invention.h"
 #include "main/player/ActionButtonHandler.h"
-#include "main/player/GameController.h"
 #include "mud/world/TestWorld.h"
 
 namespace {

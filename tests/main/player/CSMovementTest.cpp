@@ -9,12 +9,12 @@
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/CritterWorld.h"
+#include "main/critters/GameController.h"
 #include "main/player/CSMovementFrame.h"
 #include "main/player/ControllerRecorder.h"
 #include "main/player/CritterState.h"
 #include "main/player/CritterStateControl.h"
 #include "main/player/FakeInput.h"
-#include "main/player/GameController.h"
 #include "main/player/MemStream.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/LuaState.h"
+#include "main/critters/GameController.h"
 #include "main/player/FakeInput.h"
-#include "main/player/GameController.h"
 #include "mud/world/TestWorld.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/gamecube/Hardware.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
 

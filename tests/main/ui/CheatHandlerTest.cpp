@@ -6,7 +6,7 @@
 #include "elem/mud/world/SimSignals.h"
 #include "main/camera/FreeCamera.h"
 #include "main/camera/TandrelCamera.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "mud/world/TestWorld.h"
 
 namespace {

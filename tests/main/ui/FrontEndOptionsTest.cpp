@@ -14,7 +14,7 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
 #include "main/ui/FrontEndPage.h"

@@ -8,7 +8,7 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/PausableMenuTask.h"

@@ -6,7 +6,7 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Sim.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/ui/HelpText.h"
 #include "main/ui/text/TextTestSupport.h"
 #include "main/ui/text/TextWidget.h"

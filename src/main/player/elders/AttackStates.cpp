@@ -16,11 +16,11 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
 #include "main/player/CSMovementFrame.h"
-#include "main/player/GameController.h"
 #include "main/player/elders/ElderSupport.h"
 #include "main/player/states/StateSupport.h"
 

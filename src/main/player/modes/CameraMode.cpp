@@ -9,8 +9,8 @@
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Inhaler.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/shell/Globals.h"
 

@@ -5,9 +5,9 @@
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
 

@@ -10,10 +10,10 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/CheatMode.h"
 

@@ -11,10 +11,10 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/shell/ShellUtilities.h"
 

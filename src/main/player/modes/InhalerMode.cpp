@@ -7,9 +7,9 @@
 #include "elem/mud/world/Coords.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/CameraMode.h"
 

@@ -8,10 +8,10 @@
 #include "main/critters/AIBase.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
 

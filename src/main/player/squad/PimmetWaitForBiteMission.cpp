@@ -3,8 +3,8 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/GameController.h"
 #include "main/critters/missions/StartAnimMission.h"
-#include "main/player/GameController.h"
 #include "main/player/squad/PimmetDeployMission.h"
 #include "main/player/squad/PimmetSetupJetPackMission.h"
 

@@ -8,10 +8,10 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/resdata/CellSet.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/GameController.h"
 #include "main/critters/Species.h"
 #include "main/player/CSMessage.h"
 #include "main/player/CSMessageRouter.h"
-#include "main/player/GameController.h"
 #include "main/player/states/StateSupport.h"
 
 namespace game {

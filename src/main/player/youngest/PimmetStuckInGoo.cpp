@@ -3,8 +3,8 @@
 #include "elem/mud/body/Body.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/ProjectileGoo.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/youngest/PimmetJetPackJump.h"
 

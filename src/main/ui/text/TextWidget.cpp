@@ -23,7 +23,7 @@
 #include "elem/resdata/FontResource.h"
 #include "elem/resdata/SoundDataResource.h"
 #include "elem/resdata/SurfaceResource.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/HelpText.h"
 #include "platform/os/OS.h"

@@ -7,8 +7,8 @@
 
 #include "../../critters/CritterWorld.h"
 #include "elem/mud/world/Coords.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/GroundControlMode.h"
 

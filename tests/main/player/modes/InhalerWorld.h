@@ -4,11 +4,11 @@
 
 #include "../../critters/CritterWorld.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/InventionTypes.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/GroundControlMode.h"
 

@@ -7,9 +7,9 @@
 
 #include "../../critters/CritterWorld.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Targeter.h"
-#include "main/player/GameController.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/modes/FallMode.h"
 #include "main/player/modes/GroundControlMode.h"

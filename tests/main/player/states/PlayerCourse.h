@@ -9,7 +9,7 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "main/critters/CritterWorld.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/player/NewPlayerControl.h"
 #include "main/player/SquadController.h"
 #include "main/player/states/GlideStates.h"

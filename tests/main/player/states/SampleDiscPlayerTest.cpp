@@ -7,9 +7,9 @@
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterWorld.h"
+#include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
-#include "main/player/GameController.h"
 #include "main/player/states/SampleLevelCourse.h"
 
 namespace {

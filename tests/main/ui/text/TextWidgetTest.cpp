@@ -11,7 +11,7 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/Sound.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/TitleOptions.h"
 #include "main/ui/text/TextTestSupport.h"
 #include "platform/ax/AXOutput.h"

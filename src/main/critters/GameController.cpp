@@ -1,4 +1,4 @@
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/script/LuaState.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 
 namespace {
 
