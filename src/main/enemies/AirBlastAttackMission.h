@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "elem/bent/math/Mat4f.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/HenchmenAttackMission.h"
 
 namespace game {
@@ -24,7 +25,7 @@ class Critter;
 // - Without an active child the attack ends (result 1).
 class AirBlastAttackMission : public HenchmenAttackMission {
 public:
-    static constexpr int kBlastAnim = 101;
+    static constexpr int kBlastAnim = anims::ATTACK_1;
     static constexpr unsigned kAttackGroup = 1;
 
     explicit AirBlastAttackMission(Critter* critter) : HenchmenAttackMission(critter) {}

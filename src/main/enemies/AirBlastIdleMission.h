@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -15,9 +16,9 @@ class HenchmenControl;
 // henchmen control's detection deletes its thread.
 class AirBlastIdleMission : public AIMission {
 public:
-    static constexpr int kAttackAnim = 101;
-    static constexpr int kIdleAnim = 3;
-    static constexpr int kSettleAnim = 4;
+    static constexpr int kAttackAnim = anims::ATTACK_1;
+    static constexpr int kIdleAnim = anims::IDLE_1;
+    static constexpr int kSettleAnim = anims::IDLE_2;
     static constexpr int kSettleRuns = 3;
     static constexpr unsigned kIdleGroup = 2;
 

@@ -5,6 +5,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Thing.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ class Critter;
 class BellowsLadyAttackMission : public AIMission {
 public:
     enum BellowsState { FACE = 0, BLOW = 1, BETWEEN_BLOWS = 2, BETWEEN_ATTACKS = 3 };
-    static constexpr int kBlowAnim = 101;
+    static constexpr int kBlowAnim = anims::ATTACK_1;
     static constexpr const char* kRestAnim = "idle_2";
     static constexpr float kSlideShare = 0.1f;
     static constexpr int kMaxBlows = 1000;

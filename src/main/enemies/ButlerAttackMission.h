@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/HenchmenAttackMission.h"
 
 namespace game {
@@ -15,8 +16,8 @@ class AIDispatch;
 // started and no bottle is given.
 class ButlerAttackMission : public HenchmenAttackMission {
 public:
-    static constexpr int kIdleAnim = 2;
-    static constexpr int kDetectAnim = 122;
+    static constexpr int kIdleAnim = anims::IDLE;
+    static constexpr int kDetectAnim = anims::DETECT;
 
     explicit ButlerAttackMission(Critter* critter) : HenchmenAttackMission(critter) {}
     bent::DispatchResult handleBlocked() override;

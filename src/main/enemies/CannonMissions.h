@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ class AIDispatch;
 //   the place of the ball kind's where the species has them.
 class CannonAttackMission : public AIMission {
 public:
-    static constexpr int kAttackAnim = 100;
+    static constexpr int kAttackAnim = anims::ATTACK;
     static constexpr int kTargetSize = 50;
     static constexpr const char* kDefaultBall = "inventions/inhaler/fx_apple";
     static constexpr const char* kDefaultMuzzle = "characters/cannon/fx/fx_muzzle";

@@ -3,6 +3,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ bent::Vec3f threadAnchorAbove(const Critter* spider);
 // hangs still where it was made, on its thread, playing its idle.
 class DropSpiderHangMission : public AIMission {
 public:
-    static constexpr int kIdleAnim = 2;
+    static constexpr int kIdleAnim = anims::IDLE;
     explicit DropSpiderHangMission(const Critter* spider);
     ~DropSpiderHangMission() override;
     bent::DispatchResult update() override;

@@ -4,6 +4,7 @@
 
 #include "elem/mud/world/Message.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/HenchmenControl.h"
 
 namespace game {
@@ -32,9 +33,9 @@ public:
 
 class FlashlightPatrolIdleMission : public AIMission {
 public:
-    static constexpr int kStandAnim = 6;
-    static constexpr int kLookAnim = 4;
-    static constexpr int kTurnAnim = 66;
+    static constexpr int kStandAnim = anims::IDLE_4;
+    static constexpr int kLookAnim = anims::IDLE_2;
+    static constexpr int kTurnAnim = anims::TURN;
     explicit FlashlightPatrolIdleMission(HenchmenControl* c) : control(c) {}
     bent::DispatchResult update() override;
 
@@ -44,7 +45,7 @@ public:
 
 class FlashlightSeesPlayerMission : public AIMission {
 public:
-    static constexpr int kCaughtAnim = 97;
+    static constexpr int kCaughtAnim = anims::CAUGHT;
     explicit FlashlightSeesPlayerMission(Critter* critter);
     ~FlashlightSeesPlayerMission() override;
     bent::DispatchResult update() override;

@@ -6,6 +6,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Thing.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -30,11 +31,11 @@ struct Cell;
 class HenchmenAttackMission : public AIMission {
 public:
     enum AttackState { PURSUIT = 1, WINDUP = 2, SWING = 3, BLOCKED = 4, GLOAT = 5 };
-    static constexpr int kRunAnim = 40;
-    static constexpr int kWindupAnim = 123;
-    static constexpr int kAttackAnim = 100;
-    static constexpr int kGloatAnim = 68;
-    static constexpr int kDetectAnim = 122;
+    static constexpr int kRunAnim = anims::RUN;
+    static constexpr int kWindupAnim = anims::ATTACK_WINDUP;
+    static constexpr int kAttackAnim = anims::ATTACK;
+    static constexpr int kGloatAnim = anims::GLOATING;
+    static constexpr int kDetectAnim = anims::DETECT;
     static constexpr float kHitHalfSize = 0.2f;
 
     explicit HenchmenAttackMission(Critter* critter);

@@ -7,6 +7,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/AIPath.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace bent {
 class DispatchThread;
@@ -47,8 +48,8 @@ public:
     enum PatrolState { START = 0, PATROL = 1, DETECTED = 2, ATTACK = 3, RETURN = 4 };
     using PatrolFactory = void (*)(AIDispatch* dispatch, HenchmenControl* control);
     using AttackFactory = void (*)(AIDispatch* dispatch);
-    static constexpr int kWalkAnim = 38;
-    static constexpr int kDetectAnim = 122;
+    static constexpr int kWalkAnim = anims::WALK;
+    static constexpr int kDetectAnim = anims::DETECT;
     // Ticks a named path is looked for before it is reported missing.
     static constexpr int kPathLookups = 30;
 

@@ -1,4 +1,5 @@
 #include "main/enemies/HenchmenDamageMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 #include <cmath>
 
@@ -24,13 +25,13 @@ namespace game {
 
 namespace {
 
-constexpr int kOuchAnim = 92;
-constexpr int kDefeatAnim = 124;
-constexpr int kFlightAnim = 126;
-constexpr int kWallAnim = 127;
-constexpr int kSlumpAnim = 128;
-constexpr int kSlumpIdleAnim = 129;
-constexpr int kGetUpAnim = 130;
+constexpr int kOuchAnim = anims::OUCH;
+constexpr int kDefeatAnim = anims::DEFEAT;
+constexpr int kFlightAnim = anims::HIT_FLIGHT_IDLE;
+constexpr int kWallAnim = anims::HIT_WALL;
+constexpr int kSlumpAnim = anims::HIT_SLUMP;
+constexpr int kSlumpIdleAnim = anims::HIT_SLUMP_IDLE;
+constexpr int kGetUpAnim = anims::HIT_GETUP;
 constexpr int kSquashDamage = 6;
 constexpr unsigned kWorldMask = 0x2010;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/AIPlayerTrackingBoid.h"
 
 namespace game {
@@ -19,7 +20,7 @@ class HookScarperMission : public AIPlayerTrackingBoid {
 public:
     enum ScarperState { START = 0, PANIC = 1, CALMING = 2, STANDING = 3 };
     static constexpr unsigned kNavMask = 17;
-    static constexpr int kStandAnim = 3;
+    static constexpr int kStandAnim = anims::IDLE_1;
     static constexpr const char* kRunAnim = "run_scared";
 
     explicit HookScarperMission(AIDispatch* dispatch);

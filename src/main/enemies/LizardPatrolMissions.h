@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/HenchmenPatrolMissions.h"
 
 namespace game {
@@ -20,7 +21,7 @@ class HenchmenControl;
 class LizardPatrolWalkLoopMission : public HenchmenPatrolWalkLineMission {
 public:
     enum Step { AT_POINT = 0, WALK = 1, AFTER_SPIT = 2, AFTER_TURN = 4 };
-    static constexpr int kTurnAnim = 66;
+    static constexpr int kTurnAnim = anims::TURN;
     static constexpr float kArrived = 0.005f;
     static constexpr float kStuckTime = 3.0f;
     static constexpr float kStuckGain = 0.05f;

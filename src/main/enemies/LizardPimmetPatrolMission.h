@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/HenchmenControl.h"
 
 namespace game {
@@ -19,9 +20,9 @@ class AIDispatch;
 // her animation, so a squad without her is never touched.
 class LizardPimmetPatrolMission : public HenchmenControl {
 public:
-    static constexpr int kRunAnim = 40;
-    static constexpr int kBiteAnim = 102;
-    static constexpr int kBiteEndAnim = 103;
+    static constexpr int kRunAnim = anims::RUN;
+    static constexpr int kBiteAnim = anims::ATTACK_2;
+    static constexpr int kBiteEndAnim = anims::ATTACK_3;
     static constexpr float kBiteTime = 0.2f;
     static constexpr unsigned kTouchMask = 2064;
     static constexpr float kTouchGrowth = 0.2f;

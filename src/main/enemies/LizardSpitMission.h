@@ -4,6 +4,7 @@
 
 #include "elem/bent/data/FString.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ class AIDispatch;
 // - A "throwTime" past the end of the clip fires as the clip ends.
 class LizardSpitMission : public AIMission {
 public:
-    static constexpr int kSpitAnim = 101;
+    static constexpr int kSpitAnim = anims::ATTACK_1;
     static constexpr int kGooLifetime = 50;
     static constexpr int kGooEffectFlags = 3;
     static constexpr float kGooGravity = 20.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -24,9 +25,9 @@ class YarnBall;
 class SeamstressAttackMission : public AIMission {
 public:
     enum Step { THROW = 0, PAUSE = 1 };
-    static constexpr int kThrowAnim = 100;
-    static constexpr int kFacingAnim = 3;
-    static constexpr int kTurnAnim = 4;
+    static constexpr int kThrowAnim = anims::ATTACK;
+    static constexpr int kFacingAnim = anims::IDLE_1;
+    static constexpr int kTurnAnim = anims::IDLE_2;
     static constexpr float kFacingTolerance = 0.1f;
     // A turn animation plays at least this long before the facing idle.
     static constexpr float kMinTurnAnimTime = 0.4f;

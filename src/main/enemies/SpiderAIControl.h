@@ -6,6 +6,7 @@
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/world/AIPath.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace bent {
 class DispatchThread;
@@ -87,9 +88,9 @@ private:
 class SpiderType2WalkMission : public AIMission {
 public:
     enum Step { START = 0, DESCEND = 1, WALK = 2, WAIT_BOTTOM = 3, CLIMB = 4, WAIT_TOP = 5 };
-    static constexpr int kDescendAnim = 121;
-    static constexpr int kAscendAnim = 120;
-    static constexpr int kIdleAnim = 4;
+    static constexpr int kDescendAnim = anims::DESCEND;
+    static constexpr int kAscendAnim = anims::ASCEND;
+    static constexpr int kIdleAnim = anims::IDLE_2;
     static constexpr float kMaxStep = 0.6f;
 
     explicit SpiderType2WalkMission(SpiderAIControl* c) : control(c) {}

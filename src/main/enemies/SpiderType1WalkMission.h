@@ -4,6 +4,7 @@
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace game {
 
@@ -26,8 +27,8 @@ class SpiderAIControl;
 class SpiderType1WalkMission : public AIMission {
 public:
     enum Step { START = 0, WALK = 1, ARRIVE = 2, AIM = 3, TURN = 4 };
-    static constexpr int kRunAnim = 40;
-    static constexpr int kIdleAnim = 2;
+    static constexpr int kRunAnim = anims::RUN;
+    static constexpr int kIdleAnim = anims::IDLE;
     static constexpr float kArriveSquared = 0.3f;
     static constexpr float kProbeHalfSize = 0.25f;
     static constexpr unsigned kProbeMask = 0x2010;

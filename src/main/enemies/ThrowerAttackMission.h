@@ -6,6 +6,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/Thing.h"
 #include "main/critters/AIMission.h"
+#include "main/critters/CritterAnimIds.h"
 
 namespace mud {
 class EffectHandle;
@@ -43,7 +44,7 @@ const char* getMissileFXPath(const Species* species);
 class ThrowerAttackMission : public AIMission {
 public:
     enum ThrowState { INIT = 0, THROW = 1, PAUSE = 2, MOVE = 3, PICKUP = 4 };
-    static constexpr int kAttackIdleAnim = 4;
+    static constexpr int kAttackIdleAnim = anims::IDLE_2;
     static constexpr float kLaunchElevation = 20.0f * 0.017453292f;
     static constexpr float kLaunchMaxAngle = 0.2f;
     static constexpr float kTurnTolerance = 0.1f;
@@ -107,7 +108,7 @@ private:
 class EggThrowerAttackMission : public ThrowerAttackMission {
 public:
     static constexpr int kLeadRounds = 4;
-    static constexpr int kRunAnim = 40;
+    static constexpr int kRunAnim = anims::RUN;
 
     explicit EggThrowerAttackMission(Critter* critter) : ThrowerAttackMission(critter) {}
     ~EggThrowerAttackMission() override;

@@ -4,6 +4,7 @@
 
 #include "elem/bent/core/Weakable.h"
 #include "elem/bent/math/Vec2f.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/enemies/AIBoidControl.h"
 #include "main/enemies/LinkedListMember.h"
 
@@ -38,9 +39,9 @@ class HenchmenControl;
 class ToadSwarmMission : public AIBoidControl, public LinkedListMember<ToadSwarmMission> {
 public:
     enum ToadState { TOAD_IDLE = 0, TOAD_HOP = 1 };
-    static constexpr int kIdleAnim = 2;
-    static constexpr int kJumpAnim = 71;
-    static constexpr int kAttackAnim = 100;
+    static constexpr int kIdleAnim = anims::IDLE;
+    static constexpr int kJumpAnim = anims::JUMP;
+    static constexpr int kAttackAnim = anims::ATTACK;
     static constexpr unsigned kCollisionMask = 0x10;
     static constexpr int kMaxPasses = 8;
     static constexpr int kGoOn = -1;
