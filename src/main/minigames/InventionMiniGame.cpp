@@ -65,6 +65,9 @@ bool findRecord(const char* name, mud::ConfigTable* record) {
 // through its parent's world transform.
 bool nodeWorldPosition(mud::EffectHandle& effect, const char* name, bent::Vec3f* out) {
     mud::Node* node = effect.getGlobalNode(name);
+    // A graph that lists no globals still names its nodes.
+    if (node == nullptr && effect.getNodeGraph() != nullptr)
+        node = effect.getNodeGraph()->getNodeByName(name);
     mud::DagNode* dag = node != nullptr ? node->isDagNode() : nullptr;
     if (dag == nullptr) return false;
     bent::Vec3f local(0.0f, 0.0f, 0.0f);
@@ -369,6 +372,7 @@ void MenuInventionMiniGame::runState() {
         case STATE_EQUIP: {
             if (!fadeDone()) break;
             setState(m_equippedName, 1.0f);
+            OSReport("inventionminigame: %s assembled\n", m_name);
             if (Critter* child = mud::g_sim != nullptr ? mud::g_sim->playerCritter : nullptr)
                 child->deactivateInvention();
             const MenuLevelHooks& hooks = menuLevelHooks();

@@ -181,7 +181,9 @@ TEST_F(InventionMenusTest, TheGliderIsAssembledOnItsFacesAndEquipped) {
     EXPECT_EQ(m->getFace(1), 4);
     EXPECT_EQ(m->getFace(2), 6);
 
-    // The first piece belongs on the front, in view.
+    // The body glows: the first piece belongs on the front, in view.
+    frames(2);
+    EXPECT_TRUE(shown("invention_minigame"));
     mud::EffectIOArray io;
     m->getEffectIOArrayInput(&io);
     EXPECT_EQ(io[1], 1.0f);
