@@ -12,8 +12,9 @@ inventionminigame = {
     },
 }
 
--- The glider: its one part lies in the wing beside the puzzle piece; the
--- pick-up popup shows it, and once it closes the glider is assembled.
+-- The glider: its one part is a pickup platform "pickup glider_wing" (the
+-- wing gets one from tools/levels/invention.json); the pick-up popup shows
+-- it, and once it closes the glider is assembled.
 inventory.glider = {
     pathname = "menus/inventionminigame/glider/fx_glider_body",
     component1 = { name = "glider_wing", quantity = 1, hud_code = 3,
