@@ -37,6 +37,8 @@ extern "C" {
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/ElapsedTicks.h"
 #include "main/shell/GameLoop.h"
+#include "main/shell/LoadingScreen.h"
+#include "main/shell/SaveGameMenu.h"
 #include "main/ui/HelpText.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
@@ -392,6 +394,20 @@ void registerMenuLevelHooks() {
     hooks.cheatMenuUp = [] {
         return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->isCheatMenuUp();
     };
+    hooks.setFreezeFrame = [](bool freeze) {
+        if (BaseLevel::activeLevel == nullptr) return false;
+        BaseLevel::activeLevel->SetFreezeFrame(freeze);
+        return true;
+    };
+    hooks.activateInventionMinigame = [](const char* name) {
+        GameLevel* level =
+            BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
+        if (level == nullptr) return false;
+        level->activateInventionMinigame(name);
+        return true;
+    };
+    hooks.loadingProgress = loadingLevelProgress;
+    hooks.openSaveMenu = [] { saveData(false, nullptr); };
     setMenuLevelHooks(hooks);
 }
 
@@ -400,22 +416,32 @@ int BaseLevel::puzzleType() const {
 }
 
 void BaseLevel::SetFreezeFrame(bool freeze) {
-    if ((m_frozen != 0) == freeze) return;
+    // Counted: a menu that freezes over a frozen level parks the graphs of
+    // the menus below it as a layer of its own, and its unfreeze deletes
+    // only what was made since and brings back only that layer.
+    if (!freeze && m_frozen == 0) return;
     rancid::invalidateTextureCache();
     mud::stopAllSounds(false);
     mud::Sim* sim = mud::g_sim;
-    if (sim != nullptr) {
-        if (freeze) {
-            m_parkedGraphs.insert(m_parkedGraphs.begin(), sim->liveEffectGraphs.begin(),
+    if (freeze) {
+        m_parkedLayers.push_back(m_parkedGraphs.size());
+        if (sim != nullptr) {
+            m_parkedGraphs.insert(m_parkedGraphs.end(), sim->liveEffectGraphs.begin(),
                                   sim->liveEffectGraphs.end());
             sim->liveEffectGraphs.clear();
-        } else {
-            while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
-            for (mud::EffectGraph* g : m_parkedGraphs) sim->liveEffectGraphs.push_back(g);
-            m_parkedGraphs.clear();
         }
+        ++m_frozen;
+        return;
     }
-    m_frozen = freeze ? 1 : 0;
+    const size_t from = m_parkedLayers.back();
+    m_parkedLayers.pop_back();
+    if (sim != nullptr) {
+        while (!sim->liveEffectGraphs.empty()) delete sim->liveEffectGraphs.back();
+        for (size_t i = from; i < m_parkedGraphs.size(); ++i)
+            sim->liveEffectGraphs.push_back(m_parkedGraphs[i]);
+    }
+    m_parkedGraphs.resize(from);
+    --m_frozen;
 }
 
 void BaseLevel::deleteParkedGraphs() {
@@ -423,6 +449,8 @@ void BaseLevel::deleteParkedGraphs() {
     // nothing to take off.
     std::vector<mud::EffectGraph*> parked;
     parked.swap(m_parkedGraphs);
+    m_parkedLayers.clear();
+    m_frozen = 0;
     for (mud::EffectGraph* g : parked) delete g;
 }
 

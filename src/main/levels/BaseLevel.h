@@ -82,9 +82,12 @@ public:
     // The levels entry's puzzlepiecetype, an integer; 0 by default.
     int puzzleType() const;
     // Parks the live effect graphs (true) or deletes the live ones and brings
-    // the parked ones back (false); nothing when the state does not change.
+    // the parked ones back (false). Counted, so that menus may nest: each
+    // true parks what is live then as one layer, each false undoes the last
+    // true only; a false with nothing frozen does nothing.
     void SetFreezeFrame(bool freeze);
     bool isFrozen() const { return m_frozen != 0; }
+    int freezeCount() const { return m_frozen; }
     void initGameStates();
     void setupOrthoTransform();
     void drawSafeZones();
@@ -115,6 +118,8 @@ protected:
     char m_musicTheme[LevelSwitchRequest::kNameSize];
     std::deque<MenuTask*> m_menuStack;
     std::vector<mud::EffectGraph*> m_parkedGraphs;
+    // Where each freeze's layer starts in m_parkedGraphs.
+    std::vector<size_t> m_parkedLayers;
     CheatHandler m_cheatHandler;
     UIQuad* m_diskIcon;
     float m_nearClip = 0.25f;

@@ -12,6 +12,11 @@ struct MiniGameHudHooks {
     void (*seriousFlyOn)() = nullptr;
     void (*pauseTimerMission)() = nullptr;
     void (*resumeTimerMission)() = nullptr;
+    void (*flyon)() = nullptr;
+    void (*popon)(float seconds) = nullptr;
+    // Whether a display exists, and whether its panels have stopped moving.
+    bool (*present)() = nullptr;
+    bool (*isIdle)() = nullptr;
 };
 void setMiniGameHudHooks(const MiniGameHudHooks& hooks);
 const MiniGameHudHooks& miniGameHudHooks();
@@ -23,6 +28,12 @@ void seriousFlyOff();
 void seriousFlyOn();
 void pauseTimerMission();
 void resumeTimerMission();
+void flyon();
+void popon(float seconds);
+// False without a display (or its hook).
+bool present();
+// True without a display: nothing to wait for.
+bool isIdle();
 }  // namespace minigamehud
 
 }  // namespace game

@@ -70,6 +70,7 @@ extern "C" {
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
+#include "main/minigames/MenuPuzzle2.h"
 #include "main/minigames/MiniGameRegistrations.h"
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
@@ -350,6 +351,7 @@ void gameInit() {
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();
     game::registerMiniGameMissions();
+    game::MenuPause::s_createPuzzleMenu = game::createPuzzleMenu;
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();

@@ -390,6 +390,17 @@ void registerMiniGameHudHooks() {
     h.resumeTimerMission = [] {
         if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->resumeTimerMission();
     };
+    h.flyon = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->flyon();
+    };
+    h.popon = [](float seconds) {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->popon(seconds);
+    };
+    h.present = [] { return InGame_HUD::getGlobalInGameHUD() != nullptr; };
+    h.isIdle = [] {
+        InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+        return hud == nullptr || hud->isIdle();
+    };
     setMiniGameHudHooks(h);
     // The bosses' fights show their health in the character panel's meter.
     BossMeterHooks b;

@@ -3,7 +3,6 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "main/inventions/Inventory.h"
-#include "main/levels/GameLevel.h"
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuCommon.h"
@@ -91,12 +90,14 @@ void MenuPickup::complete() {
         copyMenuText(parentName, sizeof parentName, parent);
         char model[kModelSize];
         copyMenuText(model, sizeof model, inventory->getItemModelPath(parentName));
-        GameLevel* level =
-            BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->isGameLevel() : nullptr;
-        if (level != nullptr) {
+        // Only a game level takes an invention's minigame; an empty name
+        // schedules nothing and only asks whether the level is one.
+        const MenuLevelHooks& hooks = menuLevelHooks();
+        const bool gameLevel = hooks.activateInventionMinigame != nullptr &&
+                               hooks.activateInventionMinigame(model[0] != '\0' ? parentName : "");
+        if (gameLevel) {
             mud::GameStateVar::set("invention_mission_launcher", 0.0f);
             if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->stop_Invention_Mission();
-            if (model[0] != '\0') level->activateInventionMinigame(parentName);
         }
     }
     InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();

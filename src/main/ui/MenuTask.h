@@ -42,6 +42,16 @@ struct MenuLevelHooks {
     // False when there is no level to take the menu (the caller keeps it).
     bool (*pushNewMenu)(MenuTask* menu) = nullptr;
     bool (*cheatMenuUp)() = nullptr;
+    // Freezes (true) or unfreezes the running level's frame, counted; false
+    // when there is no level (nothing was frozen).
+    bool (*setFreezeFrame)(bool freeze) = nullptr;
+    // Schedules the named invention's minigame on the running game level;
+    // false when there is none.
+    bool (*activateInventionMinigame)(const char* name) = nullptr;
+    // The frame drawn while a blocking load waits.
+    void (*loadingProgress)(bool loading) = nullptr;
+    // Opens the save-game menu.
+    void (*openSaveMenu)() = nullptr;
 };
 void setMenuLevelHooks(const MenuLevelHooks& hooks);
 const MenuLevelHooks& menuLevelHooks();

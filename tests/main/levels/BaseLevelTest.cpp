@@ -98,7 +98,18 @@ TEST_F(LevelTest, FreezingParksEffectsAndAnUnloadDeletesTheParked) {
     EXPECT_EQ(probe()->parkedGraphCount(), 2u);
     probe()->SetFreezeFrame(true);  // again: nothing more is parked
     EXPECT_EQ(probe()->parkedGraphCount(), 2u);
+    EXPECT_EQ(probe()->freezeCount(), 2);
+    // The nested freeze's own graph goes with its unfreeze; the level's
+    // stay parked until the first freeze is undone.
+    new mud::EffectGraph(mud::g_sim->gameScheduler, 0);
     probe()->SetFreezeFrame(false);
+    EXPECT_TRUE(mud::g_sim->liveEffectGraphs.empty());
+    EXPECT_TRUE(probe()->isFrozen());
+    EXPECT_EQ(probe()->parkedGraphCount(), 2u);
+    probe()->SetFreezeFrame(false);
+    EXPECT_EQ(mud::g_sim->liveEffectGraphs.size(), 2u);
+    EXPECT_EQ(probe()->freezeCount(), 0);
+    probe()->SetFreezeFrame(false);  // nothing frozen: nothing deleted
     EXPECT_EQ(mud::g_sim->liveEffectGraphs.size(), 2u);
     probe()->SetFreezeFrame(true);
     // Switching away while frozen deletes the parked graphs (each would

@@ -183,6 +183,32 @@ TEST_F(ResourceCacheTest, SuspendLendsThePoolAndResumeReloadsInOrder) {
     EXPECT_EQ(firstWord(find("c", tag("raw "))), 12u);
 }
 
+// A menu over a menu: each resume undoes only its own suspend.
+TEST_F(ResourceCacheTest, NestedSuspendsKeepTheOuterFileUntilTheLastResume) {
+    writeOne("a.res", "a", tag("raw "), 40);
+    writeOne("outer.res", "o", tag("raw "), 41);
+    writeOne("inner.res", "i", tag("raw "), 42);
+    tandrel::loadResFile("a.res", 2, 0);
+    EXPECT_TRUE(tandrel::suspendCache(2));
+    tandrel::loadResFile("outer.res", 2, mud::RESFILE_NO_RANGE);
+    EXPECT_TRUE(tandrel::suspendCache(2));
+    tandrel::loadResFile("inner.res", 2, mud::RESFILE_NO_RANGE);
+    EXPECT_TRUE(inPool(2, find("i", tag("raw "))));  // the same lent memory
+    tandrel::unloadResFile("inner.res");
+    EXPECT_TRUE(tandrel::resumeCache(2));
+    EXPECT_EQ(tandrel::findResourceFile("inner.res"), nullptr);
+    EXPECT_EQ(firstWord(find("o", tag("raw "))), 41u);  // still loaded, unchanged
+    EXPECT_EQ(find("a", tag("raw ")), nullptr);         // still suspended
+    tandrel::unloadResFile("outer.res");
+    EXPECT_TRUE(tandrel::resumeCache(2));
+    EXPECT_EQ(tandrel::findResourceFile("outer.res"), nullptr);
+    EXPECT_EQ(firstWord(find("a", tag("raw "))), 40u);
+    EXPECT_EQ(tandrel::getResourceManager()->caches[2].suspendDepth, 0);
+    // A resume with nothing suspended leaves the cache alone.
+    EXPECT_FALSE(tandrel::resumeCache(2));
+    EXPECT_TRUE(tandrel::isResFileActive("a.res"));
+}
+
 TEST_F(ResourceCacheTest, AFileThatFailsToReloadLeavesNoRecord) {
     writeOne("a.res", "a", tag("raw "), 1);
     writeOne("b.res", "b", tag("raw "), 2);

@@ -15,6 +15,7 @@
 #include "elem/mud/resource/UnusedEffects.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/resdata/IndexResource.h"
+#include "platform/os/OS.h"
 #include "platform/vm/VM.h"
 
 namespace tandrel {
@@ -129,7 +130,7 @@ struct Memory {
 };
 
 Memory chooseMemory(TDResourceFileCache& cache, int flags) {
-    if (!cache.suspended.empty()) return Memory{nullptr, cache.tempAllocator};
+    if (cache.suspendDepth > 0) return Memory{nullptr, cache.tempAllocator};
     if (cache.pool != nullptr) return Memory{cache.pool, nullptr};
     if ((flags & RESFILE_GAME_HEAP) != 0) return Memory{nullptr, &s_gameHeapAllocator};
     return Memory{nullptr, nullptr};
@@ -310,6 +311,9 @@ void unloadCache(int cache) {
 bool suspendCache(int cacheIndex) {
     TDResourceFileCache& cache = cacheAt(cacheIndex);
     if (cache.pool == nullptr) bent::die("Resource cache %d has no pool to suspend.", cacheIndex);
+    // Nested: the memory is lent out already, and the files loaded into it
+    // since belong to the suspender below; they stay where they are.
+    if (cache.suspendDepth++ > 0) return true;
     reserveRecords(cache.suspended, cache.suspended.size() + cache.files.size());
     for (TDResourceFile* r : cache.files) {
         // Suspending a load in flight would cancel (destroy) the file, and its
@@ -330,6 +334,15 @@ bool suspendCache(int cacheIndex) {
 
 bool resumeCache(int cacheIndex) {
     TDResourceFileCache& cache = cacheAt(cacheIndex);
+    if (cache.suspendDepth == 0) {
+        OSReport("Resource cache %d resumed without a suspend; nothing done.\n", cacheIndex);
+        return false;
+    }
+    // A nested resume gives back only what its own user unloaded.
+    if (--cache.suspendDepth > 0) {
+        cache.Flush();
+        return true;
+    }
     cache.Clear();
     if (cache.pool != nullptr) {
         void* base = nullptr;

@@ -51,6 +51,8 @@ public:
     ResPoolAllocator* tempAllocator = nullptr;
     std::vector<TDResourceFile*> files;
     std::vector<TDResourceFile*> suspended;
+    // Suspends not yet resumed: only the last resume takes the memory back.
+    int suspendDepth = 0;
     bool lent = false;
 
     // Gives up every record that is neither active nor pending.
@@ -80,6 +82,10 @@ twig::IndexResource* getResourceFileIndex(const char* name);
 bool isDiskBusy();
 void unloadResFile(const char* name);
 void unloadCache(int cache);
+// Counted: a suspend of a suspended cache only counts; a resume undoes one
+// suspend, and only the last one takes the memory back and reloads the
+// suspended files (a nested one frees the files unloaded since). A resume
+// without a suspend does nothing and answers false.
 bool suspendCache(int cache);
 bool resumeCache(int cache);
 bent::PackablePool* borrowFreePool();
