@@ -37,8 +37,6 @@ extern "C" {
 #include "main/shell/CheckResetTask.h"
 #include "main/shell/ElapsedTicks.h"
 #include "main/shell/GameLoop.h"
-#include "main/shell/LoadingScreen.h"
-#include "main/shell/SaveGameMenu.h"
 #include "main/ui/HelpText.h"
 #include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
@@ -406,8 +404,6 @@ void registerMenuLevelHooks() {
         level->activateInventionMinigame(name);
         return true;
     };
-    hooks.loadingProgress = loadingLevelProgress;
-    hooks.openSaveMenu = [] { saveData(false, nullptr); };
     setMenuLevelHooks(hooks);
 }
 

@@ -82,6 +82,7 @@ extern "C" {
 #include "main/shell/Globals.h"
 #include "main/shell/LoadingScreen.h"
 #include "main/shell/Localization.h"
+#include "main/shell/SaveGameMenu.h"
 #include "main/shell/SoakCheck.h"
 #include "main/shell/StateReport.h"
 #include "main/shell/Taunt.h"
@@ -90,6 +91,7 @@ extern "C" {
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuPause.h"
+#include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 #include "main/ui/UIScriptFunctions.h"
 #include "platform/dvd/DVD.h"
@@ -349,6 +351,13 @@ void gameInit() {
     registerTeleportBossMissions();
     registerInventionTypes();
     game::registerMenuLevelHooks();
+    {
+        // The loading screen and the save menu live up here with the shell.
+        game::MenuLevelHooks hooks = game::menuLevelHooks();
+        hooks.loadingProgress = loadingLevelProgress;
+        hooks.openSaveMenu = [] { saveData(false, nullptr); };
+        game::setMenuLevelHooks(hooks);
+    }
     game::registerMiniGameHudHooks();
     game::registerMiniGameMissions();
     game::MenuPause::s_createPuzzleMenu = game::createPuzzleMenu;
