@@ -10,9 +10,11 @@ species.qrmboss = {
     collisionAspectRatio = 3.1667, anchorZ = -1.235, hitPoints = 3, damage = 8,
     turnSpeed = 240, sleepDistance = 0, awakeDistance = 80, farClip = 60,
     specialAI = "qrm_boss", defaultScript = "qrm_boss", dropPercentChance = 0,
+    canBeTargeted = true,
     numTeleports = 4, barrelDropRows = 3, barrelDropCols = 3, barrelDropCount = 4,
     barrelDropDelay = 0.8, barrelDropLeadTime = 0.5, popupDelay = 1.5,
-    numBarrelsInWave = 3, timeBetweenBarrels = 1.0, barrelSpeed = 8,
+    numBarrelsInWave = 3, increaseBarrelsInWaveAfterHitBy = 0, timeBetweenBarrels = 1.0,
+    barrelSpeed = 8,
     vulnerableTime = 5, delayAfterWave = 1.0, delayAfterDropBarrels = 1.0,
     trapdoorBarrelFX = "characters/qrm_boss/fx_barrel",
     healthItem = "fx/items/health/fx_health",
@@ -28,7 +30,7 @@ species.hookhall = {
     resourceName = "hookboss", baseCollisionRadius = 0.39, collisionAspectRatio = 3.1667,
     anchorZ = -1.235, hitPoints = 1, damage = 8, turnSpeed = 360, sleepDistance = 0,
     awakeDistance = 80, farClip = 60, specialAI = "hook", defaultScript = "qrm_hallway",
-    dropPercentChance = 0, detectDistance = 14, detectAngle = 360,
+    dropPercentChance = 0, canBeTargeted = true, detectDistance = 14, detectAngle = 360,
     attackRange = 13, numBarrelsPerWave = 4, barrelSpeed = 8, pauseAfterWave = 1.5,
     distanceToStartStageTwo = 6, timeSpentRunningToStageTwo = 0.8,
     distanceForCloseCombat = 5, numCloseRangeAttacks = 2, vulnerableTime = 3,
@@ -40,15 +42,18 @@ species.hookhall = {
 
 -- Both throw bouncing barrels.
 projectiles["characters/qrm_boss/fx_barrel"] = {
-    damage = 8, size = 0.6, mass = 1.0, duration = 150,
+    damage = 5, size = 0.6, mass = 1.0, duration = 150,
     wallhit = "fx/fx_cannonball_hit", critterhit = "fx/fx_cannonball_hit",
 }
 
--- The cellar as a level of its own, the squad at the arena's north end.
+-- The cellar as a level of its own, the squad at the arena's south end by
+-- the hallway.
 levels["loc/levels/hookcellar"] = {
     levelType = LevelType.GameLevel,
     levelFile = "hook",
     defaultPlayerLocator = "hook_start",
     defaultMusicTheme = "calm",
-    gameStatesInitAlways = { ["qrm_saved boss_state"] = 0, hook_script = 0 },
+    gameStatesInitAlways = {
+        ["qrm_saved boss_state"] = 0, hook_script = 0, popper_equipped = 1, popper_allowed = 1,
+    },
 }

@@ -448,6 +448,7 @@ void QRMBossMission::endFight() {
     if (c->maxHitPoints < 0) c->maxHitPoints = 0;
     henchmenDefeatMission(dispatch);
     c->defeated = 1;
+    OSReport("qrm_boss: beaten\n");
 }
 
 void setupHookBoss(AIDispatch* dispatch, const char*) {

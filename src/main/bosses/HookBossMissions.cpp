@@ -131,8 +131,9 @@ void warpToLocator(Critter* critter, const mud::PlayerLocationNode* node) {
     if (critter == nullptr || node == nullptr) return;
     const Species* s = critter->species;
     const float lift = s != nullptr ? s->baseCollisionRadius * s->collisionAspectRatio : 0.0f;
+    mud::Cell* cell = mud::g_sim != nullptr ? mud::g_sim->getCell(node->getFirstCell()) : nullptr;
     critter->warp(node->getWorldPosition() + bent::Vec3f(0.0f, 0.0f, lift),
-                  node->getWorldOrientation(), critter->getThingCell());
+                  node->getWorldOrientation(), cell != nullptr ? cell : critter->getThingCell());
 }
 
 }  // namespace game

@@ -86,8 +86,10 @@ public:
     bool defeated;
 };
 
-// Puts the critter on the node, raised by its half height; nothing for a
-// null critter or node.
+// Puts the critter on the node, raised by its half height, in the node's
+// (first) cell, so a boss waiting in a room of his own comes out of it;
+// in his own cell when the node names none. Nothing for a null critter or
+// node.
 void warpToLocator(Critter* critter, const mud::PlayerLocationNode* node);
 
 }  // namespace game

@@ -248,6 +248,7 @@ void QRMHallwayAttackMission::reactToHit() {
     c->targetable = 0;
     c->defeated = 1;
     cameraState() = 0.0f;
+    OSReport("qrm_hallway: beaten\n");
     if (c->getInvention() != nullptr) {
         c->deactivateInvention();
         bent::Mat4f m;

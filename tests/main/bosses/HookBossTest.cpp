@@ -179,28 +179,28 @@ TEST_F(HookCellarTest, TheBossRunsHisCyclesToHisDefeatAndTheHallwayFollows) {
 }
 
 // With the child standing at the start, the first run's four barrels fall
-// on a chain of neighbouring cells from the cell nearest to her (8, the
-// middle of the south row): 7, 8, 7, 8; each trigger is down again at the
+// on a chain of neighbouring cells from the cell nearest to her (2, the
+// middle of the south row): 1, 2, 1, 2; each trigger is down again at the
 // next update.
 TEST_F(HookCellarTest, BarrelsFallOnTheChainThatFollowsTheChild) {
     ASSERT_NE(untilState(QRMBossMission::kDropBarrels), -1);
     const std::vector<int> cells = dropsOver(150);
-    EXPECT_EQ(cells, (std::vector<int>{7, 8, 7, 8}));
+    EXPECT_EQ(cells, (std::vector<int>{1, 2, 1, 2}));
     for (int k = 1; k <= 9; ++k)
         EXPECT_EQ(gridCell(k)->attributes[mud::EffectNode::LOAD_EFFECT], 0.0f) << k;
 }
 
-// A child standing in the grid's north-west corner draws the chain there.
+// A child standing in the grid's far corner draws the chain there.
 TEST_F(HookCellarTest, BarrelsFollowTheChildAcrossTheGrid) {
     ASSERT_NE(untilState(QRMBossMission::kWaitOffscreen), -1);
     game::Critter* c = child();
-    const bent::Vec3f corner = gridCell(1)->getWorldPosition();
+    const bent::Vec3f corner = gridCell(9)->getWorldPosition();
     c->warp(bent::Vec3f(corner.x, corner.y, c->position.z), c->orientation, c->getThingCell());
     ASSERT_NE(untilState(QRMBossMission::kDropBarrels), -1);
     const std::vector<int> cells = dropsOver(150);
     ASSERT_EQ(cells.size(), 4u);
-    // Next to cell 1 and back: 2 and 4 are as near, 2 comes first.
-    EXPECT_EQ(cells, (std::vector<int>{2, 1, 2, 1}));
+    // Next to cell 9 and back: 6 and 8 are as near, 6 comes first.
+    EXPECT_EQ(cells, (std::vector<int>{6, 9, 6, 9}));
 }
 
 // Hits count only while he is up and open, once per tick, and not for
@@ -223,7 +223,7 @@ TEST_F(HookCellarTest, OnlyAGoodHitInTheOpenCountsAndHardensTheNextCycle) {
     EXPECT_EQ(b->hitPoints, 2) << "two hits in one tick count once";
     EXPECT_EQ(boss()->pendingState, QRMBossMission::kReactToHit);
     EXPECT_EQ(boss()->currentBarrelSpeed, speed + 1.0f);
-    EXPECT_EQ(boss()->currentBarrelsPerWave, wave + 1);
+    EXPECT_EQ(boss()->currentBarrelsPerWave, wave) << "the species adds none";
     EXPECT_EQ(boss()->barrelDropCount, drops + 1);
     step();
     EXPECT_EQ(g_meter.health, 2.0f);
@@ -346,7 +346,7 @@ protected:
         static int made = 0;
         const std::string name = "hookhall" + std::to_string(++made);
         lua("species." + name + " = {} for k, v in pairs(species.hookhall) do species." + name +
-            "[k] = v end " + extra);
+            "[k] = v end next = '" + name + "' " + extra);
         game::Species::init();
         game::CritterInit init;
         init.species = game::Species::byName(name.c_str());
@@ -362,7 +362,99 @@ protected:
         game::Critter* c = child();
         c->warp(bent::Vec3f(0.0f, y, c->position.z), c->orientation, c->getThingCell());
     }
+    // Ticks (keeping the child's health as it is) until the mission is in
+    // the state; -1 when not within limit.
+    static int untilHall(int s, int limit = 900) {
+        for (int i = 1; i <= limit; ++i) {
+            host::setVirtualTime(OSGetTime() + OSSecondsToTicks(2.0 / 59.94));
+            tick();
+            if (mission() != nullptr && mission()->state == s) return i;
+        }
+        return -1;
+    }
     static QRMHallwayAttackMission* mission() { return QRMHallwayAttackMission::live(); }
 };
+
+// The first stage: a wave of four throws from the places 0, 1, 2, 1, two
+// barrels a throw, then the gloat; the child near sends him running to
+// the second place, where he fights at close range, one hit per attack,
+// until one hit beats him.
+TEST_F(HookHallwayTest, JumpsThrowsRunsFightsCloseAndFallsToOneHit) {
+    game::Critter* h = henchman();
+    const unsigned id = h->uniqueId;
+    placeChild(-3.0f);
+    ASSERT_NE(untilHall(QRMHallwayAttackMission::kJumpToPosition), -1);
+    EXPECT_EQ(stateValue("qrmCameraState"), 1.0f);
+    std::vector<int> stops;
+    for (int i = 0; i < 900 && mission()->state != QRMHallwayAttackMission::kWavePause; ++i) {
+        const int before = mission()->state;
+        step();
+        if (before == QRMHallwayAttackMission::kJumpToPosition &&
+            mission()->state == QRMHallwayAttackMission::kHookThrow)
+            stops.push_back(mission()->positionIndex);
+    }
+    EXPECT_EQ(stops, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_EQ(mission()->barrelsThrown, 8) << "two barrels a throw";
+    // Near: the run to the second place, one unit above its locator.
+    placeChild(-9.0f);
+    ASSERT_NE(untilHall(QRMHallwayAttackMission::kRunToStageTwo), -1);
+    EXPECT_EQ(stateValue("qrmCameraState"), 0.0f);
+    ASSERT_NE(untilHall(QRMHallwayAttackMission::kWaitForPlayer), -1);
+    EXPECT_TRUE(mission()->stageTwo);
+    mud::Node* second = mud::g_sim->getNodeByName("qrm_second_pos");
+    const bent::Vec3f at = second->isLocatorNode()->getWorldPosition();
+    EXPECT_FLOAT_EQ(mission()->secondPos.z, at.z + 1.0f);
+    EXPECT_NEAR(h->position.y, at.y, 0.5f);
+    // Close: an attack animation sends its hit at every update the child
+    // is within reach, and she takes one (her invulnerability after a hit
+    // keeps out the rest).
+    for (int i = 0; i < 300 && child()->invulnerable != 0; ++i) step();
+    ASSERT_EQ(child()->invulnerable, 0);
+    // A pad in the port, so the level takes the child's hits.
+    game::setGameController(0);
+    bent::sControllers[0].connected = 1;
+    game::globals.setGroupHealth(game::globals.maxHealth);
+    placeChild(at.y + 1.2f);
+    ASSERT_NE(untilHall(QRMHallwayAttackMission::kCloseCombat), -1);
+    EXPECT_EQ(stateValue("qrmCameraState"), 2.0f);
+    const float full = game::globals.getGroupHealth();
+    const int attacks = mission()->attacksLeft;
+    for (int i = 0; i < 300 && mission()->attacksLeft == attacks; ++i) {
+        host::setVirtualTime(OSGetTime() + OSSecondsToTicks(2.0 / 59.94));
+        tick();
+    }
+    EXPECT_EQ(full - game::globals.getGroupHealth(), 10.0f) << "one hit in one attack";
+    EXPECT_GT(mission()->closeHitsSent, 1) << "sent more than once";
+    ASSERT_NE(untilHall(QRMHallwayAttackMission::kCloseCombatPause), -1);
+    hit(h);
+    step();
+    EXPECT_EQ(mission()->state, QRMHallwayAttackMission::kDefeated);
+    EXPECT_EQ(h->defeated, 1);
+    hit(h);
+    step();
+    EXPECT_EQ(mission()->state, QRMHallwayAttackMission::kDefeated)
+        << "further hits change nothing";
+    step(60);
+    EXPECT_EQ(game::Critter::findCritter(id), nullptr) << "removed after deathTime";
+    EXPECT_EQ(mission(), nullptr);
+    EXPECT_EQ(stateValue("qrmCameraState"), 0.0f);
+}
+
+// Targets on his own place (no sideways distance, one position) end each
+// jump at once instead of holding him in it.
+TEST_F(HookHallwayTest, AJumpOntoItsOwnPlaceEnds) {
+    for (const char* extra : {"sidewaysDistance = 0", "maxAttackPositions = 1"}) {
+        SCOPED_TRACE(extra);
+        game::Critter* h = henchman(std::string("species[next].") + extra);
+        placeChild(-3.0f);
+        ASSERT_NE(untilHall(QRMHallwayAttackMission::kJumpToPosition), -1);
+        ASSERT_NE(untilHall(QRMHallwayAttackMission::kHookThrow, 3), -1);
+        for (int i = 0; i < 300 && mission()->state != QRMHallwayAttackMission::kWavePause; ++i)
+            step();
+        EXPECT_EQ(mission()->state, QRMHallwayAttackMission::kWavePause);
+        h->destroyThing();
+        step();
+    }
+}
 
 }  // namespace
