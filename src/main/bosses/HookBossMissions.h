@@ -26,7 +26,8 @@ class Critter;
 //   last known place.
 // - Empty cells (a node the level lacks) are never chosen nor triggered.
 // - A barrel that finds no cell (an empty or 1 x 1 grid, every cell far
-//   away) is skipped and counted as dropped.
+//   away) is skipped and counted as dropped; after such a barrel, or when
+//   the start found no cell, the next one is sought over the whole grid.
 class QRMBossBarrelDropper : public AIMission {
 public:
     // Cells at this squared distance or more are out of reach.
