@@ -333,7 +333,8 @@ void stageClip(GltfAnimation& a, const std::string& name, int motion, float k) {
     }
 }
 
-// The swordsmen's clips are the henchman's under their own names.
+// The swordsmen's and the hook bosses' clips are the henchman's under
+// their own names.
 const char* swordClipShape(const std::string& name) {
     static const char* const kShapes[][2] = {
         {"sword_walk", "walk"},
@@ -350,6 +351,15 @@ const char* swordClipShape(const std::string& name) {
         {"sword_hit_slump", "hit_slump"},
         {"sword_hit_slump_idle", "hit_slump_idle"},
         {"sword_hit_getup", "hit_getup"},
+        // The hook bosses' clips, in the shapes of the henchman's.
+        {"trapdoor_up", "detect"},
+        {"trapdoor_down", "crouch"},
+        {"attack_3", "throw_right"},
+        {"jump_side_l", "jump"},
+        {"jump_side_r", "jump"},
+        {"run_side_r", "run"},
+        {"attack_close_range", "attack"},
+        {"gloat", "gloating"},
     };
     for (const auto& s : kShapes)
         if (name == s[0]) return s[1];

@@ -778,6 +778,34 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
             out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+        } else if (startsWith(n.name, "effect:", &rest)) {
+            // An effect node at the point that starts its child graph (the
+            // extra "effect") while its loadEffect is raised.
+            if (rest.empty()) return fail(n.name + ": an effect is effect:NAME");
+            std::string child;
+            for (const auto& e : n.stringExtras) {
+                if (e.first != "effect")
+                    return fail(n.name + ": an effect has no attribute \"" + e.first + "\"");
+                child = e.second;
+            }
+            if (!n.numberExtras.empty())
+                return fail(n.name + ": an effect has no attribute \"" + n.numberExtras[0].first +
+                            "\"");
+            const float origin[3] = {0, 0, 0};
+            const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
+            reswrite::NodeDesc fx;
+            fx.type = "effect";
+            fx.name = rest;
+            // lodVisibility, the local position, then loadEffect and the rest off.
+            fx.values.assign(kEffectAttrs, 0.0f);
+            fx.values[0] = 1;
+            fx.values[1] = at.x;
+            fx.values[2] = at.y;
+            fx.values[3] = at.z;
+            reswrite::DataBlock name;
+            name.str(child);
+            fx.typeData = reswrite::locatorData(-1, cellsAt(at), name);
+            out->nodes.nodes.push_back(std::move(fx));
         } else if (startsWith(n.name, "transform:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a transform is transform:NAME");
             const float origin[3] = {0, 0, 0};

@@ -58,6 +58,10 @@
 // - "transform:NAME": a transform node NAME at the node's world position,
 //   for the things a level looks up by name as transforms (the rat
 //   level's holes, "hole_1" ...).
+// - "effect:NAME": an effect node NAME at the node's world position, in the
+//   cells whose bounds hold it, whose extra "effect" names the child graph
+//   it starts each time its loadEffect (attribute 4) is raised; it starts
+//   with loadEffect off, and a started child plays to its own end.
 // - "marker:KIND:NAME": a companion marker NAME, KIND "avoid" (a place the
 //   companions keep away from), "lookatme" (one they look at) or "safespot"
 //   (one they wait at): a locator node whose custom attributes choose the
@@ -172,6 +176,9 @@ constexpr const char* kAmbientSuffix = ".ambient";
 constexpr const char* kPlatformMoverSuffix = ".mover";
 // The cells a platform's mesh is drawn in, at most (a mesh instance's).
 constexpr int kMaxPlatformCells = 5;
+
+// The attributes of an effect node.
+constexpr int kEffectAttrs = 31;
 
 // A companion marker's radius when its node gives none.
 constexpr float kDefaultMarkerRadius = 3.0f;

@@ -126,6 +126,13 @@ std::vector<Character> cast() {
     yardhand.clips.insert(yardhand.clips.end(), {"idle_1", "idle_2", "throw_left", "throw_right",
                                                  "crouch", "run_scared"});
     yardhand.hooks = true;
+    // The hook bosses: the yard hand with the clips of the trap doors, the
+    // side jumps and the close fight.
+    gltf::FigureStyle hookboss = yardhand;
+    hookboss.cloth = {0.45f, 0.2f, 0.15f};
+    hookboss.clips.insert(hookboss.clips.end(),
+                          {"trapdoor_up", "trapdoor_down", "attack_3", "jump", "jump_side_l",
+                           "jump_side_r", "run_side_r", "attack_close_range", "gloat"});
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -141,6 +148,7 @@ std::vector<Character> cast() {
         {"grumbler", grumbler},
         {"grusk", grusk},
         {"yardhand", yardhand},
+        {"hookboss", hookboss},
     };
 }
 
@@ -160,6 +168,7 @@ void dress(std::vector<Character>& characters) {
         {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
         {"grusk", gltf::FigureLook::Cap, {0.1f, 0.1f, 0.1f}},
         {"yardhand", gltf::FigureLook::Cap, {0.2f, 0.2f, 0.25f}},
+        {"hookboss", gltf::FigureLook::Cap, {0.6f, 0.1f, 0.1f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)
