@@ -106,13 +106,15 @@ void BM_PoolFrameWithoutWater(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolFrameWithoutWater)->Unit(benchmark::kMicrosecond);
 
-// The surface's own work of one frame: the waves over every vertex.
+// The surface's own work of one frame: the waves over each distinct vertex,
+// then every vertex of the arrays written.
 void BM_PoolWaves(benchmark::State& state) {
     Watcher* watcher = nullptr;
     game::WaterMesh* pool = atThePool(state, &watcher);
     if (pool == nullptr) return;
     for (auto _ : state) pool->animate(kFrameSeconds);
     state.counters["vertices"] = pool->vertexCount();
+    state.counters["moved"] = static_cast<double>(pool->points.size());
     delete watcher;
 }
 // The same frame with the surface drawn but still ("enable water" 0): the

@@ -9,14 +9,19 @@ PLATFORMS.json holds a list of platforms, each:
                         "platform:TYPE", and its first word picks the kind
   "min", "max"          the corners of its box (glTF axes, y up); a box flat
                         in y is one surface facing up
-  "grid": N             optional: that surface in N x N quads (a water
-                        surface the waves lift)
+  "grid": N             optional: that surface in N x N quads sharing
+                        their corners, with the up normal (a water surface
+                        the waves lift)
   "inward": true        optional: the box's faces turned inwards, so that
                         what stands inside is inside it (a field, a zone)
   "material": NAME      optional: drawn with that material; none leaves it
                         invisible (a field, a trigger)
   "extras": {...}       the node's extras ("solid", "touch", "moves", the
                         "tandrel..." attributes)
+
+An entry {"material": NAME, "color": [R,G,B,A], "doubleSided": true} instead
+adds the material NAME of that base colour (alpha its opacity), or sets it
+anew, for the entries after it (a searchlight's translucent beam).
 
 An entry {"undraw": NAME, "extras": {...}} instead names a node drawn with
 the level (the first of that name whose extras hold those given), whose
@@ -32,7 +37,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from add_room import FACES, Level, box_face  # noqa: E402
+from add_room import FACES, Level, box_face, planar_uv  # noqa: E402
 
 
 def grid_quads(lo, hi, n):
@@ -49,6 +54,31 @@ def grid_quads(lo, hi, n):
     return quads
 
 
+def grid_primitive(level, lo, hi, n, material):
+    """The surface y = lo[1] from lo to hi in n x n quads facing up, whose
+    corners are shared and carry the up normal, so that it is drawn smooth
+    and every corner is one vertex (a water surface's waves move each once)."""
+    y = lo[1]
+    points, uvs, indices = [], [], []
+    for i in range(n + 1):
+        for k in range(n + 1):
+            p = [lo[0] + (hi[0] - lo[0]) * i / n, y, lo[2] + (hi[2] - lo[2]) * k / n]
+            points.append(p)
+            uvs.append(planar_uv(p, [0.0, 1.0, 0.0]))
+    for i in range(n):
+        for k in range(n):
+            a, b = i * (n + 1) + k, i * (n + 1) + k + 1
+            c, d = (i + 1) * (n + 1) + k + 1, (i + 1) * (n + 1) + k
+            indices += [a, b, c, a, c, d]
+    prim = {"attributes": {"POSITION": level.add_positions(points),
+                           "NORMAL": level.add_vectors([[0.0, 1.0, 0.0]] * len(points)),
+                           "TEXCOORD_0": level.add_uvs(uvs)},
+            "indices": level.add_indices(indices), "mode": 4}
+    if material is not None:
+        prim["material"] = material
+    return prim
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -59,6 +89,21 @@ def main(argv):
         platforms = json.load(f)
     names = [m.get("name") for m in level.gltf.get("materials", [])]
     for p in platforms:
+        if "type" not in p and "color" in p:
+            colour = [float(c) for c in p["color"]]
+            if len(colour) != 4 or not all(0.0 <= c <= 1.0 for c in colour):
+                sys.stderr.write("add_platforms: material %s: the colour is R,G,B,A in 0..1\n" %
+                                 p.get("material"))
+                return 2
+            made = {"name": p["material"], "doubleSided": bool(p.get("doubleSided", False)),
+                    "pbrMetallicRoughness": {"baseColorFactor": colour}}
+            materials = level.gltf.setdefault("materials", [])
+            if p["material"] in names:
+                materials[names.index(p["material"])] = made
+            else:
+                materials.append(made)
+                names.append(p["material"])
+            continue
         if "undraw" in p:
             want = p.get("extras", {})
             found = [n for n in level.gltf["nodes"] if n.get("name") == p["undraw"] and
@@ -74,8 +119,11 @@ def main(argv):
             sys.stderr.write("add_platforms: %s: the corners are X,Y,Z, the first below\n" % p["type"])
             return 2
         flat = lo[1] == hi[1]
-        if flat:
-            quads = grid_quads(lo, hi, int(p.get("grid", 1)))
+        quads = None
+        if flat and "grid" in p:
+            pass
+        elif flat:
+            quads = grid_quads(lo, hi, 1)
         elif any(lo[i] == hi[i] for i in range(3)):
             sys.stderr.write("add_platforms: %s: a box flat on x or z\n" % p["type"])
             return 2
@@ -89,7 +137,10 @@ def main(argv):
                 return 2
             index = names.index(material)
         name = "platform:" + p["type"]
-        prims = [level.add_primitive(quads, index)]
+        if quads is None:
+            prims = [grid_primitive(level, lo, hi, int(p["grid"]), index)]
+        else:
+            prims = [level.add_primitive(quads, index)]
         found = [n for n in level.gltf["nodes"] if n.get("name") == name]
         if found:
             node = found[0]

@@ -23,6 +23,8 @@ same run always gives the same files:
   piano_track.png  128 x 16 the notes' track: a dark bar, a gold hit line at its right
   arrow_up.png, arrow_right.png, arrow_down.png, arrow_left.png
                    32 x 32  the lock-pick game's keys: an amber arrow on a dark disc
+  ripple.png       64 x 64  a ripple on water: a pale blue-white ring and a fainter
+                            ring inside it, clear elsewhere
 
 Only the standard library is used.
 """
@@ -204,6 +206,14 @@ def arrow(direction):
     return draw
 
 
+def ripple(w, h, x, y):
+    u, v = centred(w, h, x, y)
+    r = math.hypot(u, v)
+    outer = 1.0 - smooth(0.04, 0.1, abs(r - 0.82))
+    inner = 0.5 * (1.0 - smooth(0.03, 0.08, abs(r - 0.5)))
+    return (0.85, 0.93, 1.0, max(outer, inner))
+
+
 PICTURES = [
     ("drop_shadow.png", 32, 32, drop_shadow),
     ("reticule.png", 64, 64, reticule),
@@ -225,6 +235,7 @@ PICTURES = [
     ("arrow_right.png", 32, 32, arrow(1)),
     ("arrow_down.png", 32, 32, arrow(2)),
     ("arrow_left.png", 32, 32, arrow(3)),
+    ("ripple.png", 64, 64, ripple),
 ]
 
 

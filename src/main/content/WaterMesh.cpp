@@ -1,9 +1,11 @@
 #include "main/content/WaterMesh.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Scheduler.h"
@@ -179,7 +181,33 @@ bool WaterMesh::findSurface(const mud::PlatformInit& init) {
         const bent::Vec3f& r = rest[i].position;
         quantised[i] = bent::Vec3f(quantise(r.x), quantise(r.y), quantise(r.z));
     }
+    findPoints();
     return true;
+}
+
+void WaterMesh::findPoints() {
+    const size_t count = rest.size();
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+    const auto key = [this](uint32_t i) {
+        const bent::Vec3f& p = quantised[i];
+        const bent::Vec3f& n = rest[i].normal;
+        return std::make_tuple(p.x, p.y, p.z, n.x, n.y, n.z);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    points.clear();
+    pointOf.assign(count, 0);
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t i = order[k];
+        if (k == 0 || key(order[k - 1]) != key(i)) {
+            Point pt{};
+            pt.position = quantised[i];
+            pt.normal = rest[i].normal;
+            points.push_back(pt);
+        }
+        pointOf[i] = static_cast<uint32_t>(points.size() - 1);
+    }
 }
 
 void WaterMesh::readWaves() {
@@ -246,10 +274,9 @@ bool WaterMesh::wantsAnimation() const {
 
 void WaterMesh::animate(float seconds) {
     if (positions == nullptr) return;
-    const size_t count = rest.size();
-    for (size_t i = 0; i < count; ++i) {
-        bent::Vec3f p = quantised[i];
-        bent::Vec3f n = rest[i].normal;
+    for (Point& pt : points) {
+        bent::Vec3f p = pt.position;
+        bent::Vec3f n = pt.normal;
         const bent::Vec3f at = p + localOffset;
         for (const Wave& w : waves) {
             float a = ((at.x * w.direction.x + at.y * w.direction.y + at.z * w.direction.z) *
@@ -266,14 +293,18 @@ void WaterMesh::animate(float seconds) {
         }
         const float len2 = n.x * n.x + n.y * n.y + n.z * n.z;
         if (len2 > 0.0f) n = n * fastInvSqrt(len2);
-        uint8_t* out = positions + 12 * i;
-        bent::storeBEF32(out, p.x);
-        bent::storeBEF32(out + 4, p.y);
-        bent::storeBEF32(out + 8, p.z);
-        int8_t* on = normals + 3 * i;
-        on[0] = normalByte(n.x);
-        on[1] = normalByte(n.y);
-        on[2] = normalByte(n.z);
+        bent::storeBEF32(pt.bytes, p.x);
+        bent::storeBEF32(pt.bytes + 4, p.y);
+        bent::storeBEF32(pt.bytes + 8, p.z);
+        pt.bytes[12] = static_cast<uint8_t>(normalByte(n.x));
+        pt.bytes[13] = static_cast<uint8_t>(normalByte(n.y));
+        pt.bytes[14] = static_cast<uint8_t>(normalByte(n.z));
+    }
+    const size_t count = pointOf.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* from = points[pointOf[i]].bytes;
+        std::memcpy(positions + 12 * i, from, 12);
+        std::memcpy(normals + 3 * i, from + 12, 3);
     }
     for (Wave& w : waves) w.incrementTime(seconds);
 }

@@ -78,12 +78,24 @@ public:
     // to 1/16384 toward zero.
     std::vector<Vertex> rest;
     std::vector<bent::Vec3f> quantised;
+    // The surface's distinct vertices (quantised position and rest normal
+    // alike): the waves move each once per frame, and every vertex of the
+    // arrays takes the bytes of its own (a grid's corners are shared by up
+    // to six triangles). Made with the surface; a frame allocates nothing.
+    struct Point {
+        bent::Vec3f position;  // quantised, in the mesh's space
+        bent::Vec3f normal;
+        uint8_t bytes[15];  // big-endian position, then the normal's bytes
+    };
+    std::vector<Point> points;
+    std::vector<uint32_t> pointOf;
     std::vector<Wave> waves;
     int32_t activeAttr = -1;
 
 private:
     bool findSurface(const mud::PlatformInit& init);
     void readWaves();
+    void findPoints();
 };
 
 }  // namespace game

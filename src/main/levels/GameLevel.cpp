@@ -29,6 +29,7 @@
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/geometry/DebugLines.h"
 #include "elem/resdata/LevelResource.h"
 #include "main/camera/BlendCamera.h"
 #include "main/camera/CamNavigationSystem.h"
@@ -627,6 +628,8 @@ void GameLevel::render(float dt) {
         mud::Sim* sim = mud::g_sim;
         if (!isFrozen() && sim != nullptr && sim->renderer != nullptr) sim->renderer->renderFrame();
         rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
+        // Through the world's view, before the heads-up display's.
+        rancid::drawQueuedDebugLines();
         renderHud();
         onFinalRender();
     }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/effects/EffectGraph.h"
+#include "elem/mud/nodes/DagNode.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/LightNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/render/Cell.h"
@@ -17,6 +23,8 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
+#include "elem/rancid/geometry/DebugLines.h"
+#include "elem/rancid/lighting/Light.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/content/Breakable.h"
 #include "main/content/CameraCollider.h"
@@ -27,6 +35,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/GameController.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/inventions/Inventory.h"
 #include "main/inventions/Item.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
@@ -109,6 +118,38 @@ protected:
     game::SquadController* squad = nullptr;
 };
 
+// The searchlight's beam and its spot light, where they stand now (x).
+struct Searchlight {
+    float beam, lamp;
+};
+
+class SweepingSearchlight : public SampleLevelPlatforms {
+protected:
+    static constexpr float kHome = -4.2f;   // the beam's middle by the west wall
+    static constexpr float kReach = 1.8f;   // how far east it sweeps
+    static constexpr float kPeriod = 8.0f;  // seconds there and back
+    Searchlight now() {
+        Searchlight s{};
+        mud::Platform* beam = platform("lightfield");
+        mud::Node* lamp = mud::g_sim->levelGraph->getNodeByName("searchlight");
+        mud::LightNode* l = lamp != nullptr ? lamp->isLightNode() : nullptr;
+        EXPECT_NE(beam, nullptr);
+        EXPECT_TRUE(l != nullptr && l->light != nullptr);
+        if (beam != nullptr) s.beam = beam->xform.getTranslation().x;
+        if (l != nullptr && l->light != nullptr) s.lamp = l->light->position.x;
+        return s;
+    }
+    int period() const { return int(std::lround(kPeriod * mud::g_updateTicksPerSecond)); }
+    // Ticks until the beam stands at the wall again; the ticks taken.
+    int home() {
+        for (int i = 0; i <= period(); ++i) {
+            if (now().beam < kHome + 1e-4f) return i;
+            tick();
+        }
+        return -1;
+    }
+};
+
 TEST_F(SampleLevelPlatforms, TheHotFloorHurtsAChildStandingOnItOncePerInvulnerableSpell) {
     enter("wing");
     const float full = game::globals.getGroupHealth();
@@ -127,13 +168,14 @@ TEST_F(SampleLevelPlatforms, TheHotFloorHurtsAChildStandingOnItOncePerInvulnerab
     EXPECT_EQ(game::globals.getGroupHealth(), full - 2.0f);
 }
 
-TEST_F(SampleLevelPlatforms, TheSearchlightCatchesTheEldestAndRaisesTheSiren) {
+TEST_F(SweepingSearchlight, TheSearchlightCatchesTheEldestAndRaisesTheSiren) {
     enter("hall");
     play("quessa");
     game::Critter* eldest = squad->getActivePlayer();
     mud::Platform* light = platform("lightfield");
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(siren(), 0.0f);
+    ASSERT_GE(home(), 0);
     stand(Vec3f(-3.9f, 13.0f, 0.95f));
     for (int i = 0; i < 5 && siren() == 0.0f; ++i) tick();
     EXPECT_EQ(siren(), 1.0f);
@@ -143,14 +185,74 @@ TEST_F(SampleLevelPlatforms, TheSearchlightCatchesTheEldestAndRaisesTheSiren) {
     EXPECT_EQ(static_cast<game::LightField*>(light)->caught.get(), eldest);
 }
 
-TEST_F(SampleLevelPlatforms, TheStealthNicheHidesTheEldestFromTheSearchlight) {
+TEST_F(SweepingSearchlight, TheBeamAndItsLampSweepFromTheWallAndBack) {
+    enter("hall");
+    ASSERT_GE(home(), 0) << "the beam never comes back to the wall";
+    float lo = 100.0f, hi = -100.0f;
+    int farthest = 0;
+    for (int i = 0; i < period(); ++i) {
+        const Searchlight s = now();
+        EXPECT_NEAR(s.lamp, s.beam, 1e-4f) << "the lamp moves with its beam";
+        if (s.beam > hi) hi = s.beam, farthest = i;
+        lo = std::min(lo, s.beam);
+        tick();
+    }
+    EXPECT_NEAR(lo, kHome, 0.005f);
+    EXPECT_NEAR(hi, kHome + kReach, 0.005f);
+    EXPECT_NEAR(farthest, period() / 2, 1) << "out and back at one pace";
+    EXPECT_NEAR(now().beam, kHome, 0.005f) << "one sweep a period";
+    // Its east edge keeps off the way through the hall's doorways.
+    EXPECT_LT(hi + 0.8f, -1.5f);
+}
+
+// A child who stands still in the beam's way is safe while the beam is at
+// the wall and caught when it reaches her: shown at both times.
+TEST_F(SweepingSearchlight, TheBeamCatchesAChildStandingInItsWay) {
     enter("hall");
     play("quessa");
+    quiet({"thrower", "tobrek", "pimmet"});
     game::Critter* eldest = squad->getActivePlayer();
+    ASSERT_GE(home(), 0);
+    stand(Vec3f(-2.6f, 13.0f, 0.95f));
+    const Vec3f eye(3.0f, 10.6f, 3.0f), at(-3.0f, 13.5f, 0.8f);
+    Watcher watcher(eye, at, cellAt(eye));
+    watcher.activate();
+    frames(3);
+    EXPECT_EQ(siren(), 0.0f) << "the beam is at the wall";
+    EXPECT_TRUE(shown("searchlight_wall"));
+    int ticks = 3;
+    while (siren() == 0.0f && ticks < period()) {
+        frames(1);
+        ++ticks;
+    }
+    ASSERT_EQ(siren(), 1.0f) << "never caught";
+    EXPECT_EQ(eldest->caughtInLight, 1);
+    // Caught as the beam's east edge (0.8 from its middle) reaches her.
+    const float edge = now().beam + 0.8f;
+    EXPECT_GT(edge, -2.6f - 0.6f);
+    EXPECT_LT(edge, -2.6f + 0.1f);
+    EXPECT_LT(ticks, period() / 2) << "on its way out";
+    EXPECT_TRUE(shown("searchlight_caught"));
+}
+
+// The niche by the wall stays where it is while the beam sweeps over it and
+// away: a whole sweep and the child inside is never caught.
+TEST_F(SweepingSearchlight, TheStealthNicheHidesTheEldestFromTheSearchlight) {
+    enter("hall");
+    play("quessa");
+    // The companions wait where they are, out of the beam's way.
+    quiet({"thrower", "tobrek", "pimmet"});
+    game::Critter* eldest = squad->getActivePlayer();
+    ASSERT_GE(home(), 0);
     stand(Vec3f(-4.75f, 13.0f, 0.95f));
-    tick(30);
+    tick(period() + 10);
     EXPECT_EQ(siren(), 0.0f);
     EXPECT_EQ(eldest->caughtInLight, 0);
+    // Out of the niche, by the wall, the beam's next pass catches her.
+    stand(Vec3f(-3.7f, 13.0f, 0.95f));
+    for (int i = 0; i < period() && siren() == 0.0f; ++i) tick();
+    EXPECT_EQ(siren(), 1.0f);
+    EXPECT_EQ(eldest->caughtInLight, 1);
 }
 
 TEST_F(SampleLevelPlatforms, TheVaseBreaksOnceAndDropsHealthAndTheHealthVaseHealsOnce) {
@@ -216,6 +318,90 @@ TEST_F(SampleLevelPlatforms, ThePoolsSurfaceMovesWhileSeen) {
     EXPECT_NE(pool->waves[0].time, clock);
 }
 
+// One animated frame lifts every vertex of the pool by the sum of its
+// waves at its rest place (to the sine table's interpolation), and the
+// vertices sharing a place alike.
+TEST_F(SampleLevelPlatforms, EachVertexOfThePoolRisesByItsWaves) {
+    enter("wing");
+    auto* pool = static_cast<game::WaterMesh*>(platform("water"));
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->waves.size(), 2u);
+    ASSERT_EQ(pool->pointOf.size(), size_t(pool->vertexCount()));
+    EXPECT_EQ(pool->points.size(), 13u * 13u) << "a 12 x 12 grid's corners";
+    const std::vector<game::Wave> before = pool->waves;
+    pool->animate(0.1f);
+    float worst = 0.0f;
+    for (int i = 0; i < pool->vertexCount(); ++i) {
+        const Vec3f at = pool->quantised[size_t(i)] + pool->localOffset;
+        float z = pool->quantised[size_t(i)].z;
+        for (const game::Wave& w : before)
+            z += w.height * std::sin(6.2831853f * ((at.x * w.direction.x + at.y * w.direction.y +
+                                                    at.z * w.direction.z) *
+                                                       w.inverseWavelength +
+                                                   w.time * w.frequency));
+        worst = std::max(worst, std::fabs(pool->vertexAt(i).position.z - z));
+        const game::WaterMesh::Point& p = pool->points[pool->pointOf[size_t(i)]];
+        EXPECT_EQ(p.position, pool->quantised[size_t(i)]);
+    }
+    EXPECT_LT(worst, 0.002f);
+    EXPECT_NE(pool->waves[0].time, before[0].time) << "the clocks ran on";
+}
+
+// The eldest on her stilts steps from the floor into the pool: her stilts
+// ripple the water where they meet it (the ripple effect's rings).
+TEST_F(SampleLevelPlatforms, AStepIntoThePoolOnStiltsRipplesIt) {
+    enter("wing");
+    play("quessa");
+    game::Inventory::getGlobalInventory()->acquireItem("boots");
+    stand(Vec3f(29.8f, 29.75f, 0.5f));
+    tick(10);
+    press(0, game::BUTTON_STILTS);
+    tick();
+    release(0, game::BUTTON_STILTS);
+    tick(40);
+    game::Critter* eldest = squad->getActivePlayer();
+    ASSERT_NE(eldest->getFeatures() & game::FEATURE_QUESSA_STILTS, 0u) << "up on her stilts";
+    // The ripples playing and where the latest lies.
+    Vec3f ring;
+    const auto ripples = [&ring] {
+        int n = 0;
+        for (mud::EffectGraph* g : mud::g_sim->liveEffectGraphs) {
+            mud::Node* r = g->isDone() ? nullptr : g->getNodeByName("ring");
+            mud::DagNode* d = r != nullptr ? r->isDagNode() : nullptr;
+            if (d == nullptr) continue;
+            ring = d->getParentWorldTransform().getTranslation();
+            ++n;
+        }
+        return n;
+    };
+    ASSERT_EQ(ripples(), 0) << "on the floor";
+    // Looking east, so that the stick's forward is east.
+    const Vec3f eye(27.0f, 29.75f, 2.8f), at(33.0f, 29.75f, 0.3f);
+    Watcher watcher(eye, at, cellAt(eye));
+    watcher.activate();
+    // Steps east, into the water and on to the middle of the pool.
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 1.0f);
+    int seen = 0, ticks = 0;
+    for (; eldest->getPos().x < 33.0f && ticks < 150; ++ticks) {
+        frames(1);
+        seen = std::max(seen, ripples());
+    }
+    bent::sControllers[0].mainStick = bent::Vec2f(0.0f, 0.0f);
+    EXPECT_LT(ticks, 150) << "she never got in";
+    ASSERT_GT(seen, 0) << "no ripple";
+    // The ripple of a later step, on the water (x 31..37, y 26.75..32.75,
+    // 0.3 up, the stilts' tips a little below), where a stilt met it.
+    for (int i = 0; i < 60 && (ripples() == 0 || ring.x < 32.0f); ++i) frames(1);
+    ASSERT_GT(ripples(), 0);
+    EXPECT_GT(ring.x, 32.0f);
+    EXPECT_LT(ring.x, 37.0f);
+    EXPECT_GT(ring.y, 26.75f);
+    EXPECT_LT(ring.y, 32.75f);
+    EXPECT_NEAR(ring.z, 0.3f, 0.15f);
+    frames(10);
+    EXPECT_TRUE(shown("pool_ripple"));
+}
+
 TEST_F(SampleLevelPlatforms, TheCameraMeetsThePillarsCameraGeometry) {
     enter("hall");
     mud::Platform* east = platform("camera pillar east");
@@ -230,6 +416,19 @@ TEST_F(SampleLevelPlatforms, TheCameraMeetsThePillarsCameraGeometry) {
     EXPECT_NE(east->getGroundType().flags & game::CameraCollider::kCameraCollisionBit, 0u);
     ASSERT_NE(game::camGeoRenderer(), nullptr);
     EXPECT_GE(game::camGeoRenderer()->sections.size(), 2u);
+    // Shown for debugging: both pillars' boxes, twelve triangles each, in
+    // translucent red over the scene.
+    bent::DebugOption show("show camera collision geometry");
+    const Vec3f eye(-1.0f, 13.5f, 2.5f), at(4.2f, 17.5f, 1.5f);
+    Watcher watcher(eye, at, cellAt(eye));
+    watcher.activate();
+    show.getSharedOption()->set(1);
+    frames(2);
+    EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), 24);
+    EXPECT_TRUE(shown("camera_geometry_shown"));
+    show.getSharedOption()->set(0);
+    frames(2);
+    EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), 0);
 }
 
 TEST_F(SampleLevelPlatforms, ThePreloadStartsWhenThePlayerTouchesItOnly) {

@@ -70,11 +70,12 @@ TEST(NavSampleLevel, TheRoomsCarryAMeshOfEveryKindAndTwoJoinedPaths) {
 
     // The two paths, the squad's spots in the rooms, the level's scripts:
     // the rooms', the wing clock's, the music room's, the HUD's, the
-    // stage's, the gallery's and the boss arena's (other nodes follow).
+    // stage's, the gallery's, the boss arena's and the hall searchlight's
+    // sweep (other nodes follow).
     ASSERT_GE(level.nodes.nodes.size(), 6u);
     EXPECT_EQ(std::count_if(level.nodes.nodes.begin(), level.nodes.nodes.end(),
                             [](const reswrite::NodeDesc& n) { return n.type == "luaScript"; }),
-              7);
+              8);
     EXPECT_EQ(level.nodes.nodes[0].type, "critterGenerator");
     EXPECT_EQ(level.nodes.nodes[0].name.rfind("path:navigation", 0), 0u);
     EXPECT_EQ(level.nodes.nodes[1].name.rfind("path:pimmet", 0), 0u);

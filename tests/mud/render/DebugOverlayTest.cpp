@@ -111,22 +111,22 @@ TEST(DebugOverlay, NoLabelsDrawNothingAndTheUndrawnDebugShapesChangeNothing) {
     rancid::queueDebugSphere(p, p, c);
     rancid::queueDebugPoint(p, c, 5);
     rancid::queueDebugString(p, c, "label");
-    rancid::queueDebugTriangles(tri, 3, idx, 3, 1, c);
     rancid::drawQueuedDebugLines();
     rancid::clearQueuedDebugLines();
     int after;
     gx::callLog(&after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(count(litMask()), 0);
-    // Lines and boxes do draw, at once or from the queue.
+    // Lines, boxes and queued triangles do draw, at once or from the queue.
     rancid::drawDebugLine(p, p * 2.0f, c);
     rancid::drawDebugBox(box, c, bent::Mat4f::identity);
     EXPECT_EQ(gx::countCalls("GXBegin"), 2);
     rancid::queueDebugLine(p, p * 2.0f, c, 1);
     rancid::queueDebugBox(box, c, bent::Mat4f::identity, 1);
+    rancid::queueDebugTriangles(tri, 3, idx, 3, 1, c);
     rancid::drawQueuedDebugLines();
     rancid::clearQueuedDebugLines();
-    EXPECT_EQ(gx::countCalls("GXBegin"), 3);
+    EXPECT_EQ(gx::countCalls("GXBegin"), 4);
     EXPECT_EQ(rancid::getQueuedDebugLineCount(), 0);
 }
 

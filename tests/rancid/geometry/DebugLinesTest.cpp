@@ -85,4 +85,47 @@ TEST(DebugLines, DrawnAtOnceThroughTheBoxMatrix) {
     EXPECT_EQ(rancid::getQueuedDebugLineCount(), 0) << "drawn at once, not queued";
 }
 
+TEST(DebugLines, QueuedTrianglesBlendOverTheSceneForOneFrame) {
+    LineFrame frame;
+    const bent::Color4f red(1, 0, 0, 0.5f);
+    const bent::Vec3f corners[4] = {bent::Vec3f(100, 100, 0), bent::Vec3f(200, 100, 0),
+                                    bent::Vec3f(100, 200, 0), bent::Vec3f(200, 200, 0)};
+    // Two triangles through indices: the square.
+    const uint16_t square[6] = {0, 1, 2, 1, 3, 2};
+    rancid::queueDebugTriangles(corners, 4, square, 6, 2, red);
+    EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), 2);
+    rancid::drawQueuedDebugLines();
+    EXPECT_EQ(gx::efbColor(120, 480 - 120), rgb(128, 0, 0)) << "half over black";
+    EXPECT_EQ(gx::efbColor(180, 480 - 180), rgb(128, 0, 0)) << "the second triangle";
+    EXPECT_EQ(gx::efbColor(250, 480 - 150), rgb(0, 0, 0));
+    rancid::clearQueuedDebugLines();
+    EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), 0) << "one frame";
+}
+
+TEST(DebugLines, TrianglesPastTheirPointsOrNotFiniteAreDropped) {
+    LineFrame frame;
+    const bent::Color4f c(0, 1, 0, 1);
+    const bent::Vec3f p[4] = {bent::Vec3f(10, 10, 0), bent::Vec3f(20, 10, 0),
+                              bent::Vec3f(10, 20, 0), bent::Vec3f(std::nanf(""), 0, 0)};
+    const uint16_t bad[6] = {0, 1, 4, 0, 1, 3};
+    struct Case {
+        const char* what;
+        const uint16_t* indices;
+        int pointCount, indexCount, triangles, kept;
+    } cases[] = {
+        {"consecutive points", nullptr, 3, 0, 1, 1},  {"past the points", nullptr, 3, 0, 2, 1},
+        {"a corner not finite", nullptr, 4, 0, 2, 1}, {"an index past the points", bad, 4, 6, 1, 0},
+        {"an index not finite", bad + 3, 4, 3, 1, 0}, {"past the indices", bad + 3, 4, 2, 1, 0},
+    };
+    for (const Case& k : cases) {
+        rancid::clearQueuedDebugLines();
+        rancid::queueDebugTriangles(p, k.pointCount, k.indices, k.indexCount, k.triangles, c);
+        EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), k.kept) << k.what;
+    }
+    rancid::clearQueuedDebugLines();
+    for (int i = 0; i < rancid::kMaxQueuedDebugTriangles + 5; ++i)
+        rancid::queueDebugTriangles(p, 3, nullptr, 0, 1, c);
+    EXPECT_EQ(rancid::getQueuedDebugTriangleCount(), rancid::kMaxQueuedDebugTriangles);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 
@@ -18,6 +19,19 @@ struct QueuedLine {
 // Debug drawing never allocates: what does not fit is dropped.
 QueuedLine s_queue[kMaxQueuedDebugLines];
 int s_queued = 0;
+
+struct QueuedTriangle {
+    bent::Vec3f corner[3];
+    bent::Color4f colour;
+};
+
+QueuedTriangle s_triangles[kMaxQueuedDebugTriangles];
+int s_queuedTriangles = 0;
+
+// The frame of the latest draw, until a clear: a level draws the queue
+// through the world's view, and its later call in the same frame (over
+// the heads-up display's flat view) adds nothing.
+int s_drawnInFrame = -1;
 
 bool finite(const bent::Vec3f& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -84,12 +98,37 @@ void queueDebugSphere(const bent::Vec3f&, float, const bent::Color4f&) {}
 void queueDebugSphere(const bent::Vec3f&, const bent::Vec3f&, const bent::Color4f&) {}
 void queueDebugPoint(const bent::Vec3f&, const bent::Color4f&, int) {}
 void queueDebugString(const bent::Vec3f&, const bent::Color4f&, const char*) {}
-void queueDebugTriangles(const bent::Vec3f*, int, const uint16_t*, int, int, const bent::Color4f&) {
+void queueDebugTriangles(const bent::Vec3f* points, int pointCount, const uint16_t* indices,
+                         int indexCount, int triangleCount, const bent::Color4f& colour) {
+    if (points == nullptr) return;
+    for (int t = 0; t < triangleCount && s_queuedTriangles < kMaxQueuedDebugTriangles; ++t) {
+        QueuedTriangle& q = s_triangles[s_queuedTriangles];
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k) {
+            const int slot = 3 * t + k;
+            int at = slot;
+            if (indices != nullptr) at = slot < indexCount ? indices[slot] : pointCount;
+            ok = at < pointCount && finite(points[at]);
+            if (ok) q.corner[k] = points[at];
+        }
+        if (!ok) continue;
+        q.colour = colour;
+        ++s_queuedTriangles;
+    }
 }
 
 void drawQueuedDebugLines() {
-    if (s_queued == 0) return;
+    if (s_queued == 0 && s_queuedTriangles == 0) return;
+    if (s_drawnInFrame == getFrameNumber()) return;
+    s_drawnInFrame = getFrameNumber();
     setWorldMatrix(bent::Mat4f::identity);
+    for (int i = 0; i < s_queuedTriangles; ++i) {
+        const QueuedTriangle& t = s_triangles[i];
+        if (i == 0 || !sameColour(t.colour, s_triangles[i - 1].colour))
+            drawing::setupShader(t.colour, nullptr, 0.0f, 0u);
+        drawing::drawTriangle(t.corner[0], t.corner[1], t.corner[2]);
+    }
+    drawing::flush();
     for (int i = 0; i < s_queued; ++i) {
         QueuedLine& l = s_queue[i];
         if (i == 0 || !sameColour(l.colour, s_queue[i - 1].colour)) lineShader(l.colour);
@@ -104,8 +143,12 @@ void clearQueuedDebugLines() {
     for (int i = 0; i < s_queued; ++i)
         if (s_queue[i].frames > 0) s_queue[kept++] = s_queue[i];
     s_queued = kept;
+    s_queuedTriangles = 0;
+    s_drawnInFrame = -1;
 }
 
 int getQueuedDebugLineCount() { return s_queued; }
+
+int getQueuedDebugTriangleCount() { return s_queuedTriangles; }
 
 }  // namespace rancid
