@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,9 +181,10 @@ int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part
     unsigned last = 0;
     auto enter = [&](size_t k, unsigned now) {
         const Segment& s = list[mine[k]];
-        const long shift = s.level.empty() ? 0 : static_cast<long>(now) - anchors[mine[k]];
-        std::string text = "0 pad 0\n";
-        if (!s.level.empty()) text = std::to_string(now) + " pad 0\n";
+        const long shift =
+            s.level.empty() ? 0 : static_cast<long>(now) - static_cast<long>(anchors[mine[k]]);
+        // The pad at rest first: a stick held at the switch lets go.
+        std::string text = std::to_string(now) + " pad 0\n";
         text += moved(s.script, shift, now, &last);
         if (s.resetAfter) {
             last += kResetDelay;
