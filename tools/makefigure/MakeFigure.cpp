@@ -126,6 +126,15 @@ std::vector<Character> cast() {
     yardhand.clips.insert(yardhand.clips.end(), {"idle_1", "idle_2", "throw_left", "throw_right",
                                                  "crouch", "run_scared"});
     yardhand.hooks = true;
+    // The shooting gallery's hands: the yard hand in a red coat, with the
+    // gallery's hiding, peeking, throwing and falling clips.
+    gltf::FigureStyle galleryhand = yardhand;
+    galleryhand.cloth = {0.7f, 0.2f, 0.2f};
+    galleryhand.clips.insert(
+        galleryhand.clips.end(),
+        {"attack_2", "crouch_idle", "hide_idle", "crouch_peekup", "hide_peek_l", "hide_peek_r",
+         "crouch_attack", "hide_jump_l_attack", "hide_jump_r_attack", "hide_surprise_l_attack",
+         "hide_surprise_r_attack", "ouch_pop", "ouch_pop_2", "chase_ouch", "defeat_1", "defeat_2"});
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -141,6 +150,7 @@ std::vector<Character> cast() {
         {"grumbler", grumbler},
         {"grusk", grusk},
         {"yardhand", yardhand},
+        {"galleryhand", galleryhand},
     };
 }
 
@@ -160,6 +170,7 @@ void dress(std::vector<Character>& characters) {
         {"grumbler", gltf::FigureLook::Horns, {0.9f, 0.85f, 0.7f}},
         {"grusk", gltf::FigureLook::Cap, {0.1f, 0.1f, 0.1f}},
         {"yardhand", gltf::FigureLook::Cap, {0.2f, 0.2f, 0.25f}},
+        {"galleryhand", gltf::FigureLook::Cap, {0.9f, 0.8f, 0.2f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)

@@ -11,6 +11,7 @@
 #include "main/levels/GameLevel.h"
 #include "main/levels/HWCheckLevel.h"
 #include "main/levels/LeechGameLevel.h"
+#include "main/levels/ShootingGalleryLevel.h"
 #include "main/levels/MenuLevel.h"
 #include "main/levels/MiniGameLevel.h"
 #include "main/levels/MovieLevel.h"
@@ -93,6 +94,7 @@ void defineLuaLevelFactories() {
         {"RatLevel", RatLevel::factory},
         {"BobbleHeadLevel", BobbleHeadGameLevel::factory},
         {"LeechGameLevel", LeechGameLevel::factory},
+        {"ShootingGalleryLevel", ShootingGalleryLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

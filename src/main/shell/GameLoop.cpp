@@ -70,6 +70,7 @@ extern "C" {
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/minigames/MiniGameRegistrations.h"
+#include "main/minigames/ShootingGalleryRegistrations.h"
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/GameController.h"
@@ -350,6 +351,7 @@ void gameInit() {
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();
     game::registerMiniGameMissions();
+    game::registerShootingGalleryMissions();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
