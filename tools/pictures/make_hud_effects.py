@@ -140,7 +140,7 @@ meter("fx_boss_hud", 0.0, -2.05, 2.4, -1.0)
 out = os.path.join(out, "..", "..", "..", "menus", "shooting_gallery")
 os.makedirs(out, exist_ok=True)
 meter("fx_hud_quessa_meter", -1.6, 2.0, 1.6, 1.6)
-for name, tex, size in (("fx_egg_splat", "puff.png", 0.6), ("fx_clawswipe", "flash.png", 0.6)):
+for name, tex, size in (("fx_egg_splat", "puff.png", 0.35), ("fx_clawswipe", "flash.png", 0.35)):
     n = [{"type": "timer", "name": "clock", "attributes": {"stopTime": 0.6, "rate": 1, "enable": 1}},
          {"type": "transform", "name": "splat"}]
     n += plat("mark", "splat", tex, size, size, y=0.04)

@@ -24,7 +24,7 @@ end
 -- The dummy the hands throw at: no body to see, hit by what reaches it.
 species.stagehand_target = {
     resourceName = "grumbler", defaultScale = 0.4, baseCollisionRadius = 0.6,
-    collisionAspectRatio = 1, anchorZ = -0.5, hitPoints = 10, solid = false,
+    collisionAspectRatio = 1, anchorZ = -0.5, hitPoints = 10,
     canBeTargeted = false, awakeDistance = 60, farClip = 60, sleepDistance = 0,
     specialAI = "gstarget", defaultScript = "stagehand_target",
 }
@@ -48,13 +48,14 @@ species.gallery_hookman = galleryhand({
     defaultScript = "hook_thrower_sg",
 })
 
--- The eggs in flight, slow enough to be shot down (their look is the egg
--- that was in the hand).
-projectiles["menus/shooting_gallery/egg"] = { damage = 1, size = 0.3, mass = 1.0,
+-- The eggs in flight (their look is the egg that was in the hand) and the
+-- hooks: each that reaches the target costs a tenth of a full squad
+-- health.
+projectiles["menus/shooting_gallery/egg"] = { damage = 10, size = 0.3, mass = 1.0,
                                               wallhit = "fx/fx_egg_splat",
                                               critterhit = "fx/fx_egg_splat" }
 
-projectiles["characters/galleryhand/fx/fx_hook"] = { damage = 1, size = 0.3, mass = 1.0,
+projectiles["characters/galleryhand/fx/fx_hook"] = { damage = 10, size = 0.3, mass = 1.0,
                                                     wallhit = "fx/fx_egg_splat",
                                                     critterhit = "fx/fx_egg_splat" }
 

@@ -56,8 +56,8 @@ bool rayDirection(const bent::Vec2f& cursor, const bent::Vec2f& buffer, float fo
 bool overlayPlacement(const bent::Vec2f& cursor, const bent::Vec2f& buffer, bent::Mat4f* out) {
     if (!(buffer.x > 0.0f) || !(buffer.y > 0.0f)) return false;
     *out = bent::Mat4f::identity;
-    out->setTranslation(bent::Vec3f(-(cursor.x / (buffer.x * 0.5f)) * 3.2f,
-                                    (cursor.y / (buffer.y * 0.5f)) * 2.4f, 0.0f));
+    out->setTranslation(bent::Vec3f(-(cursor.x / (buffer.x * 0.5f)) * 3.2f, 0.0f,
+                                    (cursor.y / (buffer.y * 0.5f)) * 2.4f));
     return true;
 }
 

@@ -32,8 +32,10 @@ bool buttonFresh(const bent::ControllerState* pad, uint8_t button);
 // tangent is not finite.
 bool rayDirection(const bent::Vec2f& cursor, const bent::Vec2f& buffer, float fov,
                   bent::Vec3f* out);
-// The overlay placement of a cursor: x = -3.2 n.x, y = 2.4 n.y for the
-// cursor as n in -1..1 of the buffer; false without a buffer.
+// The overlay placement of a cursor as n in -1..1 of the buffer: x =
+// -3.2 n.x (the overlay's x runs to the screen's left) and, the overlay
+// plane being the interface cell's x-z plane (+z the screen's top),
+// z = 2.4 n.y; false without a buffer.
 bool overlayPlacement(const bent::Vec2f& cursor, const bent::Vec2f& buffer, bent::Mat4f* out);
 
 }  // namespace minigamerules

@@ -56,12 +56,7 @@ void ShootingGalleryLevel::start(const char* locator, bool restart) {
     ShootingGalleryController::make();
 }
 
-bool ShootingGalleryLevel::wantControllerPaused() {
-    return minigamerules::wantControllerPaused(m_switchPending != 0);
-}
-
 void ShootingGalleryLevel::handleControllerPause() {
-    if (wantControllerPaused()) BaseLevel::handleControllerPause();
     if (const bent::ControllerState* live = getGameController()) m_pad = *live;
 }
 

@@ -26,9 +26,9 @@ class Critter;
 //   squad stands at the level's start spot, the heads-up display that
 //   holds the meter is set up); the view is the level's gallery camera
 //   node's; then the game-save nodes and the gallery controller;
-// - while the controller is held paused (a text box, a pending switch,
-//   "ignoreController") its live state is first held as in every level,
-//   then copied;
+// - the pad copy is refreshed every tick: by the base level while the
+//   controller is held paused (the gallery camera freezes the squad, which
+//   holds it so), else before the tick; the live state is left as it is;
 // - no aiming without a render buffer or with a field of view whose
 //   tangent is not finite (held within 1..179 degrees);
 // - a segment hit nearer than kHitEpsilon to the start keeps the ray;
@@ -59,7 +59,6 @@ public:
 
     void start(const char* locator, bool restart) override;
     void updateTask() override;
-    bool wantControllerPaused() override;
     void handleControllerPause() override;
     void onBeforeUpdate() override;
 

@@ -171,8 +171,8 @@ bool GalleryTargetMission::calculateSplashOnScreen(const bent::Vec3f& position, 
     const bent::Quat4f inverse(-q.x / n, -q.y / n, -q.z / n, q.w / n);
     bent::Vec3f local;
     inverse.transform(d, &local);
-    const bent::Vec3f at(-3.2f * local.x, 2.4f * local.z, 0.0f);
-    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+    const bent::Vec3f at(-3.2f * local.x, 0.0f, 2.4f * local.z);
+    if (!std::isfinite(at.x) || !std::isfinite(at.z)) return false;
     *out = bent::Mat4f::identity;
     out->setTranslation(at);
     return true;

@@ -71,8 +71,10 @@ public:
     bent::DispatchResult update() override;
     bool handleException(const char* name) override;
 
-    // The overlay placement of a splash for a hit at a world position:
-    // false (nothing to place) without an active camera.
+    // The overlay placement of a splash for a hit at a world position
+    // (the hit in camera space, x to -3.2 x and its height to 2.4 z of the
+    // interface cell's plane, no division by depth): false (nothing to
+    // place) without an active camera.
     static bool calculateSplashOnScreen(const bent::Vec3f& position, bent::Mat4f* out);
     // The splash of a hit by a critter of the named species.
     static const char* splashFor(const char* speciesName);

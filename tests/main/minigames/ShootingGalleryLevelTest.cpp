@@ -215,6 +215,23 @@ TEST_F(ShootingGalleryTest, LeftAloneTheGalleryIsLostAndTheSquadGoesBack) {
     ASSERT_GT(ticks, 0) << "still in the gallery";
     EXPECT_EQ(active(), "loc/levels/rooms");
     EXPECT_EQ(state("shoot_result"), 2.0f);
+    EXPECT_EQ(state("mini_mission_score"), 5.0f) << "lost by the target's health, not the clock";
+}
+
+// Every hand down, the gallery is won and the squad goes back.
+TEST_F(ShootingGalleryTest, WithEveryHandDownTheGalleryIsWon) {
+    start(kGallery);
+    frames(12);
+    int id = 100;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* kind : {"gallery_runner", "gallery_hider", "gallery_hookman"})
+            if (Critter* c = first(kind)) hit(c, nullptr, 1, ++id);
+        tick(20);
+    }
+    const int ticks = tickUntilLeft(kGallery, 400);
+    ASSERT_GT(ticks, 0) << "still in the gallery";
+    EXPECT_EQ(active(), "loc/levels/rooms");
+    EXPECT_EQ(state("shoot_result"), 1.0f);
 }
 
 }  // namespace

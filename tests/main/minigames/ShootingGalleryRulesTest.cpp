@@ -161,7 +161,8 @@ TEST(ShootingGalleryLevel, TheRayAndTheOverlayFollowTheCursor) {
     bent::Mat4f m;
     ASSERT_TRUE(game::minigamerules::overlayPlacement({320, -240}, {640, 480}, &m));
     EXPECT_FLOAT_EQ(m.getRow(3).x, -3.2f);
-    EXPECT_FLOAT_EQ(m.getRow(3).y, -2.4f);
+    EXPECT_FLOAT_EQ(m.getRow(3).y, 0.0f);
+    EXPECT_FLOAT_EQ(m.getRow(3).z, -2.4f) << "the overlay's top is its +z";
     EXPECT_FALSE(game::minigamerules::overlayPlacement({0, 0}, {640, 0}, &m));
     bent::Vec3f v;
     ASSERT_TRUE(game::minigamerules::rayDirection({0, 0}, {640, 480}, 70, &v));
