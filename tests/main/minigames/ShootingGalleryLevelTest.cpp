@@ -10,8 +10,11 @@
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/nodes/LocatorNode.h"
+#include "elem/mud/world/Sim.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/enemies/AssaultCrabAttackMission.h"
+#include "main/enemies/EnemyKit.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/levels/ShootingGalleryLevel.h"
 #include "main/minigames/ShootingGalleryController.h"
@@ -232,6 +235,27 @@ TEST_F(ShootingGalleryTest, WithEveryHandDownTheGalleryIsWon) {
     ASSERT_GT(ticks, 0) << "still in the gallery";
     EXPECT_EQ(active(), "loc/levels/rooms");
     EXPECT_EQ(state("shoot_result"), 1.0f);
+}
+
+// The gallery room's door in the north-west corner leads into the gallery;
+// its way back is the spot just inside the door, facing south.
+TEST_F(ShootingGalleryTest, TheGalleryRoomsDoorLeadsInAndItsSpotLooksSouth) {
+    start("loc/levels/rooms");
+    frames(20);
+    mud::Node* back = mud::g_sim->getNodeByName("shootreturn");
+    mud::LocatorNode* spot = back != nullptr ? back->isLocatorNode() : nullptr;
+    ASSERT_NE(spot, nullptr);
+    const bent::Vec3f at = spot->getWorldPosition();
+    EXPECT_NEAR(at.x, 7.5f, 1e-4f);
+    EXPECT_NEAR(at.y, 45.5f, 1e-4f);
+    EXPECT_LT(spot->getWorldOrientation().transformYAxis().y, -0.99f) << "facing south";
+    Critter* child = game::getActiveChild();
+    ASSERT_NE(child, nullptr);
+    child->warp(bent::Vec3f(7.5f, 47.0f, 0.0f), child->orientation, child->getThingCell());
+    tick();
+    child->warp(bent::Vec3f(7.5f, 47.7f, 0.0f), child->orientation, child->getThingCell());
+    ASSERT_GT(tickUntilLeft("loc/levels/rooms", 120), 0) << "the door did not open";
+    EXPECT_EQ(active(), kGallery);
 }
 
 }  // namespace
