@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/enemies/AssaultCrabAttackMission.h"
 #include "main/enemies/EnemyKit.h"
+#include "main/inventions/Projectile.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/levels/ShootingGalleryLevel.h"
 #include "main/minigames/ShootingGalleryController.h"
@@ -186,6 +188,49 @@ TEST_F(ShootingGalleryTest, TheStickMovesTheReticleAndEachPressFiresOnce) {
     press(0, game::BUTTON_JUMP);
     tick(2);
     EXPECT_EQ(level()->getShotsFired(), shots + 3) << "two pressed together: one shot";
+}
+
+// Without a pellet kind on record nothing is fired (and no projectile is
+// made that would never fly).
+TEST_F(ShootingGalleryTest, WithoutAPelletKindNothingIsFired) {
+    open();
+    game::ProjectileData::clear();
+    const int before = game::Projectile::liveCount();
+    press(0, game::BUTTON_ATTACK);
+    tick(2);
+    release(0, game::BUTTON_ATTACK);
+    EXPECT_EQ(level()->getShotsFired(), 0);
+    EXPECT_EQ(game::Projectile::liveCount(), before);
+    game::ProjectileData::init();
+    press(0, game::BUTTON_ACTION);
+    tick(2);
+    EXPECT_EQ(level()->getShotsFired(), 1) << "with its kind back it fires";
+}
+
+// A path runner whose path names none stays where it stands and throws;
+// one hit still hurts it.
+TEST_F(ShootingGalleryTest, ARunnerWithoutAPathStaysAndThrows) {
+    start(kGallery);
+    frames(12);
+    quiet({"gallery_hider", "gallery_hookman"});
+    Critter* r = first("gallery_runner");
+    ASSERT_NE(r, nullptr);
+    auto* d = static_cast<game::AIDispatch*>(r->control);
+    d->killOtherThreads();
+    d->spawnMissions("shooting_gallery_1 no_such_path");
+    const bent::Vec3f at = r->position;
+    int launched = 0;
+    for (int i = 0, live = game::Projectile::liveCount(); i < 240; ++i) {
+        tick();
+        const int now = game::Projectile::liveCount();
+        if (now > live) ++launched;
+        live = now;
+    }
+    EXPECT_LT(game::flatDistanceSquared(r->position, at), 0.01f) << "it stayed";
+    EXPECT_GT(launched, 0) << "it threw";
+    hit(r, nullptr, 1, 77);
+    tick();
+    EXPECT_EQ(r->hitPoints, 2);
 }
 
 // A fresh pause press opens the pause menu once the screen has faded in;
