@@ -31,7 +31,7 @@ species.stagehand_target = {
 -- It runs along gallery_run and throws eggs from its later points.
 species.gallery_runner = galleryhand({
     runSpeed = 3, turnSpeed = 360, hitPoints = 3,
-    pickTime = 0.1, throwTime = 0.35, attackPause = 1.5,
+    pickTime = 0.1, throwTime = 0.25, attackPause = 1.5,
     defaultScript = "shooting_gallery_1 gallery_run",
 })
 -- It waits behind its crate, peeks out and pops up to throw.
@@ -49,13 +49,13 @@ species.gallery_hookman = galleryhand({
 })
 
 -- The eggs in flight (their look is the egg that was in the hand) and the
--- hooks: each that reaches the target costs a tenth of a full squad
+-- hooks: each that reaches the target costs a twentieth of a full squad
 -- health.
-projectiles["menus/shooting_gallery/egg"] = { damage = 10, size = 0.3, mass = 1.0,
+projectiles["menus/shooting_gallery/egg"] = { damage = 5, size = 0.3, mass = 1.0,
                                               wallhit = "fx/fx_egg_splat",
                                               critterhit = "fx/fx_egg_splat" }
 
-projectiles["characters/galleryhand/fx/fx_hook"] = { damage = 10, size = 0.3, mass = 1.0,
+projectiles["characters/galleryhand/fx/fx_hook"] = { damage = 5, size = 0.3, mass = 1.0,
                                                     wallhit = "fx/fx_egg_splat",
                                                     critterhit = "fx/fx_egg_splat" }
 
