@@ -289,6 +289,37 @@ constexpr float kCornerSide = 0.75f;
 constexpr std::array<float, 3> kGunAt = {0.35f, 0.05f, -0.6f};
 constexpr float kGunRadius = 0.25f;
 
+// The shooting gallery's clips: crouched and hidden idles, peeks out of
+// hiding, pop-up and surprise throws, its flinches and falls.
+void galleryClip(GltfAnimation& a, const std::string& name) {
+    const bool crouched = name.compare(0, 7, "crouch_") == 0;
+    const float side = name.find("_r") != std::string::npos ? -1.0f : 1.0f;
+    if (name == "crouch_idle" || name == "hide_idle") {
+        const float bend = crouched ? 0.7f : 0.2f;
+        swingClip(a, 1, 0, {0, 0.6f, 1.2f}, {bend, bend + 0.05f, bend});
+    } else if (name == "crouch_peekup") {
+        swingClip(a, 1, 0, {0, 0.4f, 0.8f, 1.2f}, {0.7f, 0, 0, 0.7f});
+    } else if (name == "hide_peek_l" || name == "hide_peek_r") {
+        swingClip(a, 1, 1, {0, 0.4f, 0.8f, 1.2f}, {0, 0.5f * side, 0.5f * side, 0});
+    } else if (name == "attack_2" || name == "crouch_attack" ||
+               name.compare(0, 9, "hide_jump") == 0 || name.compare(0, 13, "hide_surpris") == 0) {
+        // Up out of hiding, the right arm over and forward.
+        const float from = crouched ? 0.7f : 0.0f;
+        const float lean = name.compare(0, 5, "hide_") == 0 ? 0.4f * side : 0.0f;
+        swingClip(a, 4, 0, {0, 0.3f, 0.5f, 0.8f}, {0, 2.6f, 0.8f, 0});
+        swingClip(a, 1, 0, {0, 0.3f, 0.5f, 0.8f}, {from, -0.15f, 0.3f, 0});
+        if (lean != 0.0f) swingClip(a, 1, 1, {0, 0.3f, 0.8f}, {0, lean, 0});
+    } else if (name == "ouch_pop" || name == "ouch_pop_2" || name == "chase_ouch") {
+        const float way = name == "ouch_pop_2" ? -1.0f : 1.0f;
+        swingClip(a, 1, 0, {0, 0.15f, 0.5f}, {0, 0.5f, 0});
+        swingClip(a, 2, 1, {0, 0.15f, 0.5f}, {0, 0.4f * way, 0});
+    } else if (name == "defeat_1" || name == "defeat_2") {
+        swingClip(a, 0, 0, {0, 0.5f, 0.8f}, {0, name == "defeat_1" ? -1.2f : 1.2f, 0});
+        swingClip(a, 0, 0, {0.8f, 1.0f},
+                  {name == "defeat_1" ? -1.5f : 1.5f, name == "defeat_1" ? -1.5f : 1.5f});
+    }
+}
+
 // The clips of a character beyond idle and walk, by name; joints are
 // hips 0, spine 1, head 2, arm_l 3, arm_r 4, leg_l 5, leg_r 6, jaw 7.
 // The finale's clips, for the names no clip above makes: the stage
@@ -686,6 +717,7 @@ GltfAnimation makeClip(const std::string& name, int motion, float k, int gun) {
                          {0, ahead * k, ground + up * k}});
         }
     }
+    if (a.channels.empty()) galleryClip(a, name);
     if (a.channels.empty()) stageClip(a, name, motion, k);
     return a;
 }

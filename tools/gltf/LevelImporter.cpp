@@ -48,8 +48,11 @@ bool startsWith(const std::string& s, const char* prefix, std::string* rest) {
 // A camera node's attributes from the node's extras: "enable",
 // "freezePlayer", "followPlayer" and "fov" (radians) for the node type's
 // own, names beginning "tandrelCam" for the custom ones (numbers or
-// strings). Anything else is refused, so a misspelt name is not lost.
-bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::string* error) {
+// strings), and "viewPitch" (degrees, into *pitch; *levelled set) for a
+// camera that looks along -z tipped up by it. Anything else is refused, so
+// a misspelt name is not lost.
+bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, float* pitch,
+                      bool* levelled, std::string* error) {
     auto isCustom = [](const std::string& key) { return key.compare(0, 10, "tandrelCam") == 0; };
     for (const auto& e : n.numberExtras) {
         const float v = static_cast<float>(e.second);
@@ -61,7 +64,10 @@ bool cameraFromExtras(const GltfNode& n, reswrite::CameraNodeDesc* camera, std::
             camera->followPlayer = v;
         else if (e.first == "fov")
             camera->fov = v;
-        else if (isCustom(e.first))
+        else if (e.first == "viewPitch") {
+            *pitch = v;
+            *levelled = true;
+        } else if (isCustom(e.first))
             camera->numeric.emplace_back(e.first, v);
         else {
             *error = n.name + ": a camera has no attribute \"" + e.first + "\"";
@@ -777,7 +783,29 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
             if (rest.empty()) return fail(n.name + ": a locator is locator:NAME");
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
-            out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+            double facing = 0.0;
+            bool faces = false;
+            for (const auto& e : n.numberExtras) {
+                if (e.first != "facing")
+                    return fail(n.name + ": a locator has no \"" + e.first + "\"");
+                facing = e.second;
+                faces = true;
+            }
+            if (!faces) {
+                out->nodes.nodes.push_back(reswrite::playerLocationNode(rest, at, cellsAt(at)));
+            } else {
+                // The squad takes the spot's facing from its parent.
+                reswrite::NodeDesc turn;
+                turn.type = "transform";
+                turn.name = rest + kLocatorFacingSuffix;
+                turn.values = {1, at.x, at.y, at.z, 0, 0, float(facing * 0.017453292519943295),
+                               1, 1,    1};
+                turn.typeData = reswrite::transformData(-1);
+                const int parent = int(out->nodes.nodes.size());
+                out->nodes.nodes.push_back(std::move(turn));
+                out->nodes.nodes.push_back(
+                    reswrite::playerLocationNode(rest, Vec3f(0, 0, 0), cellsAt(at), parent));
+            }
         } else if (startsWith(n.name, "effect:", &rest)) {
             // An effect node at the point that starts its child graph (the
             // extra "effect") while its loadEffect is raised.
@@ -837,10 +865,29 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         } else if (startsWith(n.name, "camera:", &rest)) {
             if (rest.empty()) return fail(n.name + ": a camera is camera:NAME");
             reswrite::CameraNodeDesc camera;
-            if (!cameraFromExtras(n, &camera, error)) return false;
+            float pitch = 0.0f;
+            bool levelled = false;
+            if (!cameraFromExtras(n, &camera, &pitch, &levelled, error)) return false;
             const float origin[3] = {0, 0, 0};
             const Vec3f at = toEngine(scene.worldMatrix(int(k)), origin);
-            out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+            if (!levelled) {
+                out->nodes.nodes.push_back(reswrite::cameraNode(rest, at, cellsAt(at), camera));
+            } else {
+                // A camera node looks down its parent's -z: the parent turns
+                // that onto the engine's y (glTF -z), tipped up by the pitch.
+                reswrite::NodeDesc view;
+                view.type = "transform";
+                view.name = rest + kCameraViewSuffix;
+                const float turn = (90.0f + pitch) * 0.017453293f;
+                view.values = {1, at.x, at.y, at.z, turn, 0, 0, 1, 1, 1};
+                view.typeData = reswrite::transformData(-1);
+                const int parent = int(out->nodes.nodes.size());
+                out->nodes.nodes.push_back(std::move(view));
+                reswrite::NodeDesc node =
+                    reswrite::cameraNode(rest, Vec3f(0, 0, 0), cellsAt(at), camera);
+                node.typeData = reswrite::locatorData(parent, cellsAt(at));
+                out->nodes.nodes.push_back(std::move(node));
+            }
         } else if (startsWith(n.name, "platform:", &rest)) {
             if (rest.empty() || rest[0] == ' ')
                 return fail(n.name + ": a platform is platform:TYPE");

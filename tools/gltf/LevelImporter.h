@@ -54,7 +54,10 @@
 //   cut short) is refused.
 // - "locator:NAME": a named spot of the level ("playerLocation" node NAME)
 //   at the node's world position, in the cells whose bounds hold it; the
-//   squad starts at one.
+//   squad starts at one. The node's extras may give "facing" (degrees
+//   about the up axis from glTF's -z, 180 for +z): the way the squad
+//   faces there, from a transform node (kLocatorFacingSuffix) at its
+//   place.
 // - "transform:NAME": a transform node NAME at the node's world position,
 //   for the things a level looks up by name as transforms (the rat
 //   level's holes, "hole_1" ...).
@@ -71,7 +74,10 @@
 // - "camera:NAME": a camera node NAME at the node's world position, in the
 //   cells whose bounds hold it. The node's extras give its attributes:
 //   "enable", "freezePlayer", "followPlayer", "fov" (radians), and the
-//   custom ones whose names begin "tandrelCam" (numbers or strings).
+//   custom ones whose names begin "tandrelCam" (numbers or strings), and
+//   "viewPitch" (degrees): the camera then looks along glTF's -z tipped up
+//   by it (a first-person camera's view), under a transform node
+//   (kCameraViewSuffix) at its place.
 // - "platform:TYPE": a platform node (type string and name TYPE, whose
 //   first word picks the game's kind) whose mesh is its collision. The
 //   node's extras give "solid" (0 or 1; 1 unless given), "pushX", "pushY",
@@ -170,6 +176,8 @@ constexpr uint32_t kWaterCollisionClass = 0x100;
 // A light's transform node is named as the light with this; a cell's
 // ambient light as the cell with kAmbientSuffix.
 constexpr const char* kLightPlaceSuffix = ".place";
+constexpr const char* kCameraViewSuffix = ".view";
+constexpr const char* kLocatorFacingSuffix = ".facing";
 constexpr const char* kAmbientSuffix = ".ambient";
 
 // The name of a moving platform's transform node is its own with this.

@@ -133,6 +133,15 @@ std::vector<Character> cast() {
     hookboss.clips.insert(hookboss.clips.end(),
                           {"trapdoor_up", "trapdoor_down", "attack_3", "jump", "jump_side_l",
                            "jump_side_r", "run_side_r", "attack_close_range", "gloat"});
+    // The shooting gallery's hands: the yard hand in a red coat, with the
+    // gallery's hiding, peeking, throwing and falling clips.
+    gltf::FigureStyle galleryhand = yardhand;
+    galleryhand.cloth = {0.7f, 0.2f, 0.2f};
+    galleryhand.clips.insert(
+        galleryhand.clips.end(),
+        {"attack_2", "crouch_idle", "hide_idle", "crouch_peekup", "hide_peek_l", "hide_peek_r",
+         "crouch_attack", "hide_jump_l_attack", "hide_jump_r_attack", "hide_surprise_l_attack",
+         "hide_surprise_r_attack", "ouch_pop", "ouch_pop_2", "chase_ouch", "defeat_1", "defeat_2"});
     return {
         {"quessa", quessa},
         {"tobrek",
@@ -149,6 +158,7 @@ std::vector<Character> cast() {
         {"grusk", grusk},
         {"yardhand", yardhand},
         {"hookboss", hookboss},
+        {"galleryhand", galleryhand},
     };
 }
 
@@ -169,6 +179,7 @@ void dress(std::vector<Character>& characters) {
         {"grusk", gltf::FigureLook::Cap, {0.1f, 0.1f, 0.1f}},
         {"yardhand", gltf::FigureLook::Cap, {0.2f, 0.2f, 0.25f}},
         {"hookboss", gltf::FigureLook::Cap, {0.6f, 0.1f, 0.1f}},
+        {"galleryhand", gltf::FigureLook::Cap, {0.9f, 0.8f, 0.2f}},
     };
     for (Character& c : characters)
         for (const auto& l : looks)

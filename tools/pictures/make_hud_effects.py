@@ -134,3 +134,17 @@ for name, tex, w, h, y in (("fx_hud_shelf", "hud_frame.png", 2.2, 0.5, 0.03),
 out = os.path.join(out, "..", "..", "characters", "auntyselde", "fx")
 os.makedirs(out, exist_ok=True)
 meter("fx_boss_hud", 0.0, -2.05, 2.4, -1.0)
+
+# The shooting gallery's meter of the squad health, top right, and the
+# splats that a hit on its target shows on the screen, placed by the code.
+out = os.path.join(out, "..", "..", "..", "menus", "shooting_gallery")
+os.makedirs(out, exist_ok=True)
+meter("fx_hud_quessa_meter", -1.6, 2.0, 1.6, 1.6)
+for name, tex, size in (("fx_egg_splat", "puff.png", 0.35), ("fx_clawswipe", "flash.png", 0.35)):
+    n = [{"type": "timer", "name": "clock", "attributes": {"stopTime": 0.6, "rate": 1, "enable": 1}},
+         {"type": "transform", "name": "splat"}]
+    n += plat("mark", "splat", tex, size, size, y=0.04)
+    c = [{"from": "clock.currentTime", "to": "splat.scaleX", "curve": [[0, 0.4], [0.15, 1], [0.6, 1.1]]},
+         {"from": "clock.currentTime", "to": "splat.scaleZ", "curve": [[0, 0.4], [0.15, 1], [0.6, 1.1]]},
+         {"from": "clock.currentTime", "to": "control.forceUnload", "curve": [[0, 0], [0.59, 0], [0.6, 1]]}]
+    write(name, n, c)

@@ -528,7 +528,7 @@ NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
 }
 
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
-                            const std::vector<uint16_t>& cells) {
+                            const std::vector<uint16_t>& cells, int parent) {
     NodeDesc n;
     n.type = "playerLocation";
     n.name = name;
@@ -538,7 +538,7 @@ NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
     // Fade-out time and colour, fade-in time and colour.
     more.f32(0).f32(0).f32(0).f32(0).f32(1);
     more.f32(0).f32(0).f32(0).f32(0).f32(1);
-    n.typeData = locatorData(-1, cells, more);
+    n.typeData = locatorData(parent, cells, more);
     return n;
 }
 

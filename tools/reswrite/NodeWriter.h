@@ -204,7 +204,7 @@ NodeDesc cameraNode(const std::string& name, const bent::Vec3f& at,
 // A player location node ("playerLocation") at a world position in the
 // given cells, teleporting without fades.
 NodeDesc playerLocationNode(const std::string& name, const bent::Vec3f& at,
-                            const std::vector<uint16_t>& cells);
+                            const std::vector<uint16_t>& cells, int parent = -1);
 
 // A companion marker: a locator node ("locator") at a world position in the
 // given cells whose two custom attributes choose the game's kind and hold

@@ -173,7 +173,7 @@ void ShootingGalleryCamera::handleInput(float seconds) {
     const bent::Vec2f dim = mud::ui::getScreenDim();
     reticlePos.x = clampf(reticlePos.x, -dim.x * 0.5f, dim.x * 0.5f);
     reticlePos.y = clampf(reticlePos.y, -dim.y * 0.5f, dim.y * 0.5f);
-    showInterfaceComponent(reticlePos);
+    if (showReticle) showInterfaceComponent(reticlePos);
     if (positioner == nullptr) return;
     orientation = positioner->getOrient();
     position = positioner->getPosition();

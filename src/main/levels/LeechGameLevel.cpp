@@ -34,12 +34,10 @@ constexpr int kAttackTarget = 11;
 constexpr unsigned kShotMask = 0x10;
 constexpr float kRayLength = 30.0f;
 
-bool down(const bent::ControllerState* pad, uint8_t b) {
-    return b < bent::kControllerButtonCount && pad->buttons[b] > 0.0f;
-}
+bool down(const bent::ControllerState* pad, uint8_t b) { return minigamerules::buttonDown(pad, b); }
 
 bool fresh(const bent::ControllerState* pad, uint8_t b) {
-    return down(pad, b) && pad->acknowledged[b] == 0;
+    return minigamerules::buttonFresh(pad, b);
 }
 
 mud::TransformNode* transformNode(mud::Node* n) {
@@ -129,12 +127,7 @@ void LeechGameLevel::updateTask() {
 
 bool LeechGameLevel::rayDirection(const bent::Vec2f& cursor, const bent::Vec2f& buffer, float fov,
                                   bent::Vec3f* out) {
-    if (!(buffer.x > 0.0f) || !(buffer.y > 0.0f)) return false;
-    const float t = std::tan(clampFieldOfView(fov) * 0.5f * kRadians);
-    if (!std::isfinite(t)) return false;
-    const bent::Vec2f n(cursor.x / (buffer.x * 0.5f), cursor.y / (buffer.y * 0.5f));
-    *out = bent::Vec3f(n.x * 0.25f * t, 0.25f, n.y * 0.25f * t * buffer.y / buffer.x);
-    return true;
+    return minigamerules::rayDirection(cursor, buffer, fov, out);
 }
 
 void LeechGameLevel::checkCollision() {
@@ -187,11 +180,8 @@ void LeechGameLevel::fire(const bent::Vec3f& start, const bent::Vec3f& ray) {
 }
 
 void LeechGameLevel::showInterfaceComponent(const bent::Vec2f& at) {
-    const bent::Vec2f b = rancid::getUpdateBufferSize();
-    if (!(b.x > 0.0f) || !(b.y > 0.0f)) return;
-    bent::Mat4f m = bent::Mat4f::identity;
-    m.setTranslation(
-        bent::Vec3f(-(at.x / (b.x * 0.5f)) * 3.2f, (at.y / (b.y * 0.5f)) * 2.4f, 0.0f));
+    bent::Mat4f m;
+    if (!minigamerules::overlayPlacement(at, rancid::getUpdateBufferSize(), &m)) return;
     if (m_reticle.empty()) {
         mud::Sim* sim = mud::g_sim;
         if (sim == nullptr || sim->menuScheduler == nullptr) return;

@@ -15,6 +15,7 @@
 #include "main/levels/MiniGameLevel.h"
 #include "main/levels/MovieLevel.h"
 #include "main/levels/RatLevel.h"
+#include "main/levels/ShootingGalleryLevel.h"
 #include "main/levels/SplashLevel.h"
 #include "main/levels/SplashLevel3D.h"
 #include "main/levels/TextLevel.h"
@@ -93,6 +94,7 @@ void defineLuaLevelFactories() {
         {"RatLevel", RatLevel::factory},
         {"BobbleHeadLevel", BobbleHeadGameLevel::factory},
         {"LeechGameLevel", LeechGameLevel::factory},
+        {"ShootingGalleryLevel", ShootingGalleryLevel::factory},
     };
     for (const Factory& f : builtIn)
         if (findLevelFactory(f.typeName) == nullptr) registerLevelFactory(f.typeName, f.make);

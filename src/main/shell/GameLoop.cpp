@@ -73,6 +73,7 @@ extern "C" {
 #include "main/levels/LevelTypes.h"
 #include "main/minigames/MenuPuzzle2.h"
 #include "main/minigames/MiniGameRegistrations.h"
+#include "main/minigames/ShootingGalleryRegistrations.h"
 #include "main/player/FakeInput.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
@@ -363,6 +364,7 @@ void gameInit() {
     game::registerMiniGameHudHooks();
     game::registerMiniGameMissions();
     game::MenuPause::s_createPuzzleMenu = game::createPuzzleMenu;
+    game::registerShootingGalleryMissions();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
     s_gameloop = new GameLoop();
