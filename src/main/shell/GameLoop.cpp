@@ -43,6 +43,7 @@ extern "C" {
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
+#include "main/bosses/SpiderAndHenchwomenRegistrations.h"
 #include "main/bosses/StageBattleRegistrations.h"
 #include "main/bosses/TeleportBossRegistrations.h"
 #include "main/camera/CamNavigationSystem.h"
@@ -346,6 +347,7 @@ void gameInit() {
     initEnemiesModule();
     registerStageBattleMissions();
     registerTeleportBossMissions();
+    registerSpiderAndHenchwomenMissions();
     registerInventionTypes();
     game::registerMenuLevelHooks();
     game::registerMiniGameHudHooks();
