@@ -12,6 +12,7 @@
 #include "main/bosses/BossMeterHooks.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/SleepHandler.h"
 #include "main/critters/Species.h"
@@ -239,6 +240,7 @@ void MommySpiderAttackMission::releaseBrood() {
             s != nullptr && s->control != nullptr ? s->control->isAIDispatch() : nullptr;
         if (d == nullptr) continue;
         brood[i] = s;
+        s->setFeatures(s->getFeatures() | FEATURE_ENEMY);
         auto* control = new HenchmenControl(nullptr, s);
         control->setWalkMission(nullptr);
         control->setAttackMission(bossDropSpiderAttackMission);
@@ -259,6 +261,9 @@ bent::DispatchResult MommySpiderAttackMission::update() {
     bossmeter::update(static_cast<float>(hitsLeft), false);
     switch (state) {
         case kSleeping:
+            c->targetable = 1;
+            // Held on the wall where she is; her bounds follow her.
+            c->warp(p, c->orientation, c->getThingCell());
             if (!sleepStarted) {
                 clip.play(dispatch, "sleep", true);
                 sleepStarted = true;
@@ -427,8 +432,11 @@ void mommySpiderAttackMission(AIDispatch* dispatch) {
 void setupMommySpider(AIDispatch* dispatch, const char*) {
     Critter* c = dispatch != nullptr ? dispatch->getCritter() : nullptr;
     if (c == nullptr) return;
+    // An enemy of the squad's, as a generator's critters are.
+    c->setFeatures(c->getFeatures() | FEATURE_ENEMY);
     auto* control = new HenchmenControl(nullptr, c);
     control->setWalkMission(nullptr);
+    control->setIdleMission(nullptr);
     control->setAttackMission(mommySpiderAttackMission);
     dispatch->push(control);
 }

@@ -102,9 +102,11 @@ TEST_F(MommySpiderTest, SheSleepsUntilAHitAndTheWakingHitDoesNotCount) {
     EXPECT_EQ(spider()->state, S::kSleeping);
     EXPECT_EQ(stateValue("spiderBossState"), 0.0f);
     EXPECT_FALSE(g_meter.shown);
+    EXPECT_EQ(mother()->targetable, 1) << "a shot can wake her";
     hitMother();
     tick();
     EXPECT_EQ(spider()->state, S::kWaking);
+    EXPECT_EQ(mother()->targetable, 0);
     EXPECT_EQ(stateValue("spiderBossState"), 1.0f);
     EXPECT_EQ(stateValue("spiderBossInProgress"), 1.0f);
     EXPECT_TRUE(g_meter.shown);
