@@ -41,6 +41,8 @@ class AIDispatch;
 //   mission), so two spiders keep their hits apart. A hit that arrives
 //   before her mission exists (from beyond her sight) is kept for her and
 //   alerts her control, which starts the mission at once: it wakes her.
+// - Her control has no walk and no idle mission: until she sees the child
+//   she stays where she was made, and asleep she is held there.
 // - Asleep she is targetable as in her taunt: the squad's shots fly only
 //   at a target, and one has to wake her. In every other state she is not.
 // - Without the "m_fx" joint she spits from her own position; without an

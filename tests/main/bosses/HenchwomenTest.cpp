@@ -4,8 +4,8 @@
 #include <string>
 
 #include "../levels/LevelTestSupport.h"
+#include "BossMeterLog.h"
 #include "elem/mud/nodes/SharedValue.h"
-#include "main/bosses/BossMeterHooks.h"
 #include "main/bosses/DVW2BossAttackMission.h"
 #include "main/bosses/DVWControlAttackMission.h"
 #include "main/critters/CritterFeatures.h"
@@ -22,17 +22,7 @@ using game::DVWControlAttackMission;
 using W = DVW2BossAttackMission;
 using C = DVWControlAttackMission;
 
-struct MeterLog {
-    bool shown = false;
-    float health = -1.0f;
-    float maximum = -1.0f;
-};
-MeterLog g_meter;
-
-float stateValue(const char* name) {
-    mud::SharedValue* v = mud::SharedValue::find(name);
-    return v != nullptr ? v->value : -1.0f;
-}
+MeterLog& g_meter = MeterLog::get();
 
 // The stage: its script makes the controller in the far corner, which
 // sees the squad at once and brings both women onto the ring of eight.
@@ -40,24 +30,14 @@ class HenchwomenTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        g_meter = MeterLog();
-        game::BossMeterHooks h;
-        h.show = [](bool show, float health, float maximum) {
-            g_meter.shown = show;
-            g_meter.health = health;
-            g_meter.maximum = maximum;
-        };
-        h.update = [](float health, bool) {
-            if (g_meter.shown) g_meter.health = health;
-        };
-        game::setBossMeterHooks(h);
+        MeterLog::install();
         start("loc/levels/henchstage");
         frames(20);
         // The controller sees the squad and brings the women.
         for (int i = 0; i < 300 && (C::live() == nullptr || C::live()->state == 0); ++i) tick();
     }
     void TearDown() override {
-        game::setBossMeterHooks(game::BossMeterHooks());
+        MeterLog::clear();
         LevelTest::TearDown();
     }
     static C* control() { return C::live(); }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "../levels/LevelTestSupport.h"
+#include "BossMeterLog.h"
 #include "elem/mud/nodes/SharedValue.h"
-#include "main/bosses/BossMeterHooks.h"
 #include "main/bosses/MommySpiderAttackMission.h"
 #include "main/critters/CritterInit.h"
 #include "main/critters/SleepHandler.h"
@@ -17,18 +17,7 @@ namespace {
 using game::MommySpiderAttackMission;
 using S = MommySpiderAttackMission;
 
-struct MeterLog {
-    bool shown = false;
-    float health = -1.0f;
-    float maximum = -1.0f;
-    int shows = 0;
-};
-MeterLog g_meter;
-
-float stateValue(const char* name) {
-    mud::SharedValue* v = mud::SharedValue::find(name);
-    return v != nullptr ? v->value : -1.0f;
-}
+MeterLog& g_meter = MeterLog::get();
 
 // The den: its script makes the mother on the south wall, the squad at
 // the north end within her sight.
@@ -36,25 +25,14 @@ class MommySpiderTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        g_meter = MeterLog();
-        game::BossMeterHooks h;
-        h.show = [](bool show, float health, float maximum) {
-            g_meter.shown = show;
-            if (show) ++g_meter.shows;
-            g_meter.health = health;
-            g_meter.maximum = maximum;
-        };
-        h.update = [](float health, bool) {
-            if (g_meter.shown) g_meter.health = health;
-        };
-        game::setBossMeterHooks(h);
+        MeterLog::install();
         start("loc/levels/spiderden");
         frames(20);
         // She sees the squad, plays her detection, and the fight begins.
         for (int i = 0; i < 300 && S::live() == nullptr; ++i) tick();
     }
     void TearDown() override {
-        game::setBossMeterHooks(game::BossMeterHooks());
+        MeterLog::clear();
         LevelTest::TearDown();
     }
     static S* spider() { return S::live(); }
