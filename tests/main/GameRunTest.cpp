@@ -1004,7 +1004,7 @@ TEST_F(GameRunTest, AnUnknownLocatorIsNamedAndTheLevelStartsAtItsStartSpot) {
         "gallery_wallspider, gallery_stagehand, gallery_flashstagehand, gallery, cellar, "
         "yard_target, yard, teleport0, teleport1, teleport2, teleport3, arenastart, "
         "playerLocation1, playerLocation2, playerLocation3, hookreturn, teleportreturn, "
-        "kitchenreturn, leechreturn, bobbleheadreturn, shootreturn. "
+        "kitchenreturn, leechreturn, bobbleheadreturn, shootreturn, henchreturn, spiderreturn. "
         "Starting at \"startspot\".";
     EXPECT_NE(r.out.find(std::string("tandrel: ") + says), std::string::npos) << r.out;
     EXPECT_NE(r.log.find(says), std::string::npos) << r.log;

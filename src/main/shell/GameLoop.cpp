@@ -44,6 +44,7 @@ extern "C" {
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "elem/resdata/ResourceTypeInfo.h"
 #include "main/bosses/HookBossRegistrations.h"
+#include "main/bosses/SpiderAndHenchwomenRegistrations.h"
 #include "main/bosses/StageBattleRegistrations.h"
 #include "main/bosses/TeleportBossRegistrations.h"
 #include "main/camera/CamNavigationSystem.h"
@@ -352,6 +353,7 @@ void gameInit() {
     registerStageBattleMissions();
     registerTeleportBossMissions();
     registerHookBossMissions();
+    registerSpiderAndHenchwomenMissions();
     registerInventionTypes();
     game::registerMenuLevelHooks();
     {

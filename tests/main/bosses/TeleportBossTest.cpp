@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "../levels/LevelTestSupport.h"
+#include "BossMeterLog.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
-#include "main/bosses/BossMeterHooks.h"
 #include "main/bosses/GorbmanBoss.h"
 #include "main/bosses/GorbmanBossMissions.h"
 #include "main/bosses/MinionAttackMissions.h"
@@ -35,45 +35,20 @@
 
 namespace {
 
-// What the fight told the boss meter.
-struct MeterLog {
-    bool shown = false;
-    float health = -1.0f;
-    float maximum = -1.0f;
-    std::string path;
-    int shows = 0;
-};
-MeterLog g_meter;
-
-float stateValue(const char* name) {
-    mud::SharedValue* v = mud::SharedValue::find(name);
-    return v != nullptr ? v->value : -1.0f;
-}
+MeterLog& g_meter = MeterLog::get();
 
 // The arena's level: its script brings the boss and starts his phases.
 class TeleportBossTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        g_meter = MeterLog();
-        game::BossMeterHooks h;
-        h.setPath = [](const char* p) { g_meter.path = p; };
-        h.show = [](bool show, float health, float maximum) {
-            g_meter.shown = show;
-            if (show) ++g_meter.shows;
-            g_meter.health = health;
-            g_meter.maximum = maximum;
-        };
-        h.update = [](float health, bool) {
-            if (g_meter.shown) g_meter.health = health;
-        };
-        game::setBossMeterHooks(h);
+        MeterLog::install();
         start("loc/levels/teleport_arena");
         // Hits count once the fade-in is over.
         frames(20);
     }
     void TearDown() override {
-        game::setBossMeterHooks(game::BossMeterHooks());
+        MeterLog::clear();
         LevelTest::TearDown();
     }
     // Game ticks with the console clock moving on as the retraces would
