@@ -11,7 +11,7 @@
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/TurnToMission.h"
-#include "main/enemies/AttachmentXform.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/inventions/Projectile.h"
 

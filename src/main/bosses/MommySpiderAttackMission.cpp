@@ -18,7 +18,7 @@
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/TurnToMission.h"
-#include "main/enemies/AttachmentXform.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/enemies/DropSpiderAttackMission.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/enemies/HenchmenControl.h"

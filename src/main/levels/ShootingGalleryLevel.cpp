@@ -18,7 +18,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/levels/MiniGameLevelRules.h"
 #include "main/minigames/ShootingGalleryController.h"
-#include "main/player/GameController.h"
+#include "main/critters/GameController.h"
 #include "main/shell/Globals.h"
 #include "main/ui/MenuPause.h"
 

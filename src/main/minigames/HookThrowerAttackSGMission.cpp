@@ -8,7 +8,7 @@
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
-#include "main/enemies/AttachmentXform.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/inventions/Projectile.h"
 #include "main/minigames/GalleryEggAttackMission.h"
