@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/body/Body.h"
@@ -661,7 +662,7 @@ void Critter::stopTargetEffect() {
 
 void Critter::startDefaultEffect() {
     if (species == nullptr) return;
-    bent::FString<260> name;
+    bent::PathString name;
     name.printf("characters/%s/fx/fx_default", species->resourceName.c_str());
     twig::CellSet cells;
     getEffectCells(&cells);

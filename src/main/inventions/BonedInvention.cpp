@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elem/bent/core/Scheduler.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/camera/Camera.h"
@@ -89,7 +90,7 @@ void BonedInvention::setAnim(int animId, unsigned int flags) {
         if (animCyclesMatch(currentAnim, animId)) progress = body->getAnimProgress();
     }
     const char* animName = critteranim::name(animId);
-    bent::FString<260> resName;
+    bent::PathString resName;
     twig::BodyAnimResource* res = nullptr;
     if (animName != nullptr) {
         const int n = resName.printf("%s%s", animPrefix.c_str(), animName);
@@ -154,7 +155,7 @@ int BonedInvention::collectVariants(const char* prefix, const char* animName, bo
                                  : mud::ResourceTag<twig::SoundDataResource>::value;
     const char* fx = effects ? "fx_" : "";
     int count = 0;
-    bent::FString<260> name;
+    bent::PathString name;
     for (int i = 0; i < kVariants; ++i) {
         const int n = i == 0 ? name.printf("%ssounds/%s%s", prefix, fx, animName)
                              : name.printf("%ssounds/%s%s_%c", prefix, fx, animName, 'a' + i - 1);
