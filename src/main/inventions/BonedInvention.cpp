@@ -85,7 +85,7 @@ void BonedInvention::setAnim(int animId, unsigned int flags) {
         return;
     }
     float progress = -1.0f;
-    if ((flags & 2) != 0) {
+    if ((flags & mud::ANIM_LOOP) != 0) {
         if (animId == currentAnim) return;
         if (animCyclesMatch(currentAnim, animId)) progress = body->getAnimProgress();
     }
@@ -106,7 +106,7 @@ void BonedInvention::setAnim(int animId, unsigned int flags) {
         currentAnim = -1;
     }
     setAnimEffect(getAnimEffect(animId));
-    setAnimSound(getAnimSound(animId), (flags & 2) != 0);
+    setAnimSound(getAnimSound(animId), (flags & mud::ANIM_LOOP) != 0);
 }
 
 int BonedInvention::findEffectInput(const char* inputName) {

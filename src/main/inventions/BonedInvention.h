@@ -2,6 +2,7 @@
 
 #include "elem/bent/data/FString.h"
 #include "elem/bent/data/Path.h"
+#include "elem/mud/body/AnimFlags.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "main/inventions/Invention.h"
 
