@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/memory/Allocator.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/effects/EffectGraph.h"
@@ -184,7 +185,7 @@ void Breakable::breakApart() {
         if (getThingCell() != nullptr) cells.add(getCellId());
         mud::EffectHandle effect;
         effect.init(fx, cells, 0, nullptr, &xform, -1);
-        bent::FString<260> sound;
+        bent::PathString sound;
         sound.printf("%s_sfx", fx);
         playSound(sound.c_str(), getCellPos(), true);
     }

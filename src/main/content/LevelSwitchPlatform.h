@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 #include "main/content/TandrelPlatform.h"
 
 namespace game {
@@ -26,7 +27,7 @@ public:
 
     void onMessage(const mud::Message& message) override;
 
-    bent::FString<260> levelName;
+    bent::PathString levelName;
     int32_t fired = 0;
 };
 

@@ -18,7 +18,7 @@ void PimmetWaterfallPlatform::onMessage(const mud::Message& message) {
     Critter* c = message.sender->isCritter();
     SquadController* squad = SquadController::getController();
     if (c == nullptr || squad == nullptr || !squad->isOrlimont(c)) return;
-    c->setAnim(critteranim::findOrAdd("slide_spin", -1, 0), 4, 0);
+    c->setAnim(critteranim::findOrAdd("slide_spin", -1, 0), mud::ANIM_RESTART, 0);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "elem/mud/body/AnimFlags.h"
 #include "elem/resdata/GroundType.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterLink.h"
@@ -26,8 +27,8 @@ class AIBase : public CritterControl, public bent::Task {
 public:
     static constexpr int kBucket = 7;
     static constexpr float kGravity = 20.0f;
-    static constexpr unsigned kLoopAnim = 2;
-    static constexpr unsigned kOnceAnim = 4;
+    static constexpr unsigned kLoopAnim = mud::ANIM_LOOP;
+    static constexpr unsigned kOnceAnim = mud::ANIM_RESTART;
 
     AIBase();
     ~AIBase() override;

@@ -33,7 +33,7 @@ bent::DispatchResult AudioPuppetMission::update() {
         }
         if (c != nullptr) {
             task = new AudioPuppetTask(c, dialogName, "jaw", 1.0f);
-            if (animId >= 0) c->setAnim(animId, loopAnim ? 2u : 4u, 1);
+            if (animId >= 0) c->setAnim(animId, loopAnim ? mud::ANIM_LOOP : mud::ANIM_RESTART, 1);
         }
         state = 1;
         return bent::DISPATCH_YIELD;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/body/Body.h"
@@ -22,6 +23,7 @@
 #include "elem/rancid/lighting/Light.h"
 #include "main/critters/AudioPuppetTask.h"
 #include "main/critters/CritterAnim.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterControl.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
@@ -132,12 +134,12 @@ void Critter::initSpecies(const CritterInit& init) {
     if (species != nullptr && !species->resourceName.empty() &&
         species->getBodyResource() != nullptr)
         body = new mud::Body(species->getBodyResource(), mud::g_sim->gameScheduler);
-    if (init.useInitialAnim && species != nullptr && species->getAnimID(0) != nullptr)
-        setAnim(0, 2, 0);
-    else if (species != nullptr && species->getAnimID(3) != nullptr)
-        setAnim(3, 2, 0);
+    if (init.useInitialAnim && species != nullptr && species->getAnimID(anims::INITIAL) != nullptr)
+        setAnim(anims::INITIAL, mud::ANIM_LOOP, 0);
+    else if (species != nullptr && species->getAnimID(anims::IDLE_1) != nullptr)
+        setAnim(anims::IDLE_1, mud::ANIM_LOOP, 0);
     else
-        setAnim(2, 2, 0);
+        setAnim(anims::IDLE, mud::ANIM_LOOP, 0);
     setFeatures(species != nullptr ? species->showFeatures : FEATURE_CRITTER);
     if (body != nullptr) {
         body->syncSkeleton(bent::Mat4f::identity, 0);
@@ -268,8 +270,9 @@ void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
         return;
     }
     float progress = -1.0f;
-    if ((flags & 2) != 0) {
-        if (animId == id && (body->getAnimFlags() & 2) != 0 && animResource != nullptr) return;
+    if ((flags & mud::ANIM_LOOP) != 0) {
+        if (animId == id && (body->getAnimFlags() & mud::ANIM_LOOP) != 0 && animResource != nullptr)
+            return;
         if (Species::animCyclesMatch(animId, id)) progress = body->getAnimProgress();
     }
     animId = id;
@@ -283,8 +286,8 @@ void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
         body->setAnim(res, flags);
         if (progress >= 0.0f) body->setAnimTime(progress * body->getAnimDuration());
     }
-    setAnimSound(species != nullptr ? species->getAnimSoundResource(id) : nullptr, (flags & 2) != 0,
-                 soundFlags);
+    setAnimSound(species != nullptr ? species->getAnimSoundResource(id) : nullptr,
+                 (flags & mud::ANIM_LOOP) != 0, soundFlags);
     setAnimEffect(species != nullptr ? species->getAnimEffectResource(id) : nullptr);
     passAnimToInvention(id, flags);
 }
@@ -296,7 +299,7 @@ void Critter::passAnimToInvention(int id, unsigned int flags) {
 
 bool Critter::isAnimFinished() const {
     if (animResource == nullptr || body == nullptr) return true;
-    if ((body->getAnimFlags() & 2) != 0) return false;
+    if ((body->getAnimFlags() & mud::ANIM_LOOP) != 0) return false;
     return body->getAnimProgress() >= 1.0f;
 }
 
@@ -515,7 +518,8 @@ void Critter::activateInvention(const char* name) {
     if (invention != made) delete invention;
     invention = made;
     // A name with no kind leaves the critter holding none, in its animation.
-    if (made != nullptr) setAnim(made->isWeapon() ? 10 : 2, 2, 0);
+    if (made != nullptr)
+        setAnim(made->isWeapon() ? anims::IDLE_HOLDING_1 : anims::IDLE, mud::ANIM_LOOP, 0);
 }
 
 void Critter::deactivateInvention() {
@@ -661,7 +665,7 @@ void Critter::stopTargetEffect() {
 
 void Critter::startDefaultEffect() {
     if (species == nullptr) return;
-    bent::FString<260> name;
+    bent::PathString name;
     name.printf("characters/%s/fx/fx_default", species->resourceName.c_str());
     twig::CellSet cells;
     getEffectCells(&cells);

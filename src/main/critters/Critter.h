@@ -9,6 +9,7 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "elem/mud/body/AnimFlags.h"
 #include "elem/mud/effects/EffectDriver.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/world/RenderableThing.h"
@@ -260,6 +261,9 @@ public:
     static float clampToAbsPi(float angle);
     // clampToAbsPi without the guard: a non-finite angle stays non-finite.
     static float wrapToAbsPi(float angle);
+    // An angle difference into -pi .. pi by the remainder, pi itself kept;
+    // 0 for a non-finite one.
+    static float wrapAngle(float angle);
     // The volume a fading animation sound loses per tick at this frame
     // length.
     static float fadeStep(float frameSeconds);

@@ -6,6 +6,7 @@
 namespace game {
 namespace anims {
 enum : int {
+    INITIAL = 0,
     IDLE = 2,
     IDLE_1 = 3,
     IDLE_2 = 4,

@@ -434,6 +434,14 @@ float Critter::clampToAbsPi(float angle) {
     return std::isfinite(angle) ? wrapToAbsPi(angle) : 0.0f;
 }
 
+float Critter::wrapAngle(float a) {
+    if (!std::isfinite(a)) return 0.0f;
+    a = std::fmod(a, 2.0f * float(M_PI));
+    if (a > float(M_PI)) a -= 2.0f * float(M_PI);
+    if (a < -float(M_PI)) a += 2.0f * float(M_PI);
+    return a;
+}
+
 float Critter::wrapToAbsPi(float angle) {
     float a = std::fmod(angle + kPi, 2.0f * kPi);
     if (a < 0.0f) a += 2.0f * kPi;

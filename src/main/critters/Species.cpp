@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "elem/bent/data/Path.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/body/BodyThing.h"
@@ -327,11 +328,11 @@ void Species::unmapUnusedSpecies() {
 
 void Species::mapResources() {
     s_loadingFor = this;
-    bent::FString<260> bodyName;
+    bent::PathString bodyName;
     bodyName.printf("characters/%s", resourceName.c_str());
     bodyResource = tandrel::findResource<twig::BodyResource>(&bodyFile, bodyName.c_str());
     if (bodyResource == nullptr) {
-        bent::FString<260> file;
+        bent::PathString file;
         file.printf("%s.res", bodyName.c_str());
         loadResourceFile(file.c_str());
         bodyResource = tandrel::findResource<twig::BodyResource>(&bodyFile, bodyName.c_str());
@@ -350,7 +351,7 @@ void Species::mapResources() {
             ++it;
     }
     if (animFile == nullptr) {
-        bent::FString<260> file;
+        bent::PathString file;
         file.printf("%s_anims.res", bodyName.c_str());
         loadAnimResourceFile(file.c_str());
         reportMissingFile(file.c_str(), resourceName.c_str());
@@ -363,14 +364,14 @@ void Species::mapResources() {
 twig::BodyAnimResource* Species::lookupAnimResource(const char* animName) const {
     if (animName == nullptr || animName[0] == '\0') return nullptr;
     if (auto* a = tandrel::findResource<twig::BodyAnimResource>(&animFile, animName)) return a;
-    bent::FString<260> full;
+    bent::PathString full;
     full.printf("characters/%s/%s", resourceName.c_str(), animName);
     return tandrel::findResource<twig::BodyAnimResource>(&animFile, full.c_str());
 }
 
 void Species::lookupAnimAndSound(int animId, const char* animName) const {
     if (critteranim::info(animId) == nullptr) return;
-    bent::FString<260> prefixed;
+    bent::PathString prefixed;
     prefixed.printf("%s_%s", subType != nullptr ? subType : "",
                     animName != nullptr ? animName : "");
     bent::ScopedCurrentHeap system(-2);
@@ -387,7 +388,7 @@ void Species::lookupAnimAndSound(int animId, const char* animName) const {
 
 void Species::lookupAnimSoundIDs(int animId, const char* animName) const {
     if (animName == nullptr || animName[0] == '\0') return;
-    bent::FString<260> candidate;
+    bent::PathString candidate;
     for (int i = 0; i < 20; ++i) {
         if (i == 0)
             candidate.printf("%s/%s", soundDir.c_str(), animName);
@@ -494,7 +495,7 @@ void loadAnimResourceFile(const char* fileName) {
 }
 
 void onBodyThingLoaded(const char* bodyName) {
-    bent::FString<260> file;
+    bent::PathString file;
     file.printf("%s_anims.res", bodyName);
     loadAnimResourceFile(file.c_str());
 }

@@ -1,5 +1,4 @@
 #include "main/enemies/HenchmenDamageMission.h"
-#include "main/critters/CritterAnimIds.h"
 
 #include <cmath>
 
@@ -12,9 +11,11 @@
 #include "elem/resdata/CellSet.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
+#include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/critters/missions/DamageMessageMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/enemies/EnemyKit.h"
@@ -33,7 +34,7 @@ constexpr int kSlumpAnim = anims::HIT_SLUMP;
 constexpr int kSlumpIdleAnim = anims::HIT_SLUMP_IDLE;
 constexpr int kGetUpAnim = anims::HIT_GETUP;
 constexpr int kSquashDamage = 6;
-constexpr unsigned kWorldMask = 0x2010;
+constexpr unsigned kWorldMask = TryMoveInfo::kSolidMask;
 
 float tuning(const Critter* c, const char* key, float def) {
     return c != nullptr && c->species != nullptr ? c->species->config.getFloat(key, def) : def;

@@ -127,7 +127,8 @@ bent::DispatchResult RatBoidMission::update() {
 
 int RatBoidMission::updatePause() {
     handleState();
-    if (dispatch->getCritter()->animId != anims::IDLE_1) dispatch->setAnim(anims::IDLE_1, 4);
+    if (dispatch->getCritter()->animId != anims::IDLE_1)
+        dispatch->setAnim(anims::IDLE_1, mud::ANIM_RESTART);
     if (!dispatch->animFinished()) return bent::DISPATCH_YIELD;
     state = RAT_RUN;
     return kGoOn;
@@ -140,7 +141,7 @@ int RatBoidMission::updateRun() {
     calculateRunMovement();
     Critter* c = getCritter();
     const bent::Quat4f q = mud::coords::orient(heading, 0.0f, 0.0f);
-    if (c->animId != anims::RUN) dispatch->setAnim(anims::RUN, 2);
+    if (c->animId != anims::RUN) dispatch->setAnim(anims::RUN, mud::ANIM_LOOP);
     const float walkAnim = c->species != nullptr ? c->species->walkAnimSpeed : 0.0f;
     dispatch->setAnimRate(animRateFor(speed, walkAnim * c->scale));
     dispatch->tryMoveGravity(q, bent::Vec3f(velocity.x, velocity.y, 0.0f), true, true, true);

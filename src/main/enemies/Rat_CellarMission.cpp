@@ -45,7 +45,7 @@ int Rat_CellarMission::updateAttack() {
     const bent::Vec3f d = c->position - child->position;
     const float bite = RatBoidMission::biteDistance();
     if (dispatch->animFinished() || d.x * d.x + d.y * d.y > bite * bite) {
-        dispatch->setAnim(anims::RUN, 2);
+        dispatch->setAnim(anims::RUN, mud::ANIM_LOOP);
         biteCooldown = kBiteCooldown;
         state = RUN;
         heading = mud::coords::heading(c->getOrient());

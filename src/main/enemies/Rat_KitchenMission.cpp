@@ -184,7 +184,7 @@ bool Rat_KitchenMission::takeNewPath(int aim) {
     heading = mud::coords::heading(q);
     const bent::Vec3f f = mud::coords::forwardAxis(heading, 0.0f);
     forward = bent::Vec2f(f.x, f.y);
-    dispatch->setAnim(anims::RUN, 2);
+    dispatch->setAnim(anims::RUN, mud::ANIM_LOOP);
     speed = 0.0f;
     state = WAIT;
     return true;
@@ -228,7 +228,7 @@ bent::DispatchResult Rat_KitchenMission::update() {
             if (g_ratctrl == nullptr) return bent::DISPATCH_YIELD;
             hole = g_ratctrl->pickHole(c->position, firstHole, lastHole);
             turnToMission(dispatch, hole, -1.0f);
-            dispatch->setAnim(anims::RUN, 2);
+            dispatch->setAnim(anims::RUN, mud::ANIM_LOOP);
             const float runAnim = c->species != nullptr ? c->species->runAnimSpeed : 0.0f;
             dispatch->setAnimRate(animRateFor(speed, runAnim * c->scale));
             state = TO_HOLE;

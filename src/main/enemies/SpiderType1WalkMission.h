@@ -5,6 +5,7 @@
 #include "elem/bent/math/Vec3f.h"
 #include "main/critters/AIMission.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/critters/TryMoveInfo.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ public:
     static constexpr int kIdleAnim = anims::IDLE;
     static constexpr float kArriveSquared = 0.3f;
     static constexpr float kProbeHalfSize = 0.25f;
-    static constexpr unsigned kProbeMask = 0x2010;
+    static constexpr unsigned kProbeMask = TryMoveInfo::kSolidMask;
     static constexpr float kTurnTime = 1.0f;
     static constexpr float kDefaultSpeed = 1.0f;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "elem/mud/effects/EffectGraph.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/enemies/HenchmenDamageMission.h"
 
 namespace game {
@@ -30,7 +31,7 @@ public:
     enum Step { FLIGHT = 0, SLIDE = 1, DOWN = 2, LYING = 3, GETUP = 4, DONE = 5 };
     // Degrees per second of the turn away from a wall met in flight.
     static constexpr float kWallTurnSpeed = 3000.0f;
-    static constexpr unsigned kWallMask = 0x2010;
+    static constexpr unsigned kWallMask = TryMoveInfo::kSolidMask;
 
     explicit SwordmenHurtMission(Critter* critter);
     bent::DispatchResult update() override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elem/bent/core/Scheduler.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/camera/Camera.h"
@@ -84,12 +85,12 @@ void BonedInvention::setAnim(int animId, unsigned int flags) {
         return;
     }
     float progress = -1.0f;
-    if ((flags & 2) != 0) {
+    if ((flags & mud::ANIM_LOOP) != 0) {
         if (animId == currentAnim) return;
         if (animCyclesMatch(currentAnim, animId)) progress = body->getAnimProgress();
     }
     const char* animName = critteranim::name(animId);
-    bent::FString<260> resName;
+    bent::PathString resName;
     twig::BodyAnimResource* res = nullptr;
     if (animName != nullptr) {
         const int n = resName.printf("%s%s", animPrefix.c_str(), animName);
@@ -105,7 +106,7 @@ void BonedInvention::setAnim(int animId, unsigned int flags) {
         currentAnim = -1;
     }
     setAnimEffect(getAnimEffect(animId));
-    setAnimSound(getAnimSound(animId), (flags & 2) != 0);
+    setAnimSound(getAnimSound(animId), (flags & mud::ANIM_LOOP) != 0);
 }
 
 int BonedInvention::findEffectInput(const char* inputName) {
@@ -154,7 +155,7 @@ int BonedInvention::collectVariants(const char* prefix, const char* animName, bo
                                  : mud::ResourceTag<twig::SoundDataResource>::value;
     const char* fx = effects ? "fx_" : "";
     int count = 0;
-    bent::FString<260> name;
+    bent::PathString name;
     for (int i = 0; i < kVariants; ++i) {
         const int n = i == 0 ? name.printf("%ssounds/%s%s", prefix, fx, animName)
                              : name.printf("%ssounds/%s%s_%c", prefix, fx, animName, 'a' + i - 1);

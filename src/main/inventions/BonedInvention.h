@@ -1,6 +1,8 @@
 #pragma once
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
+#include "elem/mud/body/AnimFlags.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "main/inventions/Invention.h"
 
@@ -65,7 +67,7 @@ public:
     static int collectVariants(const char* prefix, const char* animName, bool effects,
                                void* out[kVariants]);
 
-    bent::FString<260> animPrefix;
+    bent::PathString animPrefix;
     mud::Body* body = nullptr;
     int currentAnim = -1;
     mud::EffectHandle animEffect;

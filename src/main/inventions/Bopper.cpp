@@ -178,7 +178,7 @@ void Bopper::playHitEffect(mud::Thing* thing, const bent::Vec3f& point, const be
 }
 
 void Bopper::recoil(const bent::Vec3f&, float progress) {
-    setAnim(anims::RECOIL, 5);
+    setAnim(anims::RECOIL, mud::ANIM_SNAP | mud::ANIM_RESTART);
     setAnimProgress(progress);
 }
 

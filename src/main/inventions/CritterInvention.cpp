@@ -1,5 +1,7 @@
 #include "main/inventions/CritterInvention.h"
 
+#include "elem/bent/data/Path.h"
+
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 
@@ -35,7 +37,7 @@ SwordType::SwordType(Critter* o, const char* type) : CritterInvention(o, type), 
 void SwordType::show() {
     Critter* o = getOwner();
     const char* speciesName = o != nullptr && o->species != nullptr ? o->species->name.c_str() : "";
-    bent::FString<260> path;
+    bent::PathString path;
     const int n = path.printf("characters/%s/fx_%s", speciesName, typeName.c_str());
     if (n < 0 || n >= int(path.capacity())) return;
     startInventionEffect(this, path.c_str());

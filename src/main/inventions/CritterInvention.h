@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 #include "elem/resdata/CellSet.h"
 #include "main/inventions/BonedInvention.h"
 #include "main/inventions/Invention.h"
@@ -29,7 +30,7 @@ public:
     SwordType(Critter* owner, const char* typeName);
     void show() override;
 
-    bent::FString<260> typeName;
+    bent::PathString typeName;
 };
 
 // The boned kinds: their body follows the critter's animations.

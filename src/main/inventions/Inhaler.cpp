@@ -103,7 +103,7 @@ void Inhaler::show() {
     setAttachNode("m_gun");
     BonedInvention::show();
     setBodyEffectNode("inhaler");
-    setAnim(anims::IDLE_HOLDING_1, 2);
+    setAnim(anims::IDLE_HOLDING_1, mud::ANIM_LOOP);
     setShownOpacity();
 }
 
@@ -184,7 +184,7 @@ void Inhaler::shoot(const char* kindName, const bent::Vec3f& launch, const bent:
 void Inhaler::exhale() {
     Critter* child = getOwner();
     if (getScheduler() != nullptr && !isScheduled()) scheduleSoon();
-    setAnim(anims::ATTACK_1, 4);
+    setAnim(anims::ATTACK_1, mud::ANIM_RESTART);
     if (child == nullptr) return;
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
@@ -215,7 +215,8 @@ void Inhaler::exhale() {
 }
 
 void Inhaler::updateTask() {
-    if (currentAnim == anims::ATTACK_1 && animFinished()) setAnim(anims::IDLE_HOLDING_1, 2);
+    if (currentAnim == anims::ATTACK_1 && animFinished())
+        setAnim(anims::IDLE_HOLDING_1, mud::ANIM_LOOP);
     if (refireTimer >= 0.0f) {
         refireTimer -= tickSeconds(*this);
         scheduleNextFrame();

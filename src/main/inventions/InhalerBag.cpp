@@ -34,7 +34,7 @@ void InhalerBag::show() {
     setAttachNode("m_gun");
     startInventionEffect(this, "inventions/inhaler/fx_inhaler_bag");
     setBodyEffectNode("inhaler");
-    setAnim(anims::IDLE_HOLDING_1, 2);
+    setAnim(anims::IDLE_HOLDING_1, mud::ANIM_LOOP);
     setShownOpacity();
 }
 
@@ -47,7 +47,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
     const float held = pad.buttons[BUTTON_INHALE];
     if (!(held > 0.0f) || targeter->getActionTarget() != nullptr) {
         vortex.uninit();
-        setAnim(anims::IDLE_1, 2);
+        setAnim(anims::IDLE_1, mud::ANIM_LOOP);
         return;
     }
     if (!(pad.previousButtons[BUTTON_INHALE] > 0.0f)) {
@@ -62,7 +62,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
     Critter* snake = targeter->getAttackTargetAsCritter();
     if (snake == nullptr) return;
     if (snake->species == nullptr || std::strcmp(snake->species->name.c_str(), "snake") != 0) {
-        setAnim(anims::IDLE_HOLDING_1, 2);
+        setAnim(anims::IDLE_HOLDING_1, mud::ANIM_LOOP);
         return;
     }
     if (mud::GameStateVar("* inhaler projectiles").get() > 0.0f) {
@@ -74,7 +74,7 @@ void InhalerBag::onInput(bent::ControllerState& pad) {
             new AttachedEffect("inventions/inhaler/fx_snake_suck", 1, child, "m_gun",
                                sim->gameScheduler, true);
     }
-    setAnim(anims::ATTACK_1, 4);
+    setAnim(anims::ATTACK_1, mud::ANIM_RESTART);
     playSound("inventions/inhaler/sounds/get_full_snake", snake->getPos(), false);
     snake->destroyThing();
 }

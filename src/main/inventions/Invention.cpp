@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elem/bent/core/Scheduler.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/memory/Heap.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/render/Renderable.h"
@@ -122,7 +123,7 @@ void Invention::deregisterEffectRenderable(mud::Renderable* r) {
 }
 
 void Invention::show() {
-    bent::FString<260> path;
+    bent::PathString path;
     const int n = path.printf("inventions/%s/fx_%s", name.c_str(), name.c_str());
     if (n < 0 || n >= int(path.capacity())) return;  // a cut path names nothing
     bent::Mat4f origin;

@@ -22,12 +22,12 @@ void Popper::show() {
     setAttachNode("m_gun");
     BonedInvention::show();
     setBodyEffectNode("popper");
-    setAnim(anims::IDLE_HOLDING_1, 2);
+    setAnim(anims::IDLE_HOLDING_1, mud::ANIM_LOOP);
 }
 
 void Popper::exhale() {
     if (getScheduler() != nullptr && !isScheduled()) scheduleSoon();
-    if (currentAnim != anims::ATTACK_1) setAnim(anims::ATTACK_1, 4);
+    if (currentAnim != anims::ATTACK_1) setAnim(anims::ATTACK_1, mud::ANIM_RESTART);
     bent::Mat4f muzzle;
     findMuzzle(&muzzle);
     const bent::Vec3f launch = muzzle.getTranslation();

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "elem/bent/data/Path.h"
 #include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/nodes/Node.h"
@@ -205,7 +206,7 @@ bool platformKind(const TandrelPlatformNode* node, bent::FString<30>* out) {
 // Testers.
 
 bool ActionTester::distanceTest(float distSq, const char* actionName, mud::Thing*) {
-    bent::FString<260> path;
+    bent::PathString path;
     float d = 3.0f;
     const int n = path.printf("actions.%s", actionName != nullptr ? actionName : "");
     if (n >= 0 && n < int(path.capacity())) {

@@ -15,8 +15,7 @@ bool CutSceneLevel::wantControllerPaused() {
     const int buttons[] = {BUTTON_ACTION, BUTTON_JUMP, BUTTON_PAUSE, BUTTON_SWITCH_PLAYERS,
                            BUTTON_ATTACK};
     for (int b : buttons) {
-        if (c->buttons[b] > 0.0f && c->acknowledged[b] == 0) {
-            c->acknowledged[b] = 1;
+        if (buttonPressed(c, b)) {
             m_done = 1;
             break;
         }

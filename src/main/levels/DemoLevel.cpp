@@ -12,8 +12,7 @@ void DemoLevel::updateTask() {
     if (m_done == 0) {
         bent::ControllerState* c = getGameController();
         const int b = BUTTON_FREECAM_ACTIVATE;
-        if (c->buttons[b] > 0.0f && c->acknowledged[b] == 0) {
-            c->acknowledged[b] = 1;
+        if (buttonPressed(c, b)) {
             fadeOut(0.5f);
             m_done = 1;
             onLevelSwitchPending(nullptr, nullptr);

@@ -485,10 +485,9 @@ void GameLevel::updatePendingMinigame() {
 void GameLevel::updateSwitchButton() {
     bent::ControllerState* pad = getGameController();
     const int b = BUTTON_SWITCH_PLAYERS;
-    if (pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && m_squad != nullptr &&
-        (m_squad->getState() & SquadController::kAllowSwitch) != 0 &&
-        stateOr("playersCanSwitch", 1.0f) > 0.0f && globals.firstPersonCamera == 0) {
-        pad->acknowledged[b] = 1;
+    if (m_squad != nullptr && (m_squad->getState() & SquadController::kAllowSwitch) != 0 &&
+        stateOr("playersCanSwitch", 1.0f) > 0.0f && globals.firstPersonCamera == 0 &&
+        buttonPressed(pad, b)) {
         switchActiveCritter();
     }
 }

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "elem/bent/core/Die.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/Color4f.h"
 #include "elem/bent/memory/Heap.h"
@@ -417,7 +418,7 @@ bool takeLevelStarted() {
     return started;
 }
 
-void gameStartLevelPreload(const bent::FString<260>& level) {
+void gameStartLevelPreload(const bent::PathString& level) {
     char file[LevelSwitchRequest::kNameSize];
     levelFileName(level.c_str(), file, sizeof file);
     loadLevelData(file, false);

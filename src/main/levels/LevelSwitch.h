@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 
 struct LevelSwitchRequest;
 
@@ -41,7 +42,7 @@ bool takeLevelStarted();
 // lay, so its address tells no change.
 unsigned levelStartCount();
 
-void gameStartLevelPreload(const bent::FString<260>& level);
+void gameStartLevelPreload(const bent::PathString& level);
 enum PlayerResourceAction { LOAD_PLAYER_RESOURCES = 0, UNLOAD_PLAYER_RESOURCES = 1 };
 void managePlayerResources(PlayerResourceAction action, const char* levelFile);
 // The children's four animation files, into cache 3; once, at start-up.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elem/bent/core/Die.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/RandomStream.h"
 #include "elem/mud/resource/TDResourceManager.h"
@@ -37,7 +38,7 @@ SplashLevel::SplashLevel(const char* name) : BaseLevel(name), m_picture(nullptr)
                            bent::Vec2f(1.0f, 1.0f));
 
     m_timer.read(m_name);
-    bent::FString<260> preload;
+    bent::PathString preload;
     preload = entryString("preloadLevel", entryString("nextLevel", ""));
     if (preload.c_str()[0] != '\0') gameStartLevelPreload(preload);
     initGameStates();

@@ -1,6 +1,7 @@
 #include "main/levels/SplashLevel3D.h"
 
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
@@ -17,7 +18,7 @@ SplashLevel3D::SplashLevel3D(const char* name) : GameLevel(name) {
     gSquelchControllerMessage = entryFloat("squelchControllerMessage", 0.0f) != 0.0f ? 1 : 0;
     m_timer.read(m_name);
     clearGameStates();
-    bent::FString<260> preload;
+    bent::PathString preload;
     preload = entryString("preloadLevel", entryString("nextLevel", ""));
     if (preload.c_str()[0] != '\0') gameStartLevelPreload(preload);
     initGameStates();

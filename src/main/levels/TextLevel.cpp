@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "elem/bent/data/Path.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/critters/GameController.h"
@@ -17,7 +18,7 @@ BaseLevel* TextLevel::factory(const char* name) { return new TextLevel(name); }
 TextLevel::TextLevel(const char* name) : BaseLevel(name) {
     std::snprintf(m_helpTextKey, sizeof m_helpTextKey, "%s", entryString("helpText", ""));
     if (entryFloat("saveAfterMovie", 0.0f) >= 1.0f) gSaveInNextLevel = 1;
-    bent::FString<260> preload;
+    bent::PathString preload;
     preload = entryString("preloadLevel", entryString("nextLevel", ""));
     if (preload.c_str()[0] != '\0') gameStartLevelPreload(preload);
     InGame_HUD::make_Hud();

@@ -126,7 +126,7 @@ bent::DispatchResult BobbleHeadMission::update() {
         case 4: {
             if (game != nullptr) game->setTransition(true);
             dispatch->setAnim(missAmount < 0.0f ? "fire_miss_1" : "fire_miss_3", AIBase::kOnceAnim);
-            dispatch->setAnim("fire_miss_2", 12);
+            dispatch->setAnim("fire_miss_2", mud::ANIM_RESTART | mud::ANIM_LAYER);
             const float w = missAmount < 0.0f ? missAmount + 1.0f : 1.0f - missAmount;
             if (c->body != nullptr) c->body->setAnimBlendWeight(w, c->animResource);
             state = 6;

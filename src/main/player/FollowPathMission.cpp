@@ -38,7 +38,7 @@ bent::DispatchResult FollowPathMission::update() {
     if (critter == nullptr) return bent::DISPATCH_YIELD;
     switch (state) {
         case START:
-            critter->setAnim(game::anims::WALK, 2, 0);
+            critter->setAnim(game::anims::WALK, mud::ANIM_LOOP, 0);
             state = WALK;
             return walkToPoint();
         case WALK:

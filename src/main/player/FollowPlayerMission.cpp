@@ -193,7 +193,7 @@ void FollowPlayerMission::tryMoveGravity(const bent::Quat4f& q, const bent::Vec3
 void FollowPlayerMission::handleIdle() {
     Critter* critter = getCritter();
     if (critter->getAnimId() != anims::IDLE_1 || critter->isAnimFinished())
-        critter->setAnim(anims::IDLE_1, 2, 0);
+        critter->setAnim(anims::IDLE_1, mud::ANIM_LOOP, 0);
     handlePlatform();
     tryMoveGravity(critter->getOrient(), bent::Vec3f());
 }
@@ -201,7 +201,7 @@ void FollowPlayerMission::handleIdle() {
 bent::DispatchResult FollowPlayerMission::update() {
     Critter* critter = getCritter();
     if (critter == nullptr) return bent::DISPATCH_YIELD;
-    if (state++ == 0) critter->setAnim(anims::IDLE_1, 4, 0);
+    if (state++ == 0) critter->setAnim(anims::IDLE_1, mud::ANIM_RESTART, 0);
     if (disabled() || target.get() == nullptr) {
         mud::SimCollisionResult ground;
         probeGround(&ground);
@@ -351,7 +351,7 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
         if (!(strength > 0.0f)) return false;
         const float hd = horizontalLength(d) > 0.0f ? mud::coords::heading(d) : 0.0f;
         total += strength;
-        mean = wrapAngle(mean + wrapAngle(hd - mean) * strength / total);
+        mean = Critter::wrapAngle(mean + Critter::wrapAngle(hd - mean) * strength / total);
         return true;
     };
     for (Critter* other : Critter::getCritterList()) {
@@ -517,7 +517,7 @@ bent::DispatchResult FollowPlayerMission::updateFollowing() {
         const bent::Vec3f look = lookPoint - info.position;
         const float h = mud::coords::heading(critter->getOrient());
         if (horizontalLength(look) > 0.0f) {
-            const float gap = wrapAngle(mud::coords::heading(look) - h);
+            const float gap = Critter::wrapAngle(mud::coords::heading(look) - h);
             const float step = 500.0f * float(M_PI) / 180.0f * dt;
             facing = std::fabs(gap) <= step;
             q = mud::coords::orient(facing ? h + gap : h + (gap > 0.0f ? step : -step), 0.0f, 0.0f);

@@ -454,7 +454,8 @@ bool NewPlayerControl::attackFinished() {
     const bool boned = held != nullptr && held->isBonedInvention();
     if (lookAtMode == LOOKAT_FACING) {
         if (boned) {
-            c->setAnim(anims::ATTACK_OVERLAY, 13, 0);
+            c->setAnim(anims::ATTACK_OVERLAY, mud::ANIM_SNAP | mud::ANIM_RESTART | mud::ANIM_LAYER,
+                       0);
             held->activate();
         }
         lookAtMode = LOOKAT_FIRED;

@@ -483,7 +483,7 @@ void SquadController::signalWalkToPoint(int featureMask, const bent::Vec3f& poin
                          mud::checkedFloat(point.z, c->position.z));
     bent::Dispatcher::ScopedSpawn scope(d);
     d->suspendAllThreads();
-    d->setAnim(anims::WALK, 2);
+    d->setAnim(anims::WALK, mud::ANIM_LOOP);
     const float walk = c->species != nullptr ? c->species->walkSpeed : 1.0f;
     const float anim = c->species != nullptr ? c->species->walkAnimSpeed : 1.0f;
     walkToPointMission(d, to, walk, anim, 0.1f, true, false, -1.0f);

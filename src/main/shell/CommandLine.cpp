@@ -11,6 +11,7 @@
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/data/FString.h"
+#include "elem/bent/data/Path.h"
 #include "elem/rancid/frame/DisplayOptions.h"
 #include "main/shell/Globals.h"
 #include "main/shell/MainLoop.h"
@@ -19,9 +20,9 @@ namespace game {
 
 namespace {
 
-bent::FString<260> s_startLevel;
-bent::FString<260> s_startLocator;
-bent::FString<260> s_playerName;
+bent::PathString s_startLevel;
+bent::PathString s_startLocator;
+bent::PathString s_playerName;
 
 char s_error[400];
 

@@ -57,6 +57,7 @@ TEST_F(CritterAnimTest, EveryNamedIdIsItsRegistryNameInCapitals) {
         int id;
         const char* name;
     } cases[] = {
+        ID(INITIAL),
         ID(IDLE),
         ID(IDLE_1),
         ID(IDLE_2),

@@ -221,6 +221,33 @@ TEST(CritterFadeTest, TheFadeStepFollowsTheFrameLength) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(game::Critter::fadeStep(c.seconds), c.step);
 }
 
+// The two wraps differ at pi: a turn of exactly half a circle keeps its
+// sign in wrapAngle and becomes -pi in clampToAbsPi.
+TEST(CritterAngleTest, BothWrapsLandInTheHalfCircleAndDifferOnlyAtPi) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pi = 3.14159265f;
+    struct Case {
+        float angle, wrapped, clamped;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f},
+        {1.0f, 1.0f, 1.0f},
+        {-1.0f, -1.0f, -1.0f},
+        {pi, pi, -pi},
+        {4.5f, -1.78318531f, -1.78318531f},
+        {-4.5f, 1.78318531f, 1.78318531f},
+        {7.0f, 0.71681469f, 0.71681469f},
+        {nan, 0.0f, 0.0f},
+        {inf, 0.0f, 0.0f},
+        {-inf, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        EXPECT_NEAR(game::Critter::wrapAngle(c.angle), c.wrapped, 1e-5f);
+        EXPECT_NEAR(game::Critter::clampToAbsPi(c.angle), c.clamped, 1e-5f);
+    }
+}
+
 class CritterHeadTest : public CritterUpdateTest {
 protected:
     CritterHeadTest() {

@@ -9,6 +9,7 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
+#include "elem/mud/body/AnimFlags.h"
 #include "elem/resdata/BodyAnimResource.h"
 #include "elem/resdata/BodyMeshResource.h"
 #include "elem/resdata/BodyResource.h"
@@ -28,23 +29,6 @@ class Renderable;
 struct GenericTransform;
 // The bind attributes and flags the bodies of one resource share.
 struct SharedBodyBind;
-
-// The bits of an animation start (low byte and 0x100, from callers) and the
-// state bits a slot reports.
-enum BodyAnimFlags : unsigned {
-    ANIM_SNAP = 0x1,
-    ANIM_LOOP = 0x2,
-    ANIM_RESTART = 0x4,
-    ANIM_LAYER = 0x8,
-    ANIM_ENDED = 0x10,
-    ANIM_MARK_ARMED = 0x20,
-    ANIM_MARK_PASSED = 0x40,
-    ANIM_FROM_START = 0x80,
-    ANIM_KEEP_PHASE = 0x100,
-    ANIM_STARTED = 0x1000,
-    ANIM_FADE_IN = 0x2000,
-    ANIM_FADE_OUT = 0x4000,
-};
 
 // Transform IDs: index | kind; 0 names nothing. An ID with both kind bits,
 // or an index at or past its kind's count, names nothing either.

@@ -72,8 +72,7 @@ void QuessaPlayerControl::update() {
 
     Invention* held = c != nullptr ? c->getInvention() : nullptr;
     if (named(held, "inhaler_bag") && elders::valueOf("collectSnakes") != 0.0f) {
-        if (canAttack() && elders::newlyPressed(p, BUTTON_ACTION)) {
-            p->acknowledged[BUTTON_ACTION] = 1;
+        if (canAttack() && buttonPressed(p, BUTTON_ACTION)) {
             lookAtTarget = Targeter::getGlobalTargeter()->attackTarget.get();
             lookAtMode = LOOKAT_AIMING_BAG;
         } else if (lookAtMode == LOOKAT_AIMING_BAG &&
@@ -85,10 +84,9 @@ void QuessaPlayerControl::update() {
         held = c->getInvention();
     }
 
-    if (held != nullptr && canAttack() && elders::newlyPressed(p, BUTTON_ATTACK) &&
+    if (held != nullptr && canAttack() &&
         (named(held, "popper") || named(held, "inhaler") || named(held, "inhaler_bag")) &&
-        lookAtMode == LOOKAT_NONE) {
-        elders::acknowledgeHeld(p, BUTTON_ATTACK);
+        lookAtMode == LOOKAT_NONE && buttonPressed(p, BUTTON_ATTACK)) {
         attack();
     }
 
@@ -101,8 +99,7 @@ void QuessaPlayerControl::update() {
 }
 
 void QuessaPlayerControl::handleStiltsButton(bent::ControllerState* p) {
-    if (!elders::newlyPressed(p, BUTTON_STILTS)) return;
-    p->acknowledged[BUTTON_STILTS] = 1;
+    if (!buttonPressed(p, BUTTON_STILTS)) return;
     Inventory* inventory = Inventory::getGlobalInventory();
     if (inventory == nullptr || inventory->getItemQuantity("boots") == 0) return;
     Critter* c = critter.get();

@@ -73,8 +73,7 @@ void TobrekPlayerControl::update() {
 
     if (s == CS_JUMP && elders::newlyPressed(p, BUTTON_JUMP) && verifyTransition(CS_JUMP_GLIDE))
         requestChange(CS_JUMP_GLIDE);
-    if (canAttack() && elders::newlyPressed(p, BUTTON_ATTACK) && named(held, "bopper")) {
-        elders::acknowledgeHeld(p, BUTTON_ATTACK);
+    if (canAttack() && named(held, "bopper") && buttonPressed(p, BUTTON_ATTACK)) {
         requestChange(CS_ATTACK);
     }
     if (lookAtMode != LOOKAT_NONE && attackFinished()) lookAtMode = LOOKAT_NONE;

@@ -125,7 +125,7 @@ bent::Quat4f ControlMode::calcNewOrient(const bent::ControllerState& controller,
     const float h = mud::coords::heading(critter->getOrient());
     const float want = mud::coords::heading(stick) + dispatch->cameraHeading;
     const float step = std::isfinite(dt) ? dt * 6.0f : 0.0f;
-    return mud::coords::orient(h + wrapAngle(want - h) * step, 0.0f, 0.0f);
+    return mud::coords::orient(h + Critter::wrapAngle(want - h) * step, 0.0f, 0.0f);
 }
 
 bool ControlMode::probeActivateStilts() {
@@ -138,7 +138,8 @@ bool ControlMode::probeActivateStilts() {
     extendStilts(dispatch);
     critter->activateStilts();
     critter->setAnim(
-        critter->getInvention() != nullptr ? anims::UP_STILTS_HOLDING : anims::UP_STILTS, 4, 0);
+        critter->getInvention() != nullptr ? anims::UP_STILTS_HOLDING : anims::UP_STILTS,
+        mud::ANIM_RESTART, 0);
     return true;
 }
 

@@ -73,7 +73,8 @@ int FallMode::handleCollision(const bent::Vec3f& point) {
     if (anim != anims::DOWN_STILTS && anim != anims::DOWN_STILTS_HOLDING) {
         if (critter->body != nullptr) critter->body->crossfadeTime = touchdownBlend;
         critter->setAnim(
-            critter->getInvention() != nullptr ? anims::JUMPLAND_HOLDING : anims::JUMPLAND, 4, 0);
+            critter->getInvention() != nullptr ? anims::JUMPLAND_HOLDING : anims::JUMPLAND,
+            mud::ANIM_RESTART, 0);
     }
     critter->move(frameLength(), point + bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius()),
                   critter->getOrient());

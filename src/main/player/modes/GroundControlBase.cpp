@@ -20,14 +20,6 @@
 
 namespace game {
 
-float wrapAngle(float a) {
-    if (!std::isfinite(a)) return 0.0f;
-    a = std::fmod(a, 2.0f * float(M_PI));
-    if (a > float(M_PI)) a -= 2.0f * float(M_PI);
-    if (a < -float(M_PI)) a += 2.0f * float(M_PI);
-    return a;
-}
-
 void GroundControlBase::readStickState() {
     const Species* s = getCritter()->species;
     const bent::Vec2f stick = dispatch->controller.mainStick;
@@ -64,7 +56,7 @@ void GroundControlBase::handleWalk() {
     } else {
         vel = softMove(v, mud::coords::forwardAxis(H, 0.0f) * S, dt, kTurnRate);
         if (S == 0.0f && vel.lengthSquared() < 1.0f) vel = bent::Vec3f();
-        q = mud::coords::orient(h + wrapAngle(H - h) * dt * kTurnRate, 0.0f, 0.0f);
+        q = mud::coords::orient(h + Critter::wrapAngle(H - h) * dt * kTurnRate, 0.0f, 0.0f);
     }
     const bent::Vec3f pos = groundControlMoveLocal(vel);
     const bent::Vec3f feet = pos - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius());

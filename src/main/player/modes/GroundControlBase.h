@@ -52,7 +52,4 @@ public:
     float desiredSpeed = 0.0f;
 };
 
-// a - b wrapped into -pi .. pi.
-float wrapAngle(float a);
-
 }  // namespace game

@@ -116,7 +116,7 @@ void GroundControlMode::updateIdleAnim() {
     // An idle or a landing plays out.
     if (!AIBase::isGroupedAnim(critter->getAnimId(), ANIMGROUP_IDLE | ANIMGROUP_LAND) ||
         critter->isAnimFinished())
-        critter->setAnim(baseIdleAnim(), 4, 0);
+        critter->setAnim(baseIdleAnim(), mud::ANIM_RESTART, 0);
 }
 
 void GroundControlMode::setWalkAnim(float speed) {
@@ -147,7 +147,7 @@ void GroundControlMode::setWalkAnim(float speed) {
             else if (current == anims::JUMP || current == anims::JUMP_STANDING)
                 critter->body->crossfadeTime = 2.0f * frameLength();
         }
-        critter->setAnim(id, 2, 0);
+        critter->setAnim(id, mud::ANIM_LOOP, 0);
     }
 }
 
@@ -156,7 +156,7 @@ void GroundControlMode::handleIdle() {
     const float h = mud::coords::heading(critter->getOrient());
     const float H = dispatch->desiredHeading;
     const float dt = frameLength();
-    const float heading = H != h ? h + wrapAngle(H - h) * dt * kTurnRate : h;
+    const float heading = H != h ? h + Critter::wrapAngle(H - h) * dt * kTurnRate : h;
     updateIdleAnim();
     dispatch->setVelocity(bent::Vec3f());
     desiredSpeed = 0.0f;

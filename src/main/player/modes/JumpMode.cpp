@@ -40,7 +40,8 @@ bool haveDoubleJump() {
 
 JumpMode* jumpMode(PlayerDispatch* dispatch, const twig::GroundType&, const bent::Vec3f&) {
     Critter* critter = dispatch->getCritter();
-    critter->setAnim(critter->getInvention() != nullptr ? anims::JUMP_HOLDING : anims::JUMP, 4, 0);
+    critter->setAnim(critter->getInvention() != nullptr ? anims::JUMP_HOLDING : anims::JUMP,
+                     mud::ANIM_RESTART, 0);
     JumpMode* m = new JumpMode(dispatch);
     dispatch->push(m);
     return m;
@@ -121,7 +122,8 @@ int JumpMode::handleTransitions() {
     if (grounded && static_cast<float>(tickCount) * frameLength() > 0.1f) {
         if (critter->getAnimId() != anims::JUMP_2)
             critter->setAnim(
-                dispatch->pickAnim(holding ? 0x106 : 0x102, anims::JUMPLAND, false, true), 4, 0);
+                dispatch->pickAnim(holding ? 0x106 : 0x102, anims::JUMPLAND, false, true),
+                mud::ANIM_RESTART, 0);
         bent::Vec3f v = dispatch->getVelocity();
         v.z = 0.0f;
         dispatch->setVelocity(v);
@@ -129,7 +131,8 @@ int JumpMode::handleTransitions() {
     }
     if (AIBase::isGroupedAnim(critter->getAnimId(), 0x80) && critter->isAnimFinished())
         critter->setAnim(
-            dispatch->pickAnim(holding ? 0x2084 : 0x2080, anims::JUMP_DOWN, false, true), 4, 0);
+            dispatch->pickAnim(holding ? 0x2084 : 0x2080, anims::JUMP_DOWN, false, true),
+            mud::ANIM_RESTART, 0);
     if (std::fabs(dispatch->getVelocity().z) > std::fabs(initialVerticalSpeed)) {
         fallMode(dispatch, true);
         return bent::DISPATCH_POP;
@@ -152,7 +155,7 @@ bool JumpMode::probeDoubleJump() {
     if (!haveDoubleJump()) return false;
     if (!buttonPressed(&dispatch->controller, BUTTON_JUMP)) return false;
     doubleJumpUsed = 1;
-    getCritter()->setAnim(anims::JUMP_2, 4, 0);
+    getCritter()->setAnim(anims::JUMP_2, mud::ANIM_RESTART, 0);
     return true;
 }
 

@@ -39,7 +39,7 @@ bool ladderClimbMode(PlayerDispatch* dispatch) {
     const int mount = critteranim::findOrAdd("climb_mount_1", 0, 0);
     if (mount >= 0 && critter->species != nullptr &&
         critter->species->getAnimID(mount) != nullptr) {
-        critter->setAnim(mount, 4, 0);
+        critter->setAnim(mount, mud::ANIM_RESTART, 0);
         playerAnimDeltaMode(dispatch);
     }
     return true;
@@ -99,7 +99,7 @@ bool BaseClimbMode::probeClimbMove(int direction) {
     const int id = critteranim::findOrAdd(dismount, 0, 0);
     if (id < 0 || critter->species == nullptr || critter->species->getAnimID(id) == nullptr)
         return false;
-    critter->setAnim(id, 4, 0);
+    critter->setAnim(id, mud::ANIM_RESTART, 0);
     done = true;
     // Above this frame on its own thread, from within its update or not.
     if (thread != nullptr)

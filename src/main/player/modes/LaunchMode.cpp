@@ -17,7 +17,7 @@ LaunchMode* launchMode(PlayerDispatch* dispatch) {
 bent::DispatchResult LaunchMode::update() {
     Critter* critter = getCritter();
     if (!started) {
-        critter->setAnim(anims::FALL, 4, 0);
+        critter->setAnim(anims::FALL, mud::ANIM_RESTART, 0);
         dispatch->setReferenceFrame(nullptr);
         dispatch->localContact = bent::Vec3f();
         // The pad's push is in the velocity now; the ground it came from is left.
@@ -30,7 +30,7 @@ bent::DispatchResult LaunchMode::update() {
     critter->move(frameLength(), probe.newPos, critter->getOrient());
     dispatch->setVelocity(probe.newVelocity);
     if (!critter->isAnimFinished()) return bent::DISPATCH_YIELD;
-    critter->setAnim(anims::FALL, 2, 0);
+    critter->setAnim(anims::FALL, mud::ANIM_LOOP, 0);
     fallMode(dispatch, true);
     return bent::DISPATCH_POP;
 }

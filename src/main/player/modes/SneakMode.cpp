@@ -33,7 +33,7 @@ void SneakMode::setWalkAnim(float speed) {
     const int id = critteranim::findOrAdd(speed > 0.0f ? "sneak" : "sneak_idle", 0, 0);
     if (id < 0 || id == critter->getAnimId()) return;
     if (critter->species == nullptr || critter->species->getAnimID(id) == nullptr) return;
-    critter->setAnim(id, 2, 0);
+    critter->setAnim(id, mud::ANIM_LOOP, 0);
 }
 
 bent::DispatchResult SneakMode::update() {

@@ -89,7 +89,7 @@ void StiltMode::setWalkAnim(float speed) {
     const bool holding = critter->getInvention() != nullptr;
     const int id = speed > 0.0f ? (holding ? anims::WALK_STILTS_HOLDING : anims::WALK_STILTS)
                                 : (holding ? anims::IDLE_HOLDING_STILTS : anims::IDLE_STILTS);
-    if (critter->getAnimId() != id) critter->setAnim(id, 2, 0);
+    if (critter->getAnimId() != id) critter->setAnim(id, mud::ANIM_LOOP, 0);
     if (speed > 0.0f) dispatch->setAnimRate(dispatch->calcAnimRate(id, speed));
 }
 
@@ -131,8 +131,8 @@ bent::DispatchResult StiltMode::update() {
     if (buttonPressed(&dispatch->controller, BUTTON_JUMP)) {
         critter->retractStilts();
         critter->setAnim(
-            critter->getInvention() != nullptr ? anims::DOWN_STILTS_HOLDING : anims::DOWN_STILTS, 4,
-            0);
+            critter->getInvention() != nullptr ? anims::DOWN_STILTS_HOLDING : anims::DOWN_STILTS,
+            mud::ANIM_RESTART, 0);
         waitForStiltAnimDone(dispatch, lift);
         return bent::DISPATCH_POP;
     }

@@ -58,9 +58,9 @@ void StrafeLockMode::setWalkAnim(float speed) {
     const bent::Vec3f v = dispatch->getVelocity();
     const float facing = mud::coords::heading(critter->getOrient());
     const float relative =
-        v.x * v.x + v.y * v.y > 0.0f ? wrapAngle(mud::coords::heading(v) - facing) : 0.0f;
+        v.x * v.x + v.y * v.y > 0.0f ? Critter::wrapAngle(mud::coords::heading(v) - facing) : 0.0f;
     const int id = strafeAnim(speed, relative, targetStandsLower());
-    if (critter->getAnimId() != id) critter->setAnim(id, 2, 0);
+    if (critter->getAnimId() != id) critter->setAnim(id, mud::ANIM_LOOP, 0);
     if (speed > 0.0f) dispatch->setAnimRate(dispatch->calcAnimRate(id, speed));
 }
 

@@ -13,7 +13,7 @@ PimmetDeployMission::PimmetDeployMission(Critter* her, Critter* carrier)
     : youngest(her), eldest(carrier) {
     if (her == nullptr || carrier == nullptr) return;
     const int release = critteranim::findOrAdd("release_pimmet_mid", -1, 0);
-    if (release >= 0) her->setAnim(release, 2, 0);
+    if (release >= 0) her->setAnim(release, mud::ANIM_LOOP, 0);
     her->setFeatures(her->getFeatures() & ~uint32_t(FEATURE_CRITTER));
     her->alpha = 1.0f;
     const float up = carrier->species != nullptr && her->species != nullptr

@@ -13,8 +13,7 @@ namespace game {
 bent::DispatchResult PimmetWaitForBiteMission::update() {
     bent::ControllerState* pad = getGameController();
     const int b = BUTTON_ATTACK;
-    if (pad != nullptr && pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0) {
-        pad->acknowledged[b] = 1;
+    if (buttonPressed(pad, b)) {
         startAnimMission(dispatch, "attack", false, true, false, 1.0f, -1.0f, false);
         startAnimMission(dispatch, "attack", false, true, false, 1.0f, -1.0f, false);
         ++biteCount;
@@ -23,7 +22,7 @@ bent::DispatchResult PimmetWaitForBiteMission::update() {
     if (biteCount == 1) {
         if (Critter* c = getCritter()) {
             const int attack = critteranim::findOrAdd("attack", -1, 0);
-            if (attack >= 0) c->setAnim(attack, 4, 0);
+            if (attack >= 0) c->setAnim(attack, mud::ANIM_RESTART, 0);
         }
         return bent::DISPATCH_POP;
     }

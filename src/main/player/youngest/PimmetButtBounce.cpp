@@ -53,14 +53,14 @@ int PimmetButtBounce::runState() {
     const float dt = frameLength();
     switch (state) {
         case kStart:
-            critter->setAnim(critteranim::find("attack_2"), 4, 0);
+            critter->setAnim(critteranim::find("attack_2"), mud::ANIM_RESTART, 0);
             state = kHover;
             return -1;
         case kHover: {
             TryMoveInfo probe;
             tryMoveP(probe, bent::Vec3f(), critter->getPos(), 0.0f, false);
             if (foundFloor(probe)) {
-                critter->setAnim(critteranim::find("jumpland"), 4, 0);
+                critter->setAnim(critteranim::find("jumpland"), mud::ANIM_RESTART, 0);
                 return bent::DISPATCH_POP;
             }
             if (timer > pause) state = kSlam;

@@ -148,7 +148,7 @@ int PimmetGroundControlMode::handleTransitions() {
 
 bool PimmetGroundControlMode::probeFall() {
     if (!GroundControlMode::probeFall()) return false;
-    getCritter()->setAnim(critteranim::find("fall"), 2, 0);
+    getCritter()->setAnim(critteranim::find("fall"), mud::ANIM_LOOP, 0);
     state = kStateIdle;
     return true;
 }
@@ -159,7 +159,7 @@ bool PimmetGroundControlMode::probeJump() {
     buttonPressed(&c, BUTTON_JUMP);
     Critter* critter = getCritter();
     if (!pimmetHasJumper()) {
-        critter->setAnim(animNamed("hop"), 4, 0);
+        critter->setAnim(animNamed("hop"), mud::ANIM_RESTART, 0);
         if (critter->body != nullptr) critter->body->crossfadeTime = 0.0f;
         return false;
     }
@@ -243,7 +243,7 @@ void PimmetGroundControlMode::handleBite() {
 
 void PimmetGroundControlMode::triggerFreshBite() {
     Critter* critter = getCritter();
-    critter->setAnim(critteranim::find("attack"), 4, 0);
+    critter->setAnim(critteranim::find("attack"), mud::ANIM_RESTART, 0);
     mud::Thing* target = Targeter::getGlobalTargeter()->attackTarget.get();
     if (target == nullptr || target->isCritter() != nullptr) return;
     TandrelDamageMessage hit(critter, critter->getPos(), 1, -1, 3);
@@ -264,7 +264,8 @@ void PimmetGroundControlMode::updateIdleAnim() {
         if (k >= lastFidget) ++k;
         lastFidget = k;
         static const char* const names[] = {"fidget_1", "fidget_2", "fidget_3", "fidget_4"};
-        critter->setAnim(animNamed(k >= 2 && k <= 4 ? names[k - 1] : names[0]), 4, 0);
+        critter->setAnim(animNamed(k >= 2 && k <= 4 ? names[k - 1] : names[0]), mud::ANIM_RESTART,
+                         0);
         return;
     }
     if (critter->isAnimFinished()) calcTimeToFidget();

@@ -71,7 +71,7 @@ PimmetJetPackJump::~PimmetJetPackJump() {
 void PimmetJetPackJump::init() {
     Critter* critter = getCritter();
     state = 1;
-    critter->setAnim(critteranim::find("jump"), 4, 0);
+    critter->setAnim(critteranim::find("jump"), mud::ANIM_RESTART, 0);
     if (critter->body != nullptr)
         critter->body->crossfadeTime = tuning(critter, "jetPackJumpAnimBlend", 0.05f, 0.0f, 5.0f);
     flightTime = 0.0f;
@@ -104,9 +104,9 @@ bent::DispatchResult PimmetJetPackJump::update() {
     }
     const int anim = critter->getAnimId();
     if (anim == critteranim::find("jump") && dispatch->getVelocity().z < 0.0f)
-        critter->setAnim(critteranim::find("jump_down"), 4, 0);
+        critter->setAnim(critteranim::find("jump_down"), mud::ANIM_RESTART, 0);
     else if (anim == critteranim::find("jump_down") && critter->isAnimFinished())
-        critter->setAnim(critteranim::find("fall"), 2, 0);
+        critter->setAnim(critteranim::find("fall"), mud::ANIM_LOOP, 0);
     return FallMode::update();
 }
 

@@ -27,7 +27,7 @@ PimmetJetPackLaunch* pimmetJetPackLaunch(PlayerDispatch* dispatch) {
 void PimmetJetPackLaunch::init() {
     Critter* critter = getCritter();
     state = 1;
-    critter->setAnim(critteranim::find("use"), 2, 0);
+    critter->setAnim(critteranim::find("use"), mud::ANIM_LOOP, 0);
     if (const Species* s = critter->species) {
         minChargeTime = s->config.getFloat("minJumpChargeTime", 0.5f, 0.0f, 1e6f);
         effectRepeat = s->config.getFloat("jetPackFxRepeat", 0.25f, 0.0f, 1e6f);

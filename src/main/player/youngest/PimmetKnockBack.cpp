@@ -33,7 +33,7 @@ bent::DispatchResult PimmetKnockBack::update() {
     switch (state) {
         case kStart: {
             dispatch->desiredHeading = mud::coords::heading(critter->getOrient());
-            critter->setAnim(anims::HIT_FLIGHT, 4, 0);
+            critter->setAnim(anims::HIT_FLIGHT, mud::ANIM_RESTART, 0);
             if (!(std::sqrt(direction.x * direction.x + direction.y * direction.y) >= kFlatEpsilon))
                 direction = -critter->getOrient().transformYAxis();
             direction.z = 0.0f;
@@ -45,14 +45,14 @@ bent::DispatchResult PimmetKnockBack::update() {
         }
         case kFlying:
             if (critter->isAnimFinished() && landed) {
-                critter->setAnim(anims::HIT_SLUMP, 4, 0);
+                critter->setAnim(anims::HIT_SLUMP, mud::ANIM_RESTART, 0);
                 state = kSlumped;
                 deceleration *= 2.0f;
             }
             break;
         case kSlumped:
             if (critter->isAnimFinished()) {
-                critter->setAnim(anims::HIT_GETUP, 4, 0);
+                critter->setAnim(anims::HIT_GETUP, mud::ANIM_RESTART, 0);
                 state = kGettingUp;
                 speed = 0.0f;
             }

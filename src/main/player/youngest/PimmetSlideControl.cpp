@@ -113,7 +113,7 @@ void PimmetSlideControl::init() {
         OSReport("species %s: no slideAngleSpeeds; sliding at %.8g at most\n",
                  critter->species != nullptr ? critter->species->name.c_str() : "(none)",
                  double(fallMaxSpeed));
-    getCritter()->setAnim(anim("slide"), 2, 0);
+    getCritter()->setAnim(anim("slide"), mud::ANIM_LOOP, 0);
     debugFont = mud::findResource<twig::FontResource>("interface/hud/fonts/centuryschoolbook20b");
     landingSoundData =
         mud::findResource<twig::SoundDataResource>("characters/pimmet_extinguisher/slide_landing");
@@ -236,7 +236,7 @@ bool PimmetSlideControl::handleException(const char* name) {
     Critter* critter = getCritter();
     if (playing(critter, anim("slide_tumble"))) return true;
     playEmote(ouchEmote);
-    critter->setAnim(anim("slide_tumble"), 4, 0);
+    critter->setAnim(anim("slide_tumble"), mud::ANIM_RESTART, 0);
     if (critter->body != nullptr) critter->body->crossfadeTime = 0.0f;
     return true;
 }
@@ -254,17 +254,17 @@ void PimmetSlideControl::pickSlideAnim() {
                          current == anim("slide_speedup") || current == anim("slide_tumble") ||
                          current == anim("slide_spin");
     if (!sliding && !landed) {
-        critter->setAnim(anim("slide_jumpland"), 4, 0);
+        critter->setAnim(anim("slide_jumpland"), mud::ANIM_RESTART, 0);
         mud::Sound::playAndRelease(landingSoundData, 0, nullptr, critter->getPos());
         playEmote(landEmote);
         return;
     }
     if (boostInput > 0.0f)
-        critter->setAnim(anim("slide_speedup"), 2, 0);
+        critter->setAnim(anim("slide_speedup"), mud::ANIM_LOOP, 0);
     else if (boostInput < 0.0f)
-        critter->setAnim(anim("slide_slowdown"), 2, 0);
+        critter->setAnim(anim("slide_slowdown"), mud::ANIM_LOOP, 0);
     else
-        critter->setAnim(anim("slide"), 2, 0);
+        critter->setAnim(anim("slide"), mud::ANIM_LOOP, 0);
     if (landed && critter->body != nullptr) critter->body->crossfadeTime = touchdownBlend;
 }
 
@@ -274,7 +274,7 @@ void PimmetSlideControl::pickFreefallAnim() {
     if (current == anim("slide_jump") && (!(dispatch->getVelocity().z < 0.0f) || jumpHeld)) return;
     if (current == anim("slide_jump_down")) return;
     if (areWeTumbling()) return;
-    critter->setAnim(anim("slide_jump_down"), 4, 0);
+    critter->setAnim(anim("slide_jump_down"), mud::ANIM_RESTART, 0);
 }
 
 void PimmetSlideControl::updateSlideEffects(float speed) {
@@ -369,7 +369,7 @@ bent::DispatchResult PimmetSlideControl::update() {
     if (pad.buttons[BUTTON_JUMP] > 0.0f) {
         if (jumpHeld == 0 && grounded && !areWeTumbling()) {
             impulse.z = jumpLaunchSpeed;
-            critter->setAnim(anim("slide_jump"), 4, 0);
+            critter->setAnim(anim("slide_jump"), mud::ANIM_RESTART, 0);
             playEmote(jumpEmote);
             grounded = false;
         }

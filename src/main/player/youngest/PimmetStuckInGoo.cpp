@@ -37,11 +37,11 @@ bent::DispatchResult PimmetStuckInGoo::update() {
         case 0:
             PimmetJetPackLaunch::init();
             escapeCount = 0;
-            critter->setAnim(idle, 2, 0);
+            critter->setAnim(idle, mud::ANIM_LOOP, 0);
             state = 1;
             break;
         case 1:
-            critter->setAnim(idle, 2, 0);
+            critter->setAnim(idle, mud::ANIM_LOOP, 0);
             state = 2;
             break;
         case 2:
@@ -60,7 +60,7 @@ bent::DispatchResult PimmetStuckInGoo::update() {
                 critter->setFeatures(critter->getFeatures() & ~kStuckFeature);
                 return bent::DISPATCH_POP;
             }
-            critter->setAnim(critteranim::find("stuck_jump"), 4, 0);
+            critter->setAnim(critteranim::find("stuck_jump"), mud::ANIM_RESTART, 0);
             if (critter->body != nullptr) critter->body->crossfadeTime = 0.083f;
             state = 4;
             break;

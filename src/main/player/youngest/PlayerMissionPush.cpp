@@ -249,7 +249,7 @@ bent::DispatchResult PlayerMissionPush::update() {
             if (gap.lengthSquared() < 0.1f) {
                 critter->moveCellPosition(pushPoint);
                 critter->position = pushPoint;
-                d->setAnim(game::anims::PUSH_START, 4);
+                d->setAnim(game::anims::PUSH_START, mud::ANIM_RESTART);
                 state = PushGrab;
                 return bent::DISPATCH_RUN;
             }
@@ -266,14 +266,14 @@ bent::DispatchResult PlayerMissionPush::update() {
                 state = PushStroke;
                 return bent::DISPATCH_YIELD;
             }
-            if (d->animFinished()) d->setAnim(game::anims::PUSH_IDLE, 2);
+            if (d->animFinished()) d->setAnim(game::anims::PUSH_IDLE, mud::ANIM_LOOP);
             setBeingPushed(0.0f);
             [[fallthrough]];
         case PushReady: {
             const bent::ControllerState* pad = game::getGameController();
             const bool held = pad != nullptr && pad->buttons[game::BUTTON_ACTION] > 0.0f;
             if (!held || !game::PushableFunctionTest(target)) {
-                d->setAnim(game::anims::PUSH_FINISH, 4);
+                d->setAnim(game::anims::PUSH_FINISH, mud::ANIM_RESTART);
                 setBeingPushed(0.0f);
                 sendToFollowers(kMessageFollow);
                 if (game::PlayerCamera* camera = playerCamera()) camera->endLockOn();
@@ -285,7 +285,7 @@ bent::DispatchResult PlayerMissionPush::update() {
                 return bent::DISPATCH_YIELD;
             }
             if (state == PushHold) return bent::DISPATCH_YIELD;
-            d->setAnim(game::anims::PUSH_ANIM_RESET, 4);
+            d->setAnim(game::anims::PUSH_ANIM_RESET, mud::ANIM_RESTART);
             state = PushHold;
             return bent::DISPATCH_RUN;
         }
@@ -296,7 +296,7 @@ bent::DispatchResult PlayerMissionPush::update() {
             setBeingPushed(0.0f);
             return bent::DISPATCH_POP;
         case PushOffStart:
-            d->setAnim(game::anims::PUSH_FINISH, 4);
+            d->setAnim(game::anims::PUSH_FINISH, mud::ANIM_RESTART);
             setBeingPushed(0.0f);
             sendToFollowers(kMessageFollow);
             state = PushOff;
@@ -315,11 +315,11 @@ int PlayerMissionPush::onUpdatePush() {
     const bool extinguisher =
         critter->species != nullptr && critter->species->name == "pimmet_extinguisher";
     if (!extinguisher) {
-        d->setAnim(game::anims::PUSH, 2);
+        d->setAnim(game::anims::PUSH, mud::ANIM_LOOP);
     } else if (game::pimmetHasJumper()) {
         if (critter->getAnimId() != game::anims::PUSH) {
             fxTimer = nextFx = 0.0f;
-            d->setAnim(game::anims::PUSH, 2);
+            d->setAnim(game::anims::PUSH, mud::ANIM_LOOP);
             game::startPimmetEffect(launchEffect, kLaunchSfx, critter, true);
         } else {
             fxTimer += d->getScheduler() != nullptr ? d->getScheduler()->secondsPerTick : kStep;
@@ -329,7 +329,7 @@ int PlayerMissionPush::onUpdatePush() {
             nextFx += speciesFloat(critter, "jetPackFxRepeat", 0.5f, 1e-3f, 1e3f);
         }
     } else {
-        d->setAnim("old_push", 2);
+        d->setAnim("old_push", mud::ANIM_LOOP);
     }
     d->setAnimRate(2.0f * scale * 0.8341675f);
     setBeingPushed(1.0f);

@@ -102,7 +102,7 @@ void stuckInGoo(PlayerDispatch* dispatch, Projectile_Goo* goo) {
             break;
         case 1:
         case 2:
-            critter->setAnim(anims::OUCH, 4, 0);
+            critter->setAnim(anims::OUCH, mud::ANIM_RESTART, 0);
             startAnimWithPhysicsMission(dispatch, anims::OUCH, 4, 1.0f);
             break;
         default:

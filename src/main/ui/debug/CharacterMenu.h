@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "elem/bent/core/Counted.h"
+#include "main/critters/TryMoveInfo.h"
 #include "main/ui/debug/MenuItem.h"
 
 namespace twig {
@@ -52,7 +53,7 @@ public:
     static constexpr const char* kFileName = "animlist.res";
     static constexpr const char* kMetaName = "animlist";
     static constexpr float kDistance = 2.5f;
-    static constexpr unsigned kGroundMask = 0x2010;
+    static constexpr unsigned kGroundMask = game::TryMoveInfo::kSolidMask;
 
     CharacterMenu();
     ~CharacterMenu() override;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "elem/bent/core/DebugOption.h"
+#include "elem/bent/data/Path.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/ConfigTable.h"
@@ -107,7 +108,7 @@ bool TextWidget::enable(const char* name, int button, bool noAudio) {
     currentImage = 0;
     const char* image = entry.getString("image", nullptr);
     if (image != nullptr && *image != '\0') {
-        char path[260];
+        char path[bent::kPathSize];
         for (int n = 0; n < kMaxImages; ++n) {
             const int len = std::snprintf(path, sizeof path, "%s%02d.tif", image, n);
             if (len < 0 || len >= static_cast<int>(sizeof path)) break;
@@ -197,7 +198,7 @@ void TextWidget::enableAudio(const char* name) {
         mud::Sound::playAndRelease(once, twig::MIXING_VOICE, nullptr, bent::Vec3f(0, 0, 0));
         return;
     }
-    char path[260];
+    char path[bent::kPathSize];
     auto clip = [&](long long n) -> twig::SoundDataResource* {
         const int len = std::snprintf(path, sizeof path, "%s%03lld", base, n);
         if (len < 0 || len >= static_cast<int>(sizeof path)) return nullptr;

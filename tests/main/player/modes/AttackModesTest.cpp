@@ -57,7 +57,7 @@ TEST_F(AttackModes, StrafingCirclesTheTargetFacingItUntilTheButtonIsReleased) {
     EXPECT_GT(kid->getPos().x, 1.0f);
     // Always facing the foe.
     const Vec3f to = foe->getPos() - kid->getPos();
-    EXPECT_NEAR(game::wrapAngle(heading() - mud::coords::heading(to)), 0.0f, 1e-3f);
+    EXPECT_NEAR(game::Critter::wrapAngle(heading() - mud::coords::heading(to)), 0.0f, 1e-3f);
     EXPECT_EQ(kid->getAnimId(), game::anims::STRAFE_RIGHT);
     d.controller.mainStick = bent::Vec2f();
     d.controller.buttons[game::BUTTON_ATTACK] = 0.0f;
