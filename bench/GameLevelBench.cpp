@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/mud/world/Sim.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "main/critters/GameController.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/GameLevel.h"
@@ -17,6 +19,8 @@
 #include "main/shell/MainLoop.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuPause.h"
+#include "platform/gx/Efb.h"
+#include "platform/gx/Raster.h"
 #include "platform/gx/RasterThreads.h"
 
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC)
@@ -186,6 +190,29 @@ void BM_GameLevelFrameHudUndrawn(benchmark::State& state) {
     on->set(before);
 }
 BENCHMARK(BM_GameLevelFrameHudUndrawn)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The depth clear the display draws before its cell, on one raster thread,
+// and beside it the same words stored by a plain fill of the depth buffer:
+// the clear should cost little over the stores it makes.
+void hudDepthClear(benchmark::State& state, bool plainFill) {
+    if (!enterRooms(state)) return;
+    RasterThreadsFor threads(1);
+    drawnFrame();  // the viewport and buffers as a frame leaves them
+    uint32_t* depth = gx::efbDepthBuffer();
+    for (auto _ : state) {
+        if (plainFill) {
+            std::fill_n(depth, gx::kEfbWidth * 480, 0xFFFFFEu);
+        } else {
+            rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_DEPTH);
+            gx::rasterFinish();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+void BM_HudDepthClear(benchmark::State& state) { hudDepthClear(state, false); }
+void BM_HudDepthClearPlainFill(benchmark::State& state) { hudDepthClear(state, true); }
+BENCHMARK(BM_HudDepthClear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudDepthClearPlainFill)->Unit(benchmark::kMicrosecond);
 
 // The level's frame on one raster thread with the pause menu up: the level
 // frozen under it, the menu's card, texts and the display drawn. Its peer is

@@ -7,6 +7,9 @@
 // pixel format: RGB8_Z24 keeps 8 bits of red, green and blue and reads alpha
 // as 255; RGBA6_Z24 keeps 6 bits of each channel, widened to 8 bits as
 // (v << 2) | (v >> 4). Reads and pokes wait for the triangles in flight.
+// Every write stores its colour quantised (and a change of format quantises
+// the whole buffer again), so the buffer always holds colours of its format
+// and a draw that writes no colour need not touch it.
 namespace gx {
 
 constexpr int kEfbWidth = 640;

@@ -1,5 +1,6 @@
 #include "platform/gx/Raster.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -1967,6 +1968,16 @@ bool drawNarrow(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, 
 }
 #endif
 
+// n words of v from p, four at a time where the vector unit allows.
+inline void fillWords(uint32_t* p, int n, uint32_t v) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(static_cast<int>(v));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), w);
+#endif
+    for (; i < n; ++i) p[i] = v;
+}
+
 // Draws the part of the triangle inside [x0, x1) x [y0, y1).
 void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1, int y1,
                   Batch& b) {
@@ -1982,6 +1993,8 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
     const int64_t step = kSub;
     const uint32_t* depthBuffer = efbDepthBuffer();
     const uint32_t* colorBuffer = efbColorBuffer();
+    uint32_t* const zBuffer = efbDepthBuffer();
+    const auto zRow = [zBuffer](int y) { return zBuffer + y * kEfbWidth; };
     // A flat triangle that only writes its depth (a depth clear): every
     // pixel of a covered block takes one value, as processBatch would give
     // it, without gathering them.
@@ -1992,6 +2005,14 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
         fillZ = zs <= 0.0 ? 0u : zs >= 16777215.0 ? 0xFFFFFFu : static_cast<uint32_t>(zs);
     }
     for (int by = y0 & ~7; by < y1; by += 8) {
+        // Full blocks of a depth fill side by side are stored as one run.
+        int runX0 = 0, runX1 = 0;
+        const int rowY0 = std::max(by, y0), rowY1 = std::min(by + 8, y1);
+        const auto storeRun = [&] {
+            for (int y = rowY0; y < rowY1; ++y) fillWords(zRow(y) + runX0, runX1 - runX0, fillZ);
+            runX0 = runX1 = 0;
+        };
+        bool entered = false;
         for (int bx = x0 & ~7; bx < x1; bx += 8) {
             // Edge values at the block's corner pixel centres.
             int64_t sx = static_cast<int64_t>(bx) * kSub + kSub / 2;
@@ -2007,25 +2028,30 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                 if (mn < 0) full = false;
                 e0[e] = c00;
             }
-            if (outside) continue;
+            // Each edge keeps an interval of a row's blocks, so their
+            // common interval ends at the first block outside past it.
+            if (outside) {
+                if (entered) break;
+                continue;
+            }
+            entered = true;
             int cx0 = std::max(bx, x0), cx1 = std::min(bx + 8, x1);
             int cy0 = std::max(by, y0), cy1 = std::min(by + 8, y1);
             // The frame buffer is larger than the cache: ask for the block's
             // lines together rather than one miss at a time.
+            if (full && fill) {
+                // The colour buffer already holds its format's colours (see
+                // Efb.h): a draw that writes no colour leaves it as it is.
+                if (runX1 != cx0) {
+                    if (runX1 > runX0) storeRun();
+                    runX0 = cx0;
+                }
+                runX1 = cx1;
+                continue;
+            }
             for (int y = cy0; y < cy1; ++y) {
                 __builtin_prefetch(depthBuffer + y * kEfbWidth + cx0, 1);
                 __builtin_prefetch(colorBuffer + y * kEfbWidth + cx0, 1);
-            }
-            if (full && fill) {
-                for (int y = cy0; y < cy1; ++y) {
-                    uint32_t* zl = efbDepthBuffer() + y * kEfbWidth;
-                    uint32_t* cl = efbColorBuffer() + y * kEfbWidth;
-                    for (int x = cx0; x < cx1; ++x) {
-                        zl[x] = fillZ;
-                        cl[x] = efbQuantize(cl[x], ds.rgba6);
-                    }
-                }
-                continue;
             }
 #if defined(__SSE2__)
             const uint32_t cols = ((1u << (cx1 - bx)) - 1) & ~((1u << (cx0 - bx)) - 1);
@@ -2094,6 +2120,7 @@ void drawTriangle(const DrawState& ds, const TriSetup& t, int x0, int y0, int x1
                 }
             }
         }
+        if (runX1 > runX0) storeRun();
     }
     if (b.n) processBatch(ds, t, b);
 }

@@ -135,13 +135,16 @@ private:
 inline void Task::appendTo(TaskBucket& list) {
     // Linking a linked task would corrupt both lists.
     if (next != nullptr) dieLinked();
-    if (list.prev == &list)
+    // The tail read once: the stores below could alias it as far as the
+    // compiler knows.
+    Task* const tail = list.prev;
+    if (tail == &list)
         list.maybeUnsorted = false;
-    else if (sortKey < list.prev->sortKey)
+    else if (sortKey < tail->sortKey)
         list.maybeUnsorted = true;
-    prev = list.prev;
+    prev = tail;
     next = &list;
-    list.prev->next = this;
+    tail->next = this;
     list.prev = this;
 }
 

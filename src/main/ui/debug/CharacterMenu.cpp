@@ -216,6 +216,15 @@ void CharacterMenu::popupAdvancedMenu() {
     if (Menu* top = getTopMenu()) top->stack->pushMenu(advancedMenu.get());
 }
 
+bool CharacterMenu::doDebugThing() {
+    if (preview == nullptr) return false;
+    for (const char* file : kTestEffectFiles) dbgLoadResourceFile(file);
+    if (!preview->addEffect(kTestEffect, 0)) return false;
+    for (const PreviewThing::BodyEntry& e : preview->getEntries())
+        if (e.id == 0) return !e.effects.back()->handle.empty();
+    return false;
+}
+
 void CharacterMenu::toggleBlendingCallback(MenuItem* item, void* flag) {
     int* f = static_cast<int*>(flag);
     *f = *f != 0 ? 0 : 1;

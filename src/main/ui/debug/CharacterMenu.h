@@ -54,6 +54,9 @@ public:
     static constexpr const char* kMetaName = "animlist";
     static constexpr float kDistance = 2.5f;
     static constexpr unsigned kGroundMask = game::TryMoveInfo::kSolidMask;
+    static constexpr const char* kTestEffectFiles[2] = {"fxtest/preview_sparks.res",
+                                                        "fxtest/preview_puffs.res"};
+    static constexpr const char* kTestEffect = "fxtest/fx_preview_sparks";
 
     CharacterMenu();
     ~CharacterMenu() override;
@@ -64,6 +67,9 @@ public:
     void clearAnims();
     void clearBodies();
     void popupAdvancedMenu();
+    // Loads the two test effect files and starts their sparks on body 0;
+    // false without a preview or when that does not start.
+    bool doDebugThing();
     static void toggleBlendingCallback(MenuItem* item, void* flag);
     static void clearAnimsCallback(MenuItem* item, void* characterMenu);
     // The loaded list, after loading its file; null when missing.

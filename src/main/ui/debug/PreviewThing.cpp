@@ -1,13 +1,19 @@
 #include "main/ui/debug/PreviewThing.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "elem/bent/data/FString.h"
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/sound/Sound.h"
+#include "elem/mud/ui/Cursor.h"
+#include "elem/mud/ui/TextDrawing.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Transform.h"
+#include "elem/rancid/geometry/DebugLines.h"
+#include "elem/rancid/geometry/ImmediateDrawing.h"
 
 namespace mud {
 
@@ -213,16 +219,150 @@ void PreviewThing::updateTask() {
     recalcExtents();
 }
 
+int PreviewThing::markerBit(int id, int marker) const {
+    const Body* b = bodies.getBody(id);
+    if (b == nullptr || marker < 0 || marker >= b->getMarkerCount()) return -1;
+    const int bit = marker + 2;
+    return bit < kDisplayBits ? bit : -1;
+}
+
+int PreviewThing::boneBit(int id, int bone) const {
+    const Body* b = bodies.getBody(id);
+    if (b == nullptr || bone < 0 || bone >= b->getBoneCount()) return -1;
+    const int bit = b->getMarkerCount() + 2 + bone;
+    return bit < kDisplayBits ? bit : -1;
+}
+
+bool PreviewThing::setDisplay(int id, int bit, bool on) {
+    if (bit < 0 || bit >= kDisplayBits) return false;
+    bool found = false;
+    for (BodyEntry& e : entries)
+        if (matches(e, id)) {
+            e.display.set(static_cast<size_t>(bit), on);
+            found = true;
+        }
+    return found;
+}
+
+namespace {
+
+const bent::Color4f kLabelLine(0.5f, 0.5f, 1.0f, 1.0f);
+constexpr int kRingSegments = 16;
+
+void frameLine(const bent::Mat4f& frame, const bent::Vec3f& a, const bent::Vec3f& b,
+               const bent::Color4f& colour) {
+    rancid::drawDebugLine(frame.transformPoint(a), frame.transformPoint(b), colour);
+}
+
+// The axis-aligned ellipsoid of the radii about the frame's origin, as its
+// three principal rings.
+void frameEllipsoid(const bent::Mat4f& frame, const bent::Vec3f& r, const bent::Color4f& colour) {
+    const float step = 6.2831853f / kRingSegments;
+    for (int axis = 0; axis < 3; ++axis) {
+        bent::Vec3f prev;
+        for (int i = 0; i <= kRingSegments; ++i) {
+            const float c = std::cos(step * i), s = std::sin(step * i);
+            const bent::Vec3f p = axis == 0   ? bent::Vec3f(0.0f, r.y * c, r.z * s)
+                                  : axis == 1 ? bent::Vec3f(r.x * c, 0.0f, r.z * s)
+                                              : bent::Vec3f(r.x * c, r.y * s, 0.0f);
+            if (i > 0) frameLine(frame, prev, p, colour);
+            prev = p;
+        }
+    }
+}
+
+}  // namespace
+
+// Text facing the camera, a font pixel 1/320 of its distance (1 to 15
+// units) wide, so that near and far labels read alike.
+struct PreviewThing::Labels {
+    Labels() : font(ui::getDefaultFont()) {
+        bent::Mat4f toWorld = rancid_internals::g_viewMatrix;
+        toWorld.loadInverseRigid();
+        right = toWorld.getRow(0);
+        up = toWorld.getRow(1);
+        eye = toWorld.getRow(3);
+    }
+    void draw(const bent::Vec3f& at, const char* text) const {
+        if (font == nullptr) return;
+        const float d = (at - eye).length();
+        const float s = (d < 1.0f ? 1.0f : d > 15.0f ? 15.0f : d) / 320.0f;
+        rancid::setWorldMatrix(bent::Mat4f::identity);
+        ui::setupFontShader(font, bent::Color4f::WHITE);
+        ui::Cursor(font, at, up * s, right * s).drawText(text);
+        rancid::drawing::flush();
+    }
+    const twig::FontResource* font;
+    bent::Vec3f right, up, eye;
+};
+
+PreviewThing::MarkerLabel PreviewThing::markerLabel(const BoneMarker& m) {
+    MarkerLabel text;
+    text.printf("%s%s", m.data->getName(), m.attrs[7] >= 0.5f ? "*" : "");
+    return text;
+}
+
+void PreviewThing::renderMarkers(const BodyEntry& e, const Body& b, const bent::Mat4f& world,
+                                 const Labels& labels) {
+    for (int i = 0; i < b.getMarkerCount(); ++i) {
+        const int bit = i + 2;
+        if (bit >= kDisplayBits) break;
+        if (!e.display.test(static_cast<size_t>(bit))) continue;
+        const BoneMarker& m = b.markers[i];
+        const float* a = m.attrs;
+        bent::Mat4f local;
+        bent::Quat4f(a[0], a[1], a[2], a[3]).toMatrix4(&local);
+        local.setTranslation(bent::Vec3f(a[8], a[9], a[10]));
+        const bent::Mat4f space = local * b.rootMatrix * world;
+        const bent::Vec3f o(0.0f, 0.0f, 0.0f);
+        frameLine(space, o, bent::Vec3f(0.25f * a[4], 0.0f, 0.0f), bent::Color4f::RED);
+        frameLine(space, o, bent::Vec3f(0.0f, 0.25f * a[5], 0.0f), bent::Color4f::GREEN);
+        frameLine(space, o, bent::Vec3f(0.0f, 0.0f, 0.25f * a[6]), bent::Color4f::BLUE);
+        if (a[11] > 0.0f)
+            frameEllipsoid(space, bent::Vec3f(a[11] * a[4], a[11] * a[5], a[11] * a[6]),
+                           bent::Color4f::CYAN);
+        const bent::Vec3f at(-0.25f, -0.25f, -0.25f);
+        frameLine(space, o, at, bent::Color4f::WHITE);
+        labels.draw(space.transformPoint(at), markerLabel(m).c_str());
+    }
+}
+
+void PreviewThing::renderBones(const BodyEntry& e, const Body& b, const bent::Mat4f& world,
+                               const Labels& labels) {
+    const int first = b.getMarkerCount() + 2;
+    for (int i = 0; i < b.getBoneCount() && first + i < kDisplayBits; ++i) {
+        if (!e.display.test(static_cast<size_t>(first + i))) continue;
+        const Bone& bone = b.bones[i];
+        const bent::Mat4f space =
+            (bone.parent != nullptr ? bone.parent->world : b.rootMatrix) * world;
+        const bent::Vec3f pos = bone.local.getTranslation();
+        frameLine(space, pos, pos + bone.local.getRow(0) * 0.1f, bent::Color4f::RED);
+        frameLine(space, pos, pos + bone.local.getRow(1) * 0.1f, bent::Color4f::GREEN);
+        frameLine(space, pos, pos + bone.local.getRow(2) * 0.1f, bent::Color4f::BLUE);
+        const bent::Vec3f at = pos + bent::Vec3f(0.0f, 0.0f, -0.5f);
+        frameLine(space, pos, at, kLabelLine);
+        labels.draw(space.transformPoint(at), bone.data->getName());
+        if (bone.parent != nullptr && e.display.test(1))
+            frameLine(space, bent::Vec3f(0.0f, 0.0f, 0.0f), pos, bent::Color4f::WHITE);
+    }
+}
+
 void PreviewThing::renderSelf(int pass, const RenderableInfo&) {
     bent::Mat4f m;
     getWorldMatrix(&m);
     for (const BodyEntry& e : entries) {
-        if (!e.display.test(0)) continue;
         Body* b = bodies.getBody(e.id);
         if (b == nullptr) continue;
-        rancid::setWorldMatrix(m);
-        if (pass & RENDER_PASS_OPAQUE) b->renderSelf(this, false, false, 1.0f, 0);
-        if (pass & RENDER_PASS_TRANSPARENT) b->renderSelf(this, true, false, 1.0f, 0);
+        if (e.display.test(0)) {
+            rancid::setWorldMatrix(m);
+            if (pass & RENDER_PASS_OPAQUE) b->renderSelf(this, false, false, 1.0f, 0);
+            if (pass & RENDER_PASS_TRANSPARENT) b->renderSelf(this, true, false, 1.0f, 0);
+        }
+        if ((pass & RENDER_PASS_OPAQUE) != 0 && (e.display >> 1).any()) {
+            const Labels labels;
+            renderMarkers(e, *b, m, labels);
+            renderBones(e, *b, m, labels);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <vector>
 
+#include "elem/bent/data/FString.h"
 #include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/math/Quat4f.h"
 #include "elem/mud/body/FullBody.h"
@@ -28,6 +29,13 @@ namespace mud {
 // - Effects start in bucket 9, the bucket menu effects use.
 // - A body without clips simply holds its pose: an empty queue is left
 //   alone, and an animation missing from the disc is refused.
+// - A bone's label hangs 0.5 below the bone's own position in its parent's
+//   frame, so siblings' labels do not pile up at the parent.
+// - Labels are drawn with the markers and bones, facing the camera: the
+//   level's own label list is drawn after the heads-up display has set up
+//   its 2D view, where world places mean nothing.
+// - A marker's sphere is the ellipsoid of its radius times its size on each
+//   axis, drawn as three rings of debug lines.
 class PreviewThing : public RenderableThing {
 public:
     static constexpr int kDisplayBits = 128;
@@ -92,6 +100,17 @@ public:
     const std::vector<BodyEntry>& getEntries() const { return entries; }
     FullBody& getBodies() { return bodies; }
     int getCurrentAnimIndex(int id) const;
+    // The display bit of marker or bone i of a body, or -1 when the body is
+    // missing, i is out of its range or the bit lies beyond the set.
+    int markerBit(int id, int marker) const;
+    int boneBit(int id, int bone) const;
+    // Sets or clears a display bit of the matching entries (-1: all);
+    // false when the bit is outside the set or nothing matched.
+    bool setDisplay(int id, int bit, bool on);
+    // A marker's label: its name, starred while its free value is at least
+    // one half.
+    using MarkerLabel = bent::FString<64>;
+    static MarkerLabel markerLabel(const BoneMarker& marker);
 
     FullBody bodies;
     std::vector<BodyEntry> entries;  // newest first
@@ -102,6 +121,11 @@ public:
 private:
     static bool matches(const BodyEntry& e, int id) { return id == -1 || e.id == id; }
     void advance(BodyEntry& e, bool& waiting, bool& busy);
+    struct Labels;
+    void renderMarkers(const BodyEntry& e, const Body& b, const bent::Mat4f& world,
+                       const Labels& labels);
+    void renderBones(const BodyEntry& e, const Body& b, const bent::Mat4f& world,
+                     const Labels& labels);
 };
 
 }  // namespace mud

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/shell/ShellUtilities.h"
@@ -372,6 +374,80 @@ TEST_F(DebugMenuLevelTest, APreviewBodyWithoutClipsOrWithOnlySyncPointsHoldsItsP
     EXPECT_EQ(preview.getRenderExtents().max, bent::Vec3f(3, 4, 5));
     preview.clearBody(-1);
     EXPECT_TRUE(preview.getEntries().empty());
+}
+
+// The developer's view of a previewed model: every marker and bone shown,
+// with their links, and the test sparks started on it.
+TEST_F(DebugMenuLevelTest, ThePreviewShowsItsMarkersAndBonesWithinTheDisplaySet) {
+    enterSequence();
+    tick(2);
+    ASSERT_TRUE(choose("Character preview..."));
+    auto* chars = static_cast<mud::CharacterMenu*>(childNamed(top(), "Character preview..."));
+    ASSERT_NE(chars, nullptr);
+    mud::PreviewThing* preview = chars->preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(chars->doDebugThing()) << "no body 0 to start it on";
+    ASSERT_TRUE(choose("characters/quessa"));
+    MenuItem* model = childNamed(chars, "characters/quessa");
+    ASSERT_NE(model, nullptr);
+    model->getChild(0)->onSelect();  // "Show this model"
+    ASSERT_EQ(preview->getEntries().size(), 1u);
+    mud::Body* body = preview->getBodies().getBody(0);
+    ASSERT_NE(body, nullptr);
+    const int nm = body->getMarkerCount(), nb = body->getBoneCount();
+    ASSERT_GT(nm, 0);
+    ASSERT_GT(nb, 1);
+
+    // Markers from bit 2, bones after them; nothing outside the set.
+    EXPECT_EQ(preview->markerBit(0, 0), 2);
+    EXPECT_EQ(preview->markerBit(0, nm), -1);
+    EXPECT_EQ(preview->markerBit(0, -1), -1);
+    EXPECT_EQ(preview->markerBit(1, 0), -1) << "no body 1";
+    EXPECT_EQ(preview->boneBit(0, 0), nm + 2 < 128 ? nm + 2 : -1);
+    EXPECT_EQ(preview->boneBit(0, nb), -1);
+    EXPECT_FALSE(preview->setDisplay(0, 128, true));
+    EXPECT_FALSE(preview->setDisplay(7, 2, true));
+    int shown = 0;
+    EXPECT_TRUE(preview->setDisplay(0, 1, true));
+    for (int i = 0; i < nm; ++i) shown += preview->setDisplay(0, preview->markerBit(0, i), true);
+    for (int i = 0; i < nb; ++i) shown += preview->setDisplay(0, preview->boneBit(0, i), true);
+    ASSERT_EQ(shown, std::min(nm + nb, 126));
+
+    // Beside the player and nearer the camera than the spot in front, so
+    // that the picture shows it whole.
+    const mud::Camera* cam = mud::Camera::getStack()->getActiveCamera();
+    bent::Vec3f right = cam->getOrient().transformXAxis(),
+                ahead = cam->getOrient().transformYAxis();
+    right.z = ahead.z = 0.0f;
+    right.normalize();
+    ahead.normalize();
+    const bent::Vec3f at = cam->getFocus()->getPos() - right * 1.3f - ahead * 0.5f;
+    preview->move(bent::Vec3f(at.x, at.y, preview->getCellPosition().z),
+                  mud::coords::orient(-ahead, 0.0f));
+    ASSERT_TRUE(chars->doDebugThing());
+    const mud::PreviewThing::EffectInfo* sparks = preview->getEntries()[0].effects.back();
+    cancel();
+    ASSERT_FALSE(handler().inMenu());
+    frames(30);
+    EXPECT_NE(sparks->handle.getNodeGraph(), nullptr) << "the test sparks play on";
+
+    // A marker is starred while its free value is at least one half.
+    mud::BoneMarker m = body->markers[0];
+    m.attrs[7] = 0.49f;
+    EXPECT_STREQ(mud::PreviewThing::markerLabel(m).c_str(), m.data->getName());
+    m.attrs[7] = 0.5f;
+    EXPECT_EQ(std::string(mud::PreviewThing::markerLabel(m).c_str()),
+              std::string(m.data->getName()) + "*");
+    frames(1);
+
+    const reswrite::Picture p = screen();
+    ASSERT_FALSE(p.rgba.empty());
+    EXPECT_TRUE(goldentest::matchesGoldenPicture("character_preview_markers", p));
+
+    // Taking the effects off stops the sparks.
+    preview->clearEffects(-1);
+    tick(2);
+    EXPECT_TRUE(preview->getEntries()[0].effects.empty());
 }
 
 // The debug menu as drawn over the rooms, looked at.
