@@ -7,11 +7,11 @@
 #include "elem/bent/math/Mat4f.h"
 #include "elem/mud/body/Body.h"
 #include "main/critters/AIDispatch.h"
+#include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/TurnToMission.h"
-#include "main/critters/AttachmentXform.h"
 #include "main/enemies/EnemyKit.h"
 #include "main/inventions/Projectile.h"
 

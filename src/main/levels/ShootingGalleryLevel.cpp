@@ -14,11 +14,11 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/critters/Critter.h"
+#include "main/critters/GameController.h"
 #include "main/inventions/Projectile.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/MiniGameLevelRules.h"
 #include "main/minigames/ShootingGalleryController.h"
-#include "main/critters/GameController.h"
 #include "main/shell/Globals.h"
 #include "main/ui/MenuPause.h"
 

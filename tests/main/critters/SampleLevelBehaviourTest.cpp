@@ -83,8 +83,11 @@ TEST_F(SampleLevelBehaviourTest, TheGrumblerSleepsWakesNearTheCameraAndWalksItsB
     }
     ASSERT_EQ(state("rooms_script"), 2.0f);
     EXPECT_EQ(greeterAlpha, 1.0f);
+    // Its stands at an end are runs of random length (see the long run
+    // below), so it is watched for two minutes, the cannon's balls kept off.
+    quiet({"cannon", "thrower"});
     float east = -10.0f, west = 10.0f;
-    for (int i = 0; i < 40 * 30; ++i) {
+    for (int i = 0; i < 120 * 30; ++i) {
         tickWithCamera();
         if (game::Critter* k = grumbler()) {
             east = std::fmax(east, k->position.x);
