@@ -164,8 +164,9 @@ TEST_F(HenchwomenTest, ThePauseBetweenThrowsSpansFrames) {
 TEST_F(HenchwomenTest, AMoveToAPlaceSheCannotReachEndsInTime) {
     W* first = woman(0);
     ASSERT_NE(first, nullptr);
+    // Only she is taken out of the controller's hands: with both out the
+    // fight is won and the level goes back to the rooms.
     control()->phase1 = C::kPhaseOut;
-    control()->phase2 = C::kPhaseOut;
     // Behind the stage's east wall.
     const bent::Vec3f beyond = first->getCritter()->position + bent::Vec3f(40.0f, 0.0f, 0.0f);
     first->spinToTargetPos(beyond, 5.0f, "attack_2", false);
