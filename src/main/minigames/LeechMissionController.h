@@ -14,8 +14,8 @@ namespace game {
 
 class Aunt_LeechGame_Mission;
 class Critter;
-class HUD_HealthItem;
 class LeechGameHud;
+class MiniGameMeter;
 
 // The one controller of the leech game, shared by its level and missions:
 // the level's jump spots ("jumpspot_0" ...) and target ("leech_target"),
@@ -68,7 +68,7 @@ public:
     static int completedRound();
 
     LeechGameHud* gameItem = nullptr;
-    HUD_HealthItem* auntMeter = nullptr;
+    MiniGameMeter* auntMeter = nullptr;
     mud::Sound* voice = nullptr;
     int32_t previousBiteLine = 0;
     std::vector<bent::Vec3f> jumpSpotPositions;
