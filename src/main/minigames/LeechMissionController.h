@@ -28,6 +28,8 @@ class MiniGameMeter;
 //   without it;
 // - the level, which owns the heads-up display's side, makes and removes
 //   the boat meter around the controller's life;
+// - the aunt's meter comes through the display's meter hook, set where the
+//   display is made; without it there is no meter and bites still count;
 // - "aunt_health" is at least 1;
 // - a round's jump spot is held within the spots found; without any the
 //   leech stays where it is;
