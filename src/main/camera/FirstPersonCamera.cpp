@@ -18,6 +18,7 @@
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
 #include "main/critters/GameController.h"
+#include "main/inventions/FirstPersonView.h"
 #include "main/shell/Globals.h"
 
 namespace game {
@@ -82,6 +83,12 @@ bool held(const bent::ControllerState* pad, int button) {
            pad->buttons[button] > 0.0f;
 }
 
+// The inventions' question to the view they aim from.
+bent::Vec3f reticleLine(mud::Camera* view, const bent::Vec3f& from) {
+    FirstPersonCamera* camera = view != nullptr ? view->isFirstPersonCamera() : nullptr;
+    return camera != nullptr ? camera->getPointToReticleVector(from) : bent::Vec3f();
+}
+
 }  // namespace
 
 FirstPersonCamera::FirstPersonCamera(FirstPersonPositioner* p, bool reticle)
@@ -95,6 +102,7 @@ FirstPersonCamera::FirstPersonCamera(FirstPersonPositioner* p, bool reticle)
       targetInSight(false),
       maxPitch(90.0f),
       maxYaw(70.0f) {
+    setPointToReticleHook(reticleLine);
     readTuning(true);
 }
 
@@ -110,6 +118,7 @@ FirstPersonCamera::FirstPersonCamera(FirstPersonPositioner* p, bool reticle, flo
       targetInSight(false),
       maxPitch(90.0f),
       maxYaw(70.0f) {
+    setPointToReticleHook(reticleLine);
     readTuning(false);
     maxPitch = saneLimit(pitchLimit, 90.0f);
     maxYaw = saneLimit(yawLimit, 70.0f);

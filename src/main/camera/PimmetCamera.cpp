@@ -11,7 +11,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/GameController.h"
 #include "main/critters/SmartDamper.h"
-#include "main/player/youngest/PimmetMovement.h"
+#include "main/nav/PimmetNavigationSystem.h"
 
 namespace game {
 
@@ -62,7 +62,9 @@ void fieldOf(TuningVar* v, bent::BoundingBox& box) {
 // Her path's forward direction, else her facing (a focus that is not a
 // critter has no path of hers).
 bent::Vec3f pathForward(mud::Thing& child) {
-    if (Critter* critter = child.isCritter()) return findPimmetFwdDirection(critter);
+    if (Critter* critter = child.isCritter())
+        return createPimmetNavSystem()->forwardDirection(critter->getPos(),
+                                                         critter->getOrient().transformYAxis());
     return child.getOrient().transformYAxis();
 }
 

@@ -20,7 +20,7 @@
 #include "main/critters/GameController.h"
 #include "main/critters/SmartDamper.h"
 #include "main/critters/Species.h"
-#include "main/player/TandrelTeleportSignal.h"
+#include "main/services/TandrelTeleportSignal.h"
 
 namespace game {
 

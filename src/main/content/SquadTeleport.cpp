@@ -8,7 +8,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/player/SquadController.h"
-#include "main/player/TandrelTeleportSignal.h"
+#include "main/services/TandrelTeleportSignal.h"
 
 namespace game {
 

@@ -11,13 +11,13 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/camera/FirstPersonCamera.h"
 #include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/CritterInvention.h"
+#include "main/inventions/FirstPersonView.h"
 #include "main/inventions/Inhalable.h"
 #include "main/inventions/InhalerAmmo.h"
 #include "main/inventions/InhalerBag.h"
@@ -51,12 +51,12 @@ InventionData* Inhaler::data() {
     return s_inhalerData;
 }
 
-FirstPersonCamera* Inhaler::firstPersonView() {
+mud::Camera* Inhaler::firstPersonView() {
     if (globals.firstPersonCamera == 0 || mud::g_sim == nullptr ||
         mud::g_sim->cameraStack == nullptr)
         return nullptr;
     mud::Camera* cam = mud::g_sim->cameraStack->getActiveCamera();
-    return cam != nullptr ? cam->isFirstPersonCamera() : nullptr;
+    return cam != nullptr && cam->isFirstPersonCamera() != nullptr ? cam : nullptr;
 }
 
 Inhaler::Inhaler(Critter* o, const char* itemName)
@@ -86,7 +86,7 @@ Invention* Inhaler::newInhaler(Critter* owner, const char*) {
 }
 
 void Inhaler::getEffectOrigin(bent::Mat4f* out) const {
-    FirstPersonCamera* fp = firstPersonView();
+    mud::Camera* fp = firstPersonView();
     if (fp == nullptr) {
         Invention::getEffectOrigin(out);
         return;
@@ -134,9 +134,9 @@ bool Inhaler::probeExhale(mud::SimCollisionResult& result) {
     Critter* child = getOwner();
     if (child == nullptr || mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return true;
     bent::Vec3f from, to;
-    if (FirstPersonCamera* fp = firstPersonView()) {
+    if (mud::Camera* fp = firstPersonView()) {
         from = fp->getEyePos();
-        to = from + normalisedOrZero(fp->getPointToReticleVector(from));
+        to = from + normalisedOrZero(pointToReticle(fp, from));
     } else {
         from = child->getPos();
         bent::Vec3f ahead;
@@ -192,9 +192,9 @@ void Inhaler::exhale() {
     const float speed = data()->exhaleSpeed;
     Targeter* targeter = Targeter::getGlobalTargeter();
     bent::Vec3f velocity;
-    if (FirstPersonCamera* fp = firstPersonView()) {
+    if (mud::Camera* fp = firstPersonView()) {
         const bent::Vec3f eye = fp->getEyePos();
-        const bent::Vec3f dir = normalisedOrZero(fp->getPointToReticleVector(eye));
+        const bent::Vec3f dir = normalisedOrZero(pointToReticle(fp, eye));
         velocity = dir * speed;
         launch = eye;
         if (targeter->classifyRayTarget(eye, eye + dir * 30.0f, child) == ACTION_ATTACK) {

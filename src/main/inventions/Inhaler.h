@@ -5,12 +5,12 @@
 #include "main/inventions/BonedInvention.h"
 
 namespace mud {
+class Camera;
 struct SimCollisionResult;
-}
+}  // namespace mud
 
 namespace game {
 
-class FirstPersonCamera;
 class Inhalable;
 struct InventionData;
 struct ProjectileData;
@@ -46,7 +46,7 @@ public:
 
     static Invention* newInhaler(Critter* owner, const char* name);
     // The first-person camera in force, or null.
-    static FirstPersonCamera* firstPersonView();
+    static mud::Camera* firstPersonView();
     static InventionData* data();
 
     void getEffectOrigin(bent::Mat4f* out) const override;

@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "elem/bent/memory/StackArray.h"
+#include "elem/mud/camera/Camera.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/camera/FirstPersonCamera.h"
 #include "main/critters/Critter.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/CritterInvention.h"
+#include "main/inventions/FirstPersonView.h"
 #include "main/inventions/Projectile.h"
 
 namespace game {
@@ -26,10 +27,10 @@ void Ocular::activate() {
 }
 
 void Ocular::exhale() {
-    FirstPersonCamera* fp = firstPersonView();
+    mud::Camera* fp = firstPersonView();
     if (fp == nullptr || mud::g_sim == nullptr || mud::g_sim->thingTree == nullptr) return;
     const bent::Vec3f eye = fp->getEyePos();
-    bent::Vec3f dir = fp->getPointToReticleVector(eye);
+    bent::Vec3f dir = pointToReticle(fp, eye);
     const float l2 = dir.lengthSquared();
     if (!(l2 > 0.0f)) return;
     dir = dir * (kReach / std::sqrt(l2));

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "main/camera/FirstPersonCamera.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
+#include "main/inventions/FirstPersonView.h"
 #include "main/inventions/Targeter.h"
 #include "main/shell/HudNotices.h"
 
@@ -34,7 +34,7 @@ void Popper::exhale() {
     bent::Vec3f dir = muzzle.getRow(1);
     if (Critter* target = Targeter::getGlobalTargeter()->getAttackTargetAsCritter())
         dir = target->getPos() - launch;
-    if (FirstPersonCamera* fp = firstPersonView()) dir = fp->getPointToReticleVector(launch);
+    if (mud::Camera* fp = firstPersonView()) dir = pointToReticle(fp, launch);
     const float l2 = dir.lengthSquared();
     const bent::Vec3f unit = l2 > 0.0f ? dir * (1.0f / std::sqrt(l2)) : bent::Vec3f(0, 0, 0);
     shoot("inventions/popper/fx_peppermint", launch, unit * data()->exhaleSpeed);

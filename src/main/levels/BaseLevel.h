@@ -5,7 +5,7 @@
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
-#include "main/shell/SaveGameLevel.h"
+#include "main/services/SaveGameLevel.h"
 #include "main/ui/CheatHandler.h"
 
 namespace bent {

@@ -15,7 +15,7 @@ extern "C" {
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "main/levels/LevelTypes.h"
-#include "main/shell/Localization.h"
+#include "main/services/Localization.h"
 
 namespace game {
 

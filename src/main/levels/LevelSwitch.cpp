@@ -38,12 +38,12 @@ extern "C" {
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 #include "main/script/PlaySoundTask.h"
+#include "main/services/LoadingScreen.h"
+#include "main/services/Localization.h"
+#include "main/services/Taunt.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
-#include "main/shell/LoadingScreen.h"
-#include "main/shell/Localization.h"
 #include "main/shell/SaveGame.h"
-#include "main/shell/Taunt.h"
 
 namespace game {
 

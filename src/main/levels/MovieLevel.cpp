@@ -20,10 +20,10 @@
 #include "main/levels/BinkTextManager.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
+#include "main/services/Localization.h"
+#include "main/services/TitleOptions.h"
 #include "main/shell/GameLoop.h"
-#include "main/shell/Localization.h"
-#include "main/shell/TitleOptions.h"
 
 namespace game {
 

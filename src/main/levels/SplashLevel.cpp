@@ -13,7 +13,7 @@
 #include "main/critters/GameController.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/Localization.h"
+#include "main/services/Localization.h"
 #include "main/ui/UIQuad.h"
 
 namespace game {

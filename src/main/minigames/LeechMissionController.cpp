@@ -17,8 +17,8 @@
 #include "main/critters/Critter.h"
 #include "main/minigames/Aunt_LeechGame_Mission.h"
 #include "main/minigames/LeechGameHud.h"
+#include "main/minigames/MiniGameMeter.h"
 #include "main/shell/Globals.h"
-#include "main/ui/hud/HUD_HealthItem.h"
 
 namespace game {
 
@@ -82,14 +82,13 @@ LeechMissionController::LeechMissionController() {
     const twig::CellID cell = hudCell();
     gameItem = new LeechGameHud(LeechGameHud::kPath, cell, true, true);
     gameItem->load(MENUITEM_FLY_PLUS, kOrigin);
-    auntMeter = new HUD_HealthItem(kMeterPath, cell, 100.0f, true, true);
-    auntMeter->load(MENUITEM_FLY_PLUS, kOrigin);
-    auntMeter->updateHealth(100.0f, false);
+    auntMeter = minigamemeter::make(kMeterPath);
+    if (auntMeter != nullptr) auntMeter->updateHealth(100.0f, false);
 }
 
 LeechMissionController::~LeechMissionController() {
     delete gameItem;
-    delete auntMeter;
+    minigamemeter::kill(auntMeter);
     if (voice != nullptr) {
         voice->stop();
         voice->release();

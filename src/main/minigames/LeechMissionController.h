@@ -14,8 +14,8 @@ namespace game {
 
 class Aunt_LeechGame_Mission;
 class Critter;
-class HUD_HealthItem;
 class LeechGameHud;
+class MiniGameMeter;
 
 // The one controller of the leech game, shared by its level and missions:
 // the level's jump spots ("jumpspot_0" ...) and target ("leech_target"),
@@ -28,6 +28,8 @@ class LeechGameHud;
 //   without it;
 // - the level, which owns the heads-up display's side, makes and removes
 //   the boat meter around the controller's life;
+// - the aunt's meter comes through the display's meter hook, set where the
+//   display is made; without it there is no meter and bites still count;
 // - "aunt_health" is at least 1;
 // - a round's jump spot is held within the spots found; without any the
 //   leech stays where it is;
@@ -68,7 +70,7 @@ public:
     static int completedRound();
 
     LeechGameHud* gameItem = nullptr;
-    HUD_HealthItem* auntMeter = nullptr;
+    MiniGameMeter* auntMeter = nullptr;
     mud::Sound* voice = nullptr;
     int32_t previousBiteLine = 0;
     std::vector<bent::Vec3f> jumpSpotPositions;

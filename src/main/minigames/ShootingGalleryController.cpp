@@ -13,9 +13,8 @@
 #include "main/critters/Species.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/missions/ExceptionMission.h"
+#include "main/minigames/MiniGameMeter.h"
 #include "main/shell/Globals.h"
-#include "main/ui/InGame_HUD.h"
-#include "main/ui/hud/HUD_HealthItem.h"
 
 namespace game {
 
@@ -44,10 +43,8 @@ twig::CellSet hudCells() {
 ShootingGalleryController* ShootingGalleryController::make() {
     if (lmcontroller != nullptr) return lmcontroller;
     auto* c = new ShootingGalleryController();
-    if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) {
-        c->meter = hud->makeFakeHealthMeter(kMeterPath);
-        if (c->meter != nullptr) c->meter->updateHealth(globals.getGroupHealth(), false);
-    }
+    c->meter = minigamemeter::makeDisplayMeter(kMeterPath);
+    if (c->meter != nullptr) c->meter->updateHealth(globals.getGroupHealth(), false);
     lmcontroller = c;
     return c;
 }
@@ -59,8 +56,7 @@ Critter* ShootingGalleryController::galleryTarget() {
 void ShootingGalleryController::clean() {
     if (lmcontroller == nullptr) return;
     disableCamera(nullptr);
-    InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
-    if (hud != nullptr && lmcontroller->meter != nullptr) hud->killFakeHealthMeter();
+    if (lmcontroller->meter != nullptr) minigamemeter::killDisplayMeter();
     delete lmcontroller;
     lmcontroller = nullptr;
 }

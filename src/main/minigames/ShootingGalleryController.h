@@ -11,7 +11,7 @@ namespace game {
 class AIDispatch;
 class Critter;
 class GalleryTargetMission;
-class HUD_HealthItem;
+class MiniGameMeter;
 
 // The one gallery controller that the shooting gallery's level and its
 // missions share: it knows the target mission (the invisible dummy the
@@ -48,7 +48,7 @@ public:
     bool isGameOver() const;
 
     GalleryTargetMission* target = nullptr;
-    HUD_HealthItem* meter = nullptr;
+    MiniGameMeter* meter = nullptr;
 
     static ShootingGalleryController* lmcontroller;
 };

@@ -79,6 +79,22 @@ bool PimmetNavigationSystem::findNearestPathPoint(const bent::BoundingBox& box,
     return true;
 }
 
+Vec3f PimmetNavigationSystem::forwardDirection(const Vec3f& position, const Vec3f& facing) const {
+    const Vec3f half(25.0f, 25.0f, 25.0f);
+    PimmetNavigationPath* path = nullptr;
+    PimmetNavigationPath::PathPoint found{};
+    if (!findNearestPathPoint(bent::BoundingBox(position - half, position + half), path, found) ||
+        path == nullptr)
+        return facing;
+    const size_t i = size_t(found.index);
+    if (i + 1 >= path->points.size()) return -path->directionPrev(found);
+    const Vec3f step = path->points[i + 1] - path->points[i];
+    const float stored = path->segmentLengths[i + 1];
+    if (stored > kShortSegment) return step / stored;
+    if (step.lengthSquared() > 0.0f) return step.normalized();
+    return facing;
+}
+
 int PimmetNavigationSystem::findDirectionVector(const Vec3f& position, const Vec2f& moveDirection,
                                                 Vec2f& direction, Vec2f& pathPoint) const {
     const Vec3f reach(10, 10, 10);

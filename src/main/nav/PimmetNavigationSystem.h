@@ -44,6 +44,14 @@ public:
     // untouched when no enabled point lies within 10 units on every axis.
     int findDirectionVector(const bent::Vec3f& position, const bent::Vec2f& moveDirection,
                             bent::Vec2f& direction, bent::Vec2f& pathPoint) const;
+    // A stored segment length at or below this is normalised over.
+    static constexpr float kShortSegment = 1e-4f;
+    // The forward direction of the path whose enabled point lies nearest
+    // position, within 25 units on every axis: the segment to the next
+    // point divided by the length stored at that point; against the last
+    // segment at a path's end; facing without a path or along a segment of
+    // no length.
+    bent::Vec3f forwardDirection(const bent::Vec3f& position, const bent::Vec3f& facing) const;
     // The octree and each segment's heading.
     void debugRender() const;
     // The node is going: its paths lose it and are off from now on.

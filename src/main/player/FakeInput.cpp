@@ -13,7 +13,7 @@ extern "C" {
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/GameController.h"
-#include "main/shell/ScriptScheduler.h"
+#include "main/services/ScriptScheduler.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "main/critters/CritterLink.h"
 #include "main/critters/DropShadow.h"
 #include "main/critters/SquadRoles.h"
-#include "main/player/TandrelTeleportSignal.h"
+#include "main/services/TandrelTeleportSignal.h"
 
 namespace game {
 

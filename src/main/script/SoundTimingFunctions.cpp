@@ -25,9 +25,9 @@ extern "C" {
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/script/PlaySoundTask.h"
+#include "main/services/ScriptScheduler.h"
 #include "main/shell/Globals.h"
 #include "main/shell/SaveGameMenu.h"
-#include "main/shell/ScriptScheduler.h"
 #include "main/ui/InGame_HUD.h"
 
 namespace game {

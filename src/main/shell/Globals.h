@@ -5,7 +5,7 @@
 #include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
-#include "main/player/TandrelTeleportSignal.h"
+#include "main/services/TandrelTeleportSignal.h"
 
 namespace bent {
 class BitPacker;

@@ -12,11 +12,11 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/resdata/SurfaceResource.h"
 #include "main/inventions/Inventory.h"
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
+#include "main/services/Localization.h"
+#include "main/services/SaveGameLevel.h"
+#include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
-#include "main/shell/Localization.h"
-#include "main/shell/SaveGameLevel.h"
-#include "main/shell/TitleOptions.h"
 #include "platform/os/OS.h"
 
 namespace game {

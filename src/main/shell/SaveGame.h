@@ -4,7 +4,7 @@
 
 #include "elem/bent/data/MD5.h"
 #include "elem/mud/gamecube/MemoryCard.h"
-#include "main/shell/SaveGameFile.h"
+#include "main/services/SaveGameFile.h"
 
 // The save buffer and its three slots, and the save game's card operations
 // (card slot A only). Every card operation runs on the memory-card worker;

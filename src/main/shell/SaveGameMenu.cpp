@@ -9,9 +9,9 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "main/critters/GameController.h"
-#include "main/shell/CheckResetTask.h"
-#include "main/shell/SaveGameLevel.h"
-#include "main/shell/TitleOptions.h"
+#include "main/services/CheckResetTask.h"
+#include "main/services/SaveGameLevel.h"
+#include "main/services/TitleOptions.h"
 
 SaveGameMenu* SaveGameMenu::that_ = nullptr;
 int SaveGameMenu::s_cancelDeletePage = -1;

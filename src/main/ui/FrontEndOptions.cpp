@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "elem/mud/script/ConfigTable.h"
-#include "main/shell/TitleOptions.h"
+#include "main/services/TitleOptions.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "main/inventions/Targeter.h"
 #include "main/minigames/BobbleHeadMeter.h"
 #include "main/minigames/MiniGameHud.h"
+#include "main/minigames/MiniGameMeter.h"
 #include "main/minigames/SailBoatMeterHud.h"
 #include "main/player/SquadController.h"
 #include "main/shell/Globals.h"
@@ -53,9 +54,29 @@ int clockSeconds(float v) {
                                                         : static_cast<int>(s));
 }
 
+// The minigames' own meters and the display's stand-alone one.
+void setMeterHooks() {
+    MiniGameMeterHooks m;
+    m.make = [](const char* path) -> MiniGameMeter* {
+        auto* meter = new HUD_HealthItem(path, hudCell(), 100.0f, true, true);
+        meter->load(MENUITEM_FLY_PLUS, kOrigin);
+        return meter;
+    };
+    m.kill = [](MiniGameMeter* meter) { delete static_cast<HUD_HealthItem*>(meter); };
+    m.makeDisplayMeter = [](const char* path) -> MiniGameMeter* {
+        InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
+        return hud != nullptr ? hud->makeFakeHealthMeter(path) : nullptr;
+    };
+    m.killDisplayMeter = [] {
+        if (InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD()) hud->killFakeHealthMeter();
+    };
+    setMiniGameMeterHooks(m);
+}
+
 }  // namespace
 
 void InGame_HUD::make_Hud() {
+    setMeterHooks();
     if (g_ingameHUD == nullptr) g_ingameHUD = new InGame_HUD();
     setCurrent(g_ingameHUD);
 }

@@ -17,7 +17,7 @@
 #include "elem/resdata/FontResource.h"
 #include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/TitleOptions.h"
+#include "main/services/TitleOptions.h"
 #include "main/ui/pages/Button.h"
 #include "main/ui/pages/ProgressDisplay.h"
 #include "platform/os/OS.h"

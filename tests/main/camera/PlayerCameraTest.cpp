@@ -12,7 +12,7 @@
 #include "main/camera/CameraWorld.h"
 #include "main/camera/PlayerCameraTuning.h"
 #include "main/critters/GameController.h"
-#include "main/player/TandrelTeleportSignal.h"
+#include "main/services/TandrelTeleportSignal.h"
 
 namespace {
 

@@ -13,6 +13,7 @@ extern "C" {
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/SimCollisionResult.h"
+#include "main/camera/CameraStep.h"
 #include "main/camera/FirstPersonCamera.h"
 #include "main/camera/FirstPersonPositioner.h"
 #include "main/critters/AIBase.h"
@@ -24,6 +25,7 @@ extern "C" {
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Bopper.h"
 #include "main/inventions/BouncingBarrel.h"
+#include "main/inventions/FirstPersonView.h"
 #include "main/inventions/Inhalable.h"
 #include "main/inventions/Inhaler.h"
 #include "main/inventions/InhalerAmmo.h"
@@ -323,6 +325,20 @@ TEST_F(GadgetTest, TheOcularHitsAroundWhereTheReticleMeetsOnlyInFirstPerson) {
     EXPECT_EQ(beside.amounts, (std::vector<int>{4}));
     eyes.deactivate();
     EXPECT_EQ(game::Inhaler::firstPersonView(), nullptr);
+}
+
+// The inventions aim along the first-person view's line to its reticle,
+// which the camera answers from the moment it is made: from a point beside
+// the eye the line slants in towards the reticle straight ahead.
+TEST_F(GadgetTest, TheFirstPersonViewAimsAtItsReticleFromBesideTheEye) {
+    game::FirstPersonCamera eyes(new Still, false);
+    eyes.warp(Vec3f(0, 0, 1.5f), bent::Quat4f(), nullptr);
+    const float d = game::CameraStep::kReticleDistance;
+    const float l = std::sqrt(9 + d * d);
+    const Vec3f line = game::pointToReticle(&eyes, Vec3f(3, 0, 1.5f));
+    EXPECT_NEAR(line.x, -3 / l, 1e-4f);
+    EXPECT_NEAR(line.y, d / l, 1e-4f);
+    EXPECT_NEAR(line.z, 0, 1e-4f);
 }
 
 TEST_F(GadgetTest, TheBopperHitsEachThingOncePerSwingInsideItsWindow) {

@@ -9,7 +9,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/SimSignals.h"
 #include "elem/rancid/frame/Rancid.h"
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
 #include "main/shell/SaveGame.h"
 #include "main/ui/HelpText.h"
 #include "main/ui/MenuTask.h"

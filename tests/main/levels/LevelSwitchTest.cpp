@@ -9,7 +9,7 @@
 #include "main/levels/HWCheckLevel.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/NavigationSystem.h"
-#include "main/shell/Taunt.h"
+#include "main/services/Taunt.h"
 #include "reswrite/LevelWriter.h"
 #include "support/DieTrap.h"
 

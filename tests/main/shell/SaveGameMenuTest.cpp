@@ -5,7 +5,7 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/gamecube/Hardware.h"
 #include "main/critters/GameController.h"
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/script/LuaState.h"
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
 #include "main/shell/SaveGameTestSupport.h"
 
 namespace {

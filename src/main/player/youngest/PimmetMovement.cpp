@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/math/Vec2f.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/SharedValue.h"
@@ -89,21 +88,7 @@ bool orientAndMovePimmetToPath(AIDispatch*, Critter* critter, const bent::Vec3f&
 }
 
 bent::Vec3f findPimmetFwdDirection(Critter* critter) {
-    const PimmetNavigationSystem* net = createPimmetNavSystem();
-    const bent::Vec3f p = critter->getPos();
-    const bent::Vec3f half(25.0f, 25.0f, 25.0f);
-    PimmetNavigationPath* path = nullptr;
-    PimmetNavigationPath::PathPoint found{};
-    if (!net->findNearestPathPoint(bent::BoundingBox(p - half, p + half), path, found) ||
-        path == nullptr)
-        return facing(critter);
-    const size_t i = size_t(found.index);
-    if (i + 1 >= path->points.size()) return -path->directionPrev(found);
-    const bent::Vec3f step = path->points[i + 1] - path->points[i];
-    const float stored = path->segmentLengths[i + 1];
-    if (stored > kFlatEpsilon) return step / stored;
-    if (step.lengthSquared() > 0.0f) return step.normalized();
-    return facing(critter);
+    return createPimmetNavSystem()->forwardDirection(critter->getPos(), facing(critter));
 }
 
 bent::Vec3f calcSlideDirection(bent::Vec3f normal, const bent::Vec3f& dir) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/minigames/MiniGameMeter.h"
 #include "main/ui/MenuItemHUD.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 //   nothing slides;
 // - a health that is negative or not finite is ignored;
 // - the fraction is held within 0..1.
-class HUD_HealthItem : public MenuItemHUD {
+class HUD_HealthItem : public MenuItemHUD, public MiniGameMeter {
 public:
     static constexpr float kDefaultSlideRate = 0.2f;
 
@@ -24,12 +25,12 @@ public:
     void getEffectIOArrayInput(mud::EffectIOArray* io) const override;
     void update() override;
     // target = health; without slide the meter shows it at once.
-    void updateHealth(float health, bool slide);
+    void updateHealth(float health, bool slide) override;
     // Both target and shown, at once.
     void setShown(float health);
 
     float getMaximum() const { return m_maximum; }
-    float getTarget() const { return m_target; }
+    float getTarget() const override { return m_target; }
     float getShown() const { return m_shown; }
     // shown / maximum within 0..1; 0 for a maximum of 0 or less.
     float fraction(float health) const;

@@ -25,7 +25,7 @@
 #include "elem/resdata/SoundDataResource.h"
 #include "elem/resdata/SurfaceResource.h"
 #include "main/critters/GameController.h"
-#include "main/shell/TitleOptions.h"
+#include "main/services/TitleOptions.h"
 #include "main/ui/HelpText.h"
 #include "platform/os/OS.h"
 

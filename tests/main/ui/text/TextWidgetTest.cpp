@@ -12,7 +12,7 @@
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/Sound.h"
 #include "main/critters/GameController.h"
-#include "main/shell/TitleOptions.h"
+#include "main/services/TitleOptions.h"
 #include "main/ui/text/TextTestSupport.h"
 #include "platform/ax/AXOutput.h"
 #include "platform/ax/WavProbe.h"

@@ -1,4 +1,4 @@
-#include "main/shell/LoadingScreen.h"
+#include "main/services/LoadingScreen.h"
 
 #include <cmath>
 
@@ -21,8 +21,8 @@
 #include "elem/resdata/NodeData.h"
 #include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/SurfaceResource.h"
-#include "main/shell/CheckResetTask.h"
-#include "main/shell/Localization.h"
+#include "main/services/CheckResetTask.h"
+#include "main/services/Localization.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main/shell/Taunt.h"
+#include "main/services/Taunt.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/sound/Sound.h"
 #include "elem/resdata/SoundDataResource.h"
-#include "main/shell/Localization.h"
+#include "main/services/Localization.h"
 
 const char* const Taunt::kQuips[Taunt::kQuipCount] = {
     "tdl_qtingame_10", "tdl_qtingame_12", "tdl_qtingame_14", "tdl_qtingame_16", "tdl_qtingame_18",

@@ -1,4 +1,4 @@
-#include "main/shell/TitleOptions.h"
+#include "main/services/TitleOptions.h"
 
 #include <gtest/gtest.h>
 

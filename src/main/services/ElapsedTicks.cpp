@@ -1,4 +1,4 @@
-#include "main/shell/ElapsedTicks.h"
+#include "main/services/ElapsedTicks.h"
 
 #include <cmath>
 

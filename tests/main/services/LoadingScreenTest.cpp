@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/levels/LevelTestSupport.h"
-#include "main/shell/LoadingScreen.h"
+#include "main/services/LoadingScreen.h"
 #include "platform/gx/Efb.h"
 #include "support/GoldenImage.h"
 

@@ -1,4 +1,4 @@
-#include "main/shell/Localization.h"
+#include "main/services/Localization.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "main/shell/ScriptScheduler.h"
+#include "main/services/ScriptScheduler.h"
 
 extern "C" {
 #include <lua.h>

@@ -1,4 +1,4 @@
-#include "main/shell/CheckResetTask.h"
+#include "main/services/CheckResetTask.h"
 
 #include "elem/bent/gamecube/Disk.h"
 #include "elem/bent/math/Color4f.h"

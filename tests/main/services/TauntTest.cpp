@@ -6,7 +6,7 @@
 
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/TDResourceManager.h"
-#include "main/shell/Taunt.h"
+#include "main/services/Taunt.h"
 
 namespace {
 

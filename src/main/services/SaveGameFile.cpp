@@ -1,4 +1,4 @@
-#include "main/shell/SaveGameFile.h"
+#include "main/services/SaveGameFile.h"
 
 #include <strings.h>
 
@@ -9,7 +9,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/bent/data/BitPacker.h"
 #include "elem/mud/nodes/SharedValue.h"
-#include "main/shell/SaveGameLevel.h"
+#include "main/services/SaveGameLevel.h"
 #include "platform/os/OS.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "main/shell/Localization.h"
+#include "main/services/Localization.h"
 
 #include "platform/os/OSSram.h"
 
