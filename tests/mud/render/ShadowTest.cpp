@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/mud/render/DarkShader.h"
 #include "elem/mud/render/GameShader.h"
+#include "elem/rancid/target/RenderTarget.h"
 #include "mud/render/ShaderTestSupport.h"
 #include "mud/world/TestWorld.h"
 #include "support/GoldenImage.h"
@@ -29,13 +33,26 @@ public:
     const bent::BoundingBox& getRenderExtents() const override { return box_; }
     bool isACritter() override { return critter_; }
     bool receivesShadows() override { return true; }
+    bool getSilhouetteKey(uint64_t* k) override {
+        *k = key;
+        return keyed;
+    }
     void renderSelfShader(int pass, GameShader*) override {
         if (pass != mud::RENDER_PASS_SILHOUETTE || mesh == nullptr) return;
+        ++silhouettes;
         rancid::setWorldMatrix(bent::Mat4f::identity);
         rancid::RenderParams p = {rancid::RenderParams::IMMEDIATE, mesh->record()};
         mud::renderDarkPrimitive(p, 0);
     }
+    void moveBy(const bent::Vec3f& d) {
+        box_.min += d;
+        box_.max += d;
+    }
     std::unique_ptr<rancidtest::VertexMesh> mesh;
+    // What getSilhouetteKey answers, and the silhouettes drawn.
+    bool keyed = false;
+    uint64_t key = 0;
+    int silhouettes = 0;
 
 private:
     bent::BoundingBox box_;
@@ -418,6 +435,62 @@ TEST_F(ShadowGolden, ProjectorOnTheFloor) {
     drawFloor(&p);
     EXPECT_EQ(gx::efbColor(40, 470), rancidtest::rgb(180, 180, 180));
     EXPECT_TRUE(goldentest::matchesGolden("shadow_projector", 0, 0, 640, 480));
+}
+
+std::vector<uint8_t> texels(twig::SurfaceResource* s) {
+    const uint8_t* t = static_cast<const uint8_t*>(s->getImage(0));
+    return std::vector<uint8_t>(t, t + rancid::getColorBufferBytes(s));
+}
+
+// A caster's texture is drawn again only when what it was drawn from
+// changed: the caster's key (its pose), its place, the light, the blur; a
+// caster that cannot tell is drawn every frame.
+TEST_F(ShadowGolden, TextureKeptWhileTheCasterStandsStill) {
+    caster.keyed = true;
+    Shadow s;
+    s.initializeDynamicData(&caster, 1000.0f, 6.0f, 0.0f, nullptr);
+    int frame = 200;
+    ASSERT_TRUE(s.updateShadow(frame++));
+    ASSERT_EQ(caster.silhouettes, 1);
+    const std::vector<uint8_t> first = texels(s.ownColorBuffer);
+    ASSERT_TRUE(s.updateShadow(frame++));
+    EXPECT_EQ(caster.silhouettes, 1) << "a still caster keeps its texture";
+    EXPECT_EQ(texels(s.ownColorBuffer), first);
+
+    bent::DebugOptionShared* blur = bent::DebugOption::findShared("render/shadows/blur scale");
+    ASSERT_NE(blur, nullptr);
+    const int blurWas = blur->value;
+    const struct {
+        const char* what;
+        std::function<void()> change, undo;
+    } changes[] = {
+        {"pose", [&] { caster.key = 7; }, [&] { caster.key = 0; }},
+        {"place", [&] { caster.moveBy(bent::Vec3f(0.5f, 0, 0)); },
+         [&] { caster.moveBy(bent::Vec3f(-0.5f, 0, 0)); }},
+        {"light", [&] { s.lightDirection = bent::Vec3f(1, 0, 0); },
+         [&] { s.lightDirection = bent::Vec3f(0, 0, 0); }},
+        {"blur", [&] { blur->set(80); }, [&] { blur->set(blurWas); }},
+        {"alpha", [&] { s.silhouetteAlpha = 0.5f; }, [&] { s.silhouetteAlpha = 1.0f; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = caster.silhouettes;
+        c.change();
+        ASSERT_TRUE(s.updateShadow(frame++));
+        EXPECT_EQ(caster.silhouettes, before + 1) << "a change draws the texture again";
+        ASSERT_TRUE(s.updateShadow(frame++));
+        EXPECT_EQ(caster.silhouettes, before + 1);
+        c.undo();
+        ASSERT_TRUE(s.updateShadow(frame++));
+        EXPECT_EQ(caster.silhouettes, before + 2);
+        EXPECT_EQ(texels(s.ownColorBuffer), first) << "back where it was drawn first";
+    }
+
+    caster.keyed = false;
+    const int before = caster.silhouettes;
+    ASSERT_TRUE(s.updateShadow(frame++));
+    ASSERT_TRUE(s.updateShadow(frame++));
+    EXPECT_EQ(caster.silhouettes, before + 2) << "without a key every frame draws";
 }
 
 // A character's shadow that takes no texture stage falls in the fallback

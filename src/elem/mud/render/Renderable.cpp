@@ -99,6 +99,8 @@ bool Renderable::receivesShadows() { return false; }
 
 Thing* Renderable::getThing() { return nullptr; }
 
+bool Renderable::getSilhouetteKey(uint64_t*) { return false; }
+
 bool Renderable::addShadow(Shadow* s) {
     // Characters' shadows do not fall on characters.
     if (s->caster != nullptr && s->caster->isACritter() && isACritter()) return false;

@@ -94,6 +94,11 @@ public:
     // The thing this drawable is, for drawables that are things (the
     // single-shadow mode follows the caster's thing); null in the base.
     virtual Thing* getThing();
+    // A key that changes whenever what the silhouette pass draws of this
+    // drawable changes (its pose, place and alpha), so that its shadow's
+    // texture can be kept while the key stands; false (the base) when it
+    // cannot tell, and the texture is drawn every frame.
+    virtual bool getSilhouetteKey(uint64_t* key);
 
     // False for a character's shadow on a character, for a shadow already
     // held and when ten are held; true when it was added (sets 0x2).

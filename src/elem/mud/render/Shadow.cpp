@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/math/Vec2f.h"
@@ -179,7 +180,9 @@ Shadow::Shadow()
       nextFallBack(nullptr),
       firstFallBack(-1),
       inFallBackList(false),
-      dynamicFrame(-1) {
+      dynamicFrame(-1),
+      drawnFrom(),
+      textureKept(false) {
     renderPassMask = RENDER_PASS_TRANSPARENT;
     bounds.clear();
 }
@@ -316,7 +319,30 @@ bool Shadow::updateShadow(int frame) {
     lastUpdateFrame = frame;
     if (!dynamic) return true;
     calculateProjectionData();
-    return renderShadowTexture();
+    TextureInputs now;
+    const bool known = ownColorBuffer != nullptr && textureInputs(&now);
+    if (known && textureKept && std::memcmp(&now, &drawnFrom, sizeof now) == 0) return true;
+    textureKept = false;
+    if (!renderShadowTexture()) return false;
+    if (known) {
+        drawnFrom = now;
+        textureKept = true;
+    }
+    return true;
+}
+
+bool Shadow::textureInputs(TextureInputs* in) {
+    // Compared bytewise: padding and all are set.
+    std::memset(in, 0, sizeof *in);
+    if (caster == nullptr || !caster->getSilhouetteKey(&in->casterKey)) return false;
+    std::memcpy(in->view, &viewMatrix.m[0][0], sizeof in->view);
+    std::memcpy(in->projection, &projectionMatrix.m[0][0], sizeof in->projection);
+    in->alpha = cfg_shadowAlpha.get();
+    in->blurScale = cfg_shadowBlurScale.get();
+    in->blurRotation = cfg_shadowBlurRotation.get();
+    in->size = textureSize;
+    in->silhouetteAlpha = silhouetteAlpha;
+    return true;
 }
 
 void Shadow::calculateProjectionData() {

@@ -35,6 +35,9 @@ namespace mud {
 // - In the fallback pass a blob shadow (not a projector, no buffer of its
 //   own) draws as a silhouette does: black by the texture's alpha.
 // - A shadow is appended to the frame's dynamic list once per frame.
+// - A character's own texture is drawn again only when its caster's
+//   silhouette key, the projection or the blur's options changed; a caster
+//   without a key is drawn every frame.
 class Shadow : public Renderable {
 public:
     static constexpr int TEXTURE_SIZE = 64;
@@ -115,6 +118,21 @@ public:
     bool inFallBackList;
     // The frame in which the dynamic list last took this shadow.
     int dynamicFrame;
+
+    // What the own texture was last drawn from. While the caster's key, the
+    // projection and the blur's options stand, the texture is kept and not
+    // drawn again.
+    struct TextureInputs {
+        uint64_t casterKey;
+        float view[16], projection[16];
+        int alpha, blurScale, blurRotation, size;
+        float silhouetteAlpha;
+    };
+    TextureInputs drawnFrom;
+    bool textureKept;
+
+private:
+    bool textureInputs(TextureInputs* in);
 };
 
 }  // namespace mud

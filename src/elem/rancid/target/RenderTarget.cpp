@@ -157,8 +157,12 @@ bool setRenderTarget(twig::SurfaceResource* s) {
     // clear colour.
     rancid_internals::loseEndSceneClear(w, h);
     if (s_renderTargetClearFirst) {
+        // The clear alone: the copy at the reset writes every texel the
+        // encoding here would have.
         GXSetCopyClear(toColorBytes(s_renderTargetClearColor), 0xFFFFFF);
-        copyToSurface(s, texFormatOf(s), true);
+        GXSetTexCopySrc(0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+        GXSetTexCopyDst(static_cast<uint16_t>(w), static_cast<uint16_t>(h), texFormatOf(s), 0);
+        GXCopyTex(nullptr, 1);
     }
     GXInvalidateTexAll();
     return true;
