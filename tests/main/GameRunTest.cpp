@@ -40,14 +40,15 @@ protected:
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
     // Runs the game with the arguments and the input script; the log and
-    // standard output come back.
+    // standard output come back. The guard against a hang is generous: a
+    // drawn run shares the machine with the other tests.
     GameRun run(const std::vector<std::string>& args, const std::string& input = "",
                 const char* disc = TANDREL_SAMPLE_DISC, const std::string& env = "") {
         std::string inputPath = folder + "/input.txt", logPath = folder + "/log.txt";
         std::ofstream(inputPath) << input;
         std::string cmd = "cd '" + folder + "' && env -u TANDREL_REALTIME TANDREL_DISC='" + disc +
                           "' TANDREL_LOG='" + logPath + "' TANDREL_INPUT='" + inputPath + "' " +
-                          env + " timeout 240 '" TANDREL_EXE "'";
+                          env + " timeout 600 '" TANDREL_EXE "'";
         for (const std::string& a : args) cmd += " '" + a + "'";
         cmd += " > out.txt 2>&1";
         GameRun r;
