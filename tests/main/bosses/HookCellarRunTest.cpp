@@ -7,7 +7,8 @@
 #include <string>
 
 // The built game plays the hook cellar headless twice with its playthrough
-// input: the boss is beaten, and both runs write the same state lines.
+// input: the boss is beaten, then the hallway's henchman, the squad is back
+// in the rooms, and both runs write the same state lines.
 #if defined(TANDREL_EXE) && defined(TANDREL_SAMPLE_DISC) && defined(TANDREL_TESTS_DIR)
 
 namespace {
@@ -18,7 +19,7 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-TEST(HookCellarRun, ThePlaythroughBeatsTheBossTheSameWayTwice) {
+TEST(HookCellarRun, ThePlaythroughBeatsTheBossAndTheHallwayTheSameWayTwice) {
     char dir[] = "/tmp/hookcellarrunXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string folder = dir;
@@ -30,7 +31,7 @@ TEST(HookCellarRun, ThePlaythroughBeatsTheBossTheSameWayTwice) {
         const std::string cmd = "cd '" + folder + "' && env -u TANDREL_REALTIME TANDREL_DISC='" +
                                 TANDREL_SAMPLE_DISC + "' TANDREL_INPUT='" + input +
                                 "' TANDREL_STATE='" + state + "' TANDREL_LOG='" + log +
-                                "' TANDREL_RESET_AFTER=2700 timeout 240 '" TANDREL_EXE
+                                "' TANDREL_RESET_AFTER=3300 timeout 240 '" TANDREL_EXE
                                 "' -norender loc/levels/hookcellar > out.txt 2>&1";
         const int s = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << readAll(folder + "/out.txt");
@@ -39,7 +40,12 @@ TEST(HookCellarRun, ThePlaythroughBeatsTheBossTheSameWayTwice) {
     }
     std::system(("rm -rf '" + folder + "'").c_str());
     EXPECT_NE(lines[0].find("level loc/levels/hookcellar"), std::string::npos);
-    EXPECT_NE(logs[0].find("qrm_boss: beaten"), std::string::npos) << logs[0];
+    const size_t boss = logs[0].find("qrm_boss: beaten");
+    const size_t hallway = logs[0].find("qrm_hallway: beaten");
+    EXPECT_NE(boss, std::string::npos) << logs[0];
+    ASSERT_NE(hallway, std::string::npos) << logs[0];
+    EXPECT_GT(hallway, boss);
+    EXPECT_NE(lines[0].find("level loc/levels/rooms"), std::string::npos) << lines[0];
     EXPECT_GT(lines[0].size(), 1000u);
     EXPECT_EQ(lines[0], lines[1]);
 }
