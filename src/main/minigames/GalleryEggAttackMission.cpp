@@ -113,21 +113,27 @@ bent::DispatchResult GalleryEggAttackMission::handleMove() {
     return -1;
 }
 
-float GalleryEggAttackMission::calculateThrowDistance() const {
-    const Critter* c = getCritter();
+float galleryThrowDistance(const Critter* c) {
     const Critter* target = getGalleryTargetCritter();
     if (c == nullptr || target == nullptr) return 0.0f;
     return std::sqrt(flatDistanceSquared(c->position, target->position));
 }
 
-bent::Vec3f GalleryEggAttackMission::calculateLaunchDirection(float) const {
-    const Critter* c = getCritter();
+bent::Vec3f galleryLaunchDirection(const Critter* c) {
     if (c == nullptr) return bent::Vec3f(0.0f, 1.0f, 0.0f);
     const Critter* target = getGalleryTargetCritter();
     if (target == nullptr) return c->orientation.transformYAxis();
     const bent::Vec3f d = target->position - c->position;
     const float len = std::sqrt(d.lengthSquared());
     return len > 0.0f ? d * (1.0f / len) : bent::Vec3f();
+}
+
+float GalleryEggAttackMission::calculateThrowDistance() const {
+    return galleryThrowDistance(getCritter());
+}
+
+bent::Vec3f GalleryEggAttackMission::calculateLaunchDirection(float) const {
+    return galleryLaunchDirection(getCritter());
 }
 
 bool GalleryEggAttackMission::eggFlight(const bent::Vec3f& start, const bent::Vec3f& aim,

@@ -14,6 +14,12 @@ class Critter;
 // throws and shooters ask for it without making a gallery.
 Critter* getGalleryTargetCritter();
 
+// The flat distance from the thrower to the gallery target (0 without
+// either), and the unit direction toward the target (the thrower's facing
+// without one, up without a thrower): what a throw at the target uses.
+float galleryThrowDistance(const Critter* thrower);
+bent::Vec3f galleryLaunchDirection(const Critter* thrower);
+
 // Whether the gallery target lies within range of the critter (not on
 // the range) and within angle radians of its facing; angle 0 (or no
 // target) sees nothing, pi or more all round.

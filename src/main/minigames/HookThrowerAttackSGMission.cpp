@@ -75,20 +75,11 @@ bent::DispatchResult HookThrowerAttackSGMission::handleMove() {
 }
 
 float HookThrowerAttackSGMission::calculateThrowDistance() const {
-    const Critter* c = getCritter();
-    const Critter* target = getGalleryTargetCritter();
-    if (c == nullptr || target == nullptr) return 0.0f;
-    return std::sqrt(flatDistanceSquared(c->position, target->position));
+    return galleryThrowDistance(getCritter());
 }
 
 bent::Vec3f HookThrowerAttackSGMission::calculateLaunchDirection(float) const {
-    const Critter* c = getCritter();
-    if (c == nullptr) return bent::Vec3f(0.0f, 1.0f, 0.0f);
-    const Critter* target = getGalleryTargetCritter();
-    if (target == nullptr) return c->orientation.transformYAxis();
-    const bent::Vec3f d = target->position - c->position;
-    const float len = std::sqrt(d.lengthSquared());
-    return len > 0.0f ? d * (1.0f / len) : bent::Vec3f();
+    return galleryLaunchDirection(getCritter());
 }
 
 void HookThrowerAttackSGMission::launchWeapon(float, mud::EffectHandle* handle) {
