@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,9 +25,10 @@ protected:
     BodyImportTest() { bodytest::initScratch(); }
     // The scene through a written file, as the disc builder reads it.
     gltf::GltfScene roundTrip(const gltf::GltfScene& s) {
-        fs::path p = fs::temp_directory_path() /
-                     ("figure_" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".body");
+        // A name of this process's own: CTest runs tests side by side.
+        static int made = 0;
+        fs::path p = fs::temp_directory_path() / ("figure_" + std::to_string(::getpid()) + "_" +
+                                                  std::to_string(made++) + ".body");
         std::string error;
         EXPECT_TRUE(gltf::writeGltf(s, p.string(), &error)) << error;
         gltf::GltfScene back;
