@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "elem/bent/math/RandomStream.h"
@@ -220,8 +221,11 @@ TEST_F(LeechLevelTest, AimingThePopperAtTheLeechesSavesTheAunt) {
     frames(5);
     game::LeechGameLevel* l = level();
     ASSERT_NE(l, nullptr);
-    // The leeches seen (the generator replaces the dead) and the shots.
-    std::set<game::Critter*> seen;
+    // The leeches seen (the generator replaces the dead) and the shots. A
+    // new leech may take a dead one's memory, so one is counted as new when
+    // it was not in the last tick's list or its hit points went up.
+    std::map<game::Critter*, int> last;
+    size_t born = 0;
     int shots = 0;
     for (int i = 0; i < 1200 && active() == "loc/levels/leechlake"; ++i) {
         mud::Camera* cam = l->getCamera();
@@ -229,9 +233,12 @@ TEST_F(LeechLevelTest, AimingThePopperAtTheLeechesSavesTheAunt) {
         game::Critter* nearest = nullptr;
         bent::Vec2f want;
         float best = 1e9f;
+        std::map<game::Critter*, int> now;
         for (game::Critter* c : game::Critter::getCritterList()) {
             if (c->species == nullptr || c->species->name != "leech") continue;
-            seen.insert(c);
+            const auto was = last.find(c);
+            if (was == last.end() || c->hitPoints > was->second) ++born;
+            now[c] = c->hitPoints;
             if (c->hitPoints <= 0 || cam == nullptr) continue;
             const bent::Quat4f q = cam->getOrient();
             bent::Vec3f v;
@@ -246,6 +253,7 @@ TEST_F(LeechLevelTest, AimingThePopperAtTheLeechesSavesTheAunt) {
                 want = at;
             }
         }
+        last.swap(now);
         shots = l->getShotsFired();
         bent::Vec2f stick(0, 0);
         bool onIt = false;
@@ -263,7 +271,7 @@ TEST_F(LeechLevelTest, AimingThePopperAtTheLeechesSavesTheAunt) {
         tick();
     }
     bent::sControllers[0].mainStick = bent::Vec2f(0, 0);
-    EXPECT_GE(seen.size(), 4u) << "the dead were replaced";
+    EXPECT_GE(born, 4u) << "the dead were replaced";
     EXPECT_GT(shots, 0);
     EXPECT_EQ(active(), "loc/levels/rooms");
     EXPECT_EQ(state("leech_result"), 1.0f) << "saved";
