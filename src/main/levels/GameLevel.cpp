@@ -495,14 +495,14 @@ void GameLevel::updateSwitchButton() {
 void GameLevel::updatePauseButton() {
     bent::ControllerState* pad = getGameController();
     const int b = BUTTON_PAUSE;
-    if (m_menuStack.empty() && letterBoxHeightFactor() == 0.0f && fadeComplete() &&
+    if (!m_menus.present() && letterBoxHeightFactor() == 0.0f && fadeComplete() &&
         pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && !(pad->buttons[BUTTON_CHEAT] > 0.0f))
         pushNewMenu(new MenuPause(false));
 }
 
 void GameLevel::updateSaveCountdown() {
     // The save after a level start waits for the fade and for no menu.
-    if (gSaveInNextLevel != 0 && fadeComplete() && m_menuStack.empty()) {
+    if (gSaveInNextLevel != 0 && fadeComplete() && !m_menus.present()) {
         m_saveCountdown = kSaveCountdownTicks;
         gSaveInNextLevel = 0;
     }

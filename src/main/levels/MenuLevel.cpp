@@ -191,8 +191,8 @@ void MenuLevel::handleFrontEndResult(int result) {
 
 void MenuLevel::updateTask() {
     scheduleNextFrame();
-    if (!m_menuStack.empty()) {
-        m_menuStack.back()->updateTask();
+    if (m_menus.present()) {
+        m_menus.active()->updateTask();
         return;
     }
     if (m_frontEnd != nullptr) handleFrontEndResult(m_frontEnd->update());
