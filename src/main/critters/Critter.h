@@ -131,6 +131,10 @@ public:
     float getMaxDistance() override;
     void renderSelf(int pass, const mud::RenderableInfo& info) override;
     void renderSelfShader(int pass, mud::GameShader* shader) override;
+    // What renderSelfShader draws: the world matrix, the body's bones and
+    // width, the shadow alpha, and the keys of the effects and critters
+    // attached (false when one of them cannot tell).
+    bool getSilhouetteKey(uint64_t* key) override;
     const bent::BoundingBox& getRenderExtents() const override { return renderExtents; }
     bool isACritter() override { return true; }
     bool receivesShadows() override { return true; }

@@ -203,6 +203,52 @@ void Critter::renderSelfShader(int pass, mud::GameShader* shader) {
     for (Critter* c : attachedCritters) c->renderSelfShader(pass, shader);
 }
 
+namespace {
+
+// FNV-1a over the bytes that make a silhouette.
+struct SilhouetteHash {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+bool Critter::getSilhouetteKey(uint64_t* key) {
+    *key = 0;
+    if (body == nullptr || body->getLODCount() <= 0) return true;  // nothing drawn
+    SilhouetteHash h;
+    h.add(body);
+    h.add(body->resource);
+    bent::Mat4f world;
+    getWorldMatrix(&world);
+    h.add(world);
+    h.add(alpha * nearFade);
+    h.add(bounds.isEmpty() ? 0.0f : bounds.max.x - bounds.min.x);
+    const int bones = body->getBoneCount();
+    for (int i = 0; i < bones; ++i) h.add(body->bones[i].world);
+    for (mud::Renderable* r : effectRenderables) {
+        uint64_t k = 0;
+        if (!r->getSilhouetteKey(&k)) return false;
+        h.add(r);
+        h.add(k);
+    }
+    for (Critter* c : attachedCritters) {
+        uint64_t k = 0;
+        if (!c->getSilhouetteKey(&k)) return false;
+        h.add(c);
+        h.add(k);
+    }
+    *key = h.h;
+    return true;
+}
+
 void Critter::recalcExtents() {
     const float r = getCollisionRadius();
     const float h = bodyZRadius();

@@ -484,5 +484,11 @@ void GXCopyTex(void* dest, uint8_t clear) {
         const uint32_t* texels = gx::texCopyTexels(&w, &h);
         if (w > 0 && h > 0) gx::encodeTexels(texels, w, h, s.texFormat, dest);
     }
+    if (dest) {
+        // Exactly the textures written lose their decoded texels.
+        const gx::TexCopy c = gx::texCopyOf();
+        if (c.w > 0 && c.h > 0)
+            gx::invalidateTexMemory(dest, gx::texLevelBytes(c.w, c.h, s.texFormat));
+    }
     if (clear) gx::clearRect(s, gx::clipRect(s.texSrc));
 }

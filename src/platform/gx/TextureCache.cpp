@@ -17,6 +17,9 @@ namespace {
 constexpr int kMaxLevels = 11;
 // Beyond this many decoded bytes the whole cache is dropped and rebuilt.
 constexpr size_t kCacheLimit = size_t(512) << 20;
+// Entries not used over this many GXInvalidateTexAll calls (a render
+// target makes four) are dropped, so freed textures do not pile up.
+constexpr uint32_t kUnusedInvalidations = 256;
 
 struct Key {
     uint32_t image, format, width, height, levels, tlutSlot, tlutFormat, tlutGen;
@@ -39,10 +42,16 @@ struct Entry {
     int width[kMaxLevels], height[kMaxLevels];
     int numLevels;
     uint32_t image, bytes;  // the memory it was decoded from
+    // That memory as it was decoded, and the GXInvalidateTexAll it was last
+    // found unchanged after: the texels outlive an invalidation (render
+    // targets make several a frame) while the memory stays the same.
+    std::vector<uint8_t> source;
+    uint32_t checkedAt;
 };
 
 // Bumped whenever a map's unit is worked out again.
 uint32_t s_unitGeneration = 1;
+uint64_t s_decodes = 0;
 
 struct MapState {
     GXTexObj obj;
@@ -61,6 +70,7 @@ struct State {
     uint8_t tlut[kTlutMemoryEntries * 2];
     TlutSlot slots[20];
     uint32_t genCounter;
+    uint32_t invalidations;
     size_t decodedBytes;
     std::unordered_map<Key, Entry, KeyHash> cache;
 };
@@ -89,9 +99,24 @@ void clearCache(State& s) {
     markAllDirty(s);
 }
 
+size_t entryBytes(const Entry& e) { return e.texels.size() * sizeof(uint32_t) + e.source.size(); }
+
 const Entry* decode(State& s, const Key& key, uint32_t tlutName) {
     auto it = s.cache.find(key);
-    if (it != s.cache.end()) return &it->second;
+    if (it != s.cache.end()) {
+        Entry& e = it->second;
+        if (e.checkedAt == s.invalidations) return &e;
+        const void* now = reinterpret_cast<const void*>(static_cast<uintptr_t>(e.image));
+        if (std::memcmp(e.source.data(), now, e.bytes) == 0) {
+            e.checkedAt = s.invalidations;
+            return &e;
+        }
+        // Written since it was decoded: decode again (no work in flight may
+        // still read the old texels).
+        rasterFinish();
+        s.decodedBytes -= entryBytes(e);
+        s.cache.erase(it);
+    }
     if (s.decodedBytes > kCacheLimit) {
         rasterFinish();
         clearCache(s);
@@ -113,6 +138,7 @@ const Entry* decode(State& s, const Key& key, uint32_t tlutName) {
     }
     e.bytes = bytes;
     e.texels.resize(texels);
+    e.checkedAt = s.invalidations;
 
     std::vector<uint8_t> palette;
     if (texIsIndexed(key.format)) {
@@ -127,12 +153,14 @@ const Entry* decode(State& s, const Key& key, uint32_t tlutName) {
         }
     }
     const uint8_t* src = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(key.image));
+    e.source.assign(src, src + bytes);
     for (int k = 0; k < e.numLevels; ++k) {
         decodeTexels(src, e.width[k], e.height[k], key.format, palette.data(), key.tlutFormat,
                      e.texels.data() + e.offset[k]);
         src += texLevelBytes(e.width[k], e.height[k], key.format);
     }
-    s.decodedBytes += texels * sizeof(uint32_t);
+    s.decodedBytes += entryBytes(e);
+    ++s_decodes;
     return &s.cache.emplace(key, std::move(e)).first->second;
 }
 
@@ -225,16 +253,28 @@ void TextureCache::loadTlut(uint32_t name, const void* entries, uint32_t format,
 
 void TextureCache::invalidateAll() {
     rasterFinish();
-    clearCache(state());
+    State& s = state();
+    // Entries are kept, to be compared with their memory on next use.
+    ++s.invalidations;
+    for (auto it = s.cache.begin(); it != s.cache.end();) {
+        if (s.invalidations - it->second.checkedAt > kUnusedInvalidations) {
+            s.decodedBytes -= entryBytes(it->second);
+            it = s.cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    markAllDirty(s);
 }
 
 void TextureCache::invalidateRange(uint32_t start, uint32_t bytes) {
+    rasterFinish();
     State& s = state();
     uint64_t end = static_cast<uint64_t>(start) + bytes;
     for (auto it = s.cache.begin(); it != s.cache.end();) {
         const Entry& e = it->second;
         if (e.image < end && start < static_cast<uint64_t>(e.image) + e.bytes) {
-            s.decodedBytes -= e.texels.size() * sizeof(uint32_t);
+            s.decodedBytes -= entryBytes(e);
             it = s.cache.erase(it);
         } else {
             ++it;
@@ -244,6 +284,8 @@ void TextureCache::invalidateRange(uint32_t start, uint32_t bytes) {
 }
 
 size_t TextureCache::decodedTextures() { return state().cache.size(); }
+
+uint64_t TextureCache::decodes() { return s_decodes; }
 
 uint32_t texUnitGeneration() { return s_unitGeneration; }
 

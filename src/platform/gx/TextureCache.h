@@ -7,8 +7,10 @@
 
 // The texture maps, palette (TLUT) memory and the decoded-texture cache
 // behind texUnit. Textures decode into RGBA8 levels the first time a map is
-// used, keyed by address, format, size, levels and palette contents, and
-// stay until GXInvalidateTexAll.
+// used, keyed by address, format, size, levels and palette contents. They
+// outlive GXInvalidateTexAll while their memory holds what they were
+// decoded from (compared on first use after it); a copy to texture drops
+// those it overwrites.
 namespace gx {
 
 // TLUT memory: 16 slots of 256 entries (GX_TLUT0..15), then 4 of 1024
@@ -24,6 +26,7 @@ public:
     static void invalidateAll();
     static void invalidateRange(uint32_t start, uint32_t bytes);
     static size_t decodedTextures();  // entries in the cache (tests)
+    static uint64_t decodes();        // textures decoded since start (tests)
 };
 
 // Whether [address, address + bytes) lies in main memory.

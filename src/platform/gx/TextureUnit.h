@@ -49,7 +49,7 @@ struct TexLevel {
 };
 
 // The texture loaded in one map, decoded on first use after GXLoadTexObj
-// and cached by address until GXInvalidateTexAll.
+// and cached by address while its memory stays the same.
 struct TexUnit {
     bool valid;
     int numLevels;
@@ -65,13 +65,14 @@ struct TexUnit {
 // Call it on the thread making the GX calls; the reference changes with the
 // next GXLoadTexObj, GXLoadTlut or GXInvalidateTexAll, so keep a copy for
 // deferred work. The texels stay until GXInvalidateTexAll (which first
-// calls rasterFinish) or invalidateTexMemory.
+// calls rasterFinish) or invalidateTexMemory; after GXInvalidateTexAll the
+// next use keeps them when their memory is unchanged.
 const TexUnit& texUnit(int map);
 // Changes whenever any unit may have changed (units equal otherwise).
 uint32_t texUnitGeneration();
 
 // Drops decoded textures whose memory overlaps [start, start + bytes)
-// (copies to texture call it: host texture caching has no size limit).
+// (copies to texture call it for the texels they write).
 void invalidateTexMemory(const void* start, uint32_t bytes);
 
 // One filtered sample at texture coordinates (s, t) (1.0 = the texture's

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "GXTestSupport.h"
+#include "platform/gx/Efb.h"
+#include "platform/gx/GX.h"
 #include "platform/gx/GXCallLog.h"
 #include "platform/gx/GXInternal.h"
 #include "platform/gx/TextureCache.h"
@@ -61,8 +64,8 @@ TEST_F(GXTexture, DecodesOnFirstUseAndKeepsTheCacheUntilInvalidated) {
     EXPECT_EQ(texel(GX_TEXMAP1, 0, 0, 0), a[0]);
     EXPECT_EQ(gx::TextureCache::decodedTextures(), 1u);
     GXInvalidateTexAll();
-    EXPECT_EQ(gx::TextureCache::decodedTextures(), 0u);
     EXPECT_EQ(texel(GX_TEXMAP1, 0, 0, 0), b[0]);
+    EXPECT_EQ(gx::TextureCache::decodedTextures(), 1u);  // decoded again in its place
 
     // The same memory read as another format is another texture.
     GXTexObj i8;
@@ -78,6 +81,74 @@ TEST_F(GXTexture, DecodesOnFirstUseAndKeepsTheCacheUntilInvalidated) {
 
     EXPECT_EQ(gx::countCalls("GXLoadTexObj"), 3);
     EXPECT_EQ(gx::countCalls("GXInvalidateTexAll"), 1);
+}
+
+// Render targets invalidate several times a frame: a texture whose memory
+// did not change keeps its decoded texels across GXInvalidateTexAll, one
+// written by a copy to texture (or by game code, then invalidated) is
+// decoded again, and the copy drops exactly the texture it overwrote.
+TEST_F(GXTexture, InvalidatesDecodeAgainOnlyTexturesWhoseMemoryChanged) {
+    gxtest::resetPass();
+    const uint32_t red = rgba(200, 0, 0, 255), green = rgba(0, 200, 0, 255);
+    const uint32_t blue = rgba(0, 0, 200, 255), grey = rgba(90, 90, 90, 255);
+    uint8_t* kept = mem;
+    uint8_t* copied = mem + 4096;
+    std::vector<uint32_t> texels(16, red);
+    gx::encodeTexels(texels.data(), 4, 4, GX_TF_RGBA8, kept);
+    texels.assign(16, green);
+    gx::encodeTexels(texels.data(), 4, 4, GX_TF_RGBA8, copied);
+    GXTexObj a, b;
+    GXInitTexObj(&a, kept, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXInitTexObj(&b, copied, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXLoadTexObj(&a, GX_TEXMAP0);
+    GXLoadTexObj(&b, GX_TEXMAP1);
+    const uint64_t first = gx::TextureCache::decodes();
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 1, 1), red);
+    EXPECT_EQ(texel(GX_TEXMAP1, 0, 1, 1), green);
+    EXPECT_EQ(gx::TextureCache::decodes(), first + 2);
+
+    GXInvalidateTexAll();
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 1, 1), red);
+    EXPECT_EQ(texel(GX_TEXMAP1, 0, 1, 1), green);
+    EXPECT_EQ(gx::TextureCache::decodes(), first + 2);
+
+    // A copy to texture over the second, with no invalidate after it.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) gx::efbPokeColor(x, y, blue);
+    GXSetTexCopySrc(0, 0, 4, 4);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, 0);
+    GXCopyTex(copied, 0);
+    EXPECT_EQ(texel(GX_TEXMAP1, 0, 2, 3), blue);
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 2, 3), red);
+    EXPECT_EQ(gx::TextureCache::decodes(), first + 3);
+    GXInvalidateTexAll();
+    EXPECT_EQ(texel(GX_TEXMAP1, 0, 2, 3), blue);
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 2, 3), red);
+    EXPECT_EQ(gx::TextureCache::decodes(), first + 3);
+
+    // Game code rewrites the first; the invalidate after it shows it.
+    texels.assign(16, grey);
+    gx::encodeTexels(texels.data(), 4, 4, GX_TF_RGBA8, kept);
+    GXInvalidateTexAll();
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 0, 0), grey);
+    EXPECT_EQ(texel(GX_TEXMAP1, 0, 0, 0), blue);
+    EXPECT_EQ(gx::TextureCache::decodes(), first + 4);
+    EXPECT_EQ(gx::TextureCache::decodedTextures(), 2u);
+}
+
+// Textures unused over many invalidates are let go.
+TEST_F(GXTexture, TexturesUnusedOverManyInvalidatesAreDropped) {
+    std::vector<uint32_t> texels(16, rgba(1, 2, 3, 4));
+    gx::encodeTexels(texels.data(), 4, 4, GX_TF_RGBA8, mem);
+    GXTexObj obj;
+    GXInitTexObj(&obj, mem, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 0, 0), texels[0]);
+    for (int i = 0; i < 100; ++i) GXInvalidateTexAll();
+    EXPECT_EQ(gx::TextureCache::decodedTextures(), 1u);
+    for (int i = 0; i < 1000; ++i) GXInvalidateTexAll();
+    EXPECT_EQ(gx::TextureCache::decodedTextures(), 0u);
+    EXPECT_EQ(texel(GX_TEXMAP0, 0, 0, 0), texels[0]);
 }
 
 TEST_F(GXTexture, DecodesMipLevelsFromTheirPaddedOffsets) {
