@@ -15,11 +15,13 @@
 
 namespace game {
 
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name) {
+mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name, LocalNonLocator local) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     if (graph != nullptr)
-        if (mud::Node* n = graph->getShapeNodeByName(name))
-            if (mud::LocatorNode* l = n->isLocatorNode()) return l;
+        if (mud::Node* n = graph->getShapeNodeByName(name)) {
+            mud::LocatorNode* l = n->isLocatorNode();
+            if (l != nullptr || local == LocalNonLocator::Answers) return l;
+        }
     mud::Node* n = mud::g_sim != nullptr ? mud::g_sim->getShapeNodeByName(name) : nullptr;
     return n != nullptr ? n->isLocatorNode() : nullptr;
 }

@@ -34,11 +34,11 @@ extern "C" {
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/menu/MenuTask.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/DiscCover.h"
 #include "main/services/ElapsedTicks.h"
-#include "main/shell/GameLoop.h"
 #include "main/ui/HelpText.h"
-#include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 
 namespace game {

@@ -21,9 +21,9 @@
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/DiscCover.h"
 #include "main/services/Localization.h"
 #include "main/services/TitleOptions.h"
-#include "main/shell/GameLoop.h"
 
 namespace game {
 

@@ -27,8 +27,8 @@ extern "C" {
 #include "main/script/PlaySoundTask.h"
 #include "main/services/ScriptScheduler.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGameMenu.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/SaveGameMenu.h"
 
 namespace game {
 

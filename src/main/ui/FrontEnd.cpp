@@ -22,11 +22,12 @@
 #include "main/services/CheckResetTask.h"
 #include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGameMenu.h"
+#include "main/ui/CardStatusPages.h"
 #include "main/ui/FrontEndOptions.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuBonus.h"
 #include "main/ui/MenuWorldMap.h"
+#include "main/ui/SaveGameMenu.h"
 #include "main/ui/pages/FourPosSlider.h"
 #include "main/ui/pages/LabelledButton.h"
 #include "main/ui/pages/ProgressDisplay.h"
@@ -1106,30 +1107,6 @@ void FrontEnd::newGame(bool afterFormat) {
 
 bool FrontEnd::newGameProblemPage(CardStatus status) {
     switch (status) {
-        case CARD_STATUS_NO_ROOM:
-            setCurrentPage(PAGE_NO_SPACE);
-            return true;
-        case CARD_STATUS_NO_CARD:
-            setCurrentPage(PAGE_NO_CARDS);
-            return true;
-        case CARD_STATUS_BROKEN:
-            setCurrentPage(PAGE_FORMAT_CARD);
-            return true;
-        case CARD_STATUS_OTHER_DEVICE:
-            setCurrentPage(PAGE_STRANGE_DEVICE);
-            return true;
-        case CARD_STATUS_WRONG_REGION:
-            setCurrentPage(PAGE_WRONG_REGION);
-            return true;
-        case CARD_STATUS_READ_FAILED:
-            setCurrentPage(PAGE_BAD_SAVEGAME);
-            return true;
-        case CARD_STATUS_IO_ERROR:
-            setCurrentPage(PAGE_BROKEN_CARD);
-            return true;
-        case CARD_STATUS_DAMAGED:
-            setCurrentPage(PAGE_CORRUPT);
-            return true;
         case CARD_STATUS_FOUND:
         case CARD_STATUS_NO_FILE:
         case CARD_STATUS_COMPLETED:
@@ -1138,7 +1115,7 @@ bool FrontEnd::newGameProblemPage(CardStatus status) {
         default:
             // Any other failure says so rather than leaving the player
             // waiting.
-            setCurrentPage(PAGE_FAILED);
+            setCurrentPage(cardStatusPage(status, CARD_PAGES_FRONT_END));
             return true;
     }
 }

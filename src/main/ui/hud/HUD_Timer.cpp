@@ -2,7 +2,7 @@
 
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/GameLoop.h"
+#include "main/services/DiscCover.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/Hud_TimerItem.h"

@@ -9,9 +9,9 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/GameController.h"
+#include "main/menu/MenuTask.h"
+#include "main/menu/PausableMenuTask.h"
 #include "main/ui/MenuPause.h"
-#include "main/ui/MenuTask.h"
-#include "main/ui/PausableMenuTask.h"
 
 namespace {
 
@@ -290,6 +290,7 @@ protected:
             s_stack->push_back(m);
             return true;
         };
+        hooks.makePauseMenu = []() -> game::MenuTask* { return new game::MenuPause(true); };
         game::setMenuLevelHooks(hooks);
         stack.push_back(pausable);
     }
