@@ -46,6 +46,7 @@ extern "C" {
 #include "main/content/Breakable.h"
 #include "main/content/CritterGeneratorNode.h"
 #include "main/content/GameNodeTypes.h"
+#include "main/content/TandrelLevelSwitchNode.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnim.h"
 #include "main/critters/CritterFeatures.h"
@@ -60,7 +61,6 @@ extern "C" {
 #include "main/inventions/Inventory.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/BaseLevel.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "main/menu/MenuTask.h"
@@ -75,6 +75,7 @@ extern "C" {
 #include "main/script/LuaScriptBindings.h"
 #include "main/services/CheckResetTask.h"
 #include "main/services/DiscCover.h"
+#include "main/services/LevelEntry.h"
 #include "main/services/LoadingScreen.h"
 #include "main/services/Localization.h"
 #include "main/services/Taunt.h"
@@ -283,6 +284,10 @@ void gameInit() {
     game::registerMiniGameHudHooks();
     game::registerMiniGameMissions();
     game::MenuPause::s_createPuzzleMenu = game::createPuzzleMenu;
+    game::TandrelLevelSwitchNode::s_switchPending = [](const char* level, const char* locator) {
+        if (game::BaseLevel::activeLevel != nullptr)
+            game::BaseLevel::activeLevel->onLevelSwitchPending(level, locator);
+    };
     game::registerShootingGalleryMissions();
     mud::registerSynchronousErrorCallback(callDisplayDiscCoverErrorMessage);
     mud::registerSynchronousErrorRecoveredCallback(recoverFromDisplayDiscCoverErrorMessage);
