@@ -8,12 +8,20 @@
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
 
 namespace game {
+
+mud::Node* platformOwner(const mud::Platform* platform) {
+    return platform != nullptr && platform->handler != nullptr
+               ? static_cast<mud::PlatformNode*>(platform->handler)
+               : nullptr;
+}
 
 mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name, LocalNonLocator local) {
     if (name == nullptr || name[0] == '\0') return nullptr;

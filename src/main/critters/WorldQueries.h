@@ -4,7 +4,9 @@
 
 namespace mud {
 class LocatorNode;
+class Node;
 class NodeGraph;
+class Platform;
 class Thing;
 }  // namespace mud
 
@@ -27,6 +29,11 @@ enum class LocalNonLocator {
     // the script's own graph names or to nothing).
     Answers,
 };
+
+// The node that made a platform: every platform of the game is made by a
+// platform node, which handles its messages. Null for a null platform or
+// one without a handler.
+mud::Node* platformOwner(const mud::Platform* platform);
 
 // The locator of that name: the local graph's shape node when it is a
 // locator, else the simulation's (the level graph, then the live effect
