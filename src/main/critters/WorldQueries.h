@@ -30,6 +30,10 @@ enum class LocalNonLocator {
     Answers,
 };
 
+// The custom attribute of a platform that answers the action button only
+// to a child on stilts (and then only to one).
+constexpr char kActionableByStilts[] = "tandrelActionableByStilts";
+
 // The node that made a platform: every platform of the game is made by a
 // platform node, which handles its messages. Null for a null platform or
 // one without a handler.
