@@ -12,6 +12,10 @@ namespace runninglevel {
 
 bool inCutScene() { return s_hooks.inCutScene != nullptr && s_hooks.inCutScene(); }
 
+void setCutScene(bool on) {
+    if (s_hooks.setCutScene != nullptr) s_hooks.setCutScene(on);
+}
+
 bool controllerPaused() {
     return s_hooks.controllerPaused != nullptr && s_hooks.controllerPaused();
 }

@@ -9,6 +9,8 @@ class GameLevel;
 // running (false, or nothing done).
 struct LevelHooks {
     bool (*inCutScene)() = nullptr;
+    // A script begins (true) or ends a cut scene.
+    void (*setCutScene)(bool on) = nullptr;
     bool (*controllerPaused)() = nullptr;
     // Holds the player's pad still for that many ticks.
     void (*pauseController)(int ticks) = nullptr;
@@ -24,6 +26,7 @@ void setLevelHooks(const LevelHooks& hooks);
 namespace runninglevel {
 constexpr int kPuzzlePieces = 32;
 bool inCutScene();
+void setCutScene(bool on);
 bool controllerPaused();
 void pauseController(int ticks);
 bool puzzlePieceCollected(int index);

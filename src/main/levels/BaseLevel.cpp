@@ -113,6 +113,9 @@ void installLevelHooks() {
     hooks.inCutScene = [] {
         return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->m_cutScene != 0;
     };
+    hooks.setCutScene = [](bool on) {
+        if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->m_cutScene = on ? 1 : 0;
+    };
     hooks.controllerPaused = [] {
         return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantControllerPaused();
     };
