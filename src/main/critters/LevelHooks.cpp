@@ -40,6 +40,16 @@ void playerSwitched(GameLevel* level) {
     if (level != nullptr && s_hooks.playerSwitched != nullptr) s_hooks.playerSwitched(level);
 }
 
+int puzzleType() { return s_hooks.puzzleType != nullptr ? s_hooks.puzzleType() : 0; }
+
+bool gamePaused() { return s_hooks.gamePaused != nullptr && s_hooks.gamePaused(); }
+
+const char* levelName() { return s_hooks.levelName != nullptr ? s_hooks.levelName() : nullptr; }
+
+void render(float dt) {
+    if (s_hooks.render != nullptr) s_hooks.render(dt);
+}
+
 }  // namespace runninglevel
 
 }  // namespace game

@@ -20,6 +20,12 @@ struct LevelHooks {
     void (*activatePickupMenu)(const char* effectPath, const char* component) = nullptr;
     // The squad's owning level hears that the player switched child.
     void (*playerSwitched)(GameLevel* level) = nullptr;
+    // The running level's puzzle type (0: none), whether it keeps the game
+    // paused, its name, and a frame of it drawn while a card is waited on.
+    int (*puzzleType)() = nullptr;
+    bool (*gamePaused)() = nullptr;
+    const char* (*levelName)() = nullptr;
+    void (*render)(float dt) = nullptr;
 };
 void setLevelHooks(const LevelHooks& hooks);
 
@@ -33,6 +39,11 @@ bool puzzlePieceCollected(int index);
 void collectPuzzlePiece(int index);
 void activatePickupMenu(const char* effectPath, const char* component);
 void playerSwitched(GameLevel* level);
+int puzzleType();
+bool gamePaused();
+// Null with no level running.
+const char* levelName();
+void render(float dt);
 }  // namespace runninglevel
 
 }  // namespace game

@@ -134,6 +134,18 @@ void installLevelHooks() {
         if (GameLevel* level = activeGameLevel()) level->activatePickupMenu(effectPath, component);
     };
     hooks.playerSwitched = [](GameLevel* level) { level->notifyPlayerSwitch(); };
+    hooks.puzzleType = [] {
+        return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->puzzleType() : 0;
+    };
+    hooks.gamePaused = [] {
+        return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantGamePaused();
+    };
+    hooks.levelName = []() -> const char* {
+        return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->getName() : nullptr;
+    };
+    hooks.render = [](float dt) {
+        if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->render(dt);
+    };
     setLevelHooks(hooks);
 }
 

@@ -18,7 +18,7 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/resdata/SoundDataResource.h"
 #include "main/critters/GameController.h"
-#include "main/levels/BaseLevel.h"
+#include "main/critters/LevelHooks.h"
 #include "main/services/CheckResetTask.h"
 #include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
@@ -288,8 +288,8 @@ void FrontEnd::gotoCreditsPage() {
 }
 
 int FrontEnd::updateWorldMap(Page*) {
-    BaseLevel* level = BaseLevel::activeLevel;
-    if (level != nullptr && level->getActiveMenu() != nullptr) return 0;
+    const MenuLevelHooks& hooks = menuLevelHooks();
+    if (hooks.activeMenu != nullptr && hooks.activeMenu() != nullptr) return 0;
     gotoExtraPage();
     return 0;
 }
@@ -1033,8 +1033,7 @@ void FrontEnd::buildSlotPage(unsigned index) {
 void FrontEnd::drawWaitFrame(void* context) {
     auto* fe = static_cast<FrontEnd*>(context);
     if (ProgressDisplay* wisp = fe->getProgressDisplay(fe->getCurrentPage())) wisp->update();
-    if (BaseLevel* level = BaseLevel::activeLevel)
-        level->render(2.0f * mud::g_secondsPerUpdateTick);
+    runninglevel::render(2.0f * mud::g_secondsPerUpdateTick);
 }
 
 ProgressDisplay* FrontEnd::getProgressDisplay(unsigned page) const {
