@@ -370,4 +370,19 @@ TEST_F(PausableTest, WithoutALevelToTakeThePauseMenuNothingIsSwapped) {
     EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
 }
 
+// A level that takes menus but no pause menu to make: nothing is pushed
+// and the schedulers stay as they were.
+TEST_F(PausableTest, WithoutAPauseMenuToMakeNothingIsSwapped) {
+    game::MenuLevelHooks hooks = game::menuLevelHooks();
+    hooks.makePauseMenu = nullptr;
+    game::setMenuLevelHooks(hooks);
+    scope.frame(3);
+    pressPause();
+    scope.frame();
+    EXPECT_EQ(stack.size(), 1u);
+    EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
+    scope.frame(2);
+    EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
+}
+
 }  // namespace
