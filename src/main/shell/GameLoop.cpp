@@ -274,7 +274,8 @@ void gameInit() {
     registerInventionTypes();
     game::registerMenuLevelHooks();
     {
-        // The loading screen and the save menu live up here with the shell.
+        // The loading screen, the save menu and the pause menu are made above
+        // the menu core.
         game::MenuLevelHooks hooks = game::menuLevelHooks();
         hooks.loadingProgress = loadingLevelProgress;
         hooks.openSaveMenu = [] { saveData(false, nullptr); };
