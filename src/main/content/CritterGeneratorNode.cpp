@@ -169,6 +169,30 @@ bool CritterGeneratorNode::chooseSpecies(const char* kind, Species** out) const 
 
 bool CritterGeneratorNode::init(const mud::NodeParams* params) {
     if (!mud::DagNode::init(params)) return false;
+    const int32_t count = checkRecord();
+    if (!setUpCounts(params, count)) return false;
+    // What a restored state counted alive is not made again.
+    if (numAttributes() > NUM_ALIVE) attributes[NUM_ALIVE] = 0.0f;
+    if (mud::g_sim != nullptr && mud::g_sim->gameScheduler != nullptr) {
+        setScheduler(mud::g_sim->gameScheduler);
+        setBucket(4);
+    }
+
+    const char* kind = getKind();
+    if (mud::AICookie::isCookieName(kind)) return initCookies(kind);
+    if (startsWith(kind, "path:")) {
+        initPath(kind);
+        return true;
+    }
+    if (startsWith(kind, "item:")) {
+        itemIndex = ++sNextIndex;
+        item.reset();
+        return true;
+    }
+    return initCritters(params, kind);
+}
+
+int32_t CritterGeneratorNode::checkRecord() const {
     // The common check reaches only the locator's part of the record.
     const size_t recordBytes = mud::NodeResourceCheck::extentFrom(record->bytes());
     if (recordBytes != 0 && recordBytes < kRecordSize)
@@ -187,6 +211,10 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         if (count > 0 && mud::NodeResourceCheck::extentFrom(points) / 12 < size_t(count))
             bent::die("critterGenerator node \"%s\": its %d points run outside", name(), count);
     }
+    return count;
+}
+
+bool CritterGeneratorNode::setUpCounts(const mud::NodeParams* params, int32_t count) {
     if (liveCounts == nullptr) {
         arrays = params->allocator;
         if (arrays == nullptr) return false;
@@ -197,54 +225,42 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
     } else if (count < numPoints) {
         numPoints = count;
     }
-    // What a restored state counted alive is not made again.
-    if (numAttributes() > NUM_ALIVE) attributes[NUM_ALIVE] = 0.0f;
-    if (mud::g_sim != nullptr && mud::g_sim->gameScheduler != nullptr) {
-        setScheduler(mud::g_sim->gameScheduler);
-        setBucket(4);
-    }
+    return true;
+}
 
-    const char* kind = getKind();
-    if (mud::AICookie::isCookieName(kind)) {
-        if (numAttributes() > ENABLE) attributes[ENABLE] = 0.0f;
-        cookieJar = mud::g_sim != nullptr ? mud::g_sim->aiCookieJar : nullptr;
-        if (cookieJar == nullptr || numPoints == 0 || cookies != nullptr) return true;
-        cookies = bent::allocArray<mud::AICookie*>(*arrays, static_cast<unsigned>(numPoints));
-        if (cookies == nullptr) return false;
-        for (int i = 0; i < numPoints; ++i) {
-            mud::AICookie* c = cookieJar->makeCookie(kind, i);
-            if (c == nullptr) continue;
-            c->setPosition(getPathPoint(i));
-            cookies[cookieCount++] = c;
-        }
-        return true;
+bool CritterGeneratorNode::initCookies(const char* kind) {
+    if (numAttributes() > ENABLE) attributes[ENABLE] = 0.0f;
+    cookieJar = mud::g_sim != nullptr ? mud::g_sim->aiCookieJar : nullptr;
+    if (cookieJar == nullptr || numPoints == 0 || cookies != nullptr) return true;
+    cookies = bent::allocArray<mud::AICookie*>(*arrays, static_cast<unsigned>(numPoints));
+    if (cookies == nullptr) return false;
+    for (int i = 0; i < numPoints; ++i) {
+        mud::AICookie* c = cookieJar->makeCookie(kind, i);
+        if (c == nullptr) continue;
+        c->setPosition(getPathPoint(i));
+        cookies[cookieCount++] = c;
     }
+    return true;
+}
+
+void CritterGeneratorNode::initPath(const char* kind) {
     if (startsWith(kind, "path:navigation")) {
         NavigationPath* path = new NavigationPath;
         fillPath(*this, path);
         createNavSystem()->addPath(path);
-        return true;
-    }
-    if (startsWith(kind, "path:pimmet")) {
+    } else if (startsWith(kind, "path:pimmet")) {
         PimmetNavigationPath* path = new PimmetNavigationPath;
         fillPath(*this, path);
         path->node = this;
         createPimmetNavSystem()->addPath(path);
-        return true;
-    }
-    if (startsWith(kind, "path:camnavigation")) {
+    } else if (startsWith(kind, "path:camnavigation")) {
         addCamNavigationPath(*this, this);
-        return true;
-    }
-    if (startsWith(kind, "path:")) {
+    } else {
         registerAIPath(kind + 5);
-        return true;
     }
-    if (startsWith(kind, "item:")) {
-        itemIndex = ++sNextIndex;
-        item.reset();
-        return true;
-    }
+}
+
+bool CritterGeneratorNode::initCritters(const mud::NodeParams* params, const char* kind) {
     if (!chooseSpecies(kind, &species)) return false;
     if (species == nullptr) return true;
     twig::CellSet own = getCells();
@@ -254,6 +270,7 @@ bool CritterGeneratorNode::init(const mud::NodeParams* params) {
         cell = *params->cells.begin();
     else
         cell = twig::CellID{0};
+    // The critters a restored state counted at each point.
     for (int point = 0; point < numPoints; ++point)
         for (int k = 0; k < liveCounts[static_cast<size_t>(point)]; ++k)
             emitNoCount(point, nullptr);

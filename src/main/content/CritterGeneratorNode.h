@@ -137,6 +137,16 @@ public:
     bent::VAllocator* arrays = nullptr;
 
 private:
+    // init's phases: the record checked (fatal when it lies outside its
+    // resource; gives the point count), the per-point counts, then by kind.
+    int32_t checkRecord() const;
+    bool setUpCounts(const mud::NodeParams* params, int32_t count);
+    bool initCookies(const char* kind);
+    // Any "path:" kind: a navigation, youngest-child or camera path, or a
+    // named AI path.
+    void initPath(const char* kind);
+    bool initCritters(const mud::NodeParams* params, const char* kind);
+
     bent::Vec3f localPoint(int i) const;
     bool chooseSpecies(const char* kind, Species** out) const;
     // maxAlive or maxGenerated as a whole count.

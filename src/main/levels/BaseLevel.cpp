@@ -166,11 +166,7 @@ BaseLevel::~BaseLevel() {
     if (mud::g_sim != nullptr) mud::g_sim->signals->cameraFlags = 0;
     rancid::clearQueuedDebugLines();
     mud::clearDebugData();
-    while (!m_menuStack.empty()) {
-        MenuTask* top = m_menuStack.back();
-        m_menuStack.pop_back();
-        delete top;
-    }
+    m_menus.clear();
     deleteDiskIcon(m_diskIcon);
     disableAllHelpTexts();
     if (activeLevel == this) activeLevel = nullptr;
@@ -203,7 +199,7 @@ bool BaseLevel::fadeComplete() {
 bool BaseLevel::wantGamePaused() {
     if (m_cheatHandler.inMenu()) return true;
     if (helpTextWantsGamePaused()) return true;
-    if (!m_menuStack.empty()) return true;
+    if (m_menus.present()) return true;
     if (discCoverOpened != 0) return true;
     return gResetPending != 0;
 }
@@ -278,11 +274,7 @@ void BaseLevel::runScheduler(int ticks) {
         onCoverOpen();
     }
 
-    while (!m_menuStack.empty() && m_menuStack.back()->isDone()) {
-        MenuTask* top = m_menuStack.back();
-        m_menuStack.pop_back();
-        delete top;
-    }
+    m_menus.popFinished();
 }
 
 void BaseLevel::updateTask() {
@@ -311,7 +303,7 @@ void BaseLevel::onFirstRender() {
 
 void BaseLevel::onFinalRender() {
     rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
-    if (!m_menuStack.empty()) drawMenuOverlay(*this, m_menuStack.back());
+    if (m_menus.present()) drawMenuOverlay(*this, m_menus.active());
     rancid::drawQueuedDebugLines();
     mud::renderDebugData();
     drawScreenOverlays();
@@ -389,9 +381,7 @@ void BaseLevel::reloadCurrentLevel(int clearData) {
     postLevelSwitch(mud::g_sim != nullptr ? mud::g_sim->levelName : m_name, "");
 }
 
-void BaseLevel::pushNewMenu(MenuTask* menu) {
-    if (menu != nullptr) m_menuStack.push_back(menu);
-}
+void BaseLevel::pushNewMenu(MenuTask* menu) { m_menus.push(menu); }
 
 void registerMenuLevelHooks() {
     MenuLevelHooks hooks;

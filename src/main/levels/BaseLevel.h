@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "elem/bent/core/Scheduler.h"
 #include "elem/mud/world/LevelSwitchRequest.h"
+#include "main/levels/LevelMenuStack.h"
 #include "main/services/SaveGameLevel.h"
 #include "main/ui/CheatHandler.h"
 
@@ -24,7 +24,7 @@ class MenuTask;
 class UIQuad;
 
 // Base of every level: a task on the game scheduler that the game loop
-// creates through the LevelType factories and drives directly. It owns the
+// creates through the LevelType factories and drives directly. It holds the
 // level's menu stack, decides each tick whether the game is paused, runs the
 // game scheduler, draws the overlays that lie over every level and posts
 // level switches.
@@ -45,7 +45,7 @@ public:
     // input. A button without an injected value that is held is taken
     // (acknowledged), so no press leaks out of a pause as a new one.
     virtual void handleControllerPause();
-    virtual bool isMenuPresent() { return !m_menuStack.empty(); }
+    virtual bool isMenuPresent() { return m_menus.present(); }
     virtual void onCoverOpen() {}
     void load(bent::BitUnpacker* unpacker) override;
     virtual void start(const char* locator, bool restart);
@@ -76,7 +76,7 @@ public:
     // A null menu is ignored; otherwise it becomes the top.
     void pushNewMenu(MenuTask* menu) override;
 
-    MenuTask* getActiveMenu() const { return m_menuStack.empty() ? nullptr : m_menuStack.back(); }
+    MenuTask* getActiveMenu() const { return m_menus.active(); }
     bool isCheatMenuUp() const { return m_cheatHandler.cheatingActive(); }
     CheatHandler& getCheatHandler() { return m_cheatHandler; }
     // The levels entry's puzzlepiecetype, an integer; 0 by default.
@@ -116,7 +116,7 @@ protected:
 
     char m_name[LevelSwitchRequest::kNameSize];
     char m_musicTheme[LevelSwitchRequest::kNameSize];
-    std::deque<MenuTask*> m_menuStack;
+    LevelMenuStack m_menus;
     std::vector<mud::EffectGraph*> m_parkedGraphs;
     // Where each freeze's layer starts in m_parkedGraphs.
     std::vector<size_t> m_parkedLayers;

@@ -194,36 +194,42 @@ void GameLevel::load(bent::BitUnpacker* unpacker) {
     // The level's item generators number their items from 1.
     resetPuzzlePieceCount();
 
+    const int pool = static_cast<int>(stateOr("* CellEntry pool size", kCellEntryPoolSize));
+    setUpWorld(unpacker,
+               {"Level", "level", pool > 0 && pool <= 100000 ? pool : kCellEntryPoolSize, true});
+    Targeter::getGlobalTargeter()->init(sim->gameScheduler, 5.0f);
+}
+
+void GameLevel::setUpWorld(bent::BitUnpacker* unpacker, const WorldSetUp& how) {
+    mud::Sim* sim = mud::g_sim;
     const twig::LevelResource* level = mud::findResource<twig::LevelResource>(m_name);
     const char* file = entryString("levelFile", m_name);
     if (level == nullptr) level = mud::findResource<twig::LevelResource>(file);
     if (level == nullptr)
-        bent::die("Level %s: no level resource under \"%s\" or its levelFile \"%s\".", m_name,
-                  m_name, file);
+        bent::die("%s %s: no %s resource under \"%s\" or its levelFile \"%s\".", how.title, m_name,
+                  how.resourceWord, m_name, file);
     m_levelResource = level;
 
-    const int pool = static_cast<int>(stateOr("* CellEntry pool size", kCellEntryPoolSize));
-    sim->renderer->initializeRenderer(level,
-                                      pool > 0 && pool <= 100000 ? pool : kCellEntryPoolSize);
+    sim->renderer->initializeRenderer(level, how.cellEntries);
     sim->sleepHandler = SleepHandler::make();
     sim->aiCookieJar = mud::AICookieJar::make();
-
     if (const twig::NodeGraphResource* nodes = level->getNodeGraph()) {
         mud::NodeGraph* graph = new mud::NodeGraph(sim->gameScheduler, 4);
         sim->levelGraph = graph;
         if (!graph->init(nodes, unpacker, twig::CellSet(), nullptr, sim->highPriEffectAllocator))
-            bent::die("Level %s: its node graph could not be built.", m_name);
+            bent::die("%s %s: its node graph could not be built.", how.title, m_name);
     }
-    nav::Mesh::setup(level->getNavMeshData());
-    makeSpecialCells(true);
+    if (how.played) nav::Mesh::setup(level->getNavMeshData());
+    makeSpecialCells(how.played);
     sim->renderer->initializeGraph(level);
     if (level->getCollisionSection() != nullptr) mud::mapCreate(level->getCollisionSection());
-    createNavSystem()->buildMap();
-    createPimmetNavSystem()->buildMap();
+    if (how.played) {
+        createNavSystem()->buildMap();
+        createPimmetNavSystem()->buildMap();
+    }
     if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
     for (size_t i = 0; i < sim->liveEffectGraphs.size(); ++i)
         sim->liveEffectGraphs[i]->updateNodegraph();
-    Targeter::getGlobalTargeter()->init(sim->gameScheduler, 5.0f);
 }
 
 // --- start ------------------------------------------------------------------
@@ -495,14 +501,14 @@ void GameLevel::updateSwitchButton() {
 void GameLevel::updatePauseButton() {
     bent::ControllerState* pad = getGameController();
     const int b = BUTTON_PAUSE;
-    if (m_menuStack.empty() && letterBoxHeightFactor() == 0.0f && fadeComplete() &&
+    if (!m_menus.present() && letterBoxHeightFactor() == 0.0f && fadeComplete() &&
         pad->buttons[b] > 0.0f && pad->acknowledged[b] == 0 && !(pad->buttons[BUTTON_CHEAT] > 0.0f))
         pushNewMenu(new MenuPause(false));
 }
 
 void GameLevel::updateSaveCountdown() {
     // The save after a level start waits for the fade and for no menu.
-    if (gSaveInNextLevel != 0 && fadeComplete() && m_menuStack.empty()) {
+    if (gSaveInNextLevel != 0 && fadeComplete() && !m_menus.present()) {
         m_saveCountdown = kSaveCountdownTicks;
         gSaveInNextLevel = 0;
     }

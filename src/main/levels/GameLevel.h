@@ -124,6 +124,21 @@ protected:
     float m_lastSwitchTrigger;
     CritterLink m_madeInvulnerable;
 
+    // How a level's world is built: the words that begin its fatal
+    // messages and name its resource in them, its renderer's cell entries,
+    // and whether it is played (navigation and the heads-up cell).
+    struct WorldSetUp {
+        const char* title;
+        const char* resourceWord;
+        int cellEntries;
+        bool played;
+    };
+    // Finds the level resource by the level's name, then by its levelFile
+    // (fatal without either), and builds its world: renderer, sleep handler,
+    // marker jar, node graph (fatal when it cannot be built), special cells,
+    // collision map, and for a played level the navigation; then updates
+    // the node graphs once.
+    void setUpWorld(bent::BitUnpacker* unpacker, const WorldSetUp& how);
     // The heads-up cell (withHud) and the menu cell, where the globals hold
     // none yet.
     void makeSpecialCells(bool withHud);

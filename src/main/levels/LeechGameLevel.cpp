@@ -93,7 +93,7 @@ void LeechGameLevel::onBeforeUpdate() {
 void LeechGameLevel::processPuzzleInput() {
     bent::ControllerState* pad = getGameController();
     if (pad == nullptr) return;
-    if (m_menuStack.empty() && fadeComplete() &&
+    if (!m_menus.present() && fadeComplete() &&
         mud::GameStateVar("ignoreController").get() == 0.0f && fresh(pad, BUTTON_PAUSE) &&
         !down(pad, BUTTON_CHEAT))
         pushNewMenu(new MenuPause(false));

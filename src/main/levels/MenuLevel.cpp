@@ -2,17 +2,13 @@
 
 #include <cstring>
 
-#include "elem/bent/core/Die.h"
 #include "elem/mud/camera/CameraStack.h"
-#include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/render/Renderer.h"
-#include "elem/mud/resource/FindResource.h"
 #include "elem/mud/sound/AudioBus.h"
 #include "elem/mud/ui/ScreenSpace.h"
-#include "elem/mud/world/Map.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimSignals.h"
 #include "elem/rancid/frame/Rancid.h"
@@ -88,30 +84,8 @@ MenuLevel::~MenuLevel() {
 
 void MenuLevel::load(bent::BitUnpacker* unpacker) {
     BaseLevel::load(unpacker);
-    mud::Sim* sim = mud::g_sim;
-    if (sim == nullptr) return;
-    const twig::LevelResource* level = mud::findResource<twig::LevelResource>(m_name);
-    const char* file = entryString("levelFile", m_name);
-    if (level == nullptr) level = mud::findResource<twig::LevelResource>(file);
-    if (level == nullptr)
-        bent::die("Menu level %s: no backdrop level resource under \"%s\" or its levelFile \"%s\".",
-                  m_name, m_name, file);
-    m_levelResource = level;
-    sim->renderer->initializeRenderer(level, kBackdropCellEntries);
-    sim->sleepHandler = SleepHandler::make();
-    sim->aiCookieJar = mud::AICookieJar::make();
-    if (const twig::NodeGraphResource* nodes = level->getNodeGraph()) {
-        mud::NodeGraph* graph = new mud::NodeGraph(sim->gameScheduler, 4);
-        sim->levelGraph = graph;
-        if (!graph->init(nodes, unpacker, twig::CellSet(), nullptr, sim->highPriEffectAllocator))
-            bent::die("Menu level %s: its node graph could not be built.", m_name);
-    }
-    makeSpecialCells(false);
-    sim->renderer->initializeGraph(level);
-    if (level->getCollisionSection() != nullptr) mud::mapCreate(level->getCollisionSection());
-    if (sim->levelGraph != nullptr) sim->levelGraph->updateNodegraph();
-    for (size_t i = 0; i < sim->liveEffectGraphs.size(); ++i)
-        sim->liveEffectGraphs[i]->updateNodegraph();
+    if (mud::g_sim == nullptr) return;
+    setUpWorld(unpacker, {"Menu level", "backdrop level", kBackdropCellEntries, false});
 }
 
 void MenuLevel::start(const char*, bool) {
@@ -191,8 +165,8 @@ void MenuLevel::handleFrontEndResult(int result) {
 
 void MenuLevel::updateTask() {
     scheduleNextFrame();
-    if (!m_menuStack.empty()) {
-        m_menuStack.back()->updateTask();
+    if (m_menus.present()) {
+        m_menus.active()->updateTask();
         return;
     }
     if (m_frontEnd != nullptr) handleFrontEndResult(m_frontEnd->update());

@@ -27,11 +27,7 @@ int MiniGameLevel::launcherValue(float value) {
 }
 
 bool MiniGameLevel::miniGameOnStack() const {
-    for (const MenuTask* m : m_menuStack)
-        if (std::strcmp(m->getName(), "ddrgame") == 0 ||
-            std::strcmp(m->getName(), "simonsays") == 0)
-            return true;
-    return false;
+    return m_menus.holds("ddrgame") || m_menus.holds("simonsays");
 }
 
 void MiniGameLevel::updateTask() {
@@ -50,7 +46,7 @@ void MiniGameLevel::updateTask() {
         }
         m_latchedLauncher = 0;
     }
-    if (m_menuStack.empty()) {
+    if (!m_menus.present()) {
         GameLevel::updateTask();
         return;
     }
@@ -58,7 +54,7 @@ void MiniGameLevel::updateTask() {
 }
 
 bool MiniGameLevel::wantGamePaused() {
-    if (!m_menuStack.empty() && m_menuStack.back()->pauseGame()) return true;
+    if (m_menus.present() && m_menus.active()->pauseGame()) return true;
     if (m_cheatHandler.inMenu()) return true;
     if (helpTextWantsGamePaused()) return true;
     if (controllerPulled != 0 && gSquelchControllerMessage == 0) return true;

@@ -39,7 +39,7 @@ public:
     int getLatchedLauncher() const { return m_latchedLauncher; }
     // True while a minigame menu of this level is on the stack.
     bool miniGameOnStack() const;
-    size_t menuCount() const { return m_menuStack.size(); }
+    size_t menuCount() const { return m_menus.size(); }
 
 private:
     mud::GameStateVar m_launcher;

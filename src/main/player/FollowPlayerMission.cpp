@@ -335,15 +335,34 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
     inAvoidZone = 0;
     lookPoint = at;
 
+    bent::Vec3f goal = baseGoal(me, at);
+    const bool pushed = pushGoal(me, &goal);
+    markerGoal(me, pushed, &goal);
+    if (optionOn(kDebugOption)) drawFollowDistances(me, at, pushed);
+
+    const PlayerReach reach = reachOf(player);
+    if (standsClose(player, reach, goal)) {
+        pathMode = 0;
+        if (optionOn(kDebugOption)) rancid::queueDebugSphere(me, 1.0f, bent::Color4f::RED);
+        return me;
+    }
+    if (critter->navCell == nullptr && !pathMode && !groundUnder(goal)) return me;
+    return navigateToward(player, reach, goal);
+}
+
+bent::Vec3f FollowPlayerMission::baseGoal(const bent::Vec3f& me, const bent::Vec3f& at) const {
     // On the line from the player toward the companion, at most DIST_MAX out.
     const bent::Vec3f away = me - at;
     const float dist = away.length();
-    bent::Vec3f goal = me;
     if (dist > kArriveEpsilon && dist > FOLLOW_CONST::DIST_MAX)
-        goal = at + away * (FOLLOW_CONST::DIST_MAX / dist);
+        return at + away * (FOLLOW_CONST::DIST_MAX / dist);
+    return me;
+}
 
+bool FollowPlayerMission::pushGoal(const bent::Vec3f& me, bent::Vec3f* goal) {
     // Other critters within DIST_MIN and avoid markers push; the pushes
     // average into one heading.
+    const Critter* critter = getCritter();
     float total = 0.0f, mean = 0.0f;
     auto push = [&](const bent::Vec3f& from, float reach) {
         const bent::Vec3f d = me - from;
@@ -367,9 +386,12 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
         if (!(avoid->distance > bent::distance(me, p))) continue;
         if (push(p, avoid->distance)) inAvoidZone = 1;
     }
-    const bool pushed = total > 0.0f;
-    if (pushed) goal += mud::coords::forwardAxis(mean, 0.0f) * total;
+    if (!(total > 0.0f)) return false;
+    *goal += mud::coords::forwardAxis(mean, 0.0f) * total;
+    return true;
+}
 
+void FollowPlayerMission::markerGoal(const bent::Vec3f& me, bool pushed, bent::Vec3f* goal) {
     // The first enabled marker: a look-at-me one while nothing pushed, a
     // safe spot when something did.
     if (!pushed) {
@@ -383,67 +405,80 @@ bent::Vec3f FollowPlayerMission::goalPoint() {
             }
             const bent::Vec3f p = look->getWorldPosition();
             if (lookAtNode == 0) lookPoint = p;
-            goal = bent::distance(me, p) > look->distance ? p : me;
-            break;
+            *goal = bent::distance(me, p) > look->distance ? p : me;
+            return;
         }
-    } else {
-        for (TandrelAISafeSpotNode* safe : TandrelAISafeSpotNode::s_list) {
-            if (!safe->enabled) continue;
-            const bent::Vec3f p = safe->getWorldPosition();
-            if (bent::distance(me, p) > safe->distance) {
-                lookPoint = p;
-                goal = p;
-            } else {
-                goal = me;
-            }
-            break;
+        return;
+    }
+    for (TandrelAISafeSpotNode* safe : TandrelAISafeSpotNode::s_list) {
+        if (!safe->enabled) continue;
+        const bent::Vec3f p = safe->getWorldPosition();
+        if (bent::distance(me, p) > safe->distance) {
+            lookPoint = p;
+            *goal = p;
+        } else {
+            *goal = me;
         }
+        return;
     }
+}
 
-    if (optionOn(kDebugOption)) {
-        const bool beyond = dist > FOLLOW_CONST::DIST_MAX;
-        rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MIN,
-                                 pushed ? bent::Color4f::RED : bent::Color4f::GREEN);
-        rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MAX,
-                                 beyond ? bent::Color4f::RED : bent::Color4f::GREEN);
-    }
+void FollowPlayerMission::drawFollowDistances(const bent::Vec3f& me, const bent::Vec3f& at,
+                                              bool pushed) {
+    const bool beyond = (me - at).length() > FOLLOW_CONST::DIST_MAX;
+    rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MIN,
+                             pushed ? bent::Color4f::RED : bent::Color4f::GREEN);
+    rancid::queueDebugSphere(at, FOLLOW_CONST::DIST_MAX,
+                             beyond ? bent::Color4f::RED : bent::Color4f::GREEN);
+}
 
+FollowPlayerMission::PlayerReach FollowPlayerMission::reachOf(const Critter* player) const {
     // Whether the player can be reached in a straight line over the mesh
     // (a companion brushing a wall still sees along its corridor).
-    const bool navigable = critter->isNavigationAvailable() && player->navCell != nullptr;
-    bool direct = true, inSight = true;
-    if (navigable) {
-        const float h = critter->bodyZRadius(), ph = player->bodyZRadius();
-        const bool overlap = me.z - h <= at.z + ph && at.z - ph <= me.z + h;
-        const bent::Vec2f from(me.x, me.y), to(at.x, at.y);
-        inSight = overlap && nav::Mesh::testLineOfSight(critter->navCell, from, to);
-        direct = inSight && nav::Mesh::testDirectMove(critter->navCell, from, to,
-                                                      critter->getCollisionRadius(), 1) != nullptr;
-    }
+    const Critter* critter = getCritter();
+    PlayerReach reach;
+    reach.navigable = critter->isNavigationAvailable() && player->navCell != nullptr;
+    if (!reach.navigable) return reach;
+    const bent::Vec3f me = critter->getPos();
+    const bent::Vec3f at = player->getPos();
+    const float h = critter->bodyZRadius(), ph = player->bodyZRadius();
+    const bool overlap = me.z - h <= at.z + ph && at.z - ph <= me.z + h;
+    const bent::Vec2f from(me.x, me.y), to(at.x, at.y);
+    reach.inSight = overlap && nav::Mesh::testLineOfSight(critter->navCell, from, to);
+    reach.direct =
+        reach.inSight && nav::Mesh::testDirectMove(critter->navCell, from, to,
+                                                   critter->getCollisionRadius(), 1) != nullptr;
+    return reach;
+}
 
+bool FollowPlayerMission::standsClose(const Critter* player, const PlayerReach& reach,
+                                      const bent::Vec3f& goal) const {
     // Close enough on plain ground: stand. Not while the player is out of
     // straight reach: a goal across a wall is no place to stop.
+    const Critter* critter = getCritter();
     const Species* ps = player->species;
     const float playerSpeed = horizontalLength(player->getVelocity());
-    if (!inAvoidZone && inSight && (ps == nullptr || playerSpeed < ps->runSpeed) &&
-        bent::distanceSquared(me, goal) < 4.0f &&
-        (critter->navCell == nullptr || critter->navCell->getAttribute() == nav::KIND_GROUND)) {
-        pathMode = 0;
-        if (optionOn(kDebugOption)) rancid::queueDebugSphere(me, 1.0f, bent::Color4f::RED);
-        return me;
-    }
+    return !inAvoidZone && reach.inSight && (ps == nullptr || playerSpeed < ps->runSpeed) &&
+           bent::distanceSquared(critter->getPos(), goal) < 4.0f &&
+           (critter->navCell == nullptr || critter->navCell->getAttribute() == nav::KIND_GROUND);
+}
 
-    if (critter->navCell == nullptr && !pathMode) {
-        mud::SimCollisionResult ground;
-        const bent::Vec3f to = goal - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius() + 1.0f);
-        if (!critter->zProbe(goal, to, TryMoveInfo::kSolidMask, &ground)) return me;
-    }
+bool FollowPlayerMission::groundUnder(const bent::Vec3f& goal) const {
+    const Critter* critter = getCritter();
+    mud::SimCollisionResult ground;
+    const bent::Vec3f to = goal - bent::Vec3f(0.0f, 0.0f, critter->bodyZRadius() + 1.0f);
+    return critter->zProbe(goal, to, TryMoveInfo::kSolidMask, &ground);
+}
 
+bent::Vec3f FollowPlayerMission::navigateToward(Critter* player, const PlayerReach& reach,
+                                                const bent::Vec3f& goal) {
+    Critter* critter = getCritter();
+    const bent::Vec3f me = critter->getPos();
     if (player->navCell != playersLastCell) pathFailed = 0;
 
-    if (navigable) {
+    if (reach.navigable) {
         if (pathFailed) return me;
-        if (direct) {
+        if (reach.direct) {
             pathMode = 0;
         } else if (pathMode && pathStillLeadsTo(player) &&
                    critter->navPath->current <= critter->navPath->last) {

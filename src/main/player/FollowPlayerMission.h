@@ -161,6 +161,26 @@ public:
     static float s_idleTime;
 
 private:
+    // How the player can be reached over the navigation mesh.
+    struct PlayerReach {
+        bool navigable = false;
+        bool inSight = true;
+        bool direct = true;
+    };
+    // The goal's phases, in the order goalPoint runs them.
+    bent::Vec3f baseGoal(const bent::Vec3f& me, const bent::Vec3f& at) const;
+    // Moves the goal away from near critters and avoid markers; true when
+    // anything pushed.
+    bool pushGoal(const bent::Vec3f& me, bent::Vec3f* goal);
+    void markerGoal(const bent::Vec3f& me, bool pushed, bent::Vec3f* goal);
+    static void drawFollowDistances(const bent::Vec3f& me, const bent::Vec3f& at, bool pushed);
+    PlayerReach reachOf(const Critter* player) const;
+    bool standsClose(const Critter* player, const PlayerReach& reach,
+                     const bent::Vec3f& goal) const;
+    bool groundUnder(const bent::Vec3f& goal) const;
+    // The path step: straight on, along the kept or a new path, or nowhere.
+    bent::Vec3f navigateToward(Critter* player, const PlayerReach& reach, const bent::Vec3f& goal);
+
     void tryMoveGravity(const bent::Quat4f& q, const bent::Vec3f& velocity);
     // Plays id when it is not the current animation, then sets the rate.
     void playAnim(int id, unsigned flags, float rate);

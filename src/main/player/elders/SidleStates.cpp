@@ -179,18 +179,7 @@ void CSSidleOneshot::updateMovement(CSMovementFrame* frame) {
 }
 
 void CSSidleOneshot::updateAnimation(CSAnimationFrame* frame) {
-    if (phase == 0) {
-        CSAnim a;
-        a.blendTime = block.crossfade;
-        a.weight = block.weight;
-        a.rate = block.rate;
-        a.animFlags = block.flags;
-        a.anim = block.anim;
-        frame->add(a);
-        phase = 1;
-    } else if (phase == 1 && states::animDone(control)) {
-        phase = kPhaseDone;
-    }
+    states::playBlockOnce(frame, block, phase, control);
 }
 
 void CSSidleOneshot::updateState() {

@@ -162,18 +162,7 @@ void CSPlayAnim::updateMovement(CSMovementFrame* frame) {
 }
 
 void CSPlayAnim::updateAnimation(CSAnimationFrame* frame) {
-    if (phase == 0) {
-        CSAnim a;
-        a.blendTime = block.crossfade;
-        a.weight = block.weight;
-        a.rate = block.rate;
-        a.animFlags = block.flags;
-        a.anim = block.anim;
-        frame->add(a);
-        phase = 1;
-    } else if (phase != kPhaseDone && states::animDone(control)) {
-        phase = kPhaseDone;
-    }
+    states::playBlockOnce(frame, block, phase, control);
 }
 
 void CSPlayAnim::updateState() {

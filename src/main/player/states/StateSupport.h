@@ -39,6 +39,25 @@ inline float buttonValue(const bent::ControllerState* pad, int button) {
 
 inline bool animDone(const CritterStateControl* c) { return stateAnimFinished(c->getCritter()); }
 
+// Plays a state block's clip once: asked for in phase 0 (the phase then 1),
+// the phase done once the clip has finished.
+template <class Block>
+void playBlockOnce(CSAnimationFrame* frame, const Block& block, int32_t& phase,
+                   const CritterStateControl* c) {
+    if (phase == 0) {
+        CSAnim a;
+        a.blendTime = block.crossfade;
+        a.weight = block.weight;
+        a.rate = block.rate;
+        a.animFlags = block.flags;
+        a.anim = block.anim;
+        frame->add(a);
+        phase = 1;
+    } else if (phase == 1 && animDone(c)) {
+        phase = CritterState::kPhaseDone;
+    }
+}
+
 // A script table's number through the one checked reader.
 float tableFloat(const char* table, const char* key, float def, float lo, float hi);
 

@@ -333,45 +333,53 @@ void PimmetSlideControl::updateWindSound(float h) {
 bent::DispatchResult PimmetSlideControl::update() {
     Critter* critter = getCritter();
     const float dt = frameLength();
-    bent::Quat4f Q = critter->getOrient();
+    SlideStep step;
+    // The turn below starts from the orientation before the path moved her.
+    step.orientation = critter->getOrient();
     bent::Vec3f F;
     if (state == 0) {
         init();
         F = findPimmetFwdDirection(critter);
         lastPathDirection = F;
     } else {
-        F = Q.transformYAxis();
+        F = step.orientation.transformYAxis();
         previousClock = clock;
         clock += dt;
     }
     setupPimmetJetPack(critter);
-    bent::Vec3f D;
-    if (!orientAndMovePimmetToPath(dispatch, critter, F, D)) D = F;
+    if (!orientAndMovePimmetToPath(dispatch, critter, F, step.direction)) step.direction = F;
     handleFields();
     handleItems();
-    mud::SimCollisionResult contact;
-    bool grounded = probeSlideGround(&contact);
+    step.grounded = probeSlideGround(&step.contact);
 
-    bent::Vec3f V = dispatch->getVelocity();
-    const float speed = V.length();
-    const float horizontal = std::sqrt(V.x * V.x + V.y * V.y);
+    step.velocity = dispatch->getVelocity();
+    step.speed = step.velocity.length();
+    step.horizontal =
+        std::sqrt(step.velocity.x * step.velocity.x + step.velocity.y * step.velocity.y);
+    const bent::Vec3f& D = step.direction;
     if (D != lastPathDirection) {
         lastPathDirection = D;
         const float d = std::sqrt(D.x * D.x + D.y * D.y);
         if (d > 0.0f) {
-            V.x = D.x / d * horizontal;
-            V.y = D.y / d * horizontal;
+            step.velocity.x = D.x / d * step.horizontal;
+            step.velocity.y = D.y / d * step.horizontal;
         }
     }
-    bent::Vec3f impulse, acceleration, drag;
+    readSlideInput(&step);
+    animateSlide(step);
+    integrateSlide(step);
+    return bent::DISPATCH_YIELD;
+}
 
+void PimmetSlideControl::readSlideInput(SlideStep* step) {
+    Critter* critter = getCritter();
     const bent::ControllerState& pad = dispatch->controller;
     if (pad.buttons[BUTTON_JUMP] > 0.0f) {
-        if (jumpHeld == 0 && grounded && !areWeTumbling()) {
-            impulse.z = jumpLaunchSpeed;
+        if (jumpHeld == 0 && step->grounded && !areWeTumbling()) {
+            step->impulse.z = jumpLaunchSpeed;
             critter->setAnim(anim("slide_jump"), mud::ANIM_RESTART, 0);
             playEmote(jumpEmote);
-            grounded = false;
+            step->grounded = false;
         }
         jumpHeld = 1;
     } else {
@@ -382,31 +390,43 @@ bent::DispatchResult PimmetSlideControl::update() {
     if (b > 1.0f) b = 1.0f;
     if (b < -1.0f) b = -1.0f;
     boostInput = boostFlipped ? -b : b;
+}
 
-    if (grounded)
+void PimmetSlideControl::animateSlide(const SlideStep& step) {
+    if (step.grounded)
         pickSlideAnim();
     else
         pickFreefallAnim();
-    if (grounded) {
-        snapToGround(contact);
-        if (speed != 0.0f)
-            updateSlideEffects(speed);
+    if (step.grounded) {
+        snapToGround(step.contact);
+        if (step.speed != 0.0f)
+            updateSlideEffects(step.speed);
         else
             stopSlideEffects();
     } else {
         stopSlideEffects();
     }
-    updateWindSound(horizontal);
+    updateWindSound(step.horizontal);
+}
+
+void PimmetSlideControl::integrateSlide(const SlideStep& step) {
+    Critter* critter = getCritter();
+    const float dt = frameLength();
+    const float speed = step.speed;
+    const bent::Vec3f& D = step.direction;
+    bent::Vec3f V = step.velocity;
+    bent::Quat4f Q = step.orientation;
+    bent::Vec3f acceleration, drag;
 
     const bool stats = s_slideStats.get() != 0 && debugFont != nullptr;
     if (stats) {
         mud::ui::setupFontShader(debugFont, bent::Color4f::WHITE);
         readout(debugFont, 150.0f, "Speed = %.2f", speed);
-        readout(debugFont, 130.0f, "Horiz speed = %.2f", horizontal);
+        readout(debugFont, 130.0f, "Horiz speed = %.2f", step.horizontal);
     }
     bent::Vec3f facing;
-    if (grounded) {
-        const bent::Vec3f S = calcSlideDirection(contact.normal, D);
+    if (step.grounded) {
+        const bent::Vec3f S = calcSlideDirection(step.contact.normal, D);
         const bent::Vec3f A = calculateSlide(S);
         acceleration = bent::Vec3f(A.x, A.y, 0.0f);
         const float p = mud::coords::pitch(S);
@@ -429,7 +449,7 @@ bent::DispatchResult PimmetSlideControl::update() {
         Q = bent::slerp(k, Q, mud::coords::orient(facing, 0.0f));
     }
 
-    V += impulse + acceleration * dt;
+    V += step.impulse + acceleration * dt;
     // Drag slows each component to rest, never past it.
     auto damp = [](float& c, float d) {
         const float next = c + d;
@@ -454,7 +474,6 @@ bent::DispatchResult PimmetSlideControl::update() {
         Q = critter->getOrient();
     }
     critter->move(dt, probe.newPos, Q);
-    return bent::DISPATCH_YIELD;
 }
 
 }  // namespace game

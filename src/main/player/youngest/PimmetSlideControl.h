@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "elem/bent/math/Quat4f.h"
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/effects/EffectGraph.h"
+#include "elem/mud/world/SimCollisionResult.h"
 #include "main/critters/EmotePicker.h"
 #include "main/player/modes/GroundControlBase.h"
 
@@ -13,7 +15,6 @@ struct CollisionResult;
 namespace mud {
 class ConfigTable;
 class Sound;
-struct SimCollisionResult;
 }  // namespace mud
 namespace twig {
 class FontResource;
@@ -105,6 +106,27 @@ public:
     EmotePicker ouchEmote{"slide", "Ouch", -1, true};
     // The fall's top speed, where no slope speeds are given.
     float fallMaxSpeed = 20.0f;
+
+private:
+    // What one tick's phases hand on: the path's direction, the ground
+    // under her, her velocity held to the path and the jump's impulse.
+    struct SlideStep {
+        bent::Quat4f orientation;
+        bent::Vec3f direction;
+        mud::SimCollisionResult contact;
+        bool grounded = false;
+        bent::Vec3f velocity;
+        float speed = 0.0f;
+        float horizontal = 0.0f;
+        bent::Vec3f impulse;
+    };
+    // The jump button and the boost stick.
+    void readSlideInput(SlideStep* step);
+    // The slide or fall clip, the hold to the ground, the surface's
+    // effects and sounds, the wind.
+    void animateSlide(const SlideStep& step);
+    // Slope pull and drag, the turn toward the slide, the move.
+    void integrateSlide(const SlideStep& step);
 };
 
 // Spawns the slide on a new thread of the dispatch.
