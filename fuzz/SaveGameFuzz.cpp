@@ -26,9 +26,9 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/resdata/CellSet.h"
 #include "elem/resdata/NodeData.h"
+#include "main/services/SaveGame.h"
 #include "main/services/SaveGameLevel.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGame.h"
 #include "platform/card/CARD.h"
 #include "reswrite/NodeWriter.h"
 

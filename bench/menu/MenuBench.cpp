@@ -22,9 +22,9 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/GameController.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
+#include "main/menu/MenuTask.h"
 #include "main/ui/MenuItemMatrix.h"
-#include "main/ui/MenuTask.h"
 #include "reswrite/EffectImporter.h"
 #include "reswrite/NodeWriter.h"
 

@@ -3,10 +3,10 @@
 
 #include "elem/mud/world/Sim.h"
 #include "main/levels/BaseLevel.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/levels/LevelTypes.h"
+#include "main/services/LevelEntry.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/MainLoop.h"
 #include "platform/vi/VI.h"

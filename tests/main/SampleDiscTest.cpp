@@ -11,9 +11,9 @@
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/critters/GameController.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
+#include "main/services/LevelEntry.h"
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/SurfaceWriter.h"
 

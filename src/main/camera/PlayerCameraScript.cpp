@@ -14,19 +14,10 @@ extern "C" {
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/Critter.h"
+#include "main/critters/WorldQueries.h"
 #include "main/script/LuaScriptBindings.h"
 
 namespace game {
-
-namespace {
-
-mud::LocatorNode* findLocator(mud::NodeGraph* graph, const char* name) {
-    mud::Node* n = graph != nullptr ? graph->getShapeNodeByName(name) : nullptr;
-    if (n == nullptr && mud::g_sim != nullptr) n = mud::g_sim->getShapeNodeByName(name);
-    return n != nullptr ? n->isLocatorNode() : nullptr;
-}
-
-}  // namespace
 
 int setLockOnThing(lua_State* L) {
     TandrelCamStack* stack = TandrelCamStack::get();
@@ -39,7 +30,8 @@ int setLockOnThing(lua_State* L) {
     } else if (type == LUA_TSTRING) {
         mud::NodeGraph* graph =
             lua_type(L, 2) == LUA_TUSERDATA ? extractLocalGraphFromStack(L, 2) : nullptr;
-        mud::LocatorNode* locator = findLocator(graph, lua_tostring(L, 1));
+        mud::LocatorNode* locator =
+            findLocatorNode(graph, lua_tostring(L, 1), LocalNonLocator::Answers);
         if (locator == nullptr)
             return luaL_error(L, "set_lock_on_thing: you didn't pass a valid locator node!");
         camera->lockOnLocator(locator);

@@ -6,8 +6,8 @@
 #include "elem/mud/nodes/Node.h"
 #include "elem/mud/world/Features.h"
 #include "elem/mud/world/Message.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/services/LevelEntry.h"
 #include "platform/os/OS.h"
 
 namespace game {

@@ -1,18 +1,17 @@
 #include "main/content/TandrelLevelSwitchNode.h"
 
-#include "main/levels/BaseLevel.h"
-
 namespace game {
+
+void (*TandrelLevelSwitchNode::s_switchPending)(const char*, const char*) = nullptr;
 
 void TandrelLevelSwitchNode::updateNode(unsigned changedBits) {
     mud::LevelSwitchNode::updateNode(changedBits);
     if ((changedBits & 1u) == 0 || attributes[0] == 0.0f) return;
-    BaseLevel* level = BaseLevel::activeLevel;
     // The level compares the name with its own: without one there is
     // nothing to tell it.
     const char* name = getLevel();
-    if (level == nullptr || name == nullptr) return;
-    level->onLevelSwitchPending(name, getLocation());
+    if (s_switchPending == nullptr || name == nullptr) return;
+    s_switchPending(name, getLocation());
 }
 
 }  // namespace game

@@ -12,6 +12,10 @@ public:
     ~TandrelLevelSwitchNode() override = default;
 
     void updateNode(unsigned changedMask) override;
+
+    // Tells the running level that a switch to that level and locator is
+    // coming; the levels set it at start-up. Null: no level to tell.
+    static void (*s_switchPending)(const char* level, const char* locator);
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/FootFallData.h"
 #include "main/critters/Species.h"
+#include "main/critters/WorldQueries.h"
 #include "main/player/SquadController.h"
 #include "main/shell/ShellUtilities.h"
 
@@ -81,9 +82,7 @@ TandrelPlatform::TandrelPlatform(const mud::PlatformInit& init) : mud::Platform(
     }
 }
 
-mud::Node* TandrelPlatform::owner() const {
-    return handler != nullptr ? static_cast<mud::PlatformNode*>(handler) : nullptr;
-}
+mud::Node* TandrelPlatform::owner() const { return platformOwner(this); }
 
 int TandrelPlatform::getWalkVolume() const {
     mud::Node* node = owner();

@@ -7,6 +7,7 @@
 #include "elem/resdata/GroundType.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/WorldQueries.h"
 #include "main/shell/Globals.h"
 
 namespace game {
@@ -69,7 +70,7 @@ bool TandrelPlatformNode::init(const mud::NodeParams* params) {
     actionerIndex = lookupCustomNumericAttr("tandrelActioner");
     lightAsCritterIndex = lookupCustomNumericAttr("tandrelLightAsCritter");
     targetedIndex = lookupCustomNumericAttr("tandrelTargeted");
-    stiltsIndex = lookupCustomNumericAttr("tandrelActionableByStilts");
+    stiltsIndex = lookupCustomNumericAttr(kActionableByStilts);
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "elem/mud/world/Sim.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/player/SquadController.h"
+#include "main/services/SaveGame.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGame.h"
 
 namespace game {
 

@@ -32,10 +32,6 @@
 #include "main/critters/Species.h"
 #include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
-#include "main/inventions/BonedInvention.h"
-#include "main/inventions/HeldThing.h"
-#include "main/inventions/Invention.h"
-#include "main/inventions/Stilts.h"
 #include "main/nav/Cell.h"
 #include "main/nav/CellSearch.h"
 #include "main/nav/Mesh.h"
@@ -293,8 +289,7 @@ void Critter::setAnim(int id, unsigned int flags, int soundFlags) {
 }
 
 void Critter::passAnimToInvention(int id, unsigned int flags) {
-    BonedInvention* boned = invention != nullptr ? invention->isBonedInvention() : nullptr;
-    if (boned != nullptr && boned->followsCritter != 0) boned->setAnim(id, flags);
+    if (invention != nullptr) invention->followAnim(id, flags);
 }
 
 bool Critter::isAnimFinished() const {
@@ -511,17 +506,6 @@ void Critter::setCurrentNavCell(const nav::CellSearch& search) {
 
 // Held items.
 
-void Critter::activateInvention(const char* name) {
-    if (name != nullptr && invention != nullptr && std::strcmp(invention->getName(), name) == 0)
-        return;
-    Invention* made = Invention::newInvention(name, this);
-    if (invention != made) delete invention;
-    invention = made;
-    // A name with no kind leaves the critter holding none, in its animation.
-    if (made != nullptr)
-        setAnim(made->isWeapon() ? anims::IDLE_HOLDING_1 : anims::IDLE, mud::ANIM_LOOP, 0);
-}
-
 void Critter::deactivateInvention() {
     delete invention;
     invention = nullptr;
@@ -530,25 +514,6 @@ void Critter::deactivateInvention() {
 void Critter::deactivateAllInventions() {
     deactivateInvention();
     deactivateStilts();
-}
-
-int Critter::attachThing(const char* nodeName, const char* effectName) {
-    if (effectName == nullptr) {
-        deactivateInvention();
-        return ATTACH_OK;
-    }
-    ATTACH_RET result = ATTACH_OK;
-    HeldThing* held = heldThingFactory(this, nodeName, effectName, result);
-    if (held == nullptr) return result;
-    attachReadyMadeThing(held);
-    return ATTACH_OK;
-}
-
-void Critter::activateStilts() {
-    delete stiltPair;
-    stiltPair = new Stilts(this);
-    stiltPair->show();
-    setFeatures(getFeatures() | FEATURE_QUESSA_STILTS);
 }
 
 void Critter::deactivateStilts() {
@@ -566,7 +531,7 @@ bool Critter::areStiltsFullyRetracted() const {
     return stiltPair == nullptr || stiltPair->areFullyRetracted();
 }
 
-void Critter::attachReadyMadeThing(Invention* p) {
+void Critter::attachReadyMadeThing(HeldAttachment* p) {
     if (invention != p) delete invention;
     invention = p;
     if (p != nullptr) p->show();

@@ -13,6 +13,7 @@
 #include "elem/mud/effects/EffectDriver.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/world/RenderableThing.h"
+#include "main/critters/HeldAttachment.h"
 
 namespace mud {
 class Body;
@@ -199,13 +200,19 @@ public:
     void setCurrentNavCell(const nav::CellSearch& search);
     unsigned int getNavAttributes() const;
 
-    // Held items.
+    // Held items. The inventions make them, so activateInvention,
+    // attachThing and activateStilts are defined with the inventions
+    // (inventions/CritterAttachments.cpp); the critter itself only holds
+    // them through HeldAttachment.
     void activateInvention(const char* name);
     void deactivateInvention();
     void deactivateAllInventions();
     // Replaces the held item (null: none), which is then shown.
-    void attachReadyMadeThing(Invention* p);
-    Invention* getInvention() const { return invention; }
+    void attachReadyMadeThing(HeldAttachment* p);
+    Invention* getInvention() const {
+        return invention != nullptr ? invention->asInvention() : nullptr;
+    }
+    Stilts* getStilts() const { return stiltPair != nullptr ? stiltPair->asStilts() : nullptr; }
     // A held thing of that graph at that node (no graph: deletes the held
     // item); anything but ATTACH_OK changes nothing.
     int attachThing(const char* nodeName, const char* effectName);
@@ -299,8 +306,8 @@ public:
     mud::EffectHandle animEffect;
     mutable float cameraGroundZ = 0.0f;
     mutable float lastCameraGroundZ = 0.0f;
-    Invention* invention = nullptr;
-    Stilts* stiltPair = nullptr;
+    HeldAttachment* invention = nullptr;  // an Invention
+    HeldAttachment* stiltPair = nullptr;  // Stilts
     nav::Path* navPath = nullptr;
     nav::Cell* navCell = nullptr;
     uint32_t navMask = 0;

@@ -24,8 +24,6 @@
 #include "main/critters/Species.h"
 #include "main/critters/SquadRoles.h"
 #include "main/critters/TryMoveInfo.h"
-#include "main/inventions/Invention.h"
-#include "main/inventions/Stilts.h"
 
 namespace mud {
 extern int g_currentFrame;

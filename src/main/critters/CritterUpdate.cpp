@@ -21,7 +21,6 @@
 #include "main/critters/Species.h"
 #include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
-#include "main/inventions/BonedInvention.h"
 
 namespace game {
 
@@ -303,9 +302,7 @@ void Critter::updateAnimSound() {
         animSound->setPosition(getPos());
         animSound->setVelocity(getVelocity());
     }
-    if (invention != nullptr) {
-        if (BonedInvention* boned = invention->isBonedInvention()) boned->updateAnimSound();
-    }
+    if (invention != nullptr) invention->updateAnimSound();
 }
 
 void Critter::updateTalkCritter() {

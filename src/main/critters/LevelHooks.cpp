@@ -12,6 +12,10 @@ namespace runninglevel {
 
 bool inCutScene() { return s_hooks.inCutScene != nullptr && s_hooks.inCutScene(); }
 
+void setCutScene(bool on) {
+    if (s_hooks.setCutScene != nullptr) s_hooks.setCutScene(on);
+}
+
 bool controllerPaused() {
     return s_hooks.controllerPaused != nullptr && s_hooks.controllerPaused();
 }
@@ -34,6 +38,16 @@ void activatePickupMenu(const char* effectPath, const char* component) {
 
 void playerSwitched(GameLevel* level) {
     if (level != nullptr && s_hooks.playerSwitched != nullptr) s_hooks.playerSwitched(level);
+}
+
+int puzzleType() { return s_hooks.puzzleType != nullptr ? s_hooks.puzzleType() : 0; }
+
+bool gamePaused() { return s_hooks.gamePaused != nullptr && s_hooks.gamePaused(); }
+
+const char* levelName() { return s_hooks.levelName != nullptr ? s_hooks.levelName() : nullptr; }
+
+void render(float dt) {
+    if (s_hooks.render != nullptr) s_hooks.render(dt);
 }
 
 }  // namespace runninglevel

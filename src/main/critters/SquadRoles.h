@@ -16,6 +16,8 @@ public:
     virtual bool isSquadMember(const Critter* critter) const = 0;
     // Companions no longer follow (a debug option or a level's state).
     virtual bool followDisabled() const = 0;
+    // The index of the child the pad drives (0 to 3).
+    virtual int getActiveIndex() const = 0;
 
     // The live squad's roles; null when there is none.
     static const SquadRoles* current() { return s_current; }

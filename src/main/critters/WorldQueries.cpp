@@ -8,6 +8,8 @@
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
+#include "elem/mud/nodes/PlatformNode.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
@@ -15,11 +17,19 @@
 
 namespace game {
 
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name) {
+mud::Node* platformOwner(const mud::Platform* platform) {
+    return platform != nullptr && platform->handler != nullptr
+               ? static_cast<mud::PlatformNode*>(platform->handler)
+               : nullptr;
+}
+
+mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name, LocalNonLocator local) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     if (graph != nullptr)
-        if (mud::Node* n = graph->getShapeNodeByName(name))
-            if (mud::LocatorNode* l = n->isLocatorNode()) return l;
+        if (mud::Node* n = graph->getShapeNodeByName(name)) {
+            mud::LocatorNode* l = n->isLocatorNode();
+            if (l != nullptr || local == LocalNonLocator::Answers) return l;
+        }
     mud::Node* n = mud::g_sim != nullptr ? mud::g_sim->getShapeNodeByName(name) : nullptr;
     return n != nullptr ? n->isLocatorNode() : nullptr;
 }

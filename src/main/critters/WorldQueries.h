@@ -4,7 +4,9 @@
 
 namespace mud {
 class LocatorNode;
+class Node;
 class NodeGraph;
+class Platform;
 class Thing;
 }  // namespace mud
 
@@ -18,10 +20,31 @@ mud::Thing* searchSegmentForFeature(const bent::Vec3f& a, const bent::Vec3f& b,
                                     unsigned int collisionMask, unsigned int featureMask,
                                     const mud::Thing* ignore);
 
+// What a shape node of the name in the local graph that is no locator does
+// to the search.
+enum class LocalNonLocator {
+    // It is passed over: the simulation is searched.
+    PassedOver,
+    // It answers: no locator (the camera's lock-on, which locks on to what
+    // the script's own graph names or to nothing).
+    Answers,
+};
+
+// The custom attribute of a platform that answers the action button only
+// to a child on stilts (and then only to one).
+constexpr char kActionableByStilts[] = "tandrelActionableByStilts";
+
+// The node that made a platform: every platform of the game is made by a
+// platform node, which handles its messages. Null for a null platform or
+// one without a handler.
+mud::Node* platformOwner(const mud::Platform* platform);
+
 // The locator of that name: the local graph's shape node when it is a
 // locator, else the simulation's (the level graph, then the live effect
-// graphs); null for none, and for a null or empty name.
-mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name);
+// graphs); null for none, and for a null or empty name. With Answers, a
+// shape node of the name in the local graph that is no locator gives null.
+mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name,
+                                  LocalNonLocator local = LocalNonLocator::PassedOver);
 
 // The position of one of the locator nodes "<base>1" ... "<base><count>"
 // of the level's graph lying farther than minDistance from point, chosen at

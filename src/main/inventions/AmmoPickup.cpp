@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "elem/mud/script/ConfigTable.h"
-#include "main/player/SquadController.h"
+#include "main/critters/SquadRoles.h"
 #include "main/shell/Globals.h"
 
 namespace game {
 
 void AmmoPickup::onPickup(Critter* by) {
-    SquadController* squad = SquadController::getController();
+    const SquadRoles* squad = SquadRoles::current();
     const char* blank = std::strchr(name.c_str(), ' ');
-    if (by != nullptr && squad != nullptr && squad->isOrlimont(by) && blank != nullptr) {
+    if (by != nullptr && squad != nullptr && squad->isSquadMember(by) && blank != nullptr) {
         const char* kind = blank + 1;
         mud::ConfigTable table;
         int count = 0;

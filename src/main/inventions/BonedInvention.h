@@ -55,7 +55,11 @@ public:
     float animProgress() const;
     void setAnimProgress(float f);
     static bool animCyclesMatch(int a, int b);
-    void updateAnimSound();
+    void updateAnimSound() override;
+    // Plays the holder's animation while it follows the holder.
+    void followAnim(int animId, unsigned int flags) override {
+        if (followsCritter != 0) setAnim(animId, flags);
+    }
 
     twig::NodeGraphResource* getAnimEffect(int animId) const;
     twig::SoundDataResource* getAnimSound(int animId) const;

@@ -31,26 +31,8 @@ void HeldThing::show() {
 }
 
 void HeldThing::getEffectOrigin(bent::Mat4f* out) const {
-    Critter* o = getOwner();
-    if (o == nullptr) {
-        *out = bent::Mat4f::identity;
-        return;
-    }
-    bent::Mat4f world;
-    o->getWorldMatrix(&world);
-    mud::GenericTransform t;
-    if (attachInput != 0) o->getEffectInput(attachInput, &t);
-    if (attachInput == 0 || (t.hasMatrix == 0 && t.hasComponents == 0)) {
-        *out = world;
-        return;
-    }
-    bent::Mat4f node = t.matrix;
-    if (t.hasMatrix == 0) {
-        t.rotation.toMatrix4(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]),
-                             &node);
-        node.localScale(t.scale);
-    }
-    *out = node * world;
+    bent::Mat4f world, node;
+    *out = ownerNodeMatrix(attachInput, &node, &world) ? node * world : world;
 }
 
 HeldThing* heldThingFactory(Critter* critter, const char* nodeName, const char* effectName,

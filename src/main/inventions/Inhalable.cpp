@@ -15,11 +15,11 @@ extern "C" {
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
-#include "main/content/TandrelPlatform.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/WorldQueries.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/critters/missions/TurnToMission.h"
 #include "main/inventions/CritterInvention.h"
@@ -116,21 +116,21 @@ Inhalable* Inhalable::newInhalable(const char* name) {
     return made;
 }
 
-mud::EffectGraph* Inhalable::getEffectGraphFromPlatform(TandrelPlatform* platform) {
-    mud::Node* node = platform != nullptr ? platform->owner() : nullptr;
+mud::EffectGraph* Inhalable::getEffectGraphFromPlatform(mud::Platform* platform) {
+    mud::Node* node = platformOwner(platform);
     mud::PlatformNode* p = node != nullptr ? node->isPlatformNode() : nullptr;
     return p != nullptr ? p->getContainingEffect() : nullptr;
 }
 
-void Inhalable::stopEffectFromPlatform(TandrelPlatform* platform) {
+void Inhalable::stopEffectFromPlatform(mud::Platform* platform) {
     if (mud::EffectGraph* g = getEffectGraphFromPlatform(platform)) g->stop(false);
 }
 
 void Inhalable::vanishPlatform() {
     mud::Thing* t = platform.get();
     mud::Platform* p = t != nullptr ? t->isPlatform() : nullptr;
-    TandrelPlatform* tp = p != nullptr ? p->isTandrelPlatform() : nullptr;
-    mud::Node* node = tp != nullptr ? tp->owner() : nullptr;
+    const bool ours = p != nullptr && p->isTandrelPlatform() != nullptr;
+    mud::Node* node = ours ? platformOwner(p) : nullptr;
     mud::PlatformNode* owner = node != nullptr ? node->isPlatformNode() : nullptr;
     platform.reset();
     if (owner == nullptr) return;
@@ -231,8 +231,7 @@ Inhalable* CollectionInhalable::newCollectionInhalable(mud::ConfigTable* c) {
 void CollectionInhalable::onInhale(Inhaler* by) {
     inhaler = by;
     mud::Platform* p = Targeter::getGlobalTargeter()->getActionTargetAsPlatform();
-    mud::EffectGraph* graph =
-        p != nullptr ? getEffectGraphFromPlatform(static_cast<TandrelPlatform*>(p)) : nullptr;
+    mud::EffectGraph* graph = p != nullptr ? getEffectGraphFromPlatform(p) : nullptr;
     platformEffect = graph;
     if (AIDispatch* d = dispatchOf(childOf(inhaler))) {
         bent::Dispatcher::ScopedSpawn scope(d);

@@ -9,6 +9,7 @@
 namespace mud {
 class ConfigTable;
 class EffectGraph;
+class Platform;
 class Thing;
 }  // namespace mud
 
@@ -16,7 +17,6 @@ namespace game {
 
 class AmmoInhalable;
 class Inhaler;
-class TandrelPlatform;
 struct ProjectileData;
 
 // What the inhaler can draw in from a platform: a supply of shots or a
@@ -52,8 +52,8 @@ public:
     static void registerType(const char* typeName, Creator make);
     static int kindCount();
 
-    static mud::EffectGraph* getEffectGraphFromPlatform(TandrelPlatform* platform);
-    static void stopEffectFromPlatform(TandrelPlatform* platform);
+    static mud::EffectGraph* getEffectGraphFromPlatform(mud::Platform* platform);
+    static void stopEffectFromPlatform(mud::Platform* platform);
 
     // Hides the platform drawn in and makes it no longer solid.
     void vanishPlatform();

@@ -8,14 +8,15 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/render/Cell.h"
 #include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Platform.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/TandrelDamageMessage.h"
+#include "main/critters/WorldQueries.h"
 #include "main/inventions/CritterInvention.h"
 #include "main/inventions/FirstPersonView.h"
 #include "main/inventions/Inhalable.h"
@@ -231,11 +232,10 @@ void Inhaler::setInhalable(Inhalable* held) {
 
 void Inhaler::inhale(mud::Thing* thing) {
     mud::Platform* platform = thing != nullptr ? thing->isPlatform() : nullptr;
-    TandrelPlatform* own = platform != nullptr ? platform->isTandrelPlatform() : nullptr;
-    if (own == nullptr || !thing->isMovablePlatform() ||
-        (thing->getFeatures() & FEATURE_INHALABLE) == 0)
+    const bool ours = platform != nullptr && platform->isTandrelPlatform() != nullptr;
+    if (!ours || !thing->isMovablePlatform() || (thing->getFeatures() & FEATURE_INHALABLE) == 0)
         return;
-    mud::Node* node = own->owner();
+    mud::Node* node = platformOwner(platform);
     const char* kindName =
         node != nullptr ? node->getCustomStringAttr("tandrelInhalable") : nullptr;
     if (kindName == nullptr || kindName[0] == '\0') return;

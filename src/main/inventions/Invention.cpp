@@ -65,26 +65,32 @@ void Invention::clearRegistry() { getInventionFactoryMap().clear(); }
 
 void Invention::setAttachNode(const char* node) { attachNode = node; }
 
-void Invention::getEffectOrigin(bent::Mat4f* out) const {
+bool Invention::ownerNodeMatrix(int input, bent::Mat4f* node, bent::Mat4f* world) const {
     Critter* o = owner.get();
     if (o == nullptr) {
-        *out = bent::Mat4f::identity;
-        return;
+        *world = bent::Mat4f::identity;
+        return false;
     }
-    bent::Mat4f world;
-    o->getWorldMatrix(&world);
-    const int input = o->findEffectInput(attachNode.c_str());
+    o->getWorldMatrix(world);
     mud::GenericTransform t;
     if (input != 0) o->getEffectInput(input, &t);
-    if (input == 0 || (t.hasMatrix == 0 && t.hasComponents == 0)) {
-        *out = world;
-        return;
-    }
-    bent::Mat4f node = t.matrix;
+    if (input == 0 || (t.hasMatrix == 0 && t.hasComponents == 0)) return false;
+    *node = t.matrix;
     if (t.hasMatrix == 0) {
         t.rotation.toMatrix4(bent::Vec3f(t.translation[0], t.translation[1], t.translation[2]),
-                             &node);
-        node.localScale(t.scale);
+                             node);
+        node->localScale(t.scale);
+    }
+    return true;
+}
+
+void Invention::getEffectOrigin(bent::Mat4f* out) const {
+    const Critter* o = owner.get();
+    const int input = o != nullptr ? o->findEffectInput(attachNode.c_str()) : 0;
+    bent::Mat4f world, node;
+    if (!ownerNodeMatrix(input, &node, &world)) {
+        *out = world;
+        return;
     }
     growFactor = std::min(1.0f, std::max(0.0f, growFactor + 4.0f * secondsPerTick()));
     // A uniform scale of the rotation-scale rows: scaling only the diagonal

@@ -5,6 +5,7 @@
 #include "elem/bent/data/FString.h"
 #include "elem/mud/effects/EffectDriver.h"
 #include "main/critters/CritterLink.h"
+#include "main/critters/HeldAttachment.h"
 
 namespace bent {
 struct ControllerState;
@@ -29,7 +30,7 @@ class Critter;
 // or one deleted while its critter is being torn down can outlive it, so
 // every operation that asks the owner tests it and answers "no cell, no
 // input" without one.
-class Invention : public mud::EffectDriver {
+class Invention : public mud::EffectDriver, public HeldAttachment {
 public:
     using Factory = Invention* (*)(Critter* owner, const char* name);
 
@@ -54,26 +55,34 @@ public:
     void deregisterEffectRenderable(mud::Renderable* r) override;
 
     // Starts "inventions/<name>/fx_<name>".
-    virtual void show();
+    void show() override;
     virtual void onInput(bent::ControllerState& state) = 0;
     virtual void activate();
     virtual void deactivate();
     virtual bool isActive() = 0;
     virtual bool canActivate() = 0;
-    virtual bool isWeapon() const;
-    virtual bool canBePutAway() const;
-    virtual void setOpacity(float opacity);
+    bool isWeapon() const override;
+    bool canBePutAway() const override;
+    void setOpacity(float opacity) override;
     virtual BonedInvention* isBonedInvention();
+    Invention* asInvention() override { return this; }
 
     // Hands the effect over to the caller, detached from this driver.
     mud::EffectHandle* extractEffect();
 
-    const char* getName() const { return name.c_str(); }
+    const char* getName() const override { return name.c_str(); }
     Critter* getOwner() const { return owner.get(); }
     void setAttachNode(const char* node);
 
     static constexpr int kEffectInputs = 10;
 
+protected:
+    // The owner's world matrix into world (identity without an owner) and
+    // the local matrix of its effect input into node; false, node untouched,
+    // without an owner, an input (0) or a transform on it.
+    bool ownerNodeMatrix(int input, bent::Mat4f* node, bent::Mat4f* world) const;
+
+public:
     mutable float growFactor = 0.0f;
     CritterLink owner;
     mud::EffectHandle* effect = nullptr;

@@ -17,6 +17,7 @@ extern "C" {
 #include "elem/mud/script/ScriptNumber.h"
 #include "main/critters/LevelHooks.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/services/SaveGame.h"
 #include "main/shell/HudNotices.h"
 
 namespace game {
@@ -40,6 +41,7 @@ Inventory* Inventory::getGlobalInventory() {
 }
 
 void Inventory::init() {
+    game::setGameLoadedHook([] { Inventory::getGlobalInventory()->updateFromGameStates(); });
     lua_State* L = g_LuaState;
     components.clear();
     componentIndex.clear();

@@ -24,9 +24,9 @@ extern "C" {
 #include "elem/rancid/geometry/DebugLines.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
+#include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/CritterInvention.h"
-#include "main/player/SquadController.h"
 
 namespace game {
 
@@ -55,8 +55,8 @@ constexpr unsigned kWorldMask = 0x10;
 
 bool isSquadMember(mud::Thing* t) {
     Critter* c = t != nullptr ? t->isCritter() : nullptr;
-    SquadController* squad = SquadController::getController();
-    return c != nullptr && squad != nullptr && squad->isOrlimont(c);
+    const SquadRoles* squad = SquadRoles::current();
+    return c != nullptr && squad != nullptr && squad->isSquadMember(c);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/critters/AttachmentXform.h"
 #include "main/critters/Critter.h"
+#include "main/critters/SquadRoles.h"
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/critters/TryMoveInfo.h"
-#include "main/player/SquadController.h"
 
 namespace game {
 
@@ -15,8 +15,8 @@ namespace {
 
 bool isChild(mud::Thing* t) {
     Critter* c = t != nullptr ? t->isCritter() : nullptr;
-    const SquadController* squad = SquadController::getController();
-    return c != nullptr && squad != nullptr && squad->isOrlimont(c);
+    const SquadRoles* squad = SquadRoles::current();
+    return c != nullptr && squad != nullptr && squad->isSquadMember(c);
 }
 
 constexpr unsigned kStuckMask = 0x810;

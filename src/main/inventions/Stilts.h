@@ -39,14 +39,15 @@ public:
 };
 
 // The pair a critter wears in its stilts slot.
-class Stilts {
+class Stilts : public HeldAttachment {
 public:
     explicit Stilts(Critter* owner);
 
-    void show();
-    void retract();
-    bool areFullyRetracted() const;
-    void setOpacity(float opacity);
+    void show() override;
+    void retract() override;
+    bool areFullyRetracted() const override;
+    void setOpacity(float opacity) override;
+    Stilts* asStilts() override { return this; }
 
     Stilt left;
     Stilt right;

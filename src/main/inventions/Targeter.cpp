@@ -9,6 +9,7 @@
 #include "elem/bent/geometry/BoundingBox.h"
 #include "elem/bent/memory/StackArray.h"
 #include "elem/mud/nodes/Node.h"
+#include "elem/mud/nodes/PlatformNode.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
@@ -16,12 +17,11 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/Thing.h"
 #include "elem/mud/world/ThingTree.h"
-#include "main/content/TandrelPlatform.h"
-#include "main/content/TandrelPlatformNode.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
-#include "main/player/SquadController.h"
+#include "main/critters/SquadRoles.h"
+#include "main/critters/WorldQueries.h"
 #include "main/shell/HudNotices.h"
 
 namespace game {
@@ -44,13 +44,11 @@ bool answersActionButton(const mud::Thing* t) {
     return (t->messageInterest & mud::Thing::kWantsActionButton) != 0;
 }
 
-// Every platform of the game is one of ours, made by one of our nodes.
-const TandrelPlatformNode* ownerNode(mud::Thing* t) {
+// Every platform of the game is made by a platform node.
+const mud::PlatformNode* ownerNode(mud::Thing* t) {
     mud::Platform* p = t != nullptr ? t->isPlatform() : nullptr;
-    mud::Node* node = p != nullptr ? static_cast<TandrelPlatform*>(p)->owner() : nullptr;
-    return node != nullptr && node->isPlatformNode() != nullptr
-               ? static_cast<const TandrelPlatformNode*>(node->isPlatformNode())
-               : nullptr;
+    mud::Node* node = platformOwner(p);
+    return node != nullptr ? node->isPlatformNode() : nullptr;
 }
 
 // The value of a custom numeric attribute, false when the node has none.
@@ -118,15 +116,15 @@ public:
     bool actionTest(mud::Thing* thing) override {
         const Critter* c = thing->isCritter();
         if (c == nullptr || c->targetable == 0) return false;
-        const SquadController* squad = SquadController::getController();
-        return squad == nullptr || !squad->isOrlimont(c);
+        const SquadRoles* squad = SquadRoles::current();
+        return squad == nullptr || !squad->isSquadMember(c);
     }
 };
 
 class DeployTester : public ActionTester {
 public:
     bool actionTest(mud::Thing*) override {
-        const SquadController* squad = SquadController::getController();
+        const SquadRoles* squad = SquadRoles::current();
         return squad != nullptr && (squad->getActiveIndex() == 1 || squad->getActiveIndex() == 2);
     }
 };
@@ -188,7 +186,7 @@ const ActionEntry* findAction(const char* name) {
 
 // The platform's kind: the ground type's first word; false when it does
 // not fit the name (and so can match nothing).
-bool platformKind(const TandrelPlatformNode* node, bent::FString<30>* out) {
+bool platformKind(const mud::PlatformNode* node, bent::FString<30>* out) {
     const char* ground = node->getGroundTypeString();
     if (ground == nullptr) ground = "";
     const char* blank = std::strchr(ground, ' ');
@@ -228,8 +226,10 @@ bool ActionTester::actionTest(mud::Thing* thing) {
     const bool answers = answersActionButton(thing) || (thing->getFeatures() & kLookAtMe) != 0;
     if (!answers) return false;
     if (thing->isPlatform() == nullptr) return true;
-    const TandrelPlatformNode* node = ownerNode(thing);
-    const bool stiltsTarget = node != nullptr && node->isValidStiltsTarget();
+    const mud::PlatformNode* node = ownerNode(thing);
+    float v = 0.0f;
+    const bool stiltsTarget =
+        node != nullptr && customValue(node, kActionableByStilts, &v) && v != 0.0f;
     return stiltsTarget ? playerOnStilts() : !playerOnStilts();
 }
 
@@ -246,7 +246,7 @@ ActionType classifyThing(mud::Thing* thing) {
     if (thing == nullptr) return none;
     bent::FString<30> name;
     if (thing->isPlatform() != nullptr) {
-        const TandrelPlatformNode* node = ownerNode(thing);
+        const mud::PlatformNode* node = ownerNode(thing);
         if (node == nullptr) return none;
         float v = 0.0f;
         if (customValue(node, "tandrelPushable", &v)) {

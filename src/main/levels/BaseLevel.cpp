@@ -31,14 +31,14 @@ extern "C" {
 #include "main/critters/LevelHooks.h"
 #include "main/inventions/Projectile.h"
 #include "main/levels/GameLevel.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelOverlays.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/menu/MenuTask.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/DiscCover.h"
 #include "main/services/ElapsedTicks.h"
-#include "main/shell/GameLoop.h"
+#include "main/services/LevelEntry.h"
 #include "main/ui/HelpText.h"
-#include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 
 namespace game {
@@ -113,6 +113,9 @@ void installLevelHooks() {
     hooks.inCutScene = [] {
         return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->m_cutScene != 0;
     };
+    hooks.setCutScene = [](bool on) {
+        if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->m_cutScene = on ? 1 : 0;
+    };
     hooks.controllerPaused = [] {
         return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantControllerPaused();
     };
@@ -131,6 +134,18 @@ void installLevelHooks() {
         if (GameLevel* level = activeGameLevel()) level->activatePickupMenu(effectPath, component);
     };
     hooks.playerSwitched = [](GameLevel* level) { level->notifyPlayerSwitch(); };
+    hooks.puzzleType = [] {
+        return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->puzzleType() : 0;
+    };
+    hooks.gamePaused = [] {
+        return BaseLevel::activeLevel != nullptr && BaseLevel::activeLevel->wantGamePaused();
+    };
+    hooks.levelName = []() -> const char* {
+        return BaseLevel::activeLevel != nullptr ? BaseLevel::activeLevel->getName() : nullptr;
+    };
+    hooks.render = [](float dt) {
+        if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->render(dt);
+    };
     setLevelHooks(hooks);
 }
 

@@ -54,11 +54,11 @@
 #include "main/player/SquadController.h"
 #include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGameMenu.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/MenuPause.h"
 #include "main/ui/MenuPickup.h"
+#include "main/ui/SaveGameMenu.h"
 #include "platform/os/OS.h"
 
 namespace game {

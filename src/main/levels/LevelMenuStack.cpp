@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 namespace game {
 

@@ -16,9 +16,9 @@
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 #include "main/levels/BaseLevel.h"
+#include "main/menu/MenuTask.h"
 #include "main/shell/Globals.h"
 #include "main/ui/LetterBox.h"
-#include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 #include "main/ui/UIQuad.h"
 

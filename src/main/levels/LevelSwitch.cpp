@@ -8,6 +8,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "elem/bent/core/DebugOption.h"
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/Path.h"
 #include "elem/bent/gamecube/Controller.h"
@@ -18,6 +19,7 @@ extern "C" {
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
+#include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/LuaTask.h"
 #include "elem/mud/sound/Sound.h"
@@ -32,18 +34,17 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/inventions/Inventory.h"
 #include "main/levels/BaseLevel.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelTypes.h"
 #include "main/nav/Mesh.h"
 #include "main/nav/NavigationSystem.h"
 #include "main/nav/PimmetNavigationSystem.h"
 #include "main/script/PlaySoundTask.h"
+#include "main/services/LevelEntry.h"
 #include "main/services/LoadingScreen.h"
 #include "main/services/Localization.h"
+#include "main/services/SaveGame.h"
 #include "main/services/Taunt.h"
-#include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGame.h"
 
 namespace game {
 
@@ -66,6 +67,14 @@ LevelSwitchRequest s_levelSwitchOnFade;
 char s_lastLevelName[LevelSwitchRequest::kNameSize] = {};
 int s_levelStarted = 0;
 unsigned s_levelStartCount = 0;
+
+bent::DebugOption gBookKids("book kids", 0, 0, 2);
+
+// The species name of a player name, or null.
+const char* getSpeciesFromString(const char* player) {
+    mud::ConfigTable table(gBookKids.get() != 0 ? "bookspecies" : "playerspecies");
+    return table.getString(player, nullptr);
+}
 
 void copyField(char* field, const char* text) {
     bent::strlcpy(field, text != nullptr ? text : "", LevelSwitchRequest::kNameSize);

@@ -1,10 +1,16 @@
 #include "main/levels/LevelTypes.h"
 
+#include <cstdio>
 #include <cstring>
+
+extern "C" {
+#include <lua.h>
+}
 
 #include "elem/bent/core/Die.h"
 #include "elem/bent/data/FString.h"
 #include "elem/mud/script/ConfigTable.h"
+#include "elem/mud/script/LuaState.h"
 #include "main/levels/BobbleHeadGameLevel.h"
 #include "main/levels/CutSceneLevel.h"
 #include "main/levels/DemoLevel.h"
@@ -19,6 +25,7 @@
 #include "main/levels/SplashLevel.h"
 #include "main/levels/SplashLevel3D.h"
 #include "main/levels/TextLevel.h"
+#include "main/services/LevelEntry.h"
 
 namespace game {
 
@@ -101,6 +108,52 @@ void defineLuaLevelFactories() {
     mud::ConfigTable table;
     table.makeTable("LevelType");
     for (int i = 0; i < s_factoryCount; ++i) storeFactory(s_factories[i]);
+}
+
+// --- levels entries ------------------------------------------------------
+
+LevelFactory levelFactory(const char* level) {
+    lua_State* L = g_LuaState;
+    if (!pushLevelEntry(L, level)) return findLevelFactory("GameLevel");
+    lua_getfield(L, -1, "levelType");
+    LevelFactory make = nullptr;
+    const int type = lua_type(L, -1);
+    bool known = false;
+    if (type == LUA_TNIL) {
+        make = findLevelFactory("GameLevel");
+        known = true;
+    } else if (type == LUA_TLIGHTUSERDATA) {
+        make = reinterpret_cast<LevelFactory>(lua_touserdata(L, -1));
+        known = levelTypeName(make) != nullptr;
+    } else if (type == LUA_TSTRING) {
+        make = findLevelFactory(lua_tostring(L, -1));
+        known = make != nullptr;
+    }
+    lua_pop(L, 2);
+    if (!known) bent::die("Level %s: levelType is not a registered LevelType value.", level);
+    return make;
+}
+
+bool isScreenLevel(const char* level) {
+    if (!hasLevelEntry(level)) return false;
+    LevelFactory make = levelFactory(level);
+    const char* name = levelTypeName(make);
+    return name != nullptr &&
+           (std::strcmp(name, "MovieLevel") == 0 || std::strcmp(name, "TextLevel") == 0 ||
+            std::strcmp(name, "HardwareCheckLevel") == 0);
+}
+
+void levelFileName(const char* level, char* out, size_t size) {
+    out[0] = '\0';
+    const char* file = level;
+    if (hasLevelEntry(level)) {
+        const char* type = levelTypeName(levelFactory(level));
+        if (type != nullptr && std::strcmp(type, "MovieLevel") == 0) return;
+        file = levelEntryString(level, "levelFile", level);
+    }
+    if (!staysInsideDisc(file))
+        bent::die("Level %s: the file \"%s\" leads out of the disc folder.", level, file);
+    std::snprintf(out, size, "%s", file);
 }
 
 }  // namespace game

@@ -17,15 +17,15 @@
 #include "main/camera/TandrelCamStack.h"
 #include "main/critters/AICookieJar.h"
 #include "main/critters/SleepHandler.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/menu/MenuTask.h"
 #include "main/player/SquadController.h"
+#include "main/services/LevelEntry.h"
+#include "main/services/SaveGame.h"
 #include "main/services/SaveGameFile.h"
 #include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGame.h"
 #include "main/ui/FrontEnd.h"
-#include "main/ui/MenuTask.h"
 #include "platform/os/OS.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/minigames/MenuDDRGame.h"
 #include "main/minigames/SimonSaysGame.h"
-#include "main/shell/GameLoop.h"
+#include "main/services/DiscCover.h"
 #include "main/ui/HelpText.h"
 #include "platform/os/OS.h"
 

@@ -18,12 +18,12 @@
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/critters/GameController.h"
 #include "main/levels/BinkTextManager.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/DiscCover.h"
+#include "main/services/LevelEntry.h"
 #include "main/services/Localization.h"
 #include "main/services/TitleOptions.h"
-#include "main/shell/GameLoop.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/critters/GameController.h"
-#include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/services/LevelEntry.h"
 #include "main/services/Localization.h"
 #include "main/ui/UIQuad.h"
 

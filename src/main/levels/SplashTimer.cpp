@@ -6,7 +6,7 @@
 #include "elem/bent/gamecube/Controller.h"
 #include "elem/bent/math/RandomStream.h"
 #include "main/critters/GameController.h"
-#include "main/levels/LevelEntry.h"
+#include "main/services/LevelEntry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/data/FString.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace twig {
 class FontResource;

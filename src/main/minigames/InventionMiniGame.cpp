@@ -12,9 +12,9 @@
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/menu/MenuItem.h"
 #include "main/minigames/MiniGameHud.h"
 #include "main/shell/Globals.h"
-#include "main/ui/MenuItem.h"
 #include "platform/os/OS.h"
 
 namespace game {

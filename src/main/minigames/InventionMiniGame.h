@@ -4,8 +4,8 @@
 #include "elem/bent/math/Vec3f.h"
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/SharedValue.h"
+#include "main/menu/PausableMenuTask.h"
 #include "main/minigames/MenuCacheFile.h"
-#include "main/ui/PausableMenuTask.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "elem/mud/resource/ResourceFile.h"
 #include "elem/mud/resource/TDResourceManager.h"
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 namespace game {
 

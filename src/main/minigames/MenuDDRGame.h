@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "elem/bent/data/FString.h"
+#include "main/menu/MenuTask.h"
 #include "main/minigames/MidiPlayer.h"
-#include "main/ui/MenuTask.h"
 
 namespace game {
 

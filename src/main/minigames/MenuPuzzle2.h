@@ -1,8 +1,8 @@
 #pragma once
 
 #include "elem/mud/effects/EffectDriver.h"
+#include "main/menu/MenuTask.h"
 #include "main/minigames/MenuCacheFile.h"
-#include "main/ui/MenuTask.h"
 
 namespace game {
 

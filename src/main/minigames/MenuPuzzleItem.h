@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/data/FString.h"
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 namespace twig {
 class FontResource;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "main/menu/MenuTask.h"
 #include "main/minigames/SimonKey.h"
-#include "main/ui/MenuTask.h"
 
 namespace game {
 

@@ -113,7 +113,7 @@ public:
     bool isSquadMember(const Critter* critter) const override { return isOrlimont(critter); }
     bool followDisabled() const override;
 
-    int getActiveIndex() const { return activeIndex; }
+    int getActiveIndex() const override { return activeIndex; }
     uint32_t getState() const { return modeFlags; }
     int getMask() const;
     // The player's control, null without a player.

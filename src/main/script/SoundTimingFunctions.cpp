@@ -22,13 +22,13 @@ extern "C" {
 #include "elem/resdata/CellSet.h"
 #include "main/bosses/StageBattle.h"
 #include "main/bosses/StagePropGuy.h"
-#include "main/levels/BaseLevel.h"
+#include "main/critters/LevelHooks.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/script/PlaySoundTask.h"
 #include "main/services/ScriptScheduler.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGameMenu.h"
 #include "main/ui/InGame_HUD.h"
+#include "main/ui/SaveGameMenu.h"
 
 namespace game {
 
@@ -172,13 +172,13 @@ int luaResetToLastCheckpoint(lua_State*) {
 
 int luaBeginCutscene(lua_State*) {
     luaScriptPrintf("Beginning a cutscene...\n");
-    if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->m_cutScene = 1;
+    runninglevel::setCutScene(true);
     return 0;
 }
 
 int luaEndCutscene(lua_State*) {
     luaScriptPrintf("Ending a cutscene...\n");
-    if (BaseLevel::activeLevel != nullptr) BaseLevel::activeLevel->m_cutScene = 0;
+    runninglevel::setCutScene(false);
     return 0;
 }
 

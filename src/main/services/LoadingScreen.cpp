@@ -22,24 +22,18 @@
 #include "elem/resdata/RenderMeshData.h"
 #include "elem/resdata/SurfaceResource.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/FullScreenText.h"
 #include "main/services/Localization.h"
 
 namespace {
 
-constexpr char kFontName[] = "interface/hud/fonts/fournier_mt_regular24b";
 constexpr bent::Color4f kTextColour(0.38f, 0.34f, 0.23f, 1.0f);
 
 // The frame both callbacks draw: a cleared screen with the loading text.
 void drawLoadingText() {
     checkReset();
-    rancid::beginScene();
-    const bent::Vec2f& size = rancid::getRenderBufferSize();
-    rancid::setViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
-    rancid::clearViewport(bent::Color4f::BLACK, rancid::CLEAR_ALL);
-    rancid::setOrthoProjectionAndFrustum(0.0f, size.x, 0.0f, size.y, -2.0f, 2.0f);
-    mud::ui::setupTransform();
-    mud::ui::setOrigin(mud::ui::kAnchorCentre, bent::Vec2f(1.0f, 1.0f));
-    const twig::FontResource* font = mud::findResource<twig::FontResource>(kFontName);
+    const bent::Vec2f& size = beginFullScreen2D();
+    const twig::FontResource* font = mud::findResource<twig::FontResource>(kFullScreenFont);
     if (font != nullptr) {
         bent::FString<256> message;
         getLoadingMessage(message);

@@ -26,6 +26,7 @@
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/services/CheckResetTask.h"
+#include "main/services/DiscCover.h"
 #include "main/services/ElapsedTicks.h"
 #include "main/services/LoadingScreen.h"
 #include "main/shell/CommandLine.h"

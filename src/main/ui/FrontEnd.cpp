@@ -18,15 +18,16 @@
 #include "elem/mud/world/Sim.h"
 #include "elem/resdata/SoundDataResource.h"
 #include "main/critters/GameController.h"
-#include "main/levels/BaseLevel.h"
+#include "main/critters/LevelHooks.h"
 #include "main/services/CheckResetTask.h"
 #include "main/services/TitleOptions.h"
 #include "main/shell/Globals.h"
-#include "main/shell/SaveGameMenu.h"
+#include "main/ui/CardStatusPages.h"
 #include "main/ui/FrontEndOptions.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuBonus.h"
 #include "main/ui/MenuWorldMap.h"
+#include "main/ui/SaveGameMenu.h"
 #include "main/ui/pages/FourPosSlider.h"
 #include "main/ui/pages/LabelledButton.h"
 #include "main/ui/pages/ProgressDisplay.h"
@@ -287,8 +288,8 @@ void FrontEnd::gotoCreditsPage() {
 }
 
 int FrontEnd::updateWorldMap(Page*) {
-    BaseLevel* level = BaseLevel::activeLevel;
-    if (level != nullptr && level->getActiveMenu() != nullptr) return 0;
+    const MenuLevelHooks& hooks = menuLevelHooks();
+    if (hooks.activeMenu != nullptr && hooks.activeMenu() != nullptr) return 0;
     gotoExtraPage();
     return 0;
 }
@@ -1032,8 +1033,7 @@ void FrontEnd::buildSlotPage(unsigned index) {
 void FrontEnd::drawWaitFrame(void* context) {
     auto* fe = static_cast<FrontEnd*>(context);
     if (ProgressDisplay* wisp = fe->getProgressDisplay(fe->getCurrentPage())) wisp->update();
-    if (BaseLevel* level = BaseLevel::activeLevel)
-        level->render(2.0f * mud::g_secondsPerUpdateTick);
+    runninglevel::render(2.0f * mud::g_secondsPerUpdateTick);
 }
 
 ProgressDisplay* FrontEnd::getProgressDisplay(unsigned page) const {
@@ -1106,30 +1106,6 @@ void FrontEnd::newGame(bool afterFormat) {
 
 bool FrontEnd::newGameProblemPage(CardStatus status) {
     switch (status) {
-        case CARD_STATUS_NO_ROOM:
-            setCurrentPage(PAGE_NO_SPACE);
-            return true;
-        case CARD_STATUS_NO_CARD:
-            setCurrentPage(PAGE_NO_CARDS);
-            return true;
-        case CARD_STATUS_BROKEN:
-            setCurrentPage(PAGE_FORMAT_CARD);
-            return true;
-        case CARD_STATUS_OTHER_DEVICE:
-            setCurrentPage(PAGE_STRANGE_DEVICE);
-            return true;
-        case CARD_STATUS_WRONG_REGION:
-            setCurrentPage(PAGE_WRONG_REGION);
-            return true;
-        case CARD_STATUS_READ_FAILED:
-            setCurrentPage(PAGE_BAD_SAVEGAME);
-            return true;
-        case CARD_STATUS_IO_ERROR:
-            setCurrentPage(PAGE_BROKEN_CARD);
-            return true;
-        case CARD_STATUS_DAMAGED:
-            setCurrentPage(PAGE_CORRUPT);
-            return true;
         case CARD_STATUS_FOUND:
         case CARD_STATUS_NO_FILE:
         case CARD_STATUS_COMPLETED:
@@ -1138,7 +1114,7 @@ bool FrontEnd::newGameProblemPage(CardStatus status) {
         default:
             // Any other failure says so rather than leaving the player
             // waiting.
-            setCurrentPage(PAGE_FAILED);
+            setCurrentPage(cardStatusPage(status, CARD_PAGES_FRONT_END));
             return true;
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "main/shell/SaveGame.h"
+#include "main/services/SaveGame.h"
 #include "main/ui/CardPresenceProbe.h"
 #include "main/ui/CardWaitFrames.h"
 #include "main/ui/PageMenu.h"

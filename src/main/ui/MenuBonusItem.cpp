@@ -6,7 +6,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/ui/TextDrawing.h"
 #include "elem/resdata/FontResource.h"
-#include "main/levels/LevelEntry.h"
+#include "main/services/LevelEntry.h"
 #include "main/ui/MenuCommon.h"
 #include "platform/os/OS.h"
 

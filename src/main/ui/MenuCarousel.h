@@ -5,7 +5,7 @@
 #include "elem/bent/core/Scheduler.h"
 #include "elem/bent/math/Mat4f.h"
 #include "elem/resdata/CellSet.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 #include "main/ui/MenuItemCarousel.h"
 
 namespace mud {

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "elem/resdata/CellSet.h"
-#include "main/ui/MenuItem.h"
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuItem.h"
+#include "main/menu/MenuTask.h"
 
 namespace mud {
 class EffectGraph;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/math/Mat4f.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/bent/math/Mat4f.h"
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 namespace game {
 

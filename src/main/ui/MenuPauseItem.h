@@ -4,7 +4,7 @@
 
 #include "elem/bent/data/FString.h"
 #include "elem/bent/math/Mat4f.h"
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "main/inventions/Inventory.h"
+#include "main/menu/MenuItem.h"
 #include "main/shell/Globals.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuCommon.h"
-#include "main/ui/MenuItem.h"
 
 namespace game {
 

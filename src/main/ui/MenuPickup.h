@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/ui/PausableMenuTask.h"
+#include "main/menu/PausableMenuTask.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "main/ui/MenuTitle.h"
 
+#include "main/menu/MenuItem.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/MenuCommon.h"
-#include "main/ui/MenuItem.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@ extern "C" {
 }
 
 #include "elem/mud/script/LuaState.h"
-#include "main/levels/BaseLevel.h"
+#include "main/critters/LevelHooks.h"
 #include "main/ui/HUD.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/IndexedUIQuad.h"
@@ -43,11 +43,11 @@ int luaShowUIElement(lua_State* L) {
 
 int luaPlayerSelect(lua_State* L) {
     InGame_HUD* hud = InGame_HUD::getGlobalInGameHUD();
-    const BaseLevel* level = BaseLevel::activeLevel;
+    const char* level = runninglevel::levelName();
     if (hud == nullptr || level == nullptr) return 0;
     const bool in = lua_toboolean(L, 1) != 0;
     if (in) {
-        hud->makeOverlay(level->getName())->activate(true);
+        hud->makeOverlay(level)->activate(true);
     } else if (HUD* overlay = hud->getOverlay()) {
         overlay->activate(false);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elem/bent/memory/Allocator.h"
+#include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/nodes/NodeResourceCheck.h"
 #include "elem/mud/nodes/NodeTypeRegistry.h"
@@ -145,6 +146,47 @@ TEST_F(RandomLocatorTest, OnlyPositionsFartherThanTheMinimumAreKept) {
     std::map<float, int> seen = draws("far", 30, 1.0f, {0, 0, 0}, 400);
     EXPECT_LE(seen.rbegin()->first, 20.0f);
     EXPECT_EQ(seen.count(0.0f), 0u);
+}
+
+// A script's own graph names "gate" for a trigger volume and "door" for a
+// locator; the level has locators of all three names.
+TEST_F(RandomLocatorTest, ANonLocatorInTheLocalGraphIsPassedOverOrAnswers) {
+    build({{"gate", {10, 0, 0}}, {"door", {20, 0, 0}}, {"hall", {30, 0, 0}}});
+    reswrite::NodeGraphDesc d;
+    d.nodes.push_back(reswrite::triggerVolumeNode("gate", {0, 0, 0}, {1, 1, 1}, "player"));
+    d.nodes.push_back(reswrite::playerLocationNode("door", {40, 0, 0}, {}));
+    std::vector<uint8_t> localBytes = reswrite::makeNodeGraph(d).bytes;
+    mud::NodeResourceCheck::noteLoaded(localBytes.data(), localBytes.size());
+    {
+        mud::NodeGraph local(&world.scheduler, 4);
+        ASSERT_TRUE(local.init(twig::NodeGraphResource::at(localBytes.data()), nullptr,
+                               twig::CellSet(), nullptr, &allocator));
+        local.updateNodegraph();
+        using game::LocalNonLocator;
+        struct Case {
+            const char* name;
+            LocalNonLocator local;
+            float x;  // of the locator found; -1 none
+        } cases[] = {
+            {"gate", LocalNonLocator::PassedOver, 10}, {"gate", LocalNonLocator::Answers, -1},
+            {"door", LocalNonLocator::PassedOver, 40}, {"door", LocalNonLocator::Answers, 40},
+            {"hall", LocalNonLocator::PassedOver, 30}, {"hall", LocalNonLocator::Answers, 30},
+            {"", LocalNonLocator::PassedOver, -1},     {"", LocalNonLocator::Answers, -1},
+            {nullptr, LocalNonLocator::Answers, -1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "(null)") +
+                         (c.local == LocalNonLocator::Answers ? " answers" : " passed over"));
+            mud::LocatorNode* found = game::findLocatorNode(&local, c.name, c.local);
+            if (c.x < 0) {
+                EXPECT_EQ(found, nullptr);
+            } else {
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->getWorldPosition().x, c.x);
+            }
+        }
+    }
+    mud::NodeResourceCheck::noteUnloaded(localBytes.data());
 }
 
 }  // namespace

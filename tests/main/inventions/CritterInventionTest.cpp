@@ -115,12 +115,12 @@ TEST_F(CritterInventionTest, StiltsRetractFullyOnlyWhenBothReport) {
     ASSERT_NE(k->stiltPair, nullptr);
     EXPECT_NE(k->getFeatures() & game::FEATURE_QUESSA_STILTS, 0u);
     // Extended before the graph says anything.
-    EXPECT_TRUE(k->stiltPair->left.isActive());
+    EXPECT_TRUE(k->getStilts()->left.isActive());
     EXPECT_FALSE(k->areStiltsFullyRetracted());
 
     k->retractStilts();
     EXPECT_EQ(k->getFeatures() & game::FEATURE_QUESSA_STILTS, 0u);
-    EXPECT_EQ(k->stiltPair->left.state, 1);
+    EXPECT_EQ(k->getStilts()->left.state, 1);
     struct Case {
         float left, right;
         bool retracted;
@@ -128,13 +128,13 @@ TEST_F(CritterInventionTest, StiltsRetractFullyOnlyWhenBothReport) {
     for (const Case& c : cases) {
         mud::EffectIOArray out;
         out[0] = c.left;
-        k->stiltPair->left.onEffectOutputChanged(out);
+        k->getStilts()->left.onEffectOutputChanged(out);
         out[0] = c.right;
-        k->stiltPair->right.onEffectOutputChanged(out);
+        k->getStilts()->right.onEffectOutputChanged(out);
         EXPECT_EQ(k->areStiltsFullyRetracted(), c.retracted) << c.left << " " << c.right;
     }
-    EXPECT_EQ(k->stiltPair->left.side, game::Stilt::kLeft);
-    EXPECT_EQ(k->stiltPair->right.side, game::Stilt::kRight);
+    EXPECT_EQ(k->getStilts()->left.side, game::Stilt::kLeft);
+    EXPECT_EQ(k->getStilts()->right.side, game::Stilt::kRight);
 
     // A state word of neither effect starts nothing.
     game::Stilt odd(k, game::Stilt::kLeft);

@@ -7,7 +7,7 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/SaveGame.h"
+#include "main/services/SaveGame.h"
 #include "main/ui/InGame_HUD.h"
 #include "main/ui/hud/HUD_ItemCounter.h"
 

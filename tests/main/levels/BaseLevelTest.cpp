@@ -9,10 +9,11 @@
 #include "elem/mud/nodes/SharedValue.h"
 #include "elem/mud/world/SimSignals.h"
 #include "elem/rancid/frame/Rancid.h"
+#include "main/menu/MenuTask.h"
 #include "main/services/CheckResetTask.h"
-#include "main/shell/SaveGame.h"
+#include "main/services/DiscCover.h"
+#include "main/services/SaveGame.h"
 #include "main/ui/HelpText.h"
-#include "main/ui/MenuTask.h"
 #include "main/ui/TextManager.h"
 
 #ifdef TANDREL_SAMPLE_DISC

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "elem/mud/resource/TDResourceManager.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
+#include "main/menu/MenuItem.h"
 #include "main/minigames/InventionMiniGame.h"
 #include "main/minigames/MenuPuzzle2.h"
 #include "main/minigames/MenuPuzzleItem.h"
-#include "main/ui/MenuItem.h"
 #include "main/ui/MenuPause.h"
 
 #ifdef TANDREL_SAMPLE_DISC

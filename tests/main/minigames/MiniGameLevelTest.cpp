@@ -11,9 +11,9 @@
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "main/levels/LevelTestSupport.h"
+#include "main/menu/MenuTask.h"
 #include "main/minigames/MenuDDRGame.h"
 #include "main/minigames/SimonSaysGame.h"
-#include "main/ui/MenuTask.h"
 #include "platform/ax/AXOutput.h"
 #include "platform/ax/WavProbe.h"
 #include "platform/os/OS.h"

@@ -9,7 +9,7 @@
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/GameController.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/pages/LabelledButton.h"
 #include "main/ui/pages/ProgressDisplay.h"

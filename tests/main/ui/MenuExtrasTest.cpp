@@ -6,10 +6,10 @@
 
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
+#include "main/menu/MenuItem.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/MenuBonus.h"
 #include "main/ui/MenuBonusItem.h"
-#include "main/ui/MenuItem.h"
 #include "main/ui/MenuLevelTestSupport.h"
 #include "main/ui/MenuTitle.h"
 #include "main/ui/MenuWorldMap.h"

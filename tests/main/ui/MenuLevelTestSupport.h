@@ -4,7 +4,7 @@
 
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 // The game menus' tests: the sample level in play (past its fade-in, its
 // first frames drawn), with presses and stick moves of the game pad.

@@ -8,11 +8,11 @@
 #include "elem/mud/world/Sim.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
+#include "main/menu/MenuItem.h"
+#include "main/menu/MenuTask.h"
+#include "main/menu/PausableMenuTask.h"
 #include "main/shell/StateReport.h"
-#include "main/ui/MenuItem.h"
 #include "main/ui/MenuItemMatrix.h"
-#include "main/ui/MenuTask.h"
-#include "main/ui/PausableMenuTask.h"
 
 #ifdef TANDREL_SAMPLE_DISC
 

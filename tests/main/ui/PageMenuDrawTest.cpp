@@ -16,7 +16,7 @@
 #include "elem/rancid/frame/Rancid.h"
 #include "main/critters/GameController.h"
 #include "main/levels/LevelTypes.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
 #include "main/ui/FrontEnd.h"
 #include "main/ui/FrontEndPage.h"
 #include "main/ui/InGame_HUD.h"

@@ -10,7 +10,7 @@
 #include "elem/mud/world/SimSignals.h"
 #include "elem/resdata/MetaInfoResource.h"
 #include "elem/resdata/ResourceTypeInfo.h"
-#include "main/levels/LevelEntry.h"
+#include "main/services/LevelEntry.h"
 #include "main/ui/debug/Menu.h"
 #include "main/ui/debug/MenuStack.h"
 #include "platform/os/OS.h"

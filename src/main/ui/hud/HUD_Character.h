@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elem/resdata/CellSet.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace game {
 

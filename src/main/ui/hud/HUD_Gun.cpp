@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "main/critters/Critter.h"
+#include "main/critters/LevelHooks.h"
 #include "main/inventions/Invention.h"
 #include "main/inventions/Inventory.h"
-#include "main/levels/BaseLevel.h"
 #include "main/player/SquadController.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/Hud_CounterItem.h"
@@ -73,8 +73,7 @@ void HUD_Gun::update() {
         if (m_direction == MENUITEM_FLY_PLUS) flyOff(MENUITEM_FLY_MINUS);
         return;
     }
-    BaseLevel* level = BaseLevel::activeLevel;
-    if (level != nullptr && level->wantGamePaused()) {
+    if (runninglevel::gamePaused()) {
         if (m_direction == MENUITEM_FLY_MINUS) flyOff(MENUITEM_FLY_PLUS);
         return;
     }

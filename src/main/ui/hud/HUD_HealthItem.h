@@ -1,7 +1,7 @@
 #pragma once
 
+#include "main/menu/MenuItemHUD.h"
 #include "main/minigames/MiniGameMeter.h"
-#include "main/ui/MenuItemHUD.h"
 
 namespace game {
 

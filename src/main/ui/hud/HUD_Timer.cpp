@@ -1,8 +1,8 @@
 #include "main/ui/hud/HUD_Timer.h"
 
-#include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/GameLoop.h"
+#include "main/menu/MenuTask.h"
+#include "main/services/DiscCover.h"
 #include "main/ui/LetterBox.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/Hud_TimerItem.h"
@@ -48,9 +48,9 @@ void HUD_Timer::resumeTimer() {
 }
 
 bool HUD_Timer::held() {
-    BaseLevel* level = BaseLevel::activeLevel;
-    if (level != nullptr && level->isCheatMenuUp()) return true;
-    if (level != nullptr && level->isMenuPresent()) return true;
+    const MenuLevelHooks& hooks = menuLevelHooks();
+    if (hooks.cheatMenuUp != nullptr && hooks.cheatMenuUp()) return true;
+    if (hooks.activeMenu != nullptr && hooks.activeMenu() != nullptr) return true;
     if (controllerPulled != 0 && gSquelchControllerMessage == 0) return true;
     if (discCoverOpened != 0) return true;
     return letterBoxHeightFactor() > 0.0f;

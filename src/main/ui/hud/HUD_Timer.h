@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "main/levels/BaseLevel.h"
+#include "main/critters/LevelHooks.h"
+#include "main/menu/MenuTask.h"
 #include "main/shell/Globals.h"
 #include "main/ui/hud/HUD_Character.h"
 #include "main/ui/hud/HUD_TokenItem.h"
@@ -11,8 +12,7 @@
 namespace game {
 
 void HUD_Token::init() {
-    BaseLevel* level = BaseLevel::activeLevel;
-    int type = level != nullptr ? level->puzzleType() : 0;
+    int type = runninglevel::puzzleType();
     if (type < 0 || type > kPuzzleTypes) {
         OSReport("HUD: puzzle type %d is not 1 to %d; the level shows no tokens.\n", type,
                  kPuzzleTypes);
@@ -69,8 +69,8 @@ bool HUD_Token::isSpecialActionDone() { return m_tokenItem == nullptr || m_speci
 void HUD_Token::update() {
     if (m_tokenItem != nullptr) {
         m_tokenItem->update();
-        BaseLevel* level = BaseLevel::activeLevel;
-        if (level != nullptr && level->isMenuPresent()) m_tokenItem->inMenu();
+        const MenuLevelHooks& hooks = menuLevelHooks();
+        if (hooks.activeMenu != nullptr && hooks.activeMenu() != nullptr) m_tokenItem->inMenu();
     }
     Hud_InOutControl::update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/resdata/SurfaceResource.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
 #include "platform/dvd/DVD.h"
 
 namespace {

@@ -52,6 +52,8 @@ struct MenuLevelHooks {
     void (*loadingProgress)(bool loading) = nullptr;
     // Opens the save-game menu.
     void (*openSaveMenu)() = nullptr;
+    // Makes the pause menu a pausable menu opens; null: none opens.
+    MenuTask* (*makePauseMenu)() = nullptr;
 };
 void setMenuLevelHooks(const MenuLevelHooks& hooks);
 const MenuLevelHooks& menuLevelHooks();

@@ -1,4 +1,4 @@
-#include "main/shell/SaveGame.h"
+#include "main/services/SaveGame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/resdata/SurfaceResource.h"
-#include "main/inventions/Inventory.h"
 #include "main/services/CheckResetTask.h"
 #include "main/services/Localization.h"
 #include "main/services/SaveGameLevel.h"
@@ -60,6 +59,7 @@ SaveGameFile* s_loadDest = nullptr;
 bool gReadSummary = false;
 bool gLoadStage = false;
 unsigned s_damagedSlots = 0;
+void (*s_gameLoaded)() = nullptr;
 
 // The card lists of the last check.
 std::vector<mud::mc::CardName> s_foundFiles;
@@ -308,8 +308,10 @@ void loadSavedGame(SaveGameStruct& slot) {
     globals.checkPoint.read(&checkpoint);
     for (int i = 0; i < SaveGameStruct::SAVED_BYTES; ++i)
         globals.savedValues[i] = slot.savedBytes()[i];
-    Inventory::getGlobalInventory()->updateFromGameStates();
+    if (s_gameLoaded != nullptr) s_gameLoaded();
 }
+
+void setGameLoadedHook(void (*hook)()) { s_gameLoaded = hook; }
 
 void saveLevelState() {
     SaveGameLevel* level = SaveGameLevel::active;

@@ -9,9 +9,9 @@
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/GameController.h"
+#include "main/menu/MenuTask.h"
+#include "main/menu/PausableMenuTask.h"
 #include "main/ui/MenuPause.h"
-#include "main/ui/MenuTask.h"
-#include "main/ui/PausableMenuTask.h"
 
 namespace {
 
@@ -290,6 +290,7 @@ protected:
             s_stack->push_back(m);
             return true;
         };
+        hooks.makePauseMenu = []() -> game::MenuTask* { return new game::MenuPause(true); };
         game::setMenuLevelHooks(hooks);
         stack.push_back(pausable);
     }
@@ -366,6 +367,21 @@ TEST_F(PausableTest, WithoutALevelToTakeThePauseMenuNothingIsSwapped) {
     EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
     // Other buttons never swap.
     EXPECT_EQ(pausable->handleButtonPress(game::BUTTONPRESS_ACCEPT, 0), game::MENU_KEEP_OPEN);
+    EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
+}
+
+// A level that takes menus but no pause menu to make: nothing is pushed
+// and the schedulers stay as they were.
+TEST_F(PausableTest, WithoutAPauseMenuToMakeNothingIsSwapped) {
+    game::MenuLevelHooks hooks = game::menuLevelHooks();
+    hooks.makePauseMenu = nullptr;
+    game::setMenuLevelHooks(hooks);
+    scope.frame(3);
+    pressPause();
+    scope.frame();
+    EXPECT_EQ(stack.size(), 1u);
+    EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
+    scope.frame(2);
     EXPECT_EQ(scope.sim.menuScheduler, &scope.menu);
 }
 

@@ -2,7 +2,7 @@
 
 #include "elem/bent/math/Color4f.h"
 #include "elem/bent/math/Vec2f.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 namespace twig {
 class FontResource;

@@ -1,4 +1,4 @@
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 
 #include <cstdint>
 

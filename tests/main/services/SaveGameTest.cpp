@@ -1,4 +1,4 @@
-#include "main/shell/SaveGame.h"
+#include "main/services/SaveGame.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "elem/bent/data/BigEndian.h"
 #include "elem/mud/script/LuaState.h"
 #include "main/services/CheckResetTask.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
 
 namespace {
 

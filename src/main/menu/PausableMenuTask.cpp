@@ -1,7 +1,6 @@
-#include "main/ui/PausableMenuTask.h"
+#include "main/menu/PausableMenuTask.h"
 
 #include "elem/mud/world/Sim.h"
-#include "main/ui/MenuPause.h"
 
 namespace game {
 
@@ -21,13 +20,14 @@ MenuTaskResult PausableMenuTask::handleButtonPress(ButtonPress button, int) {
     if (button != BUTTONPRESS_PAUSE) return MENU_KEEP_OPEN;
     // One swap at a time: a second would save the private scheduler itself.
     if (mud::g_sim == nullptr || m_restorer != nullptr) return MENU_KEEP_OPEN;
+    const MenuLevelHooks& hooks = menuLevelHooks();
+    if (hooks.makePauseMenu == nullptr) return MENU_KEEP_OPEN;
     m_saved = mud::g_sim->menuScheduler;
     mud::g_sim->menuScheduler = &m_private;
     m_restorer = new PauseMenuSchedulerRestorer(this);
     // Made after the swap, the pause menu and its items run on the private
     // scheduler.
-    MenuPause* pause = new MenuPause(true);
-    const MenuLevelHooks& hooks = menuLevelHooks();
+    MenuTask* pause = hooks.makePauseMenu();
     if (hooks.pushNewMenu == nullptr || !hooks.pushNewMenu(pause)) {
         // No level to show it: nothing is swapped after all.
         delete pause;

@@ -1,4 +1,4 @@
-#include "main/levels/LevelEntry.h"
+#include "main/services/LevelEntry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,15 +14,11 @@ extern "C" {
 #include "elem/mud/script/ConfigTable.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/script/ScriptNumber.h"
-#include "main/levels/LevelTypes.h"
 #include "main/services/Localization.h"
 
 namespace game {
 
-namespace {
-
-// Pushes levels[level]; false (nothing pushed) when it is not a table.
-bool pushEntry(lua_State* L, const char* level) {
+bool pushLevelEntry(lua_State* L, const char* level) {
     if (L == nullptr || level == nullptr) return false;
     lua_getglobal(L, "levels");
     if (!lua_istable(L, -1)) {
@@ -36,8 +32,6 @@ bool pushEntry(lua_State* L, const char* level) {
     return false;
 }
 
-}  // namespace
-
 const char* getStartLevelName() {
     mud::ConfigTable levels("levels");
     return levels.getString("startLevel", kDefaultStartLevelName);
@@ -47,7 +41,7 @@ const char* getStartLevelName() {
 
 bool hasLevelEntry(const char* level) {
     lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return false;
+    if (!pushLevelEntry(L, level)) return false;
     lua_pop(L, 1);
     return true;
 }
@@ -66,7 +60,7 @@ void listLevelEntries(char* out, size_t size) {
 
 const char* levelEntryString(const char* level, const char* key, const char* def) {
     lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
+    if (!pushLevelEntry(L, level)) return def;
     mud::ConfigTable entry(L, 1);
     const char* value = entry.getString(key, def);
     return value;
@@ -74,21 +68,21 @@ const char* levelEntryString(const char* level, const char* key, const char* def
 
 float levelEntryFloat(const char* level, const char* key, float def) {
     lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
+    if (!pushLevelEntry(L, level)) return def;
     mud::ConfigTable entry(L, 1);
     return entry.getFloat(key, def);
 }
 
 bool levelEntryBool(const char* level, const char* key, bool def) {
     lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return def;
+    if (!pushLevelEntry(L, level)) return def;
     mud::ConfigTable entry(L, 1);
     return entry.getBool(key, def);
 }
 
 void forEachEntryPair(const char* level, const char* table, void (*fn)(const char*, float)) {
     lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return;
+    if (!pushLevelEntry(L, level)) return;
     lua_getfield(L, -1, table);
     if (lua_istable(L, -1)) {
         lua_pushnil(L);
@@ -104,37 +98,6 @@ void forEachEntryPair(const char* level, const char* table, void (*fn)(const cha
     lua_pop(L, 2);
 }
 
-LevelFactory levelFactory(const char* level) {
-    lua_State* L = g_LuaState;
-    if (!pushEntry(L, level)) return findLevelFactory("GameLevel");
-    lua_getfield(L, -1, "levelType");
-    LevelFactory make = nullptr;
-    const int type = lua_type(L, -1);
-    bool known = false;
-    if (type == LUA_TNIL) {
-        make = findLevelFactory("GameLevel");
-        known = true;
-    } else if (type == LUA_TLIGHTUSERDATA) {
-        make = reinterpret_cast<LevelFactory>(lua_touserdata(L, -1));
-        known = levelTypeName(make) != nullptr;
-    } else if (type == LUA_TSTRING) {
-        make = findLevelFactory(lua_tostring(L, -1));
-        known = make != nullptr;
-    }
-    lua_pop(L, 2);
-    if (!known) bent::die("Level %s: levelType is not a registered LevelType value.", level);
-    return make;
-}
-
-bool isScreenLevel(const char* level) {
-    if (!hasLevelEntry(level)) return false;
-    LevelFactory make = levelFactory(level);
-    const char* name = levelTypeName(make);
-    return name != nullptr &&
-           (std::strcmp(name, "MovieLevel") == 0 || std::strcmp(name, "TextLevel") == 0 ||
-            std::strcmp(name, "HardwareCheckLevel") == 0);
-}
-
 // --- file names -----------------------------------------------------------
 
 bool staysInsideDisc(const char* path) {
@@ -147,19 +110,6 @@ bool staysInsideDisc(const char* path) {
         if (p - start == 2 && start[0] == '.' && start[1] == '.') return false;
     }
     return true;
-}
-
-void levelFileName(const char* level, char* out, size_t size) {
-    out[0] = '\0';
-    const char* file = level;
-    if (hasLevelEntry(level)) {
-        const char* type = levelTypeName(levelFactory(level));
-        if (type != nullptr && std::strcmp(type, "MovieLevel") == 0) return;
-        file = levelEntryString(level, "levelFile", level);
-    }
-    if (!staysInsideDisc(file))
-        bent::die("Level %s: the file \"%s\" leads out of the disc folder.", level, file);
-    std::snprintf(out, size, "%s", file);
 }
 
 void levelResourceName(const char* file, char* out, size_t size) {

@@ -1,4 +1,4 @@
-#include "main/ui/MenuItemHUD.h"
+#include "main/menu/MenuItemHUD.h"
 
 #include "elem/mud/effects/EffectGraph.h"
 #include "elem/mud/nodes/DagNode.h"

@@ -1,4 +1,4 @@
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
 
 #include "elem/bent/data/FString.h"
 #include "elem/bent/gamecube/Controller.h"
@@ -7,7 +7,7 @@
 #include "elem/rancid/shader/PixelShader.h"
 #include "main/critters/GameController.h"
 #include "main/levels/LevelSwitch.h"
-#include "main/shell/GameLoop.h"
+#include "main/services/DiscCover.h"
 
 namespace game {
 

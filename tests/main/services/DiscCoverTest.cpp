@@ -5,7 +5,8 @@
 
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/ui/TextDrawing.h"
-#include "main/shell/GameLoop.h"
+#include "main/services/DiscCover.h"
+#include "main/services/FullScreenText.h"
 #include "platform/dvd/DVD.h"
 #include "support/DiscFolder.h"
 

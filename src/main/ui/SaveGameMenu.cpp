@@ -1,4 +1,4 @@
-#include "main/shell/SaveGameMenu.h"
+#include "main/ui/SaveGameMenu.h"
 
 #include "elem/bent/core/DebugOption.h"
 #include "elem/bent/gamecube/Controller.h"
@@ -12,6 +12,7 @@
 #include "main/services/CheckResetTask.h"
 #include "main/services/SaveGameLevel.h"
 #include "main/services/TitleOptions.h"
+#include "main/ui/CardStatusPages.h"
 
 SaveGameMenu* SaveGameMenu::that_ = nullptr;
 int SaveGameMenu::s_cancelDeletePage = -1;
@@ -306,27 +307,7 @@ CardStatus SaveGameMenu::saveSelected() {
 }
 
 void SaveGameMenu::failurePage(CardStatus s) {
-    switch (s) {
-        case CARD_STATUS_NO_CARD:
-            setCurrentPage(PAGE_NO_CARDS);
-            break;
-        case CARD_STATUS_READ_FAILED:
-        case CARD_STATUS_DAMAGED:
-            setCurrentPage(PAGE_BAD_SAVEGAME);
-            break;
-        case CARD_STATUS_IO_ERROR:
-            setCurrentPage(PAGE_BROKEN_CARD);
-            break;
-        case CARD_STATUS_NO_ROOM:
-            setCurrentPage(PAGE_NO_SPACE);
-            break;
-        case CARD_STATUS_CHANGED:
-            setCurrentPage(PAGE_CARD_CHANGED);
-            break;
-        default:
-            setCurrentPage(PAGE_SAVE_FAILED);
-            break;
-    }
+    setCurrentPage(game::cardStatusPage(s, game::CARD_PAGES_SAVE_WRITE));
 }
 
 void SaveGameMenu::trySaveBase(int flags) {
@@ -376,30 +357,8 @@ void SaveGameMenu::trySaveBase(int flags) {
                 setCurrentPage(PAGE_SAVING);
             return;
         }
-        case CARD_STATUS_NO_ROOM:
-            setCurrentPage(PAGE_NO_SPACE);
-            return;
-        case CARD_STATUS_NO_CARD:
-            setCurrentPage(PAGE_NO_CARDS);
-            return;
-        case CARD_STATUS_BROKEN:
-            setCurrentPage(PAGE_FORMAT_CARD);
-            return;
-        case CARD_STATUS_OTHER_DEVICE:
-            setCurrentPage(PAGE_STRANGE_DEVICE);
-            return;
-        case CARD_STATUS_WRONG_REGION:
-            setCurrentPage(PAGE_WRONG_LANGUAGE);
-            return;
-        case CARD_STATUS_READ_FAILED:
-        case CARD_STATUS_DAMAGED:
-            setCurrentPage(PAGE_BAD_SAVEGAME);
-            return;
-        case CARD_STATUS_IO_ERROR:
-            setCurrentPage(PAGE_BROKEN_CARD);
-            return;
         default:
-            setCurrentPage(PAGE_SAVE_FAILED);
+            setCurrentPage(game::cardStatusPage(s, game::CARD_PAGES_SAVE_CHECK));
             return;
     }
 }

@@ -1,4 +1,4 @@
-#include "main/shell/SaveGameMenu.h"
+#include "main/ui/SaveGameMenu.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "main/critters/GameController.h"
 #include "main/services/CheckResetTask.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
 
 namespace {
 

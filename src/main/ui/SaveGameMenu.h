@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "main/shell/SaveGame.h"
-#include "main/ui/MenuTask.h"
+#include "main/menu/MenuTask.h"
+#include "main/services/SaveGame.h"
 #include "main/ui/PageMenu.h"
 
 // The dialogue that saves the game from inside a level: asks, checks the

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "elem/mud/effects/EffectDriver.h"
-#include "main/ui/MenuItem.h"
+#include "main/menu/MenuItem.h"
 #include "main/ui/MenuItemMatrix.h"
 
 namespace {

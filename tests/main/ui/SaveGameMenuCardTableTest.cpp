@@ -2,8 +2,8 @@
 #include <string>
 
 #include "elem/bent/gamecube/Hardware.h"
-#include "main/shell/SaveGameMenu.h"
-#include "main/shell/SaveGameTestSupport.h"
+#include "main/services/SaveGameTestSupport.h"
+#include "main/ui/SaveGameMenu.h"
 
 namespace {
 

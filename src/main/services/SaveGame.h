@@ -74,6 +74,10 @@ unsigned getDamagedSlots();
 // checkpoint as they were, when the game states do not fit their area.
 bool saveGame(SaveGameStruct& slot);
 void loadSavedGame(SaveGameStruct& slot);
+// Called at the end of loadSavedGame, once the slot's game states are in,
+// so what keeps its own counts of them (the inventory) reads them again.
+// The inventory sets it when it reads its catalogue; null: none.
+void setGameLoadedHook(void (*hook)());
 void saveLevelState();
 
 }  // namespace game
