@@ -413,8 +413,13 @@ int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part
     }
 }
 
-int spawn(const std::vector<std::string>& args, const std::vector<std::string>& unset,
-          std::string* out) {
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+// Starts this program with args, its standard output to a pipe.
+Child start(const std::vector<std::string>& args, const std::vector<std::string>& unset) {
     int fd[2];
     if (pipe(fd) != 0) fail("no pipe");
     const pid_t pid = fork();
@@ -422,6 +427,7 @@ int spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
         for (const std::string& u : unset) unsetenv(u.c_str());
         dup2(fd[1], 1);
         close(fd[0]);
+        close(fd[1]);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -429,12 +435,23 @@ int spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
         _exit(127);
     }
     close(fd[1]);
+    if (pid < 0) fail("no child");
+    return Child{pid, fd[0]};
+}
+
+// Reads the child's output to its end; its exit status.
+int finish(const Child& child, std::string* out) {
     char buf[4096];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) out->append(buf, n);
-    close(fd[0]);
+    for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;) out->append(buf, n);
+    close(child.out);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int spawn(const std::vector<std::string>& args, const std::vector<std::string>& unset,
+          std::string* out) {
+    return finish(start(args, unset), out);
 }
 
 std::string tempFolder() {
@@ -487,31 +504,47 @@ int main(int argc, char** argv) {
     unsetenv("TANDREL_RESET_AFTER");
     unsetenv("TANDREL_RANDOM_INPUT");
 
-    // Where each segment's level has its first tick in a run of its own.
+    // Where each segment's level has its first tick in a run of its own:
+    // a few runs at a time, each on a card of its own.
+    constexpr size_t kMeasuring = 4;
     std::vector<unsigned> anchors(list.size(), 0);
+    std::vector<size_t> measured;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].level.empty()) continue;
-        bool same = false;
+        bool same = list[i].level.empty();
         for (size_t j = 0; j < i && !same; ++j)
-            if (list[j].level == list[i].level && list[j].locator == list[i].locator) {
-                anchors[i] = anchors[j];
-                same = true;
-            }
-        if (same) continue;
-        std::vector<std::string> args{a[0], "--first-tick", list[i].level, list[i].locator};
-        args.insert(args.end(), switches.begin(), switches.end());
+            same = list[j].level == list[i].level && list[j].locator == list[i].locator;
+        if (!same) measured.push_back(i);
+    }
+    std::vector<Child> running(measured.size());
+    auto collect = [&](size_t m) {
+        const size_t i = measured[m];
         std::string out;
-        setenv("TANDREL_CARD", (scratch + "/measure").c_str(), 1);
-        const int status = spawn(args,
-                                 {"TANDREL_STATE", "TANDREL_FRAMES", "TANDREL_INPUT", "TANDREL_LOG",
-                                  "TANDREL_AUDIO_OUT"},
-                                 &out);
+        const int status = finish(running[m], &out);
         const size_t at = out.rfind("first-tick ");
         if (status != 0 || at == std::string::npos)
             fail("line " + std::to_string(list[i].line) + ": " + list[i].level + " " +
                  list[i].locator + " does not start in a run of its own");
         anchors[i] = static_cast<unsigned>(std::strtoul(out.c_str() + at + 11, nullptr, 10));
+    };
+    for (size_t m = 0; m < measured.size(); ++m) {
+        if (m >= kMeasuring) collect(m - kMeasuring);
+        const size_t i = measured[m];
+        std::vector<std::string> args{a[0], "--first-tick", list[i].level, list[i].locator};
+        args.insert(args.end(), switches.begin(), switches.end());
+        setenv("TANDREL_CARD", (scratch + "/measure" + std::to_string(m)).c_str(), 1);
+        running[m] = start(args, {"TANDREL_STATE", "TANDREL_FRAMES", "TANDREL_INPUT", "TANDREL_LOG",
+                                  "TANDREL_AUDIO_OUT"});
     }
+    for (size_t m = measured.size() > kMeasuring ? measured.size() - kMeasuring : 0;
+         m < measured.size(); ++m)
+        collect(m);
+    for (size_t i = 0; i < list.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (!list[i].level.empty() && list[j].level == list[i].level &&
+                list[j].locator == list[i].locator) {
+                anchors[i] = anchors[j];
+                break;
+            }
     // A new card, kept from one run to the next.
     setenv("TANDREL_CARD", (scratch + "/card").c_str(), 1);
 
