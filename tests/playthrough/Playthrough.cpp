@@ -21,7 +21,8 @@
 // within the segment. Reset lines in a segment are dropped (a headless reset
 // ends the run); the list's own reset lines end runs. A level that does not
 // come within 3,600 retraces of its segment's last event ends the
-// playthrough with status 1, naming the segment.
+// playthrough with status 1, naming the segment and where the player
+// stands.
 //
 // A segment's script may also hold walk lines, which the runner plays
 // itself (they never reach the game's input script):
@@ -305,6 +306,12 @@ std::string place(const Point& p) {
     return text;
 }
 
+// Where the player stands, for a message: ", the player at (x, z)" or "".
+std::string where() {
+    Point at;
+    return playerAt(&at) ? ", the player at " + place(at) : std::string();
+}
+
 // Child: one run (from power-on to its reset) of the segments of part.
 int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part,
              const std::vector<unsigned>& anchors, const std::string& progress) {
@@ -407,7 +414,7 @@ int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part
                 fail("line " + std::to_string(list[mine[k + 1]].line) + ": " +
                      list[mine[k + 1]].level + " did not start within " +
                      std::to_string(kLevelWait) + " retraces of the end of " + seg->script +
-                     " (the running level is " + activeName() + ")");
+                     " (the running level is " + activeName() + where() + ")");
             fail("the reset after " + seg->script + " did not end the run");
         }
     }
