@@ -21,7 +21,26 @@
 // within the segment. Reset lines in a segment are dropped (a headless reset
 // ends the run); the list's own reset lines end runs. A level that does not
 // come within 3,600 retraces of its segment's last event ends the
-// playthrough with status 1, naming the segment.
+// playthrough with status 1, naming the segment and where the player
+// stands.
+//
+// A segment's script may also hold walk lines, which the runner plays
+// itself (they never reach the game's input script):
+//
+//   F walk X,Z [X,Z...] [r=R] [limit=N]
+//
+// From frame F the runner steers port 0's stick each tick toward the point
+// X,Z (the level's own floor coordinates: x, and z with north negative),
+// then the next, until the player is within R metres (default 0.4) of the
+// last: it reads her position and the active camera's heading from the game
+// and turns the direction to the point into the stick as that camera sees
+// it, so a walk holds whatever the camera does. Points go through doorways
+// (a wall in the way stops her). The stick then lets go. A switch out of
+// the level (a door) also ends the walk. A walk that has not ended N
+// retraces after it began (default 1,200) ends the playthrough with status
+// 1, naming the line, where she is and where she was going. Frames after a
+// walk line count from the walk's end, so the lines of a script with walks
+// go in order of frame.
 //
 // Every run appends its state lines (TANDREL_STATE, or a file of its own
 // with --check) to one file. --check compares them with RECORDED, and
@@ -31,6 +50,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +59,18 @@
 #include <string>
 #include <vector>
 
+#include "elem/mud/camera/Camera.h"
+#include "elem/mud/camera/CameraStack.h"
+#include "elem/mud/world/Coords.h"
+#include "elem/mud/world/Sim.h"
+#include "main/critters/Critter.h"
 #include "main/levels/BaseLevel.h"
+#include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
+#include "main/player/SquadController.h"
 #include "main/shell/MainLoop.h"
 #include "platform/os/InputScript.h"
+#include "platform/pad/PAD.h"
 #include "platform/vi/VI.h"
 
 namespace {
@@ -50,11 +78,30 @@ namespace {
 constexpr unsigned kResetDelay = 120;
 constexpr unsigned kLevelWait = 3600;
 
+constexpr float kWalkRadius = 0.4f;
+constexpr unsigned kWalkLimit = 1200;
+
+struct Point {
+    float x = 0.0f, z = 0.0f;
+};
+
+// One line of a segment's script: an event for the game's input script
+// (kind and the rest of the line), or a walk (event empty).
+struct Line {
+    long frame = 0;
+    std::string event;
+    std::vector<Point> points;
+    float radius = kWalkRadius;
+    unsigned limit = kWalkLimit;
+    int number = 0;
+};
+
 struct Segment {
     std::string level, locator, script;  // level empty: power-on
     bool resetAfter = false;
     int part = 0;
     int line = 0;
+    std::vector<Line> lines;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -69,6 +116,76 @@ std::string readFile(const std::string& path, bool* ok = nullptr) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool readNumber(const std::string& word, float lo, float hi, float* out) {
+    char* end = nullptr;
+    const float v = std::strtof(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+// The lines of a segment's script; a bad line ends the playthrough.
+std::vector<Line> readScript(const std::string& path, const std::string& text) {
+    std::vector<Line> out;
+    std::stringstream lines(text);
+    int number = 0;
+    bool walks = false;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        std::stringstream words(line.substr(0, line.find('#')));
+        std::string first, kind;
+        if (!(words >> first)) continue;
+        words >> kind;
+        for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        Line l;
+        l.number = number;
+        char* end = nullptr;
+        l.frame = std::strtol(first.c_str(), &end, 10);
+        if (kind != "walk") {
+            std::string rest, error;
+            std::getline(words, rest);
+            l.event = kind + rest;
+            if (!host::InputScript().parse((first + " " + l.event).c_str(), &error))
+                fail(where + error.substr(error.find(':') + 2));
+            if (kind != "reset") out.push_back(l);
+            continue;
+        }
+        if (end == first.c_str() || *end != '\0' || l.frame < 0 || l.frame > 10000000)
+            fail(where + "a walk's frame is not a frame");
+        walks = true;
+        for (std::string w; words >> w;) {
+            for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            float v = 0.0f;
+            Point q;
+            const size_t comma = w.find(',');
+            if (w.compare(0, 2, "r=") == 0) {
+                if (!readNumber(w.substr(2), 0.05f, 50.0f, &l.radius))
+                    fail(where + "a walk's radius is not 0.05..50: " + w);
+            } else if (w.compare(0, 6, "limit=") == 0) {
+                if (!readNumber(w.substr(6), 1.0f, 100000.0f, &v))
+                    fail(where + "a walk's limit is not 1..100000 retraces: " + w);
+                l.limit = static_cast<unsigned>(v);
+            } else if (comma != std::string::npos &&
+                       readNumber(w.substr(0, comma), -100000.0f, 100000.0f, &q.x) &&
+                       readNumber(w.substr(comma + 1), -100000.0f, 100000.0f, &q.z)) {
+                l.points.push_back(q);
+            } else {
+                fail(where + "not a walk's X,Z, r=R or limit=N: " + w);
+            }
+        }
+        if (l.points.empty()) fail(where + "a walk to nowhere");
+        out.push_back(l);
+    }
+    // Frames after a walk count from its end: the lines must be in order.
+    if (walks)
+        for (size_t i = 1; i < out.size(); ++i)
+            if (out[i].frame < out[i - 1].frame)
+                fail(path + ":" + std::to_string(out[i].number) +
+                     ": frames go back in a script with walks");
+    return out;
 }
 
 std::vector<Segment> readList(const std::string& path) {
@@ -110,37 +227,13 @@ std::vector<Segment> readList(const std::string& path) {
         }
         s.part = part;
         const std::string script = readFile(s.script, &ok);
-        std::string error;
         if (!ok) fail(where + "cannot read " + s.script);
-        if (!host::InputScript().parse(script.c_str(), &error)) fail(s.script + ": " + error);
+        s.lines = readScript(s.script, script);
         list.push_back(s);
     }
     if (list.empty()) fail(path + " names no segment");
     if (!list.back().resetAfter) fail(path + " does not end with a reset");
     return list;
-}
-
-// The script's events moved by shift (none before from), without resets;
-// last receives the last event's frame.
-std::string moved(const std::string& path, long shift, unsigned from, unsigned* last) {
-    std::string out;
-    *last = from;
-    std::stringstream lines(readFile(path));
-    for (std::string line; std::getline(lines, line);) {
-        std::string body = line.substr(0, line.find('#'));
-        std::stringstream words(body);
-        long frame = 0;
-        std::string kind;
-        if (!(words >> frame >> kind)) continue;
-        for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (kind == "reset") continue;
-        const long at = std::max<long>(static_cast<long>(from), frame + shift);
-        std::string rest;
-        std::getline(words, rest);
-        out += std::to_string(at) + " " + kind + rest + "\n";
-        if (static_cast<unsigned>(at) > *last) *last = static_cast<unsigned>(at);
-    }
-    return out;
 }
 
 void feed(const std::string& text) {
@@ -172,28 +265,134 @@ int firstTick(std::vector<char*> args, const std::string& level) {
     return 1;
 }
 
+// The active player's place on the floor (x, z), or false without one.
+bool playerAt(Point* at) {
+    game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
+                                 ? game::BaseLevel::activeLevel->isGameLevel()
+                                 : nullptr;
+    game::SquadController* squad = level != nullptr ? level->getSquad() : nullptr;
+    const game::Critter* c = squad != nullptr ? squad->getActivePlayer() : nullptr;
+    if (c == nullptr || !std::isfinite(c->position.x) || !std::isfinite(c->position.y))
+        return false;
+    // The game's floor is x, y with y north; the level's z runs south.
+    at->x = c->position.x;
+    at->z = -c->position.y;
+    return true;
+}
+
+// The stick that walks the player from at toward to as the active camera
+// sees it (the player turns the stick by the camera's heading); false, and
+// the stick at rest, without a camera.
+bool stickToward(const Point& at, const Point& to, PADStatus* pad) {
+    *pad = PADStatus{};
+    mud::Sim* sim = mud::g_sim;
+    mud::Camera* camera = sim != nullptr && sim->cameraStack != nullptr
+                              ? sim->cameraStack->getActiveCamera()
+                              : nullptr;
+    if (camera == nullptr) return false;
+    const float cameraHeading = mud::coords::heading(camera->getOrient());
+    const float world = mud::coords::heading(bent::Vec2f(to.x - at.x, at.z - to.z));
+    const float stick = world - cameraHeading;
+    if (!std::isfinite(stick)) return false;
+    pad->stickX = static_cast<int8_t>(std::lround(-127.0f * std::sin(stick)));
+    pad->stickY = static_cast<int8_t>(std::lround(127.0f * std::cos(stick)));
+    return true;
+}
+
+std::string place(const Point& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x),
+                  static_cast<double>(p.z));
+    return text;
+}
+
+// Where the player stands, for a message: ", the player at (x, z)" or "".
+std::string where() {
+    Point at;
+    return playerAt(&at) ? ", the player at " + place(at) : std::string();
+}
+
 // Child: one run (from power-on to its reset) of the segments of part.
 int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part,
              const std::vector<unsigned>& anchors, const std::string& progress) {
     std::vector<size_t> mine;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].part == part) mine.push_back(i);
-    unsigned last = 0;
-    auto enter = [&](size_t k, unsigned now) {
-        const Segment& s = list[mine[k]];
-        const long shift =
-            s.level.empty() ? 0 : static_cast<long>(now) - static_cast<long>(anchors[mine[k]]);
-        // The pad at rest first: a stick held at the switch lets go.
-        std::string text = std::to_string(now) + " pad 0\n";
-        text += moved(s.script, shift, now, &last);
-        if (s.resetAfter) {
+    // The segment playing: its next line, the shift of its frames, the last
+    // frame fed; a walk waits for walkAt, or runs from walkBegan.
+    const Segment* seg = nullptr;
+    size_t next = 0, point = 0;
+    long shift = 0;
+    unsigned last = 0, walkAt = 0, walkBegan = 0, walkStarts = 0;
+    bool walkPending = false, walking = false;
+    // Feeds the segment's events up to its next walk (or its end, and the
+    // reset after it), none before now.
+    auto feedFrom = [&](unsigned now, std::string text) {
+        last = std::max(last, now);
+        for (; next < seg->lines.size() && !seg->lines[next].event.empty(); ++next) {
+            const long at = std::max<long>(now, seg->lines[next].frame + shift);
+            text += std::to_string(at) + " " + seg->lines[next].event + "\n";
+            last = std::max(last, static_cast<unsigned>(at));
+        }
+        walkPending = next < seg->lines.size();
+        walking = false;
+        if (walkPending) {
+            walkAt = static_cast<unsigned>(std::max<long>(now, seg->lines[next].frame + shift));
+            last = std::max(last, walkAt);
+        } else if (seg->resetAfter) {
             last += kResetDelay;
             text +=
                 std::to_string(last) + " reset down\n" + std::to_string(last + 4) + " reset up\n";
         }
         feed(text);
-        std::ofstream(progress, std::ios::app) << "retrace " << now << " segment " << mine[k] << " "
-                                               << s.script.substr(s.script.rfind('/') + 1) << "\n";
+    };
+    auto enter = [&](size_t k, unsigned now) {
+        seg = &list[mine[k]];
+        shift =
+            seg->level.empty() ? 0 : static_cast<long>(now) - static_cast<long>(anchors[mine[k]]);
+        next = 0;
+        last = now;
+        // The pad at rest first: a stick held at the switch lets go.
+        feedFrom(now, std::to_string(now) + " pad 0\n");
+        std::ofstream(progress, std::ios::app)
+            << "retrace " << now << " segment " << mine[k] << " "
+            << seg->script.substr(seg->script.rfind('/') + 1) << "\n";
+    };
+    // A walk's tick: steers toward its point, passes on to the next within
+    // reach; at the last, or out of the level, the stick lets go and the
+    // script goes on from here.
+    auto walk = [&](unsigned now) {
+        const Line& l = seg->lines[next];
+        if (!walking) {
+            walking = true;
+            walkBegan = now;
+            walkStarts = levelStarts();
+            point = 0;
+        }
+        Point at;
+        const bool here = playerAt(&at);
+        while (here && point < l.points.size() &&
+               std::hypot(l.points[point].x - at.x, l.points[point].z - at.z) <= l.radius)
+            ++point;
+        if (point == l.points.size() || levelStarts() != walkStarts) {
+            ++next;
+            shift = static_cast<long>(now) - l.frame;
+            feedFrom(now, std::to_string(now) + " pad 0\n");
+            return;
+        }
+        if (now - walkBegan > l.limit) {
+            const Point& to = l.points[point];
+            fail(seg->script + ":" + std::to_string(l.number) + ": walk to " + place(to) +
+                 " (point " + std::to_string(point + 1) + " of " + std::to_string(l.points.size()) +
+                 ") not reached in " + std::to_string(l.limit) + " retraces: " +
+                 (here ? "the player is at " + place(at) + ", " +
+                             std::to_string(std::hypot(to.x - at.x, to.z - at.z)) + " m from it"
+                       : std::string("there is no player")) +
+                 " (the running level is " + activeName() + ")");
+        }
+        PADStatus pad{};
+        if (here) stickToward(at, l.points[point], &pad);
+        host::padSetPort(0, &pad);
     };
     enter(0, 0);
     size_t k = 0;
@@ -206,20 +405,28 @@ int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part
             starts = levelStarts();
             if (k + 1 < mine.size() && list[mine[k + 1]].level == activeName()) enter(++k, now);
         }
+        if (walkPending && now >= walkAt) {
+            walk(now);
+            continue;
+        }
         if (now > last + kLevelWait) {
-            const Segment& s = list[mine[k]];
             if (k + 1 < mine.size())
                 fail("line " + std::to_string(list[mine[k + 1]].line) + ": " +
                      list[mine[k + 1]].level + " did not start within " +
-                     std::to_string(kLevelWait) + " retraces of the end of " + s.script +
-                     " (the running level is " + activeName() + ")");
-            fail("the reset after " + s.script + " did not end the run");
+                     std::to_string(kLevelWait) + " retraces of the end of " + seg->script +
+                     " (the running level is " + activeName() + where() + ")");
+            fail("the reset after " + seg->script + " did not end the run");
         }
     }
 }
 
-int spawn(const std::vector<std::string>& args, const std::vector<std::string>& unset,
-          std::string* out) {
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+// Starts this program with args, its standard output to a pipe.
+Child start(const std::vector<std::string>& args, const std::vector<std::string>& unset) {
     int fd[2];
     if (pipe(fd) != 0) fail("no pipe");
     const pid_t pid = fork();
@@ -227,6 +434,7 @@ int spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
         for (const std::string& u : unset) unsetenv(u.c_str());
         dup2(fd[1], 1);
         close(fd[0]);
+        close(fd[1]);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -234,12 +442,23 @@ int spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
         _exit(127);
     }
     close(fd[1]);
+    if (pid < 0) fail("no child");
+    return Child{pid, fd[0]};
+}
+
+// Reads the child's output to its end; its exit status.
+int finish(const Child& child, std::string* out) {
     char buf[4096];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) out->append(buf, n);
-    close(fd[0]);
+    for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;) out->append(buf, n);
+    close(child.out);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int spawn(const std::vector<std::string>& args, const std::vector<std::string>& unset,
+          std::string* out) {
+    return finish(start(args, unset), out);
 }
 
 std::string tempFolder() {
@@ -292,31 +511,47 @@ int main(int argc, char** argv) {
     unsetenv("TANDREL_RESET_AFTER");
     unsetenv("TANDREL_RANDOM_INPUT");
 
-    // Where each segment's level has its first tick in a run of its own.
+    // Where each segment's level has its first tick in a run of its own:
+    // a few runs at a time, each on a card of its own.
+    constexpr size_t kMeasuring = 4;
     std::vector<unsigned> anchors(list.size(), 0);
+    std::vector<size_t> measured;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].level.empty()) continue;
-        bool same = false;
+        bool same = list[i].level.empty();
         for (size_t j = 0; j < i && !same; ++j)
-            if (list[j].level == list[i].level && list[j].locator == list[i].locator) {
-                anchors[i] = anchors[j];
-                same = true;
-            }
-        if (same) continue;
-        std::vector<std::string> args{a[0], "--first-tick", list[i].level, list[i].locator};
-        args.insert(args.end(), switches.begin(), switches.end());
+            same = list[j].level == list[i].level && list[j].locator == list[i].locator;
+        if (!same) measured.push_back(i);
+    }
+    std::vector<Child> running(measured.size());
+    auto collect = [&](size_t m) {
+        const size_t i = measured[m];
         std::string out;
-        setenv("TANDREL_CARD", (scratch + "/measure").c_str(), 1);
-        const int status = spawn(args,
-                                 {"TANDREL_STATE", "TANDREL_FRAMES", "TANDREL_INPUT", "TANDREL_LOG",
-                                  "TANDREL_AUDIO_OUT"},
-                                 &out);
+        const int status = finish(running[m], &out);
         const size_t at = out.rfind("first-tick ");
         if (status != 0 || at == std::string::npos)
             fail("line " + std::to_string(list[i].line) + ": " + list[i].level + " " +
                  list[i].locator + " does not start in a run of its own");
         anchors[i] = static_cast<unsigned>(std::strtoul(out.c_str() + at + 11, nullptr, 10));
+    };
+    for (size_t m = 0; m < measured.size(); ++m) {
+        if (m >= kMeasuring) collect(m - kMeasuring);
+        const size_t i = measured[m];
+        std::vector<std::string> args{a[0], "--first-tick", list[i].level, list[i].locator};
+        args.insert(args.end(), switches.begin(), switches.end());
+        setenv("TANDREL_CARD", (scratch + "/measure" + std::to_string(m)).c_str(), 1);
+        running[m] = start(args, {"TANDREL_STATE", "TANDREL_FRAMES", "TANDREL_INPUT", "TANDREL_LOG",
+                                  "TANDREL_AUDIO_OUT"});
     }
+    for (size_t m = measured.size() > kMeasuring ? measured.size() - kMeasuring : 0;
+         m < measured.size(); ++m)
+        collect(m);
+    for (size_t i = 0; i < list.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (!list[i].level.empty() && list[j].level == list[i].level &&
+                list[j].locator == list[i].locator) {
+                anchors[i] = anchors[j];
+                break;
+            }
     // A new card, kept from one run to the next.
     setenv("TANDREL_CARD", (scratch + "/card").c_str(), 1);
 
