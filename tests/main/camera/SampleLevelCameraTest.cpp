@@ -388,6 +388,38 @@ TEST_F(SampleLevelCamera, AChildHitInTheWingTakesTheCameraIntoTheGarden) {
     EXPECT_TRUE(inCell(camera(), "garden")) << cellName(camera());
     EXPECT_EQ(voidPixels(), 0);
 }
+
+// Out of the hall's far half, where its path camera has taken over, west
+// into the yard or south and west into the cellar: the player camera comes
+// back, rather than the path camera looking after her through the doorway.
+TEST_F(SampleLevelCamera, ThePlayerCameraComesBackInTheYardAndTheCellar) {
+    const struct {
+        const char* room;
+        std::vector<Vec3f> road;
+    } roads[] = {
+        {"yard", {Vec3f(-3.5f, 15.7f, 0), Vec3f(-8.0f, 15.7f, 0), Vec3f(-10.0f, 15.7f, 0)}},
+        {"cellar",
+         {Vec3f(0, 21.5f, 0), Vec3f(-3.5f, 22.75f, 0), Vec3f(-8.0f, 22.75f, 0),
+          Vec3f(-10.0f, 22.75f, 0)}},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.room);
+        enter();
+        quiet({"thrower", "crab", "bee", "spider", "lizard", "yardblaster", "bellows", "yardcannon",
+               "yardthrower", "hookthrower", "scarper", "cannon", "grumbler"});
+        ASSERT_TRUE(walkOutside(Vec3f(0, 12, 0)));
+        ASSERT_TRUE(walkOutside(Vec3f(0, 17.5f, 0)));
+        frames(30);
+        ASSERT_FALSE(camera()->isDefault()) << "the hall's path camera";
+        for (const Vec3f& p : r.road) ASSERT_TRUE(walkOutside(p)) << p.x << " " << p.y;
+        frames(45);
+        EXPECT_TRUE(inCell(eldest, r.room)) << cellName(eldest);
+        EXPECT_TRUE(camera()->isDefault());
+        EXPECT_TRUE(inCell(camera(), r.room)) << cellName(camera());
+        TearDown();
+        SetUp();
+    }
+}
 #endif
 
 }  // namespace
