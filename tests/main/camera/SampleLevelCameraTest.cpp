@@ -63,26 +63,9 @@ protected:
         mud::CameraStack* stack = mud::Camera::getStack();
         return stack != nullptr ? stack->getActiveCamera() : nullptr;
     }
-    // Into the level, past its script: the greeter has gone and the screen's
-    // dip to black is over.
-    void enter() {
-        game::GameLevel::resetActivePlayer();
-        start("loc/levels/rooms");
-        game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
-                                     ? game::BaseLevel::activeLevel->isGameLevel()
-                                     : nullptr;
-        ASSERT_NE(level, nullptr);
-        squad = level->getSquad();
-        ASSERT_NE(squad, nullptr);
-        for (int i = 0; i < 900 && gameState("rooms_script") != 2.0f; ++i) tick();
-        ASSERT_EQ(gameState("rooms_script"), 2.0f);
-        tick(30);
-        eldest = squad->getActivePlayer();
-        ASSERT_NE(eldest, nullptr);
-    }
-    // Into the level at one of its locators, past the screen's dip to
-    // black, with the critters of the named species standing idle.
-    void enterAt(const char* locator, std::initializer_list<const char*> idle) {
+    // The level started at the locator (null: its start spot), its squad
+    // made.
+    void startAt(const char* locator) {
         game::GameLevel::resetActivePlayer();
         game::postLevelSwitch("loc/levels/rooms", locator);
         tick();
@@ -92,6 +75,21 @@ protected:
         ASSERT_NE(level, nullptr);
         squad = level->getSquad();
         ASSERT_NE(squad, nullptr);
+    }
+    // Into the level, past its script: the greeter has gone and the screen's
+    // dip to black is over.
+    void enter() {
+        ASSERT_NO_FATAL_FAILURE(startAt(nullptr));
+        for (int i = 0; i < 900 && gameState("rooms_script") != 2.0f; ++i) tick();
+        ASSERT_EQ(gameState("rooms_script"), 2.0f);
+        tick(30);
+        eldest = squad->getActivePlayer();
+        ASSERT_NE(eldest, nullptr);
+    }
+    // Into the level at one of its locators, past the screen's dip to
+    // black, with the critters of the named species standing idle.
+    void enterAt(const char* locator, std::initializer_list<const char*> idle) {
+        ASSERT_NO_FATAL_FAILURE(startAt(locator));
         eldest = squad->getActivePlayer();
         ASSERT_NE(eldest, nullptr);
         quiet(idle);
