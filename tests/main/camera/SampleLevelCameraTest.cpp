@@ -67,6 +67,8 @@ protected:
     // made.
     void startAt(const char* locator) {
         game::GameLevel::resetActivePlayer();
+        // The script's state from a level before is not this one's.
+        mud::GameStateVar::set("rooms_script", 0.0f);
         game::postLevelSwitch("loc/levels/rooms", locator);
         tick();
         game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
@@ -86,17 +88,21 @@ protected:
         eldest = squad->getActivePlayer();
         ASSERT_NE(eldest, nullptr);
     }
-    // Into the level at one of its locators, past the screen's dip to
-    // black, with the critters of the named species standing idle.
+    // Into the level at one of its locators, past its script and the
+    // screen's dip to black, with the critters of the named species
+    // standing idle.
     void enterAt(const char* locator, std::initializer_list<const char*> idle) {
         ASSERT_NO_FATAL_FAILURE(startAt(locator));
         eldest = squad->getActivePlayer();
         ASSERT_NE(eldest, nullptr);
         quiet(idle);
+        for (int i = 0; i < 900 && gameState("rooms_script") != 2.0f; ++i) tick();
+        ASSERT_EQ(gameState("rooms_script"), 2.0f) << "the greeter gone";
         frames(90);
     }
-    // A hit from the given heading, which turns her to face it.
-    void hitFrom(float heading) {
+    // A hit from her right, which turns her a quarter round to face it.
+    void hitFromTheSide() {
+        const float heading = wrap(mud::coords::heading(eldest->getOrient()) + kPi / 2);
         const Vec3f from = mud::coords::forwardAxis(heading, 0.0f);
         eldest->onMessage(game::TandrelDamageMessage(nullptr, eldest->getPos() + from, 1, -1, 4,
                                                      Vec3f(-from.x, -from.y, 0.0f)));
@@ -355,7 +361,7 @@ TEST_F(SampleLevelCamera, TheCameraStickSwingsThePlayerCameraAndResetTurnsItBack
 TEST_F(SampleLevelCamera, AChildHitInTheCellarIsStillFollowedByTheCamera) {
     enterAt("henchreturn", {"crab", "bee", "spider", "lizard"});
     ASSERT_TRUE(inCell(eldest, "cellar")) << cellName(eldest);
-    hitFrom(kPi / 2);
+    hitFromTheSide();
     EXPECT_TRUE(inCell(eldest, "cellar")) << cellName(eldest);
     frames(45);
     ASSERT_TRUE(camera()->isDefault());
@@ -374,7 +380,7 @@ TEST_F(SampleLevelCamera, AChildHitInTheCellarIsStillFollowedByTheCamera) {
 TEST_F(SampleLevelCamera, AChildHitInTheWingTakesTheCameraIntoTheGarden) {
     enterAt("wing", {});
     ASSERT_TRUE(inCell(eldest, "wing")) << cellName(eldest);
-    hitFrom(0.0f);
+    hitFromTheSide();
     EXPECT_TRUE(inCell(eldest, "wing")) << cellName(eldest);
     ASSERT_TRUE(walkOutside(Vec3f(8.5f, 20.0f, 0.0f)));
     ASSERT_TRUE(walkOutside(Vec3f(8.5f, 8.0f, 0.0f)));
