@@ -104,15 +104,7 @@ bent::Vec3f PimmetCamera::smartDamper(bent::Vec3f& current, bent::Vec3f& target,
 }
 
 void PimmetCamera::update(float seconds) {
-    PimmetCamTuning& t = tuning();
-    xOffset = t.offsetX.get();
-    yOffset = t.offsetY.get();
-    zOffset = t.offsetZ.get();
-    if (xOffset == 0.0f && yOffset == 0.0f && zOffset == 0.0f) {
-        xOffset = s_defaultOffset.x;
-        yOffset = s_defaultOffset.y;
-        zOffset = s_defaultOffset.z;
-    }
+    readOffsets();
     if (seconds == 0.0f) return;
     followPlayer = 0;
     TandrelCamera::update(seconds);
@@ -130,20 +122,45 @@ void PimmetCamera::update(float seconds) {
     }
     const bent::Vec3f p = focus->getPos();
     const bent::Quat4f q = focus->getOrient();
+    const bent::Quat4f reference = referenceFrame(*focus);
+    dampLookAhead(q);
+    dampOffset(reference);
+    dampPosition(p, q, startField);
+    place(p, startField, endField);
+    snapDampers = false;
+    keepFinitePose();
+}
 
-    bent::Quat4f reference = q;
-    if (t.pathMode.get() != 0.0f) {
-        bent::Vec3f d = pathForward(*focus);
-        d.z = 0.0f;
-        if (snapDampers)
-            pathDirDamped = d;
-        else
-            smartDamper(pathDirDamped, d, t.pathDirDamper.get());
-        // No path direction to turn with: her own frame.
-        const float len = length(pathDirDamped);
-        if (len > kEpsilon) reference = mud::coords::orient(pathDirDamped / len, 0.0f);
+void PimmetCamera::readOffsets() {
+    PimmetCamTuning& t = tuning();
+    xOffset = t.offsetX.get();
+    yOffset = t.offsetY.get();
+    zOffset = t.offsetZ.get();
+    if (xOffset == 0.0f && yOffset == 0.0f && zOffset == 0.0f) {
+        xOffset = s_defaultOffset.x;
+        yOffset = s_defaultOffset.y;
+        zOffset = s_defaultOffset.z;
     }
+}
 
+bent::Quat4f PimmetCamera::referenceFrame(mud::Thing& focus) {
+    PimmetCamTuning& t = tuning();
+    bent::Quat4f reference = focus.getOrient();
+    if (t.pathMode.get() == 0.0f) return reference;
+    bent::Vec3f d = pathForward(focus);
+    d.z = 0.0f;
+    if (snapDampers)
+        pathDirDamped = d;
+    else
+        smartDamper(pathDirDamped, d, t.pathDirDamper.get());
+    // No path direction to turn with: her own frame.
+    const float len = length(pathDirDamped);
+    if (len > kEpsilon) reference = mud::coords::orient(pathDirDamped / len, 0.0f);
+    return reference;
+}
+
+void PimmetCamera::dampLookAhead(const bent::Quat4f& q) {
+    PimmetCamTuning& t = tuning();
     float s = t.lookaheadAutomatic.get();
     bent::Vec3f v = q.transformYAxis();
     if (t.disableLookAhead.get() != 0.0f) s = 0.0f;
@@ -161,28 +178,36 @@ void PimmetCamera::update(float seconds) {
         lookDamped = look;
     else
         smartDamper(lookDamped, look, t.lookaheadDamper.get());
+}
 
+void PimmetCamera::dampOffset(const bent::Quat4f& reference) {
     bent::Vec3f o;
     reference.transform(bent::Vec3f(xOffset, yOffset, zOffset), &o);
     if (snapDampers)
         offsetDamped = o;
     else
-        smartDamper(offsetDamped, o, t.offsetDamper.get());
+        smartDamper(offsetDamped, o, tuning().offsetDamper.get());
+}
 
+void PimmetCamera::dampPosition(const bent::Vec3f& p, const bent::Quat4f& q,
+                                const bent::BoundingBox& startField) {
     bent::Vec3f goal = p + offsetDamped;
-    if (snapDampers) {
-        posDamped = goal;
-        // Out of the start field along the path; without a path direction
-        // backward from her, else straight up; never more than the bound.
-        bent::Vec3f push = pathDirDamped;
-        if (length(push) <= kEpsilon) push = -q.transformYAxis();
-        if (length(push) <= kEpsilon) push = bent::Vec3f(0, 0, 1);
-        for (int i = 0; i < kMaxPushSteps && startField.contains(posDamped + lookDamped); ++i)
-            posDamped += push * kPushStep;
-    } else {
-        smartDamper(posDamped, goal, t.positionDamper.get());
+    if (!snapDampers) {
+        smartDamper(posDamped, goal, tuning().positionDamper.get());
+        return;
     }
+    posDamped = goal;
+    // Out of the start field along the path; without a path direction
+    // backward from her, else straight up; never more than the bound.
+    bent::Vec3f push = pathDirDamped;
+    if (length(push) <= kEpsilon) push = -q.transformYAxis();
+    if (length(push) <= kEpsilon) push = bent::Vec3f(0, 0, 1);
+    for (int i = 0; i < kMaxPushSteps && startField.contains(posDamped + lookDamped); ++i)
+        posDamped += push * kPushStep;
+}
 
+void PimmetCamera::place(const bent::Vec3f& p, const bent::BoundingBox& startField,
+                         const bent::BoundingBox& endField) {
     bent::Vec3f pos = position;
     bent::Quat4f orient = orientation;
     const bent::Vec3f eye = posDamped + lookDamped;
@@ -195,8 +220,6 @@ void PimmetCamera::update(float seconds) {
         pos.z = posDamped.z;
     }
     move(pos, orient);
-    snapDampers = false;
-    keepFinitePose();
 }
 
 }  // namespace game

@@ -40,6 +40,22 @@ public:
     bent::Vec3f posDamped;
     bent::Vec3f offsetDamped;
     bent::Vec3f lookDamped;
+
+private:
+    // The phases of update, in their order. The offsets from their
+    // game-state variables, or the default.
+    void readOffsets();
+    // Her path's frame (damped) in path mode, else her own.
+    bent::Quat4f referenceFrame(mud::Thing& focus);
+    // Where she faces, or where the C-stick points.
+    void dampLookAhead(const bent::Quat4f& q);
+    void dampOffset(const bent::Quat4f& reference);
+    // Snapped: out of the start field; else damped toward the goal.
+    void dampPosition(const bent::Vec3f& p, const bent::Quat4f& q,
+                      const bent::BoundingBox& startField);
+    // The eye, unless a blocker holds it.
+    void place(const bent::Vec3f& p, const bent::BoundingBox& startField,
+               const bent::BoundingBox& endField);
 };
 
 // The blocker boxes: centre +- half size from their game-state variables.

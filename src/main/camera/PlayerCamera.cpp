@@ -678,21 +678,34 @@ void PlayerCamera::placeOnSight(const bent::Vec3f& target, const bent::Vec3f& de
         rise = std::fmax(free * (rise + kWallClearance) - kWallClearance, 0.0f);
         position.z += rise;
     }
-    keepOffWalls(target, rises);
+    if (keepOffWalls(target, rises)) return;
+    // Squeezed into a gap narrower than its near plane (between a pillar
+    // and a wall, say), no push can clear both sides: the camera comes in
+    // along its line of sight, which is free, to where the near plane fits.
+    const bent::Vec3f placed = position;
+    for (int i = 1; i < kSqueezeSteps; ++i) {
+        const bent::Vec3f p = placed + (target - placed) * (float(i) / float(kSqueezeSteps));
+        const float dx = target.x - p.x, dy = target.y - p.y;
+        if (dx * dx + dy * dy < kSqueezeClosest * kSqueezeClosest) break;
+        position = p;
+        if (keepOffWalls(target, rises)) return;
+    }
+    position = placed;
 }
 
-void PlayerCamera::keepOffWalls(const bent::Vec3f& target, bool steep) {
+bool PlayerCamera::keepOffWalls(const bent::Vec3f& target, bool steep) {
     // A wall beside the camera closer than the corners of its near plane
     // would be cut open by them: it is held off to either side of the line
     // of sight, and, looking steeply down over the figure (where the lower
     // corners reach back), from behind.
     bent::Vec3f ahead(target.x - position.x, target.y - position.y, 0.0f);
     const float len = length(ahead);
-    if (!(len > kEpsilon)) return;
+    if (!(len > kEpsilon)) return true;
     ahead = ahead * (1.0f / len);
     const bent::Vec3f side(ahead.y, -ahead.x, 0.0f);
     const bent::Vec3f aways[3] = {side, side * -1.0f, ahead * -1.0f};
-    for (int i = 0; i < (steep ? 3 : 2); ++i) {
+    const int ways = steep ? 3 : 2;
+    for (int i = 0; i < ways; ++i) {
         const bent::Vec3f& away = aways[i];
         const bent::Vec3f out = away * kNearClearance;
         const float g = rayCast(this, position, position + out);
@@ -701,6 +714,10 @@ void PlayerCamera::keepOffWalls(const bent::Vec3f& target, bool steep) {
         // Never into the wall on the other side.
         if (rayCast(this, position, position + push) >= 1.0f) position += push;
     }
+    // Clear only when no wall is left within reach of the near plane.
+    for (int i = 0; i < ways; ++i)
+        if (rayCast(this, position, position + aways[i] * kNearClearance) < 1.0f) return false;
+    return true;
 }
 
 void PlayerCamera::updateBounds() {

@@ -103,6 +103,11 @@ public:
     // What it keeps from any wall: more than the half-diagonal of its near
     // plane (0.36 m at 0.25 m in an 80 degree field), metres.
     static constexpr float kNearClearance = 0.4f;
+    // Where a gap is too narrow for that, the camera comes in toward the
+    // target in this many steps, never horizontally closer than
+    // kSqueezeClosest (metres).
+    static constexpr int kSqueezeSteps = 10;
+    static constexpr float kSqueezeClosest = 0.5f;
 
     mud::Thing* getLockOnThing() const { return lockOn.get(); }
     mud::LocatorNode* getLockOnLocator() const;
@@ -148,8 +153,9 @@ private:
     void placeOnSight(const bent::Vec3f& target, const bent::Vec3f& desired, float span,
                       float reach);
     // Pushes the position off walls nearer than kNearClearance beside its
-    // line of sight to the target, and behind it when the view is steep.
-    void keepOffWalls(const bent::Vec3f& target, bool steep);
+    // line of sight to the target, and behind it when the view is steep;
+    // false when a wall is still that near (a gap too narrow for it).
+    bool keepOffWalls(const bent::Vec3f& target, bool steep);
     // The rise of the look-at point that keeps the focus's head inside the
     // frame, up at once and easing back.
     float keepHeadInView(const bent::Vec3f& look, float seconds, bool snap);

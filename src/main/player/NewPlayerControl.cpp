@@ -330,7 +330,9 @@ void NewPlayerControl::handleMessage(const CSMessage& message) {
         const float len = std::sqrt(h.x * h.x + h.y * h.y);
         if (len > 1e-4f) {
             const bent::Quat4f facing = mud::coords::orient(mud::coords::heading(h), 0.0f, 0.0f);
-            c->warp(c->getPos(), facing, nullptr);
+            // Turned where she stands: she stays in her cell, drawn and
+            // followed by the camera.
+            c->warp(c->getPos(), facing, c->getThingCell());
         }
         if (topState() != nullptr && verifyTransition(CS_OUCH)) requestChange(CS_OUCH, &block);
         return;

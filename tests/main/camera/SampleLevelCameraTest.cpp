@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/GameController.h"
+#include "main/critters/TandrelDamageMessage.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/SquadController.h"
@@ -61,23 +63,75 @@ protected:
         mud::CameraStack* stack = mud::Camera::getStack();
         return stack != nullptr ? stack->getActiveCamera() : nullptr;
     }
-    // Into the level, past its script: the greeter has gone and the screen's
-    // dip to black is over.
-    void enter() {
+    // The level started at the locator (null: its start spot), its squad
+    // made.
+    void startAt(const char* locator) {
         game::GameLevel::resetActivePlayer();
-        start("loc/levels/rooms");
+        // The script's state from a level before is not this one's.
+        mud::GameStateVar::set("rooms_script", 0.0f);
+        game::postLevelSwitch("loc/levels/rooms", locator);
+        tick();
         game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
                                      ? game::BaseLevel::activeLevel->isGameLevel()
                                      : nullptr;
         ASSERT_NE(level, nullptr);
         squad = level->getSquad();
         ASSERT_NE(squad, nullptr);
+    }
+    // Into the level, past its script: the greeter has gone and the screen's
+    // dip to black is over.
+    void enter() {
+        ASSERT_NO_FATAL_FAILURE(startAt(nullptr));
         for (int i = 0; i < 900 && gameState("rooms_script") != 2.0f; ++i) tick();
         ASSERT_EQ(gameState("rooms_script"), 2.0f);
         tick(30);
         eldest = squad->getActivePlayer();
         ASSERT_NE(eldest, nullptr);
     }
+    // Into the level at one of its locators, past its script and the
+    // screen's dip to black, with the critters of the named species
+    // standing idle.
+    void enterAt(const char* locator, std::initializer_list<const char*> idle) {
+        ASSERT_NO_FATAL_FAILURE(startAt(locator));
+        eldest = squad->getActivePlayer();
+        ASSERT_NE(eldest, nullptr);
+        quiet(idle);
+        for (int i = 0; i < 900 && gameState("rooms_script") != 2.0f; ++i) tick();
+        ASSERT_EQ(gameState("rooms_script"), 2.0f) << "the greeter gone";
+        frames(90);
+    }
+    // A hit from her right, which turns her a quarter round to face it.
+    void hitFromTheSide() {
+        const float heading = wrap(mud::coords::heading(eldest->getOrient()) + kPi / 2);
+        const Vec3f from = mud::coords::forwardAxis(heading, 0.0f);
+        eldest->onMessage(game::TandrelDamageMessage(nullptr, eldest->getPos() + from, 1, -1, 4,
+                                                     Vec3f(-from.x, -from.y, 0.0f)));
+        frames(1);
+        ASSERT_LT(std::fabs(wrap(mud::coords::heading(eldest->getOrient()) - heading)), 0.01f)
+            << "turned to face the hit";
+    }
+    static bool inCell(const mud::Thing* thing, const char* name) {
+        const mud::Cell* cell = thing->getThingCell();
+        return cell != nullptr && std::strcmp(cell->name, name) == 0;
+    }
+    static const char* cellName(const mud::Thing* thing) {
+        const mud::Cell* cell = thing->getThingCell();
+        return cell != nullptr ? cell->name : "no cell";
+    }
+    // Drawn ticks walking to the point, the look of the hall's rooms left
+    // out; false when she does not get there in n ticks.
+    bool walkOutside(const Vec3f& p, int n = 300) {
+        for (int i = 0; i < n; ++i) {
+            const Vec3f d = p - eldest->getPos();
+            if (d.x * d.x + d.y * d.y < 0.09f) break;
+            steerTo(p);
+            frames(1);
+        }
+        pad().mainStick = bent::Vec2f(0, 0);
+        const Vec3f d = p - eldest->getPos();
+        return d.x * d.x + d.y * d.y < 0.09f;
+    }
+
     // Puts her at the point facing the heading, the cell walked through the
     // entry's doorway and up the rooms' middle.
     void stand(const Vec3f& at, float heading) {
@@ -299,6 +353,76 @@ TEST_F(SampleLevelCamera, TheCameraStickSwingsThePlayerCameraAndResetTurnsItBack
     // The turn of a reset takes its time: a quarter second at the least.
     EXPECT_GE(ticks, 7);
     EXPECT_EQ(faults, 0);
+}
+
+// A child hit in the cellar turns to face the hit and stays in the cellar's
+// cell: the player camera follows her as she walks on, it does not stand
+// where it was.
+TEST_F(SampleLevelCamera, AChildHitInTheCellarIsStillFollowedByTheCamera) {
+    enterAt("henchreturn", {"crab", "bee", "spider", "lizard"});
+    ASSERT_TRUE(inCell(eldest, "cellar")) << cellName(eldest);
+    hitFromTheSide();
+    EXPECT_TRUE(inCell(eldest, "cellar")) << cellName(eldest);
+    frames(45);
+    ASSERT_TRUE(camera()->isDefault());
+    const Vec3f before = camera()->getPos();
+    ASSERT_TRUE(walkOutside(Vec3f(-9.0f, 23.0f, 0.0f)));
+    frames(30);
+    const Vec3f moved = camera()->getPos() - before;
+    EXPECT_GT(std::sqrt(moved.lengthSquared()), 3.0f) << "the camera follows her east";
+    EXPECT_TRUE(inCell(camera(), "cellar")) << cellName(camera());
+    EXPECT_EQ(voidPixels(), 0);
+}
+
+// A child hit in the wing and walked on through its south doorway into the
+// garden takes the camera with her: it stands in the garden's cell and the
+// frame shows the garden, not the black of a cell that cannot see it.
+TEST_F(SampleLevelCamera, AChildHitInTheWingTakesTheCameraIntoTheGarden) {
+    enterAt("wing", {});
+    ASSERT_TRUE(inCell(eldest, "wing")) << cellName(eldest);
+    hitFromTheSide();
+    EXPECT_TRUE(inCell(eldest, "wing")) << cellName(eldest);
+    ASSERT_TRUE(walkOutside(Vec3f(8.5f, 20.0f, 0.0f)));
+    ASSERT_TRUE(walkOutside(Vec3f(8.5f, 8.0f, 0.0f)));
+    ASSERT_TRUE(walkOutside(Vec3f(8.5f, 2.0f, 0.0f)));
+    frames(30);
+    EXPECT_TRUE(inCell(eldest, "garden")) << cellName(eldest);
+    ASSERT_TRUE(camera()->isDefault());
+    EXPECT_LT(camera()->getPos().y, 12.75f) << "past the doorway";
+    EXPECT_TRUE(inCell(camera(), "garden")) << cellName(camera());
+    EXPECT_EQ(voidPixels(), 0);
+}
+
+// Out of the hall's far half, where its path camera has taken over, west
+// into the yard or south and west into the cellar: the player camera comes
+// back, rather than the path camera looking after her through the doorway.
+TEST_F(SampleLevelCamera, ThePlayerCameraComesBackInTheYardAndTheCellar) {
+    const struct {
+        const char* room;
+        std::vector<Vec3f> road;
+    } roads[] = {
+        {"yard", {Vec3f(-3.5f, 15.7f, 0), Vec3f(-8.0f, 15.7f, 0), Vec3f(-10.0f, 15.7f, 0)}},
+        {"cellar",
+         {Vec3f(0, 21.5f, 0), Vec3f(-3.5f, 22.75f, 0), Vec3f(-8.0f, 22.75f, 0),
+          Vec3f(-10.0f, 22.75f, 0)}},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.room);
+        enter();
+        quiet({"thrower", "crab", "bee", "spider", "lizard", "yardblaster", "bellows", "yardcannon",
+               "yardthrower", "hookthrower", "scarper", "cannon", "grumbler"});
+        ASSERT_TRUE(walkOutside(Vec3f(0, 12, 0)));
+        ASSERT_TRUE(walkOutside(Vec3f(0, 17.5f, 0)));
+        frames(30);
+        ASSERT_FALSE(camera()->isDefault()) << "the hall's path camera";
+        for (const Vec3f& p : r.road) ASSERT_TRUE(walkOutside(p)) << p.x << " " << p.y;
+        frames(45);
+        EXPECT_TRUE(inCell(eldest, r.room)) << cellName(eldest);
+        EXPECT_TRUE(camera()->isDefault());
+        EXPECT_TRUE(inCell(camera(), r.room)) << cellName(camera());
+        TearDown();
+        SetUp();
+    }
 }
 #endif
 

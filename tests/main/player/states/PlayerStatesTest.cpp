@@ -8,6 +8,7 @@
 #include "elem/mud/camera/Camera.h"
 #include "elem/mud/camera/CameraStack.h"
 #include "elem/mud/nodes/GameStateVar.h"
+#include "elem/mud/render/Cell.h"
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/script/LuaState.h"
 #include "elem/mud/world/Coords.h"
@@ -102,6 +103,11 @@ TEST_F(PlayerStatesTest, TheCameraHeadingBlendsAndNeverGoesNaN) {
 TEST_F(PlayerStatesTest, DamageTakesHealthTurnsTheChildLevelAndHurtsIt) {
     const float pitchBefore = critter->getOrient().transformYAxis().z;
     EXPECT_EQ(pitchBefore, 0.0f);
+    // Turning to face a hit keeps the child in her cell: out of it she is
+    // neither drawn nor followed by the camera.
+    mud::Cell room;
+    mud::Cell* const cell = &room;
+    critter->warpCellPosition(critter->getPos(), cell);
     struct Case {
         const char* what;
         int amount;
@@ -124,6 +130,7 @@ TEST_F(PlayerStatesTest, DamageTakesHealthTurnsTheChildLevelAndHurtsIt) {
         EXPECT_EQ(control->getState() == game::CS_OUCH || saw(game::CS_OUCH), c.ouch);
         EXPECT_NEAR(critter->getOrient().transformYAxis().z, 0.0f, 1e-5f);
         EXPECT_NEAR(mud::coords::heading(critter->getOrient()), c.heading, 1e-4f);
+        EXPECT_EQ(critter->getThingCell(), cell);
         EXPECT_NE(game::InvulnerabilityTask::findFor(critter), nullptr);
         visited.clear();
     }
@@ -137,6 +144,7 @@ TEST_F(PlayerStatesTest, DamageTakesHealthTurnsTheChildLevelAndHurtsIt) {
     damage(1, 4, Vec3f(0, 1, 0));
     EXPECT_EQ(fader.fadeOuts, 1);
     EXPECT_FALSE(saw(game::CS_OUCH)) << path();
+    critter->warpCellPosition(critter->getPos(), nullptr);
 }
 
 TEST_F(PlayerStatesTest, CaughtPlaysItsClipThenDefeatRestartsTheLevelOnce) {
