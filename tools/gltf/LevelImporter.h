@@ -197,7 +197,7 @@ constexpr float kDefaultMarkerRadius = 3.0f;
 // along its front: a box query sums the normals of the faces it meets, and
 // two faces in one plane facing apart sum to nothing (a critter against
 // the wall cannot slide) or to the larger one's side (it is pushed through).
-constexpr float kBackToBackGap = 0.1f;
+constexpr float kBackToBackGap = 0.025f;
 
 // Moves each triangle (three corners each) that lies in one plane with
 // another, facing the other way and overlapping it, gap along its own
