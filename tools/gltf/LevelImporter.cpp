@@ -511,7 +511,54 @@ Vec3f normalOf(const std::vector<Vec3f>& poly) {
     return bent::cross(poly[1] - poly[0], poly[2] - poly[0]);
 }
 
+// True when the two triangles, in one plane with unit normal n, overlap
+// over more than a sliver: no edge normal of either separates them.
+bool overlapInPlane(const Vec3f* a, const Vec3f* b, const Vec3f& n) {
+    constexpr float kSliver = 1e-3f;
+    for (const Vec3f* t : {a, b})
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f axis = bent::cross(n, t[(k + 1) % 3] - t[k]);
+            float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+            for (int s = 0; s < 2; ++s)
+                for (int c = 0; c < 3; ++c) {
+                    const float d = bent::dot(axis, (s == 0 ? a : b)[c]);
+                    lo[s] = std::min(lo[s], d);
+                    hi[s] = std::max(hi[s], d);
+                }
+            const float len = axis.length();
+            if (!(len > 0.0f)) continue;
+            if (std::min(hi[0], hi[1]) - std::max(lo[0], lo[1]) <= kSliver * len) return false;
+        }
+    return true;
+}
+
 }  // namespace
+
+void separateBackToBackFaces(std::vector<Vec3f>* corners, float gap) {
+    constexpr float kOpposite = -0.999f, kSamePlane = 1e-3f;
+    std::vector<Vec3f>& c = *corners;
+    const size_t count = c.size() / 3;
+    std::vector<Vec3f> normals(count);
+    for (size_t i = 0; i < count; ++i) {
+        normals[i] = bent::cross(c[3 * i + 1] - c[3 * i], c[3 * i + 2] - c[3 * i]);
+        const float len = normals[i].length();
+        normals[i] = len > 0.0f ? normals[i] * (1.0f / len) : Vec3f(0, 0, 0);
+    }
+    std::vector<bool> moves(count, false);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j) {
+            if (bent::dot(normals[i], normals[j]) > kOpposite) continue;
+            const float plane = bent::dot(normals[i], c[3 * i]);
+            bool same = true;
+            for (int k = 0; k < 3 && same; ++k)
+                same = std::fabs(bent::dot(normals[i], c[3 * j + k]) - plane) <= kSamePlane;
+            if (!same || !overlapInPlane(&c[3 * i], &c[3 * j], normals[i])) continue;
+            moves[i] = moves[j] = true;
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (moves[i])
+            for (int k = 0; k < 3; ++k) c[3 * i + k] = c[3 * i + k] + normals[i] * gap;
+}
 
 bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error) {
     Fail fail{error};
@@ -672,6 +719,7 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
         cellBoxes.push_back(box);
     }
     if (d.cells.empty()) return fail("the scene names no cell (a node \"cell:NAME\")");
+    separateBackToBackFaces(&out->collisionTriangles, kBackToBackGap);
 
     // Surfaces of their own collision class, drawn in their cells.
     out->surfaceTriangles.clear();

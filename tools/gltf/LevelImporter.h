@@ -19,7 +19,9 @@
 //
 // Node names (a node's children may carry names of their own):
 // - "cell:NAME": a cell. The triangles of its mesh (in scene space) become
-//   one level mesh registered in the cell, and the cell's collision.
+//   one level mesh registered in the cell, and the cell's collision; where
+//   two cells' walls meet back to back, each collision face stands
+//   kBackToBackGap in front of its drawn place (separateBackToBackFaces).
 //   Cells are numbered in node order. The node's extras may give
 //   "ambient", a grey level 0 to 1: an ambient light of the cell.
 // - "portal:FRONT:BACK": a portal between the cells named FRONT and BACK;
@@ -190,6 +192,17 @@ constexpr int kEffectAttrs = 31;
 
 // A companion marker's radius when its node gives none.
 constexpr float kDefaultMarkerRadius = 3.0f;
+
+// How far a collision face that lies back to back with another moves out
+// along its front: a box query sums the normals of the faces it meets, and
+// two faces in one plane facing apart sum to nothing (a critter against
+// the wall cannot slide) or to the larger one's side (it is pushed through).
+constexpr float kBackToBackGap = 0.025f;
+
+// Moves each triangle (three corners each) that lies in one plane with
+// another, facing the other way and overlapping it, gap along its own
+// front, so that the two make a wall with a thickness.
+void separateBackToBackFaces(std::vector<bent::Vec3f>* corners, float gap);
 
 struct ImportedLevel {
     reswrite::LevelDesc desc;

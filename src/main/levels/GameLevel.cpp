@@ -17,6 +17,7 @@
 #include "elem/mud/nodes/LocatorNode.h"
 #include "elem/mud/nodes/NodeGraph.h"
 #include "elem/mud/render/CellPortalGraph.h"
+#include "elem/mud/render/DebugOverlay.h"
 #include "elem/mud/render/GameShader.h"
 #include "elem/mud/render/Renderer.h"
 #include "elem/mud/resource/FindResource.h"
@@ -635,6 +636,7 @@ void GameLevel::render(float dt) {
         rancid::setFog(0.0f, -1.0f, bent::Color4f(0.0f, 0.0f, 0.0f, 0.0f));
         // Through the world's view, before the heads-up display's.
         rancid::drawQueuedDebugLines();
+        mud::renderDebugData();
         renderHud();
         onFinalRender();
     }

@@ -69,11 +69,12 @@ TEST(SampleLevelWing, TheWingHoldsItsSetPiecesInTheLevelsCollision) {
     ASSERT_TRUE(c->collideSegment(Vec3f(27, 22.75f, -2), Vec3f(27, 12.75f, -2), &hit, ground));
     EXPECT_NEAR(22.75f - 10.0f * hit.time, 18.75f, 1e-3f);
     // The sidle wall, met from the strip beside it, and its corner: a probe
-    // just past the corner passes.
+    // just past the corner passes to the wing's north wall, whose collision
+    // stands out by the gap, as the gallery's wall lies behind it.
     ASSERT_TRUE(c->collideSegment(Vec3f(17, 27.75f, 1), Vec3f(17, 32.75f, 1), &hit, ground));
     EXPECT_NEAR(27.75f + 5.0f * hit.time, 30.75f, 1e-3f);
     ASSERT_TRUE(c->collideSegment(Vec3f(23.5f, 27.75f, 1), Vec3f(23.5f, 32.75f, 1), &hit, ground));
-    EXPECT_NEAR(27.75f + 5.0f * hit.time, 32.75f, 1e-3f);
+    EXPECT_NEAR(27.75f + 5.0f * hit.time, 32.75f - gltf::kBackToBackGap, 1e-3f);
 }
 
 // Walking down the hall turns its path camera on: a volume across the hall

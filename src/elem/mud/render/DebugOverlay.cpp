@@ -5,6 +5,7 @@
 #include "elem/bent/core/DebugDB.h"
 #include "elem/mud/ui/Cursor.h"
 #include "elem/mud/ui/TextDrawing.h"
+#include "elem/rancid/frame/Rancid.h"
 #include "elem/rancid/frame/Transform.h"
 #include "elem/rancid/geometry/ImmediateDrawing.h"
 
@@ -13,6 +14,9 @@ namespace mud {
 namespace {
 
 constexpr float kPixelPerDistance = 0.003125f;  // 1/320
+
+// The frame the labels were last drawn in; -1 after a clear.
+int s_drawnInFrame = -1;
 
 }  // namespace
 
@@ -24,6 +28,9 @@ void renderDebugData() {
         s_font = ui::getDefaultFont();
     }
     if (s_font == nullptr) return;
+    if (bent::DebugDB::getDebugDB()->entries.empty()) return;
+    if (s_drawnInFrame == rancid::getFrameNumber()) return;
+    s_drawnInFrame = rancid::getFrameNumber();
     rancid::setWorldMatrix(bent::Mat4f::identity);
     bent::Mat4f toWorld = rancid_internals::g_viewMatrix;
     toWorld.loadInverseRigid();
@@ -44,6 +51,9 @@ void renderDebugData() {
     rancid::drawing::flush();
 }
 
-void clearDebugData() { bent::DebugDB::getDebugDB()->clear(); }
+void clearDebugData() {
+    bent::DebugDB::getDebugDB()->clear();
+    s_drawnInFrame = -1;
+}
 
 }  // namespace mud
