@@ -424,6 +424,55 @@ TEST_F(SampleLevelCamera, ThePlayerCameraComesBackInTheYardAndTheCellar) {
         SetUp();
     }
 }
+
+// Pushed for seconds into a wall that another room's wall backs, near a
+// corner, she stays on her own side of it and in her own room: the two
+// faces no longer cancel or swap where they touch.
+TEST_F(SampleLevelCamera, AWallBetweenTwoRoomsHoldsAChildPushedIntoIt) {
+    const struct {
+        const char* room;
+        const char* locator;
+        std::vector<Vec3f> road;
+        Vec3f beyond;
+        bool alongX;  // the wall is x = at (else y = at)
+        float at;
+        float side;  // +1: her side is above `at`
+    } walls[] = {
+        {"wing", "wing", {Vec3f(6.5f, 14.2f, 0)}, Vec3f(6.5f, 10.0f, 0), false, 12.8f, 1},
+        {"cellar",
+         nullptr,
+         {Vec3f(0, 12, 0), Vec3f(0, 17.5f, 0), Vec3f(0, 21.5f, 0), Vec3f(-3.5f, 22.75f, 0),
+          Vec3f(-8.0f, 22.75f, 0), Vec3f(-8.0f, 20.8f, 0)},
+         Vec3f(-8.0f, 16.0f, 0),
+         false,
+         20.0f,
+         1},
+    };
+    for (const auto& w : walls) {
+        SCOPED_TRACE(w.room);
+        if (w.locator != nullptr) {
+            enterAt(w.locator, {});
+        } else {
+            enter();
+        }
+        quiet({"thrower", "crab", "bee", "spider", "lizard", "yardblaster", "bellows", "yardcannon",
+               "yardthrower", "hookthrower", "scarper", "cannon", "grumbler"});
+        for (const Vec3f& p : w.road) ASSERT_TRUE(walkOutside(p)) << p.x << " " << p.y;
+        ASSERT_TRUE(inCell(eldest, w.room)) << cellName(eldest);
+        for (int i = 0; i < 150; ++i) {
+            steerTo(w.beyond);
+            frames(1);
+            const Vec3f at = eldest->getPos();
+            const float past = ((w.alongX ? at.x : at.y) - w.at) * w.side;
+            ASSERT_GT(past, 0.0f) << "through the wall at frame " << i << ": " << at.x << " "
+                                  << at.y;
+            ASSERT_TRUE(inCell(eldest, w.room)) << cellName(eldest);
+        }
+        pad().mainStick = bent::Vec2f(0, 0);
+        TearDown();
+        SetUp();
+    }
+}
 #endif
 
 }  // namespace
