@@ -21,6 +21,7 @@
 #include "main/critters/Critter.h"
 #include "main/critters/GameController.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelEntry.h"
 #include "main/levels/LevelSwitch.h"
@@ -69,17 +70,25 @@ public:
 
 // What the started game keeps in modules that other tests start and stop
 // or set for themselves (the script state, the species table, the button
-// bindings).
+// bindings, the shared globals, the simulation, the invention registry).
 struct StartedGameState {
+    mud::Sim* sim = nullptr;
     mud::LuaStateSlot lua;
     game::Species::Table species;
     game::ButtonBindings buttons;
+    game::Globals globals;
+    game::Invention::Registry inventions;
 };
 inline StartedGameState exchangeStartedGame(StartedGameState next) {
     StartedGameState previous;
+    previous.sim = mud::g_sim;
+    mud::g_sim = next.sim;
     previous.lua = mud::exchangeLua(next.lua);
     previous.species = game::Species::exchangeTable(std::move(next.species));
     previous.buttons = game::exchangeButtonBindings(next.buttons);
+    previous.globals = game::globals;
+    game::globals = next.globals;
+    previous.inventions = game::Invention::exchangeRegistry(std::move(next.inventions));
     return previous;
 }
 
@@ -108,6 +117,7 @@ protected:
     }
     ExchangedState<StartedGameState, StartedGameState (*)(StartedGameState)> game_{
         startedGame(), exchangeStartedGame};
+    int levelsRef_ = LUA_NOREF;
     // The player's options and save file as start-up left them.
     ScopedValue<game::SaveGameFile> saveFile_{game::gameSaveFile};
     ScopedValue<game::TitleOptions> titleOptions_{game::g_TitleOptions};
@@ -126,10 +136,18 @@ protected:
             bent::sControllers[p].initControllerState();
         ProbeLevel::s_started.clear();
         ProbeLevel::s_updates = 0;
+        // The levels table a test replaces goes back at its end.
+        lua_getglobal(g_LuaState, "levels");
+        levelsRef_ = luaL_ref(g_LuaState, LUA_REGISTRYINDEX);
     }
     void TearDown() override {
         discardLevel();
         finishLoads();
+        if (levelsRef_ == LUA_NOREF) return;
+        lua_rawgeti(g_LuaState, LUA_REGISTRYINDEX, levelsRef_);
+        lua_setglobal(g_LuaState, "levels");
+        luaL_unref(g_LuaState, LUA_REGISTRYINDEX, levelsRef_);
+        levelsRef_ = LUA_NOREF;
     }
     // Ends the active level as a level switch ends it: the scripts it ran
     // and their sound watchers go with it, so none runs in the next test's
