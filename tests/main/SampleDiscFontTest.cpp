@@ -5,6 +5,7 @@
 #include "elem/mud/resource/FindResource.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/ui/TextDrawing.h"
+#include "support/SampleDiscDrive.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ namespace {
 // The interface fonts load with start-up and hold the characters of the
 // disc's languages.
 TEST(SampleDiscFontTest, StartupCarriesTheInterfaceFonts) {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
+    useSampleDiscDrive(TANDREL_SAMPLE_DISC);
     tandrel::initResourceManager();
     tandrel::loadResFile("startup.res", 0, 0);
     for (const char* name : {"interface/courier new14", "interface/georgia14"}) {

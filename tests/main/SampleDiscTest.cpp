@@ -16,6 +16,7 @@
 #include "main/services/LevelEntry.h"
 #include "reswrite/DiscBuilder.h"
 #include "reswrite/SurfaceWriter.h"
+#include "support/SampleDiscDrive.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ namespace fs = std::filesystem;
 #ifdef TANDREL_SAMPLE_DISC
 // The disc the build makes from content/ runs its start-up script.
 TEST(SampleDiscTest, StartupScriptDefinesTheLevels) {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
+    useSampleDiscDrive(TANDREL_SAMPLE_DISC);
     tandrel::initResourceManager();
     tandrel::loadResFile("lua_english.res", 3, 0);
     mud::initLua();

@@ -93,6 +93,17 @@ const char* const kButtonNames[bent::kControllerButtonCount] = {
 
 }  // namespace
 
+ButtonBindings exchangeButtonBindings(const ButtonBindings& next) {
+    static_assert(sizeof next.buttons == sizeof kBindings / sizeof kBindings[0],
+                  "one byte per binding");
+    ButtonBindings previous;
+    for (size_t i = 0; i < sizeof next.buttons; ++i) {
+        previous.buttons[i] = *kBindings[i].button;
+        *kBindings[i].button = next.buttons[i];
+    }
+    return previous;
+}
+
 uint8_t buttonFromNumber(float value, uint8_t def) {
     if (!std::isfinite(value)) return def;
     // Truncated toward zero, then its low eight bits (taken in double, so any

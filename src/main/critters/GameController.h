@@ -63,6 +63,14 @@ uint8_t buttonFromNumber(float value, uint8_t def);
 void readLuaControlConfig();
 // Sets the globals buttons and gameController to nil.
 void destroyLuaControlConfig();
+// Every binding above, in the order gameController is read: a set read for
+// one run (the started game's) can wait while another (a test's) stands.
+// exchangeButtonBindings puts `next` in place and returns the bindings that
+// were; all zeros is the set before any was read.
+struct ButtonBindings {
+    uint8_t buttons[30] = {};
+};
+ButtonBindings exchangeButtonBindings(const ButtonBindings& next);
 
 // A press in this frame (value above 0, not yet acknowledged); the test
 // acknowledges it, so no other reader acts on it again.

@@ -57,12 +57,7 @@ std::vector<Species*>& speciesList() {
     return *all;
 }
 
-// A file loaded for species, and the species it was loaded for (null for
-// a body thing's animations).
-struct LoadedFile {
-    bent::FString<80> name;
-    const Species* owner;
-};
+using LoadedFile = Species::LoadedFile;
 
 // Never destroyed either: a species deleted at exit still looks here.
 std::vector<LoadedFile>& loadedFiles() {
@@ -274,6 +269,15 @@ void Species::destroyAll() {
     all.swap(speciesList());
     for (Species* s : all) delete s;
     loadedFiles().clear();
+}
+
+Species::Table Species::exchangeTable(Table next) {
+    Table previous;
+    previous.species.swap(speciesList());
+    previous.files.swap(loadedFiles());
+    speciesList().swap(next.species);
+    loadedFiles().swap(next.files);
+    return previous;
 }
 
 bool Species::animCyclesMatch(int a, int b) {

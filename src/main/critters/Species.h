@@ -67,6 +67,22 @@ public:
     // Deletes every species (for tests and the end of the program).
     static void destroyAll();
 
+    // A file loaded for species, and the species it was loaded for (null
+    // for a body thing's animations).
+    struct LoadedFile {
+        bent::FString<80> name;
+        const Species* owner;
+    };
+    // Every species with the files read for them. exchangeTable puts
+    // `next` in the running table's place and returns the running one, so
+    // a table of its own (a test's) can run while the program's waits and
+    // the program's comes back whole. The empty record is no species.
+    struct Table {
+        std::vector<Species*> species;
+        std::vector<LoadedFile> files;
+    };
+    static Table exchangeTable(Table next);
+
     void mapResources();
     // Null for an id outside the registry and where the species lacks it.
     twig::BodyAnimResource* getAnimID(int animId) const;

@@ -19,7 +19,7 @@ namespace game {
 
 namespace {
 
-using FactoryMap = std::map<std::string, Invention::Factory>;
+using FactoryMap = Invention::Registry;
 
 // Made on first use so registrations work from anywhere, in any order.
 FactoryMap& getInventionFactoryMap() {
@@ -62,6 +62,11 @@ Invention* Invention::newInvention(const char* itemName, Critter* o) {
 }
 
 void Invention::clearRegistry() { getInventionFactoryMap().clear(); }
+
+Invention::Registry Invention::exchangeRegistry(Registry next) {
+    next.swap(getInventionFactoryMap());
+    return next;
+}
 
 void Invention::setAttachNode(const char* node) { attachNode = node; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "elem/bent/data/FString.h"
@@ -43,6 +45,11 @@ public:
     static Invention* newInvention(const char* name, Critter* owner);
     // Forgets every registration (for tests).
     static void clearRegistry();
+    // Every registration, name to factory. exchangeRegistry puts `next` in
+    // place and returns the registrations that were, so a set of a test's
+    // own can stand while the started game's waits.
+    using Registry = std::map<std::string, Factory>;
+    static Registry exchangeRegistry(Registry next);
 
     // The attach node's world matrix, growing the invention in over 0.25 s;
     // the owner's world matrix without that node.

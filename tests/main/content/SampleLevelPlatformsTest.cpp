@@ -76,11 +76,8 @@ protected:
     void enter(const char* locator) {
         game::postLevelSwitch("loc/levels/rooms", locator);
         tick();
-        game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
-                                     ? game::BaseLevel::activeLevel->isGameLevel()
-                                     : nullptr;
-        ASSERT_NE(level, nullptr);
-        squad = level->getSquad();
+        ASSERT_NE(level(), nullptr);
+        squad = level()->getSquad();
         ASSERT_NE(squad, nullptr);
         // Hits count once the screen's fade-in, drawn with the frames, is over.
         frames(20);

@@ -11,6 +11,7 @@
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
 #include "support/ResourceManagerScope.h"
+#include "support/SampleDiscDrive.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class SampleDiscLifeTest : public CritterWorld {};
 // sounds that are on the disc.
 TEST_F(SampleDiscLifeTest, TheLineHasLipSyncAndTheFootfallsTheirSounds) {
     ResourceManagerScope resources;
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
+    useSampleDiscDrive(TANDREL_SAMPLE_DISC);
     tandrel::loadResFile("startup.res", 0, 0);
     tandrel::loadResFile("chatter/english.res", 0, 0);
     tandrel::loadResFile("lua_english.res", 3, 0);

@@ -107,10 +107,6 @@ protected:
         mud::GameStateVar::set("goFirstPerson", 0.0f);
         LevelTest::TearDown();
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     static int port() {
         return game::getGameControllerIndex() >= 0 ? game::getGameControllerIndex() : 0;
     }

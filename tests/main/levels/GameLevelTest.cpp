@@ -79,10 +79,6 @@ protected:
         LevelTest::SetUp();
         GameLevel::resetActivePlayer();
     }
-    static GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     static void enter(const char* locator) {
         game::postLevelSwitch("loc/levels/rooms", locator);
         tick();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elem/bent/gamecube/Controller.h"
@@ -13,24 +14,32 @@
 #include "elem/mud/render/Fader.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "elem/mud/script/LuaState.h"
+#include "elem/mud/script/LuaTask.h"
 #include "elem/mud/world/Sim.h"
 #include "elem/rancid/frame/Rancid.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
 #include "main/critters/GameController.h"
 #include "main/critters/Species.h"
+#include "main/inventions/Invention.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/LevelSwitch.h"
 #include "main/levels/LevelTypes.h"
+#include "main/script/PlaySoundTask.h"
 #include "main/services/LevelEntry.h"
+#include "main/services/SaveGame.h"
+#include "main/services/TitleOptions.h"
 #include "main/shell/GameLoop.h"
 #include "main/shell/Globals.h"
 #include "main/shell/MainLoop.h"
+#include "main/ui/LetterBox.h"
 #include "main/ui/TextManager.h"
 #include "platform/gx/Efb.h"
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
+#include "support/ExchangedState.h"
 #include "support/GoldenImage.h"
+#include "support/ScopedValue.h"
 
 // A level that records what the game loop does with it; its entry's
 // "postOnStart" is a level it asks for as it starts.
@@ -59,8 +68,34 @@ public:
     static int s_updates;
 };
 
+// What the started game keeps in modules that other tests start and stop
+// or set for themselves (the script state, the species table, the button
+// bindings, the shared globals, the simulation, the invention registry).
+struct StartedGameState {
+    mud::Sim* sim = nullptr;
+    mud::LuaStateSlot lua;
+    game::Species::Table species;
+    game::ButtonBindings buttons;
+    game::Globals globals;
+    game::Invention::Registry inventions;
+};
+inline StartedGameState exchangeStartedGame(StartedGameState next) {
+    StartedGameState previous;
+    previous.sim = mud::g_sim;
+    mud::g_sim = next.sim;
+    previous.lua = mud::exchangeLua(next.lua);
+    previous.species = game::Species::exchangeTable(std::move(next.species));
+    previous.buttons = game::exchangeButtonBindings(next.buttons);
+    previous.globals = game::globals;
+    game::globals = next.globals;
+    previous.inventions = game::Invention::exchangeRegistry(std::move(next.inventions));
+    return previous;
+}
+
 // The game started once per process on the sample disc; each test gets a
-// clean level state, its own levels table and tick timing.
+// clean level state, its own levels table and tick timing. The game's
+// state is in place only while a level test runs: the tests between find
+// the modules as they were before it started.
 class LevelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -71,11 +106,27 @@ protected:
         unsetenv("TANDREL_REALTIME");
         char name[] = "tandrel";
         char* argv[] = {name, nullptr};
+        StartedGameState before = exchangeStartedGame({});
         ASSERT_EQ(game::startUp(1, argv), -1);
         game::registerLevelFactory("ProbeLevel", ProbeLevel::factory);
+        startedGame() = exchangeStartedGame(std::move(before));
     }
+    static StartedGameState& startedGame() {
+        static StartedGameState game;
+        return game;
+    }
+    ExchangedState<StartedGameState, StartedGameState (*)(StartedGameState)> game_{
+        startedGame(), exchangeStartedGame};
+    int levelsRef_ = LUA_NOREF;
+    // The player's options and save file as start-up left them.
+    ScopedValue<game::SaveGameFile> saveFile_{game::gameSaveFile};
+    ScopedValue<game::TitleOptions> titleOptions_{game::g_TitleOptions};
+
     void SetUp() override {
-        game::discardActiveLevel();
+        discardLevel();
+        // Made anew: a bar once shown stays made.
+        game::destroyLetterBox();
+        game::createLetterBox();
         mud::beginUpdate(2.0f / 59.94f, 29.97f);
         game::globals.setGroupHealth(game::globals.maxHealth);
         game::g_forceCheckpoint = 0;
@@ -85,10 +136,26 @@ protected:
             bent::sControllers[p].initControllerState();
         ProbeLevel::s_started.clear();
         ProbeLevel::s_updates = 0;
+        // The levels table a test replaces goes back at its end.
+        lua_getglobal(g_LuaState, "levels");
+        levelsRef_ = luaL_ref(g_LuaState, LUA_REGISTRYINDEX);
     }
     void TearDown() override {
-        game::discardActiveLevel();
+        discardLevel();
         finishLoads();
+        if (levelsRef_ == LUA_NOREF) return;
+        lua_rawgeti(g_LuaState, LUA_REGISTRYINDEX, levelsRef_);
+        lua_setglobal(g_LuaState, "levels");
+        luaL_unref(g_LuaState, LUA_REGISTRYINDEX, levelsRef_);
+        levelsRef_ = LUA_NOREF;
+    }
+    // Ends the active level as a level switch ends it: the scripts it ran
+    // and their sound watchers go with it, so none runs in the next test's
+    // level.
+    static void discardLevel() {
+        game::discardActiveLevel();
+        mud::LuaTask::abortAll();
+        game::deletePendingScriptTasks();
     }
     // Preloads still reading (the taunt's) finish before the process ends.
     static void finishLoads() {
@@ -160,6 +227,11 @@ protected:
             d->killOtherThreads();
             d->spawnMissions("idle");
         }
+    }
+    // The active level when it is a game level, else null.
+    static game::GameLevel* level() {
+        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
+                                                       : nullptr;
     }
     static std::string active() {
         return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->getName()

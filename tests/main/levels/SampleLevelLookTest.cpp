@@ -26,10 +26,6 @@ using game::SquadController;
 // the wing's features from behind the eldest, the camera settled.
 class SampleLevelLookTest : public LevelTest {
 protected:
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     // The level entered at the spot with the youngest alone, standing at
     // feet facing the way given, and the frame shown once the camera has
     // come round behind her.

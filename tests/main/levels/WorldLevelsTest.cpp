@@ -51,10 +51,6 @@ protected:
         GameLevel::resetActivePlayer();
         lua(kWorlds);
     }
-    static GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     // Starts the level and lets its fade-in end.
     static void enter(const char* name) {
         start(name);

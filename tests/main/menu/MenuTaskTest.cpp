@@ -12,13 +12,16 @@
 #include "main/menu/MenuTask.h"
 #include "main/menu/PausableMenuTask.h"
 #include "main/ui/MenuPause.h"
+#include "support/ResourceManagerScope.h"
 
 namespace {
 
 constexpr float kFrame = 2.0f / 59.94f;
 
-// A simulation of its own with a menu scheduler, the button bindings of
-// the sample disc's table, pad 0 cleared and no level; all put back after.
+// A simulation of its own with a menu scheduler, a resource manager
+// without files (no menu effect is found, whatever the started game
+// loaded), the button bindings of the sample disc's table, pad 0 cleared
+// and no level; all put back after.
 class MenuScope {
 public:
     MenuScope() : m_savedSim(mud::g_sim), m_savedHooks(game::menuLevelHooks()) {
@@ -51,6 +54,7 @@ public:
             sim.menuScheduler->runTo(sim.menuScheduler->nextFrame + 1, 1.0f);
     }
 
+    ResourceManagerScope resources;
     bent::Scheduler menu;
     mud::Sim sim;
 

@@ -39,10 +39,6 @@ protected:
         // The level took its menus with it: nothing stays frozen or lent.
         EXPECT_EQ(cacheDepth(), 0);
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     static int cacheDepth() { return tandrel::getResourceManager()->caches[2].suspendDepth; }
     static int freezes() { return level()->freezeCount(); }
     static bool tickUntil(const std::function<bool()>& done, int n = 200) {

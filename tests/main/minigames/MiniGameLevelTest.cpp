@@ -40,9 +40,7 @@ protected:
         LevelTest::TearDown();
     }
     static game::MiniGameLevel* level() {
-        game::GameLevel* g = game::BaseLevel::activeLevel != nullptr
-                                 ? game::BaseLevel::activeLevel->isGameLevel()
-                                 : nullptr;
+        game::GameLevel* g = LevelTest::level();
         return g != nullptr ? g->isMiniGameLevel() : nullptr;
     }
     static std::string topMenu() {

@@ -13,10 +13,13 @@
 #include "main/levels/LevelSwitch.h"
 #include "platform/os/Host.h"
 #include "platform/os/OS.h"
+#include "support/ResourceManagerScope.h"
 
 // The minigame menus without a level: a simulation of its own with a menu
-// scheduler, a Lua state for the tables, the piano and menu buttons bound
-// and pad 0 connected and cleared; all put back after.
+// scheduler, a Lua state for the tables, a resource manager without files
+// (the menus' effects are not loaded, whatever the started game loaded),
+// the piano and menu buttons bound and pad 0 connected and cleared; all put
+// back after.
 class MiniGameWorld {
 public:
     static constexpr float kFrame = 2.0f / 59.94f;
@@ -71,6 +74,7 @@ public:
         frame();
     }
 
+    ResourceManagerScope resources;
     bent::Scheduler menu;
     mud::Sim sim;
 

@@ -13,6 +13,7 @@
 #include "elem/resdata/SurfaceResource.h"
 #include "main/services/SaveGameTestSupport.h"
 #include "platform/dvd/DVD.h"
+#include "support/SampleDiscDrive.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class SaveGameCardArtTest : public SaveGameFixture {
 protected:
     void SetUp() override {
         SaveGameFixture::SetUp();
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
+        useSampleDiscDrive(TANDREL_SAMPLE_DISC);
         tandrel::initResourceManager();
     }
     void TearDown() override {

@@ -7,13 +7,13 @@
 #include "elem/bent/gamecube/Hardware.h"
 #include "elem/mud/resource/TDResourceManager.h"
 #include "main/services/Taunt.h"
+#include "support/SampleDiscDrive.h"
 
 namespace {
 
 #ifdef TANDREL_SAMPLE_DISC
 TEST(TauntTest, AQuipIsAlwaysPreparedAndNeverTheSameTwiceInARow) {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
+    useSampleDiscDrive(TANDREL_SAMPLE_DISC);
     tandrel::initResourceManager();
     Taunt::reset();
     // The first tick prepares a quip other than the first.

@@ -23,10 +23,6 @@ protected:
             bent::sControllers[p].initControllerState();
         LevelTest::TearDown();
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     // The named menu when it is the top one, else null.
     template <class M>
     static M* topMenu(const char* name) {

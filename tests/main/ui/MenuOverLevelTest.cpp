@@ -94,10 +94,6 @@ protected:
             bent::sControllers[p].initControllerState();
         LevelTest::TearDown();
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     static bent::ControllerState& pad() { return *game::getGameController(); }
     // Ticks until the condition holds; false after n.
     template <class F>

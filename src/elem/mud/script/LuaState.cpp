@@ -335,6 +335,20 @@ void closeLua() {
     NodeReference::s_metatableRef = LUA_NOREF;
 }
 
+LuaStateSlot exchangeLua(const LuaStateSlot& next) {
+    LuaStateSlot previous;
+    previous.state = g_LuaState;
+    previous.tasks = LuaTask::exchangeList(next.tasks);
+    previous.taskRefMetatable = LuaTaskRef::s_metatableRef;
+    previous.nodeReferenceMetatable = NodeReference::s_metatableRef;
+    previous.bytes = s_luaBytes;
+    g_LuaState = next.state;
+    LuaTaskRef::s_metatableRef = next.taskRefMetatable;
+    NodeReference::s_metatableRef = next.nodeReferenceMetatable;
+    s_luaBytes = next.bytes;
+    return previous;
+}
+
 int luaopen_mud(lua_State* L) {
     lua_register(L, "doresource", luaDoresource);
     lua_register(L, "dprint", luaDprint);

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
+
+#include "elem/mud/script/LuaTask.h"
 
 // The program's one Lua state; the game shell makes it at start-up with
 // mud::initLua, before any config table is made. Null until then.
@@ -24,6 +27,20 @@ void initLua();
 // Aborts every script task, closes g_LuaState and forgets the registry
 // references the engine keeps, so that a new state starts clean.
 void closeLua();
+
+// The script state with what the engine keeps beside it: its live tasks,
+// the metatables' registry references and the bytes it holds. exchangeLua
+// puts `next` in the running state's place and returns the running one, so
+// a state of its own (a test's) can run while the program's is set aside,
+// and the program's comes back whole. The empty record is no state at all.
+struct LuaStateSlot {
+    lua_State* state = nullptr;
+    LuaTask::List tasks;
+    int taskRefMetatable = LUA_NOREF;
+    int nodeReferenceMetatable = LUA_NOREF;
+    size_t bytes = 0;
+};
+LuaStateSlot exchangeLua(const LuaStateSlot& next);
 
 // Runs the loaded "lua!" resource of that name; 0 when it ran, 2 when no
 // such resource is loaded. A load or run error is fatal.

@@ -183,6 +183,14 @@ void LuaTask::abortAll() {
     while (s_first != nullptr) delete s_first;
 }
 
+LuaTask::List LuaTask::exchangeList(const List& next) {
+    const List previous{s_first, s_last, s_taskCount};
+    s_first = next.first;
+    s_last = next.last;
+    s_taskCount = next.count;
+    return previous;
+}
+
 LuaTask* LuaTask::findByThread(const lua_State* L) {
     if (L == nullptr) return nullptr;
     for (LuaTask* t = s_first; t != nullptr; t = t->listNext)

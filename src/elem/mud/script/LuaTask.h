@@ -40,6 +40,16 @@ public:
     // The live task whose coroutine is L, or null.
     static LuaTask* findByThread(const lua_State* L);
 
+    // The live tasks, set aside with their script state while another runs
+    // (see exchangeLua).
+    struct List {
+        LuaTask* first = nullptr;
+        LuaTask* last = nullptr;
+        int count = 0;
+    };
+    // Puts `next` in the place of the live tasks; the tasks that were there.
+    static List exchangeList(const List& next);
+
     // Sets the global __scheduler to this task's scheduler.
     void setSchedulerInLuaEnvironment();
 

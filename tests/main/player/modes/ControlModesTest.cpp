@@ -210,33 +210,42 @@ protected:
         init.navMask = 1;
         return new game::Critter(init);
     }
+    // A player and a companion on a dispatch that follows it.
+    struct Party {
+        Party(Companions& world, const Vec3f& playerAt, const Vec3f& companionAt)
+            : player(world.walker(playerAt)), companion(world.walker(companionAt)) {
+            d.critter = companion;
+            follow = new game::FollowPlayerMission(&d);
+            follow->setTarget(player, Vec3f());
+            d.spawn(follow);
+        }
+        game::Critter* player;
+        game::PlayerDispatch d;
+        game::Critter* companion;
+        game::FollowPlayerMission* follow;
+    };
     navtest::MeshFixture mesh;
 };
 
 TEST_F(Companions, ACompanionGoesRoundTheCornerAndStopsAtItsDistance) {
-    game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
+    Party p(*this, Vec3f(7.5f, 7.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
     bool usedPath = false;
     for (int i = 0; i < 300; ++i) {
-        d.update();
-        usedPath = usedPath || follow->pathMode;
-        ASSERT_TRUE(std::isfinite(c->getPos().x) && std::isfinite(c->getPos().y));
+        p.d.update();
+        usedPath = usedPath || p.follow->pathMode;
+        ASSERT_TRUE(std::isfinite(p.companion->getPos().x) &&
+                    std::isfinite(p.companion->getPos().y));
     }
     EXPECT_TRUE(usedPath);
-    const float dist = bent::distance(c->getPos(), player->getPos());
+    const float dist = bent::distance(p.companion->getPos(), p.player->getPos());
     // It stops once within 2 of the point DIST_MAX out.
     EXPECT_GT(dist, game::FOLLOW_CONST::DIST_MAX - 0.5f);
     EXPECT_LE(dist, game::FOLLOW_CONST::DIST_MAX + 2.0f);
-    EXPECT_GT(c->getPos().x, 6.5f);  // it went round the corner, not through the wall
+    EXPECT_GT(p.companion->getPos().x, 6.5f);  // it went round the corner, not through the wall
     // And stands still there.
-    const Vec3f at = c->getPos();
-    for (int i = 0; i < 30; ++i) d.update();
-    EXPECT_LT(bent::distance(c->getPos(), at), 0.05f);
+    const Vec3f at = p.companion->getPos();
+    for (int i = 0; i < 30; ++i) p.d.update();
+    EXPECT_LT(bent::distance(p.companion->getPos(), at), 0.05f);
 }
 
 // A U of ground: along y 0 .. 1, up x 9 .. 10, back along y 9 .. 10, and a
@@ -260,31 +269,25 @@ TEST_F(CompanionsOnAU, APathToWhereThePlayerWasIsReplacedWhenThePlayerWalksOn) {
     // The player walks from the U's bend to the far end of its last arm
     // while the companion follows its first path; the companion must end
     // up near where the player is, not where the player was.
-    game::Critter* player = walker(Vec3f(9.5f, 4.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    for (int i = 0; i < 20; ++i) d.update();
-    ASSERT_TRUE(follow->pathMode);
+    Party p(*this, Vec3f(9.5f, 4.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < 20; ++i) p.d.update();
+    ASSERT_TRUE(p.follow->pathMode);
     const Vec3f route[] = {Vec3f(9.5f, 9.5f, 0.5f), Vec3f(0.5f, 9.5f, 0.5f)};
     for (const Vec3f& to : route) {
         for (int i = 0; i < 60; ++i) {
-            const Vec3f at = player->getPos();
+            const Vec3f at = p.player->getPos();
             const Vec3f step = to - at;
             const float l = step.length();
-            player->move(1.0f / 30.0f, l > 0.15f ? at + step * (0.15f / l) : to, bent::Quat4f());
-            d.update();
+            p.player->move(1.0f / 30.0f, l > 0.15f ? at + step * (0.15f / l) : to, bent::Quat4f());
+            p.d.update();
         }
     }
-    for (int i = 0; i < 300; ++i) d.update();
-    ASSERT_NE(player->navCell, nullptr);
-    EXPECT_GT(player->getPos().y, 9.0f);
-    const float dist = bent::distance(c->getPos(), player->getPos());
+    for (int i = 0; i < 300; ++i) p.d.update();
+    ASSERT_NE(p.player->navCell, nullptr);
+    EXPECT_GT(p.player->getPos().y, 9.0f);
+    const float dist = bent::distance(p.companion->getPos(), p.player->getPos());
     EXPECT_LE(dist, game::FOLLOW_CONST::DIST_MAX + 2.0f);
-    EXPECT_GT(c->getPos().y, 8.0f);  // on the last arm, reached round both corners
+    EXPECT_GT(p.companion->getPos().y, 8.0f);  // on the last arm, reached round both corners
 }
 
 TEST_F(CompanionsOnAU, APathWhoseEndThePlayerLeftIsBuiltAnew) {
@@ -292,51 +295,40 @@ TEST_F(CompanionsOnAU, APathWhoseEndThePlayerLeftIsBuiltAnew) {
     // round the side arm's corner, out of sight of every point of that
     // path. The companion turns into the side arm instead of walking the
     // old path to its end first.
-    game::Critter* player = walker(Vec3f(0.5f, 9.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    for (int i = 0; i < 20; ++i) d.update();
-    ASSERT_TRUE(follow->pathMode);
-    ASSERT_LT(c->getPos().x, 8.0f);
-    player->warp(Vec3f(13.5f, 7.5f, 0.5f), bent::Quat4f(), nullptr);
-    player->findCurrentNavCell();
-    float highest = c->getPos().y;
+    Party p(*this, Vec3f(0.5f, 9.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < 20; ++i) p.d.update();
+    ASSERT_TRUE(p.follow->pathMode);
+    ASSERT_LT(p.companion->getPos().x, 8.0f);
+    p.player->warp(Vec3f(13.5f, 7.5f, 0.5f), bent::Quat4f(), nullptr);
+    p.player->findCurrentNavCell();
+    float highest = p.companion->getPos().y;
     for (int i = 0; i < 240; ++i) {
-        d.update();
-        highest = std::max(highest, c->getPos().y);
+        p.d.update();
+        highest = std::max(highest, p.companion->getPos().y);
     }
     EXPECT_LT(highest, 7.0f);  // the old path went on up to y 9.5
-    EXPECT_GT(c->getPos().x, 12.0f);
-    EXPECT_LE(bent::distance(c->getPos(), player->getPos()), game::FOLLOW_CONST::DIST_MAX + 2.0f);
+    EXPECT_GT(p.companion->getPos().x, 12.0f);
+    EXPECT_LE(bent::distance(p.companion->getPos(), p.player->getPos()),
+              game::FOLLOW_CONST::DIST_MAX + 2.0f);
 }
 
 TEST_F(Companions, ACompanionOnThePlayersSpotOrWithoutAPlayerStaysFinite) {
-    game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(2.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    for (int i = 0; i < 10; ++i) d.update();
-    EXPECT_TRUE(std::isfinite(c->getPos().x) && std::isfinite(d.velocity.x));
+    Party p(*this, Vec3f(2.5f, 0.5f, 0.5f), Vec3f(2.5f, 0.5f, 0.5f));
+    for (int i = 0; i < 10; ++i) p.d.update();
+    EXPECT_TRUE(std::isfinite(p.companion->getPos().x) && std::isfinite(p.d.velocity.x));
     game::MovementInfo info;
     info.maxSpeed = 6;
     info.maxAccel = 100;
     info.distance = -0.25f;
-    const Vec3f a = follow->calcArrivalAccel(info);
+    const Vec3f a = p.follow->calcArrivalAccel(info);
     EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
-    follow->pathMode = 1;
+    p.follow->pathMode = 1;
     info.distance = 0.0f;
-    EXPECT_TRUE(std::isfinite(follow->calcArrivalAccel(info).x));
-    delete player;
-    for (int i = 0; i < 3; ++i) d.update();  // idles with no player left
-    EXPECT_EQ(follow->getTarget(), nullptr);
-    EXPECT_EQ(c->getAnimId(), game::anims::IDLE_1);
+    EXPECT_TRUE(std::isfinite(p.follow->calcArrivalAccel(info).x));
+    delete p.player;
+    for (int i = 0; i < 3; ++i) p.d.update();  // idles with no player left
+    EXPECT_EQ(p.follow->getTarget(), nullptr);
+    EXPECT_EQ(p.companion->getAnimId(), game::anims::IDLE_1);
 }
 
 TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
@@ -344,29 +336,23 @@ TEST_F(Companions, WithFollowingDisabledACompanionOnlyIdlesAndIgnoresHolds) {
     // A companion species whose special AI is "player" drops its messages.
     EXPECT_EQ(game::AIDispatch::findMessageFactory("player_message"),
               &game::followerMessageCallback);
-    game::Critter* player = walker(Vec3f(7.5f, 7.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
+    Party p(*this, Vec3f(7.5f, 7.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
     mud::GameStateVar off("disableFollowing", 1.0f);
     EXPECT_TRUE(game::FollowPlayerMission::disabled());
-    follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
-    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
-    for (int i = 0; i < 30; ++i) d.update();
-    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(c->getAnimId(), game::anims::IDLE_1);
+    p.follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+    EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::FOLLOW);
+    for (int i = 0; i < 30; ++i) p.d.update();
+    EXPECT_EQ(p.companion->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(p.companion->getAnimId(), game::anims::IDLE_1);
     mud::GameStateVar::set("disableFollowing", 0.0f);
     EXPECT_FALSE(game::FollowPlayerMission::disabled());
     // With the debug drawing on, following goes on as before.
     const char* drawing[] = {"navigation/followcontrol debug",
                              "navigation/render nearest path points"};
     for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 1;
-    for (int i = 0; i < 30; ++i) d.update();
+    for (int i = 0; i < 30; ++i) p.d.update();
     for (const char* name : drawing) bent::DebugOption::findShared(name)->value = 0;
-    EXPECT_NE(c->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_NE(p.companion->getPos(), Vec3f(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(Companions, HoldReleaseAndBoundedJumpRecords) {
@@ -405,37 +391,25 @@ struct NoPassField : mud::Thing {
 };
 
 TEST_F(Companions, AGoalInANoPassFieldHoldsTheCompanionOffUntilThePlayerIsNear) {
-    game::Critter* player = walker(Vec3f(7.7f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
+    Party p(*this, Vec3f(7.7f, 0.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
     bent::BoundingBox b;
     b.min = Vec3f(1.5f, -1, -1);
     b.max = Vec3f(3.5f, 2, 2);
     NoPassField field(b);
     EXPECT_TRUE(game::pointInNoPassField(Vec3f(2.5f, 0.5f, 0.5f)));
     EXPECT_FALSE(game::pointInNoPassField(Vec3f(4.5f, 0.5f, 0.5f)));
-    for (int i = 0; i < 30; ++i) d.update();
+    for (int i = 0; i < 30; ++i) p.d.update();
     // Its goal, DIST_MAX from the player, lies in the field: it waits.
-    EXPECT_EQ(follow->followState, game::FollowPlayerMission::HELD_OFF);
-    EXPECT_LT(c->getPos().x, 1.0f);
-    player->warp(Vec3f(1.2f, 0.5f, 0.5f), bent::Quat4f(), nullptr);
-    player->findCurrentNavCell();
-    d.update();
-    EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+    EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::HELD_OFF);
+    EXPECT_LT(p.companion->getPos().x, 1.0f);
+    p.player->warp(Vec3f(1.2f, 0.5f, 0.5f), bent::Quat4f(), nullptr);
+    p.player->findCurrentNavCell();
+    p.d.update();
+    EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::FOLLOW);
 }
 
 TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
-    game::Critter* player = walker(Vec3f(2.5f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
+    Party p(*this, Vec3f(2.5f, 0.5f, 0.5f), Vec3f(0.5f, 0.5f, 0.5f));
     game::FollowPlayerMission::s_idleTime = 0.0f;
     // Bodiless critters finish every animation at once. A companion that
     // stopped walking passes "idle_reset", which starts the wait at a
@@ -443,13 +417,13 @@ TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
     int baseIdleTicks = 0, fidget = -1;
     bool backToIdle = false;
     for (int i = 0; i < 400 && !backToIdle; ++i) {
-        d.update();
-        const int id = c->getAnimId();
+        p.d.update();
+        const int id = p.companion->getAnimId();
         if (fidget < 0 && id >= 2 && id <= 11) ++baseIdleTicks;
         if (fidget < 0 && id >= 12 && id <= 27) fidget = id;
         backToIdle = fidget >= 0 && id == game::anims::IDLE;
     }
-    const float tps = d.ticksPerSecond();
+    const float tps = p.d.ticksPerSecond();
     EXPECT_GE(fidget, 12);
     EXPECT_GE(baseIdleTicks, int((game::FollowPlayerMission::kIdleFidgetTime - 3.0f) * tps) - 1);
     EXPECT_LE(baseIdleTicks, int(game::FollowPlayerMission::kIdleFidgetTime * tps) + 2);
@@ -460,20 +434,14 @@ TEST_F(Companions, AStandingCompanionFidgetsAfterTenSecondsOfIdling) {
 }
 
 TEST_F(Companions, WhileThePlayerIsOnStiltsCompanionsFreezeEvenInTheAir) {
-    game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(0.5f, 0.5f, 3.0f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    player->activateStilts();
-    for (int i = 0; i < 10; ++i) d.update();
-    EXPECT_EQ(c->getPos(), Vec3f(0.5f, 0.5f, 3.0f));
-    player->deactivateStilts();
-    for (int i = 0; i < 10; ++i) d.update();
-    EXPECT_LT(c->getPos().z, 3.0f);
-    EXPECT_GT(c->getPos().x, 0.5f);
+    Party p(*this, Vec3f(7.5f, 0.5f, 0.5f), Vec3f(0.5f, 0.5f, 3.0f));
+    p.player->activateStilts();
+    for (int i = 0; i < 10; ++i) p.d.update();
+    EXPECT_EQ(p.companion->getPos(), Vec3f(0.5f, 0.5f, 3.0f));
+    p.player->deactivateStilts();
+    for (int i = 0; i < 10; ++i) p.d.update();
+    EXPECT_LT(p.companion->getPos().z, 3.0f);
+    EXPECT_GT(p.companion->getPos().x, 0.5f);
 }
 
 TEST_F(Companions, AReplayedJumpWaitsForTheLandingThenHopsOrTakesTheNearbyPath) {
@@ -509,31 +477,26 @@ TEST_F(Companions, AReplayedJumpWaitsForTheLandingThenHopsOrTakesTheNearbyPath) 
             network->addPath(path);
             network->buildMap();
         }
-        game::Critter* player = walker(k.player);
-        game::PlayerDispatch d;
-        game::Critter* c = walker(Vec3f(0.5f, 0.5f, 0.5f));
-        d.critter = c;
-        auto* follow = new game::FollowPlayerMission(&d);
-        follow->setTarget(player, Vec3f());
-        d.spawn(follow);
-        d.update();
-        follow->onMessage(game::PlayerJumpMessage(player, Vec3f(5.0f, 0.5f, 0.0f), Vec3f()));
-        for (int i = 0; i < 10; ++i) d.update();
+        Party p(*this, k.player, Vec3f(0.5f, 0.5f, 0.5f));
+        p.d.update();
+        p.follow->onMessage(game::PlayerJumpMessage(p.player, Vec3f(5.0f, 0.5f, 0.0f), Vec3f()));
+        for (int i = 0; i < 10; ++i) p.d.update();
         // No landing yet: it waits where it is.
-        EXPECT_EQ(follow->followState, game::FollowPlayerMission::REPLAY_WAIT);
-        EXPECT_LT(c->getPos().x, 0.6f);
-        follow->onMessage(game::PlayerLandMessage(player, k.landing));
+        EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::REPLAY_WAIT);
+        EXPECT_LT(p.companion->getPos().x, 0.6f);
+        p.follow->onMessage(game::PlayerLandMessage(p.player, k.landing));
         int passed = 0;
         for (int i = 0; i < 600; ++i) {
-            d.update();
-            if (passed < 2 && bent::distance(c->getPos(), k.passes[passed]) < 1.0f) ++passed;
+            p.d.update();
+            if (passed < 2 && bent::distance(p.companion->getPos(), k.passes[passed]) < 1.0f)
+                ++passed;
         }
         EXPECT_EQ(passed, 2);
-        EXPECT_TRUE(follow->recordedJumps.empty() && follow->recordedLandings.empty());
-        EXPECT_EQ(follow->followState, game::FollowPlayerMission::FOLLOW);
+        EXPECT_TRUE(p.follow->recordedJumps.empty() && p.follow->recordedLandings.empty());
+        EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::FOLLOW);
         network->reset();
-        delete c;
-        delete player;
+        delete p.companion;
+        delete p.player;
     }
     mud::g_secondsPerUpdateTick = tick;
 }
@@ -586,60 +549,42 @@ TEST_F(CompanionMarkers, AnAvoidMarkerPushesACompanionOutEvenWhileItHolds) {
         SCOPED_TRACE(k.enabled);
         build({marker("Avoid", Vec3f(3.0f, 0.5f, 0.5f), 2.0f, k.enabled)});
         ASSERT_EQ(game::TandrelAIAvoidNode::s_list.size(), 1);
-        game::Critter* player = walker(Vec3f(7.5f, 0.5f, 0.5f));
-        game::PlayerDispatch d;
-        game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
-        d.critter = c;
-        auto* follow = new game::FollowPlayerMission(&d);
-        follow->setTarget(player, Vec3f());
-        d.spawn(follow);
-        follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
-        EXPECT_EQ(follow->inBadPlace(), k.enabled);
-        for (int i = 0; i < 60; ++i) d.update();
-        const float out = bent::distance(c->getPos(), Vec3f(3.0f, 0.5f, 0.5f));
+        Party p(*this, Vec3f(7.5f, 0.5f, 0.5f), Vec3f(3.5f, 0.5f, 0.5f));
+        p.follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
+        EXPECT_EQ(p.follow->inBadPlace(), k.enabled);
+        for (int i = 0; i < 60; ++i) p.d.update();
+        const float out = bent::distance(p.companion->getPos(), Vec3f(3.0f, 0.5f, 0.5f));
         if (k.pushedOut) {
             // Out of the zone, it holds there.
             EXPECT_GE(out, 2.0f);
-            EXPECT_GT(c->getPos().x, 3.5f);
-            EXPECT_FALSE(follow->inBadPlace());
-            EXPECT_EQ(follow->followState, game::FollowPlayerMission::HOLDING);
+            EXPECT_GT(p.companion->getPos().x, 3.5f);
+            EXPECT_FALSE(p.follow->inBadPlace());
+            EXPECT_EQ(p.follow->followState, game::FollowPlayerMission::HOLDING);
         } else {
             EXPECT_LT(out, 0.6f);
         }
-        delete d.critter.get();
-        delete player;
+        delete p.d.critter.get();
+        delete p.player;
     }
 }
 
 TEST_F(CompanionMarkers, ALookAtMeMarkerDrawsTheCompanionAndItsGaze) {
     build({marker("LookAtMe", Vec3f(0.5f, 0.5f, 0.5f), 1.0f, true)});
-    game::Critter* player = walker(Vec3f(6.5f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(3.5f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    for (int i = 0; i < 90; ++i) d.update();
+    Party p(*this, Vec3f(6.5f, 0.5f, 0.5f), Vec3f(3.5f, 0.5f, 0.5f));
+    for (int i = 0; i < 90; ++i) p.d.update();
     // Near enough the player, it walks off toward the marker, stands within
     // 2 of it and looks at it.
-    EXPECT_LT(c->getPos().x, 2.6f);
-    EXPECT_GT(c->getPos().x, 1.0f);
-    EXPECT_EQ(follow->lookPoint, Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_LT(p.companion->getPos().x, 2.6f);
+    EXPECT_GT(p.companion->getPos().x, 1.0f);
+    EXPECT_EQ(p.follow->lookPoint, Vec3f(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(CompanionMarkers, WhenPushedACompanionRunsToTheSafeSpot) {
     build({marker("Avoid", Vec3f(2.0f, 0.5f, 0.5f), 1.5f, true),
            marker("SafeSpot", Vec3f(6.5f, 0.5f, 0.5f), 0.5f, true)});
-    game::Critter* player = walker(Vec3f(0.5f, 0.5f, 0.5f));
-    game::PlayerDispatch d;
-    game::Critter* c = walker(Vec3f(2.2f, 0.5f, 0.5f));
-    d.critter = c;
-    auto* follow = new game::FollowPlayerMission(&d);
-    follow->setTarget(player, Vec3f());
-    d.spawn(follow);
-    for (int i = 0; i < 120; ++i) d.update();
-    EXPECT_GT(c->getPos().x, 3.5f);  // out of the avoid zone, toward the safe spot
+    Party p(*this, Vec3f(0.5f, 0.5f, 0.5f), Vec3f(2.2f, 0.5f, 0.5f));
+    for (int i = 0; i < 120; ++i) p.d.update();
+    EXPECT_GT(p.companion->getPos().x, 3.5f);  // out of the avoid zone, toward the safe spot
 }
 
 }  // namespace

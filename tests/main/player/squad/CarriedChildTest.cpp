@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SquadTestSupport.h"
 #include "elem/mud/body/Body.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/nodes/LocatorNode.h"
@@ -15,7 +16,6 @@
 #include "main/critters/CritterInit.h"
 #include "main/critters/Species.h"
 #include "main/levels/GameLevel.h"
-#include "main/levels/LevelTestSupport.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/PlayerDispatch.h"
 #include "main/player/SquadController.h"
@@ -28,24 +28,8 @@ using game::Critter;
 using game::PlayerDispatch;
 using game::SquadController;
 
-class CarriedChildTest : public LevelTest {
+class CarriedChildTest : public SquadLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        game::GameLevel::resetActivePlayer();
-    }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
-    static SquadController* enter(const char* locator) {
-        game::postLevelSwitch("loc/levels/rooms", locator);
-        tick();
-        return level() != nullptr ? level()->getSquad() : nullptr;
-    }
-    static PlayerDispatch* dispatchOf(const Critter* c) {
-        return c != nullptr ? static_cast<PlayerDispatch*>(c->control) : nullptr;
-    }
     static bool hidden(const Critter* c) {
         return c->alpha == 0.0f && (c->getFeatures() & game::FEATURE_CRITTER) == 0 && !c->solid;
     }

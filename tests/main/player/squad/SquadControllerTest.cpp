@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "SquadTestSupport.h"
 #include "elem/mud/nodes/GameStateVar.h"
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Features.h"
@@ -19,7 +20,6 @@
 #include "main/critters/TandrelDamageMessage.h"
 #include "main/inventions/Targeter.h"
 #include "main/levels/GameLevel.h"
-#include "main/levels/LevelTestSupport.h"
 #include "main/player/FollowPlayerMission.h"
 #include "main/player/NewPlayerControl.h"
 #include "main/player/PlayerDispatch.h"
@@ -35,25 +35,8 @@ using game::Critter;
 using game::PlayerDispatch;
 using game::SquadController;
 
-// The squad as the sample level makes it.
-class SquadTest : public LevelTest {
+class SquadTest : public SquadLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        game::GameLevel::resetActivePlayer();
-    }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
-    static SquadController* enter(const char* locator) {
-        game::postLevelSwitch("loc/levels/rooms", locator);
-        tick();
-        return level() != nullptr ? level()->getSquad() : nullptr;
-    }
-    static PlayerDispatch* dispatchOf(const Critter* c) {
-        return c != nullptr ? static_cast<PlayerDispatch*>(c->control) : nullptr;
-    }
     static float flat(const Vec3f& a, const Vec3f& b) {
         return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
     }

@@ -22,6 +22,7 @@
 #include "main/levels/LevelTypes.h"
 #include "main/player/states/PlayerCourse.h"
 #include "rancid/DrawSupport.h"
+#include "support/SampleDiscDrive.h"
 #include "support/SampleLevelSource.h"
 
 namespace playertest {
@@ -30,8 +31,7 @@ namespace playertest {
 // The sample disc's scripts, bindings and species, read as the game reads
 // them; false when the disc's init script fails.
 inline bool loadSampleDiscScripts() {
-    setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-    bent::initHardware(nullptr, nullptr);
+    useSampleDiscDrive(TANDREL_SAMPLE_DISC);
     tandrel::initResourceManager();
     tandrel::loadResFile("lua_english.res", 3, 0);
     game::defineLuaButtons();

@@ -68,10 +68,6 @@ protected:
         // Her jet pack (and its tank on her back) only where a test gives it.
         mud::GameStateVar::set("jumper", 0.0f);
     }
-    static game::GameLevel* level() {
-        return game::BaseLevel::activeLevel != nullptr ? game::BaseLevel::activeLevel->isGameLevel()
-                                                       : nullptr;
-    }
     // The level entered at the wing with the members of the mask, the one
     // of `index` steered.
     static SquadController* enter(int index, int mask) {

@@ -18,6 +18,7 @@
 #include "elem/resdata/FontResource.h"
 #include "rancid/RancidTestSupport.h"
 #include "support/ResourceManagerScope.h"
+#include "support/SampleDiscDrive.h"
 
 namespace texttest {
 
@@ -30,8 +31,7 @@ protected:
 #ifndef TANDREL_SAMPLE_DISC
         GTEST_SKIP() << "needs the sample disc";
 #else
-        setenv("TANDREL_DISC", TANDREL_SAMPLE_DISC, 1);
-        bent::initHardware(nullptr, nullptr);
+        useSampleDiscDrive(TANDREL_SAMPLE_DISC);
         m_resources = new ResourceManagerScope();
         m_backend = new rancidtest::Backend();  // a 640 x 480 screen
         mud::initializeSoundSystem(nullptr);
