@@ -16,6 +16,7 @@
 #include "reswrite/CollisionWriter.h"
 #include "reswrite/GameShaderWriter.h"
 #include "reswrite/MeshWriter.h"
+#include "reswrite/NavMeshWriter.h"
 
 namespace gltf {
 
@@ -1218,6 +1219,14 @@ bool importLevel(const GltfScene& scene, ImportedLevel* out, std::string* error)
                             ": in a level with lights every cell needs one (a light that "
                             "reaches it or its \"ambient\"), else it is drawn black");
 
+    // Rooms made apart meet at their doorways only: join their navigation there.
+    std::vector<std::vector<Vec3f>> doorways;
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+        if (scene.nodes[k].name.rfind("portal:", 0) != 0) continue;
+        doorways.emplace_back();
+        if (!polygonOf(scene, int(k), 16, &doorways.back(), error)) return false;
+    }
+    reswrite::joinNavAcrossDoorways(&navCorners, &navKinds, doorways);
     d.navMesh = reswrite::buildNavMesh(navCorners, navKinds);
     if (d.navMesh.cells.size() > 32767) return fail("more than 32,767 navigation cells");
     if (d.navMesh.vertices.size() > 0xFFFF) return fail("more than 65,535 navigation vertices");

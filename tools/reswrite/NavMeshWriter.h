@@ -44,6 +44,20 @@ struct NavMeshDesc {
 NavMeshDesc buildNavMesh(const std::vector<bent::Vec3f>& corners,
                          const std::vector<uint32_t>& kinds, float weld = 1e-4f);
 
+// Joins navigation triangles (three corners each, a kind each) through
+// doorways, each the polygon of an opening in an upright wall: rooms made
+// apart meet only at their doorways, so their meshes share no sides. Where
+// a free side of one room's triangle runs along the doorway's wall on one
+// side, within reach of it and at the doorway's floor, and another room's
+// does on the other side, both are split at the ends of what the doorway
+// spans of both, and a strip of two triangles bridges the gap between them
+// (none when they lie on one line); the strip takes the special kind where
+// one side has one. Then buildNavMesh makes the two rooms neighbours there
+// and nowhere else along the wall.
+void joinNavAcrossDoorways(std::vector<bent::Vec3f>* corners, std::vector<uint32_t>* kinds,
+                           const std::vector<std::vector<bent::Vec3f>>& doorways,
+                           float reach = 0.5f);
+
 // Writes the 16-byte block at offset at of b (whose bytes exist) and
 // appends its arrays to b.
 void writeNavMesh(Blob& b, size_t at, const NavMeshDesc& mesh);
