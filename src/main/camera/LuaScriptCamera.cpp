@@ -16,7 +16,6 @@ extern "C" {
 #include "elem/mud/script/NodeReference.h"
 #include "elem/mud/script/ScriptNumber.h"
 #include "elem/mud/world/Coords.h"
-#include "main/camera/PlayerCameraScript.h"
 #include "main/critters/Critter.h"
 #include "main/critters/Species.h"
 #include "main/critters/WorldQueries.h"
@@ -159,7 +158,6 @@ int disableCamera(lua_State*) {
 void registerCameraScriptFunctions(lua_State* L) {
     lua_register(L, "point_camera", pointCamera);
     lua_register(L, "disable_camera", disableCamera);
-    lua_register(L, "set_lock_on_thing", setLockOnThing);
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ private:
 int pointCamera(lua_State* L);
 // "disable_camera": deletes the script camera, if any.
 int disableCamera(lua_State* L);
-// Registers both, and the player camera's "set_lock_on_thing", as globals.
+// Registers both as globals.
 void registerCameraScriptFunctions(lua_State* L);
 
 }  // namespace game

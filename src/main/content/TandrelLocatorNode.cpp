@@ -2,10 +2,6 @@
 
 namespace game {
 
-bent::CircularList<TandrelAIAvoidNode> TandrelAIAvoidNode::s_list;
-bent::CircularList<TandrelAILookAtMeNode> TandrelAILookAtMeNode::s_list;
-bent::CircularList<TandrelAISafeSpotNode> TandrelAISafeSpotNode::s_list;
-
 bool TandrelLocatorNode::init(const mud::NodeParams* params) {
     if (!mud::LocatorNode::init(params)) return false;
     distanceIndex = lookupCustomNumericAttr(m_distanceKey);
@@ -22,18 +18,14 @@ void TandrelLocatorNode::updateNode(unsigned changedBits) {
 }
 
 TandrelAIAvoidNode::TandrelAIAvoidNode()
-    : TandrelLocatorNode("tandrelAIAvoidDistance", "tandrelAIAvoidEnabled") {
-    s_list.pushBack(this);
-}
+    : TandrelLocatorNode(AIPlace::Avoid, "tandrelAIAvoidDistance", "tandrelAIAvoidEnabled") {}
 
 TandrelAILookAtMeNode::TandrelAILookAtMeNode()
-    : TandrelLocatorNode("tandrelAILookAtMeDistance", "tandrelAILookAtMeEnabled") {
-    s_list.pushBack(this);
-}
+    : TandrelLocatorNode(AIPlace::LookAtMe, "tandrelAILookAtMeDistance",
+                         "tandrelAILookAtMeEnabled") {}
 
 TandrelAISafeSpotNode::TandrelAISafeSpotNode()
-    : TandrelLocatorNode("tandrelAISafeSpotDistance", "tandrelAISafeSpotEnabled") {
-    s_list.pushBack(this);
-}
+    : TandrelLocatorNode(AIPlace::SafeSpot, "tandrelAISafeSpotDistance",
+                         "tandrelAISafeSpotEnabled") {}
 
 }  // namespace game

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "elem/bent/core/Circular.h"
 #include "elem/mud/nodes/LocatorNode.h"
+#include "main/critters/WorldQueries.h"
 
 namespace game {
 
 // A locator that marks a place for the companions, with a radius and a
 // switch from two custom attributes named by the kind.
-class TandrelLocatorNode : public mud::LocatorNode {
+class TandrelLocatorNode : public mud::LocatorNode, public AIPlace {
 public:
-    TandrelLocatorNode(const char* distanceKey, const char* enabledKey)
-        : m_distanceKey(distanceKey), m_enabledKey(enabledKey) {}
+    TandrelLocatorNode(AIPlace::Kind kind, const char* distanceKey, const char* enabledKey)
+        : AIPlace(kind), m_distanceKey(distanceKey), m_enabledKey(enabledKey) {}
 
     bool init(const mud::NodeParams* params) override;
     void updateNode(unsigned changedMask) override;
+    bent::Vec3f getPlacePosition() const override { return getWorldPosition(); }
 
-    float distance = 0.0f;
-    int enabled = 0;
     int distanceIndex = -1;
     int enabledIndex = -1;
 
@@ -26,27 +25,24 @@ private:
 };
 
 // Places the companions keep away from ("tandrelAIAvoidDistance").
-class TandrelAIAvoidNode : public TandrelLocatorNode, public bent::Circular {
+class TandrelAIAvoidNode : public TandrelLocatorNode {
 public:
     TandrelAIAvoidNode();
     ~TandrelAIAvoidNode() override = default;
-    static bent::CircularList<TandrelAIAvoidNode> s_list;
 };
 
 // Places the companions look at ("tandrelAILookAtMeDistance").
-class TandrelAILookAtMeNode : public TandrelLocatorNode, public bent::Circular {
+class TandrelAILookAtMeNode : public TandrelLocatorNode {
 public:
     TandrelAILookAtMeNode();
     ~TandrelAILookAtMeNode() override = default;
-    static bent::CircularList<TandrelAILookAtMeNode> s_list;
 };
 
 // Places the companions wait at ("tandrelAISafeSpotDistance").
-class TandrelAISafeSpotNode : public TandrelLocatorNode, public bent::Circular {
+class TandrelAISafeSpotNode : public TandrelLocatorNode {
 public:
     TandrelAISafeSpotNode();
     ~TandrelAISafeSpotNode() override = default;
-    static bent::CircularList<TandrelAISafeSpotNode> s_list;
 };
 
 }  // namespace game

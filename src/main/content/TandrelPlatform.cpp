@@ -128,7 +128,7 @@ bool TandrelPlatform::footfallName(mud::Thing* walker, char* out, unsigned size)
     return who == nullptr || append(out, who, size);
 }
 
-void TandrelPlatform::playFootfall(int foot, mud::Thing* walker, const bent::Vec3f& position) {
+bool TandrelPlatform::playFootfall(int foot, mud::Thing* walker, const bent::Vec3f& position) {
     char name[kMaxFootfallName];
     FootFallData* set =
         footfallName(walker, name, sizeof name) ? FootFallData::find(name) : nullptr;
@@ -155,14 +155,15 @@ void TandrelPlatform::playFootfall(int foot, mud::Thing* walker, const bent::Vec
                 !mud::Sound::playAndRelease(data, mud::SOUND_3D, nullptr, position))
                 mud::Sound::playAndRelease(data, 0, nullptr, position);
         }
-        return;
+        return true;
     }
     Critter* c = walker != nullptr ? walker->isCritter() : nullptr;
-    if (c == nullptr || c->species == nullptr) return;
+    if (c == nullptr || c->species == nullptr) return true;
     char fallback[kMaxFootfallName] = "characters/";
     if (append(fallback, c->species->name.c_str(), sizeof fallback) &&
         append(fallback, foot == 0 ? "/sounds/walkl" : "/sounds/walkr", sizeof fallback))
         playSound(fallback, c->getPos(), false);
+    return true;
 }
 
 }  // namespace game

@@ -56,7 +56,9 @@ public:
     // - A name that would not fit its 260 characters is not looked up.
     // - The picked sound is played at the point (3D when its data is
     //   mono), as the effect handle starts only the graph.
-    void playFootfall(int foot, mud::Thing* walker, const bent::Vec3f& position);
+    // - Every game platform plays the step (true), even one that finds
+    //   no sound for it.
+    bool playFootfall(int foot, mud::Thing* walker, const bent::Vec3f& position) override;
     // The set name playFootfall looks up, or false without one.
     bool footfallName(mud::Thing* walker, char* out, unsigned size) const;
 

@@ -17,6 +17,13 @@
 
 namespace game {
 
+AIPlace::AIPlace(Kind kind) { aiPlaces(kind).pushBack(this); }
+
+bent::CircularList<AIPlace>& aiPlaces(AIPlace::Kind kind) {
+    static bent::CircularList<AIPlace> s_places[AIPlace::kKinds];
+    return s_places[kind];
+}
+
 mud::Node* platformOwner(const mud::Platform* platform) {
     return platform != nullptr && platform->handler != nullptr
                ? static_cast<mud::PlatformNode*>(platform->handler)

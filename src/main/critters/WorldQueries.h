@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elem/bent/core/Circular.h"
 #include "elem/bent/math/Vec3f.h"
 
 namespace mud {
@@ -45,6 +46,26 @@ mud::Node* platformOwner(const mud::Platform* platform);
 // shape node of the name in the local graph that is no locator gives null.
 mud::LocatorNode* findLocatorNode(mud::NodeGraph* graph, const char* name,
                                   LocalNonLocator local = LocalNonLocator::PassedOver);
+
+// A place of the level the companions heed (the level's AI markers): how
+// far it reaches, whether it is on, and where it stands. Each sits in its
+// kind's list while it lives, in the order made.
+class AIPlace : public bent::Circular {
+public:
+    enum Kind { Avoid, LookAtMe, SafeSpot, kKinds };
+
+    virtual bent::Vec3f getPlacePosition() const = 0;
+
+    float distance = 0.0f;
+    int enabled = 0;
+
+protected:
+    explicit AIPlace(Kind kind);
+    ~AIPlace() = default;
+};
+
+// The live places of a kind: to keep away from, to look at, to wait at.
+bent::CircularList<AIPlace>& aiPlaces(AIPlace::Kind kind);
 
 // The position of one of the locator nodes "<base>1" ... "<base><count>"
 // of the level's graph lying farther than minDistance from point, chosen at

@@ -19,12 +19,12 @@
 #include "elem/mud/world/SimCollisionResult.h"
 #include "elem/mud/world/ThingTree.h"
 #include "elem/rancid/geometry/DebugLines.h"
-#include "main/content/TandrelLocatorNode.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/Species.h"
 #include "main/critters/TryMoveInfo.h"
+#include "main/critters/WorldQueries.h"
 #include "main/critters/missions/JumpToPointMission.h"
 #include "main/critters/missions/StartAnimMission.h"
 #include "main/nav/Cell.h"
@@ -175,8 +175,8 @@ int FollowPlayerMission::pickIdleAnim() const {
 
 bool FollowPlayerMission::inBadPlace() const {
     const bent::Vec3f me = getCritter()->getPos();
-    for (TandrelAIAvoidNode* avoid : TandrelAIAvoidNode::s_list)
-        if (avoid->enabled && bent::distance(me, avoid->getWorldPosition()) < avoid->distance)
+    for (const AIPlace* avoid : aiPlaces(AIPlace::Avoid))
+        if (avoid->enabled && bent::distance(me, avoid->getPlacePosition()) < avoid->distance)
             return true;
     return false;
 }
@@ -380,9 +380,9 @@ bool FollowPlayerMission::pushGoal(const bent::Vec3f& me, bent::Vec3f* goal) {
             continue;
         push(other->getPos(), FOLLOW_CONST::DIST_MIN);
     }
-    for (TandrelAIAvoidNode* avoid : TandrelAIAvoidNode::s_list) {
+    for (const AIPlace* avoid : aiPlaces(AIPlace::Avoid)) {
         if (!avoid->enabled) continue;
-        const bent::Vec3f p = avoid->getWorldPosition();
+        const bent::Vec3f p = avoid->getPlacePosition();
         if (!(avoid->distance > bent::distance(me, p))) continue;
         if (push(p, avoid->distance)) inAvoidZone = 1;
     }
@@ -395,7 +395,7 @@ void FollowPlayerMission::markerGoal(const bent::Vec3f& me, bool pushed, bent::V
     // The first enabled marker: a look-at-me one while nothing pushed, a
     // safe spot when something did.
     if (!pushed) {
-        for (TandrelAILookAtMeNode* look : TandrelAILookAtMeNode::s_list) {
+        for (const AIPlace* look : aiPlaces(AIPlace::LookAtMe)) {
             if (!look->enabled) continue;
             lookTimer += frameLength();
             if (lookTimer >= lookPeriod) {
@@ -403,16 +403,16 @@ void FollowPlayerMission::markerGoal(const bent::Vec3f& me, bool pushed, bent::V
                 lookTimer = 0.0f;
                 lookPeriod = bent::rrand(5.0f, 15.0f);
             }
-            const bent::Vec3f p = look->getWorldPosition();
+            const bent::Vec3f p = look->getPlacePosition();
             if (lookAtNode == 0) lookPoint = p;
             *goal = bent::distance(me, p) > look->distance ? p : me;
             return;
         }
         return;
     }
-    for (TandrelAISafeSpotNode* safe : TandrelAISafeSpotNode::s_list) {
+    for (const AIPlace* safe : aiPlaces(AIPlace::SafeSpot)) {
         if (!safe->enabled) continue;
-        const bent::Vec3f p = safe->getWorldPosition();
+        const bent::Vec3f p = safe->getPlacePosition();
         if (bent::distance(me, p) > safe->distance) {
             lookPoint = p;
             *goal = p;

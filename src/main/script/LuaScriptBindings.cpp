@@ -15,6 +15,7 @@ extern "C" {
 #include "main/critters/Species.h"
 #include "main/script/CritterCommands.h"
 #include "main/script/CritterFunctions.h"
+#include "main/script/PlayerCameraScript.h"
 #include "main/script/SoundTimingFunctions.h"
 
 namespace game {
@@ -74,6 +75,7 @@ const Binding kBindings[] = {
     {"fade_in", luaFadeIn},
     {"fade_out", luaFadeOut},
     {"init_hud_effect", luaInitHudEffect},
+    {"set_lock_on_thing", setLockOnThing},
 };
 
 }  // namespace

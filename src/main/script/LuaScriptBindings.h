@@ -21,8 +21,8 @@ class Species;
 
 // Registers the game's script functions as globals of L, in the game's
 // order, after the engine's (the game's play_sound replaces the engine's).
-// The camera's (point_camera, disable_camera, set_lock_on_thing) and the
-// faked presses are registered by their own modules before this runs.
+// The camera's (point_camera, disable_camera) and the faked presses are
+// registered by their own modules before this runs.
 void initLuaScriptBindings(lua_State* L);
 // Kept for the callers that expect it: registers nothing.
 void registerLuaBindings(lua_State* L);

@@ -259,6 +259,7 @@ TEST_F(FootfallTest, AWalkingChildsStepIsPlayedByThePlatformUnderIt) {
     };
     game::TandrelPlatform* grass = platform("grass");
     ASSERT_NE(grass, nullptr);
+    mud::Platform engines((mud::PlatformInit()));
     game::PlayerDispatch d;
     d.critter = walker("frog");
     WalkMode mode(&d);
@@ -269,6 +270,7 @@ TEST_F(FootfallTest, AWalkingChildsStepIsPlayedByThePlatformUnderIt) {
     } cases[] = {
         {"on the platform: its set", grass, 500},
         {"on plain ground: the frog's left step", nullptr, 600},
+        {"on an engine platform, which has no steps: the frog's", &engines, 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

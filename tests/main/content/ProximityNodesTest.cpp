@@ -84,11 +84,16 @@ protected:
     std::unique_ptr<mud::NodeGraph> graph;
 };
 
-template <class T>
-bool listed(mud::Node* n) {
-    for (T* m : T::s_list)
-        if (static_cast<mud::Node*>(m) == n) return true;
+using Place = game::AIPlace;
+
+bool listed(Place::Kind kind, mud::Node* n) {
+    for (Place* m : game::aiPlaces(kind))
+        if (static_cast<mud::Node*>(static_cast<game::TandrelLocatorNode*>(m)) == n) return true;
     return false;
+}
+
+game::TandrelLocatorNode* first(Place::Kind kind) {
+    return static_cast<game::TandrelLocatorNode*>(game::aiPlaces(kind).front());
 }
 
 TEST_F(ProximityNodes, LocatorFactoryChoosesTheFirstMarkerNamed) {
@@ -109,26 +114,26 @@ TEST_F(ProximityNodes, LocatorFactoryChoosesTheFirstMarkerNamed) {
         {true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
     for (int i = 0; i < 4; ++i) {
         mud::Node* n = graph->getNode(i);
-        EXPECT_EQ(listed<game::TandrelAIAvoidNode>(n), cases[i].avoid) << i;
-        EXPECT_EQ(listed<game::TandrelAILookAtMeNode>(n), cases[i].look) << i;
-        EXPECT_EQ(listed<game::TandrelAISafeSpotNode>(n), cases[i].safe) << i;
+        EXPECT_EQ(listed(Place::Avoid, n), cases[i].avoid) << i;
+        EXPECT_EQ(listed(Place::LookAtMe, n), cases[i].look) << i;
+        EXPECT_EQ(listed(Place::SafeSpot, n), cases[i].safe) << i;
     }
     // What a reader sees: radius, switch and world position.
-    game::TandrelAIAvoidNode* avoid = game::TandrelAIAvoidNode::s_list.front();
+    game::TandrelLocatorNode* avoid = first(Place::Avoid);
     EXPECT_EQ(avoid->distance, 4.0f);
     EXPECT_EQ(avoid->enabled, 1);
     EXPECT_EQ(avoid->getWorldPosition().z, 3.0f);
     // Without its switch a marker is never enabled.
-    EXPECT_EQ(game::TandrelAILookAtMeNode::s_list.front()->enabled, 0);
-    EXPECT_EQ(game::TandrelAISafeSpotNode::s_list.front()->enabled, 0);
+    EXPECT_EQ(first(Place::LookAtMe)->enabled, 0);
+    EXPECT_EQ(first(Place::SafeSpot)->enabled, 0);
     graph->getNode(2)->setInputAttr(5, 1.0f);
     graph->updateNodegraph();
-    EXPECT_EQ(game::TandrelAISafeSpotNode::s_list.front()->enabled, 1);
+    EXPECT_EQ(first(Place::SafeSpot)->enabled, 1);
     // The lists empty with the graph.
     graph.reset();
-    EXPECT_TRUE(game::TandrelAIAvoidNode::s_list.empty());
-    EXPECT_TRUE(game::TandrelAILookAtMeNode::s_list.empty());
-    EXPECT_TRUE(game::TandrelAISafeSpotNode::s_list.empty());
+    EXPECT_TRUE(game::aiPlaces(Place::Avoid).empty());
+    EXPECT_TRUE(game::aiPlaces(Place::LookAtMe).empty());
+    EXPECT_TRUE(game::aiPlaces(Place::SafeSpot).empty());
 }
 
 // The writer's (and so the level importer's) markers become their kinds.
@@ -139,12 +144,11 @@ TEST_F(ProximityNodes, WrittenMarkersAreTheirKindsWithRadiusAndSwitch) {
     d.nodes.push_back(reswrite::markerNode("nook", "SafeSpot", Vec3f(5, 5, 0), {}, 2.0f, true));
     build(d);
     graph->updateNodegraph();
-    ASSERT_TRUE(listed<game::TandrelAIAvoidNode>(graph->getNode(0)));
-    ASSERT_TRUE(listed<game::TandrelAILookAtMeNode>(graph->getNode(1)));
-    ASSERT_TRUE(listed<game::TandrelAISafeSpotNode>(graph->getNode(2)));
-    const game::TandrelLocatorNode* m[] = {game::TandrelAIAvoidNode::s_list.front(),
-                                           game::TandrelAILookAtMeNode::s_list.front(),
-                                           game::TandrelAISafeSpotNode::s_list.front()};
+    ASSERT_TRUE(listed(Place::Avoid, graph->getNode(0)));
+    ASSERT_TRUE(listed(Place::LookAtMe, graph->getNode(1)));
+    ASSERT_TRUE(listed(Place::SafeSpot, graph->getNode(2)));
+    const game::TandrelLocatorNode* m[] = {first(Place::Avoid), first(Place::LookAtMe),
+                                           first(Place::SafeSpot)};
     const float radius[] = {1.5f, 3.0f, 2.0f};
     const int enabled[] = {1, 0, 1};
     for (int i = 0; i < 3; ++i) {

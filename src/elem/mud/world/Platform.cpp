@@ -148,6 +148,8 @@ Platform* Platform::isPlatform() { return this; }
 
 game::TandrelPlatform* Platform::isTandrelPlatform() { return nullptr; }
 
+bool Platform::playFootfall(int, Thing*, const bent::Vec3f&) { return false; }
+
 bent::Vec3f Platform::worldToLocal(const bent::Vec3f& p) const {
     return inverseXformConst().transformPoint(p);
 }

@@ -59,6 +59,10 @@ public:
     Platform* isPlatform() override;
     // The game's platform, or null for any other kind.
     virtual game::TandrelPlatform* isTandrelPlatform();
+    // A walker's footstep on this platform at the point (foot 0 left, else
+    // right). False when the platform has no steps of its own, so the walker
+    // plays its own.
+    virtual bool playFootfall(int foot, Thing* walker, const bent::Vec3f& position);
     bent::Vec3f worldToLocal(const bent::Vec3f& p) const override;
     bent::Vec3f localToWorld(const bent::Vec3f& p) const override;
     bent::Quat4f getOrient() const override;

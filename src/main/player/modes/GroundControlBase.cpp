@@ -9,7 +9,6 @@
 #include "elem/mud/world/Message.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
-#include "main/content/TandrelPlatform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/GameController.h"
 #include "main/critters/Species.h"
@@ -133,16 +132,12 @@ void GroundControlBase::playWalkSound(const bent::Vec3f&) {
         const char* side;
     } feet[2] = {{0.1f, "walkl"}, {0.6f, "walkr"}};
     mud::Thing* frame = dispatch->getReferenceFrame();
-    mud::Platform* platform = frame != nullptr ? frame->isPlatform() : nullptr;
-    TandrelPlatform* ground = platform != nullptr ? platform->isTandrelPlatform() : nullptr;
+    mud::Platform* ground = frame != nullptr ? frame->isPlatform() : nullptr;
     for (int side = 0; side < 2; ++side) {
         const auto& foot = feet[side];
         if (!phaseCrossed(prev, now, foot.phase)) continue;
         // On a game platform the platform plays the step with its own set.
-        if (ground != nullptr) {
-            ground->playFootfall(side, critter, critter->getPos());
-            continue;
-        }
+        if (ground != nullptr && ground->playFootfall(side, critter, critter->getPos())) continue;
         char name[LevelSwitchRequest::kNameSize];
         std::snprintf(name, sizeof name, "characters/%s/sounds/%s", critter->species->name.c_str(),
                       foot.side);

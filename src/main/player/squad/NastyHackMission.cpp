@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/content/TandrelPlatform.h"
+#include "elem/mud/world/Platform.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterFeatures.h"
 #include "main/critters/CritterInit.h"
@@ -122,9 +122,9 @@ bool NastyHackMission::probeAction() {
             break;
         case ACTION_PUSHABLE:
             if (control != nullptr && control->verifyTransition(kPushTransition)) {
-                mud::Platform* p = targeter->getActionTargetAsPlatform();
-                TandrelPlatform* crate = p != nullptr ? p->isTandrelPlatform() : nullptr;
-                if (crate != nullptr) {
+                mud::Platform* crate = targeter->getActionTargetAsPlatform();
+                // Only the game's own platforms are pushed.
+                if (crate != nullptr && crate->isTandrelPlatform() != nullptr) {
                     AIMission* push =
                         makePlayerMissionPush(crate, d->getFollower(0), d->getFollower(1));
                     d->suspendAllThreads();

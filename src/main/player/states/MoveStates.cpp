@@ -12,7 +12,6 @@
 #include "elem/mud/world/LevelSwitchRequest.h"
 #include "elem/mud/world/Platform.h"
 #include "elem/mud/world/SimCollisionResult.h"
-#include "main/content/TandrelPlatform.h"
 #include "main/critters/CritterAnimIds.h"
 #include "main/critters/GameController.h"
 #include "main/critters/Species.h"
@@ -90,10 +89,7 @@ void CSWalk::playWalkSound(int foot) {
     // On a game platform the platform plays the step with its own set.
     mud::Thing* frame = control->getReferenceFrame();
     mud::Platform* platform = frame != nullptr ? frame->isPlatform() : nullptr;
-    if (TandrelPlatform* ground = platform != nullptr ? platform->isTandrelPlatform() : nullptr) {
-        ground->playFootfall(foot, c, c->getPos());
-        return;
-    }
+    if (platform != nullptr && platform->playFootfall(foot, c, c->getPos())) return;
     char name[LevelSwitchRequest::kNameSize];
     const int n = std::snprintf(name, sizeof name, "characters/%s/sounds/walk%c",
                                 c->species->resourceName.c_str(), foot == 0 ? 'l' : 'r');

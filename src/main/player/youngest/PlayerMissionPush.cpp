@@ -21,7 +21,6 @@
 #include "elem/mud/world/ThingTree.h"
 #include "main/camera/PlayerCamera.h"
 #include "main/camera/TandrelCamStack.h"
-#include "main/content/TandrelPlatform.h"
 #include "main/critters/AIDispatch.h"
 #include "main/critters/Critter.h"
 #include "main/critters/CritterAnimIds.h"
@@ -65,8 +64,7 @@ bent::BoundingBox boxOf(const mud::Thing* t) { return t->getBooBounds(); }
 
 }  // namespace
 
-PlayerMissionPush::PlayerMissionPush(game::TandrelPlatform* target,
-                                     game::FollowPlayerMission* follower1,
+PlayerMissionPush::PlayerMissionPush(mud::Platform* target, game::FollowPlayerMission* follower1,
                                      game::FollowPlayerMission* follower2) {
     platform = target;
     followers[0] = follower1;
@@ -81,7 +79,7 @@ PlayerMissionPush::~PlayerMissionPush() {
 
 namespace game {
 
-PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* target, FollowPlayerMission* follower1,
+PlayerMissionPush* makePlayerMissionPush(mud::Platform* target, FollowPlayerMission* follower1,
                                          FollowPlayerMission* follower2) {
     return new PlayerMissionPush(target, follower1, follower2);
 }

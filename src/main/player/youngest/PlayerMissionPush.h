@@ -9,12 +9,12 @@
 namespace mud {
 class MessageHandler;
 class Node;
+class Platform;
 class Thing;
 class TransformNode;
 }  // namespace mud
 namespace game {
 class FollowPlayerMission;
-class TandrelPlatform;
 }  // namespace game
 
 // The active child pushing a pushable platform: she walks to the middle of
@@ -57,7 +57,7 @@ public:
     static constexpr int kMaxDropTicks = 60;
     static constexpr int kMessageWait = 23, kMessageFollow = 24;
 
-    PlayerMissionPush(game::TandrelPlatform* target, game::FollowPlayerMission* follower1,
+    PlayerMissionPush(mud::Platform* target, game::FollowPlayerMission* follower1,
                       game::FollowPlayerMission* follower2);
     ~PlayerMissionPush() override;
 
@@ -96,7 +96,7 @@ public:
 
 namespace game {
 
-PlayerMissionPush* makePlayerMissionPush(TandrelPlatform* platform, FollowPlayerMission* follower1,
+PlayerMissionPush* makePlayerMissionPush(mud::Platform* platform, FollowPlayerMission* follower1,
                                          FollowPlayerMission* follower2);
 
 }  // namespace game

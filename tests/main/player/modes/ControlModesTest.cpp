@@ -548,7 +548,7 @@ TEST_F(CompanionMarkers, AnAvoidMarkerPushesACompanionOutEvenWhileItHolds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.enabled);
         build({marker("Avoid", Vec3f(3.0f, 0.5f, 0.5f), 2.0f, k.enabled)});
-        ASSERT_EQ(game::TandrelAIAvoidNode::s_list.size(), 1);
+        ASSERT_EQ(game::aiPlaces(game::AIPlace::Avoid).size(), 1);
         Party p(*this, Vec3f(7.5f, 0.5f, 0.5f), Vec3f(3.5f, 0.5f, 0.5f));
         p.follow->onMessage(mud::Message(game::FollowPlayerMission::kHoldMessage, nullptr));
         EXPECT_EQ(p.follow->inBadPlace(), k.enabled);

@@ -1,4 +1,4 @@
-#include "main/camera/PlayerCameraScript.h"
+#include "main/script/PlayerCameraScript.h"
 
 extern "C" {
 #include <lauxlib.h>
