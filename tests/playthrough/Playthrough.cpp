@@ -42,6 +42,20 @@
 // walk line count from the walk's end, so the lines of a script with walks
 // go in order of frame.
 //
+//   F chase SPECIES [r=R] [limit=N]
+//
+// A walk toward a critter that moves (or teleports): from frame F the
+// runner steers each tick toward the nearest critter of SPECIES (its
+// species name, as in the species table) that can be targeted, until the
+// player is within R metres of it (default 2) and faces it (within 10
+// degrees; one already near is walked toward until she does). While
+// none can be targeted (one away in a teleport) the stick rests and the
+// chase waits; with no critter of SPECIES left at all (all beaten) the
+// chase ends at once, so a fight's script may hold more chases than it
+// needs. A door, the limit and the frames after it go as for a walk; a
+// SPECIES the game does not know ends the playthrough with status 1,
+// naming the line.
+//
 // Every run appends its state lines (TANDREL_STATE, or a file of its own
 // with --check) to one file. --check compares them with RECORDED, and
 // TANDREL_REWRITE_GOLDEN=1 records them there instead.
@@ -64,6 +78,7 @@
 #include "elem/mud/world/Coords.h"
 #include "elem/mud/world/Sim.h"
 #include "main/critters/Critter.h"
+#include "main/critters/Species.h"
 #include "main/levels/BaseLevel.h"
 #include "main/levels/GameLevel.h"
 #include "main/levels/LevelSwitch.h"
@@ -79,6 +94,8 @@ constexpr unsigned kResetDelay = 120;
 constexpr unsigned kLevelWait = 3600;
 
 constexpr float kWalkRadius = 0.4f;
+constexpr float kChaseRadius = 2.0f;
+constexpr float kChaseFacing = 0.17f;  // radians, about 10 degrees
 constexpr unsigned kWalkLimit = 1200;
 
 struct Point {
@@ -86,11 +103,13 @@ struct Point {
 };
 
 // One line of a segment's script: an event for the game's input script
-// (kind and the rest of the line), or a walk (event empty).
+// (kind and the rest of the line), or a walk to points or a chase after a
+// species (event empty).
 struct Line {
     long frame = 0;
     std::string event;
     std::vector<Point> points;
+    std::string species;
     float radius = kWalkRadius;
     unsigned limit = kWalkLimit;
     int number = 0;
@@ -144,7 +163,7 @@ std::vector<Line> readScript(const std::string& path, const std::string& text) {
         l.number = number;
         char* end = nullptr;
         l.frame = std::strtol(first.c_str(), &end, 10);
-        if (kind != "walk") {
+        if (kind != "walk" && kind != "chase") {
             std::string rest, error;
             std::getline(words, rest);
             l.event = kind + rest;
@@ -153,9 +172,16 @@ std::vector<Line> readScript(const std::string& path, const std::string& text) {
             if (kind != "reset") out.push_back(l);
             continue;
         }
+        const bool chase = kind == "chase";
+        const std::string a = chase ? "a chase's " : "a walk's ";
         if (end == first.c_str() || *end != '\0' || l.frame < 0 || l.frame > 10000000)
-            fail(where + "a walk's frame is not a frame");
+            fail(where + a + "frame is not a frame");
         walks = true;
+        if (chase) {
+            l.radius = kChaseRadius;
+            if (!(words >> l.species) || l.species.find('=') != std::string::npos)
+                fail(where + "a chase after no species");
+        }
         for (std::string w; words >> w;) {
             for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             float v = 0.0f;
@@ -163,20 +189,23 @@ std::vector<Line> readScript(const std::string& path, const std::string& text) {
             const size_t comma = w.find(',');
             if (w.compare(0, 2, "r=") == 0) {
                 if (!readNumber(w.substr(2), 0.05f, 50.0f, &l.radius))
-                    fail(where + "a walk's radius is not 0.05..50: " + w);
+                    fail(where + a + "radius is not 0.05..50: " + w);
             } else if (w.compare(0, 6, "limit=") == 0) {
                 if (!readNumber(w.substr(6), 1.0f, 100000.0f, &v))
-                    fail(where + "a walk's limit is not 1..100000 retraces: " + w);
+                    fail(where + a + "limit is not 1..100000 retraces: " + w);
                 l.limit = static_cast<unsigned>(v);
-            } else if (comma != std::string::npos &&
+            } else if (!chase && comma != std::string::npos &&
                        readNumber(w.substr(0, comma), -100000.0f, 100000.0f, &q.x) &&
                        readNumber(w.substr(comma + 1), -100000.0f, 100000.0f, &q.z)) {
                 l.points.push_back(q);
             } else {
-                fail(where + "not a walk's X,Z, r=R or limit=N: " + w);
+                fail(where +
+                     (chase ? "not a chase's r=R or limit=N: "
+                            : "not a walk's X,Z, r=R or limit=N: ") +
+                     w);
             }
         }
-        if (l.points.empty()) fail(where + "a walk to nowhere");
+        if (!chase && l.points.empty()) fail(where + "a walk to nowhere");
         out.push_back(l);
     }
     // Frames after a walk count from its end: the lines must be in order.
@@ -265,8 +294,9 @@ int firstTick(std::vector<char*> args, const std::string& level) {
     return 1;
 }
 
-// The active player's place on the floor (x, z), or false without one.
-bool playerAt(Point* at) {
+// The active player's place on the floor (x, z) and, when asked, her
+// heading; false without one.
+bool playerAt(Point* at, float* heading = nullptr) {
     game::GameLevel* level = game::BaseLevel::activeLevel != nullptr
                                  ? game::BaseLevel::activeLevel->isGameLevel()
                                  : nullptr;
@@ -277,6 +307,7 @@ bool playerAt(Point* at) {
     // The game's floor is x, y with y north; the level's z runs south.
     at->x = c->position.x;
     at->z = -c->position.y;
+    if (heading != nullptr) *heading = mud::coords::heading(c->orientation);
     return true;
 }
 
@@ -297,6 +328,35 @@ bool stickToward(const Point& at, const Point& to, PADStatus* pad) {
     pad->stickX = static_cast<int8_t>(std::lround(-127.0f * std::sin(stick)));
     pad->stickY = static_cast<int8_t>(std::lround(127.0f * std::cos(stick)));
     return true;
+}
+
+// The critters of a chase's species: false when none is left; otherwise
+// true, with *found set when one can be targeted and *to the nearest such.
+bool nearestOf(const game::Species& species, const Point& at, bool* found, Point* to) {
+    *found = false;
+    bool any = false;
+    float best = 0.0f;
+    for (const game::Critter* c : species.critters) {
+        if (c == nullptr || c->hitPoints <= 0) continue;
+        any = true;
+        if (c->targetable == 0 || !std::isfinite(c->position.x) || !std::isfinite(c->position.y))
+            continue;
+        const Point p{c->position.x, -c->position.y};
+        const float d = std::hypot(p.x - at.x, p.z - at.z);
+        if (!*found || d < best) {
+            *found = true;
+            best = d;
+            *to = p;
+        }
+    }
+    return any;
+}
+
+// The player heading within kChaseFacing of the way from at to to.
+bool facingWithin(float heading, const Point& at, const Point& to) {
+    const float way = mud::coords::heading(bent::Vec2f(to.x - at.x, at.z - to.z));
+    const float off = std::remainder(way - heading, 2.0f * static_cast<float>(M_PI));
+    return std::isfinite(off) && std::fabs(off) <= kChaseFacing;
 }
 
 std::string place(const Point& p) {
@@ -369,29 +429,50 @@ int playPart(std::vector<char*> args, const std::vector<Segment>& list, int part
             walkStarts = levelStarts();
             point = 0;
         }
-        Point at;
-        const bool here = playerAt(&at);
-        while (here && point < l.points.size() &&
-               std::hypot(l.points[point].x - at.x, l.points[point].z - at.z) <= l.radius)
-            ++point;
-        if (point == l.points.size() || levelStarts() != walkStarts) {
+        const std::string line = seg->script + ":" + std::to_string(l.number) + ": ";
+        Point at, to;
+        float facing = 0.0f;
+        const bool here = playerAt(&at, &facing);
+        bool done = levelStarts() != walkStarts, seen = false;
+        if (!l.species.empty() && !done) {
+            const game::Species* species = game::Species::byName(l.species.c_str());
+            if (species == nullptr)
+                fail(line + "a chase after " + l.species + ", a species the game does not know");
+            done = !nearestOf(*species, at, &seen, &to) ||
+                   (here && seen && std::hypot(to.x - at.x, to.z - at.z) <= l.radius &&
+                    facingWithin(facing, at, to));
+        } else if (!done) {
+            while (here && point < l.points.size() &&
+                   std::hypot(l.points[point].x - at.x, l.points[point].z - at.z) <= l.radius)
+                ++point;
+            done = point == l.points.size();
+            if (!done) to = l.points[point];
+            seen = !done;
+        }
+        if (done) {
             ++next;
             shift = static_cast<long>(now) - l.frame;
             feedFrom(now, std::to_string(now) + " pad 0\n");
             return;
         }
         if (now - walkBegan > l.limit) {
-            const Point& to = l.points[point];
-            fail(seg->script + ":" + std::to_string(l.number) + ": walk to " + place(to) +
-                 " (point " + std::to_string(point + 1) + " of " + std::to_string(l.points.size()) +
-                 ") not reached in " + std::to_string(l.limit) + " retraces: " +
-                 (here ? "the player is at " + place(at) + ", " +
-                             std::to_string(std::hypot(to.x - at.x, to.z - at.z)) + " m from it"
-                       : std::string("there is no player")) +
+            const std::string goal = l.species.empty()
+                                         ? "walk to " + place(to) + " (point " +
+                                               std::to_string(point + 1) + " of " +
+                                               std::to_string(l.points.size()) + ")"
+                                         : "chase after " + l.species +
+                                               (seen ? " (the nearest at " + place(to) + ")"
+                                                     : std::string(" (none to be targeted)"));
+            fail(line + goal + " not reached in " + std::to_string(l.limit) + " retraces: " +
+                 (!here ? std::string("there is no player")
+                        : "the player is at " + place(at) +
+                              (seen ? ", " + std::to_string(std::hypot(to.x - at.x, to.z - at.z)) +
+                                          " m from it"
+                                    : std::string())) +
                  " (the running level is " + activeName() + ")");
         }
         PADStatus pad{};
-        if (here) stickToward(at, l.points[point], &pad);
+        if (here && seen) stickToward(at, to, &pad);
         host::padSetPort(0, &pad);
     };
     enter(0, 0);
