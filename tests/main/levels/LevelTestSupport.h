@@ -111,9 +111,11 @@ protected:
         game::registerLevelFactory("ProbeLevel", ProbeLevel::factory);
         startedGame() = exchangeStartedGame(std::move(before));
     }
+    // Never destroyed: the started game lives to the process's end, and the
+    // leak check at exit must still reach what it holds.
     static StartedGameState& startedGame() {
-        static StartedGameState game;
-        return game;
+        static StartedGameState* game = new StartedGameState;
+        return *game;
     }
     ExchangedState<StartedGameState, StartedGameState (*)(StartedGameState)> game_{
         startedGame(), exchangeStartedGame};
