@@ -243,10 +243,13 @@ bool TryMoveInfo::leavesContact(const bent::Vec3f& pos, const bent::Vec3f& delta
     const float length = delta.length();
     int pieces = int(std::ceil(length / kThinWall));
     if (pieces > kMaxWallPieces) pieces = kMaxWallPieces;
+    const bent::Vec3f dn = delta * (1.0f / length);
+    // A face met on the way counts only where the move heads into it, not
+    // where it glances along it (a round body's normal turns as it passes).
     for (int k = 1; k < pieces; ++k) {
         mud::SimCollisionResult on;
         if (boxHits(pos + delta * (float(k) / float(pieces)), collisionMask, &on) &&
-            !(bent::dot(on.normal, delta) > 0.0f))
+            bent::dot(on.normal, dn) < kGlancingCos)
             return false;
     }
     return true;
