@@ -95,7 +95,8 @@ private:
                      mud::SimCollisionResult* hit) const;
     float pushStep() const;
     // True when a move from pos whose end meets what hit gives leaves
-    // contact: the averaged normal points along it, there and on the way.
+    // contact: the averaged normal points along it, and on the way the box
+    // meets no face the move heads into.
     // Where two rooms' walls stand back to back closer than one step, the
     // box at the end meets both, and the larger faces' side decides the
     // averaged normal: on the way it meets the near face alone, facing it.
