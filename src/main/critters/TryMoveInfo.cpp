@@ -21,6 +21,11 @@ constexpr unsigned kGroundRequest = 0x8;
 constexpr float kObstacleFeature = 0x20000000;
 // Moving into a wall within 15 degrees of its plane deflects off it.
 constexpr float kGlancingCos = -0.258819f;
+// Half the thickness of the thinnest wall between two rooms (each room's
+// face stands 0.025 out along its front): a move is looked at in pieces no
+// longer, so that one of them meets the front face alone.
+constexpr float kThinWall = 0.025f;
+constexpr int kMaxWallPieces = 16;
 
 bent::DebugOption& walkThroughWalls() {
     static bent::DebugOption option("walk through walls", 0, 0, 2);
@@ -215,7 +220,7 @@ void TryMoveInfo::attemptMove(const bent::Vec3f& pos, const bent::Vec3f& delta,
         return;
     }
     mud::SimCollisionResult hit;
-    if (!boxHits(pos + delta, collisionMask, &hit) || bent::dot(hit.normal, delta) > 0.0f) {
+    if (!boxHits(pos + delta, collisionMask, &hit) || leavesContact(pos, delta, hit)) {
         moved = delta;
         return;
     }
@@ -228,9 +233,26 @@ void TryMoveInfo::attemptMove(const bent::Vec3f& pos, const bent::Vec3f& delta,
     bent::Vec3f candidate =
         (c >= 0.0f || c <= kGlancingCos) ? delta - hn * along : delta - hn * (2.0f * along);
     mud::SimCollisionResult again;
-    if (!boxHits(pos + candidate, collisionMask, &again) ||
-        bent::dot(again.normal, candidate) > 0.0f)
+    if (!boxHits(pos + candidate, collisionMask, &again) || leavesContact(pos, candidate, again))
         moved = candidate;
+}
+
+bool TryMoveInfo::leavesContact(const bent::Vec3f& pos, const bent::Vec3f& delta,
+                                const mud::SimCollisionResult& hit) const {
+    if (!(bent::dot(hit.normal, delta) > 0.0f)) return false;
+    const float length = delta.length();
+    int pieces = int(std::ceil(length / kThinWall));
+    if (pieces > kMaxWallPieces) pieces = kMaxWallPieces;
+    const bent::Vec3f dn = delta * (1.0f / length);
+    // A face met on the way counts only where the move heads into it, not
+    // where it glances along it (a round body's normal turns as it passes).
+    for (int k = 1; k < pieces; ++k) {
+        mud::SimCollisionResult on;
+        if (boxHits(pos + delta * (float(k) / float(pieces)), collisionMask, &on) &&
+            bent::dot(on.normal, dn) < kGlancingCos)
+            return false;
+    }
+    return true;
 }
 
 bool isPositionClear(const bent::Vec3f& pos, const bent::Vec3f& delta, const Popsicle& popsicle,

@@ -94,6 +94,14 @@ private:
     bool segmentHits(const bent::Vec3f& from, const bent::Vec3f& to, unsigned mask,
                      mud::SimCollisionResult* hit) const;
     float pushStep() const;
+    // True when a move from pos whose end meets what hit gives leaves
+    // contact: the averaged normal points along it, and on the way the box
+    // meets no face the move heads into.
+    // Where two rooms' walls stand back to back closer than one step, the
+    // box at the end meets both, and the larger faces' side decides the
+    // averaged normal: on the way it meets the near face alone, facing it.
+    bool leavesContact(const bent::Vec3f& pos, const bent::Vec3f& delta,
+                       const mud::SimCollisionResult& hit) const;
 };
 
 // True when the popsicle at pos + delta overlaps nothing under mask, or

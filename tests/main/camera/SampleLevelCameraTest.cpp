@@ -439,6 +439,13 @@ TEST_F(SampleLevelCamera, AWallBetweenTwoRoomsHoldsAChildPushedIntoIt) {
         float side;  // +1: her side is above `at`
     } walls[] = {
         {"wing", "wing", {Vec3f(6.5f, 14.2f, 0)}, Vec3f(6.5f, 10.0f, 0), false, 12.8f, 1},
+        {"wing",
+         "wing",
+         {Vec3f(6.2f, 20.5f, 0), Vec3f(6.2f, 15.5f, 0)},
+         Vec3f(2.0f, 15.5f, 0),
+         true,
+         5.0f,
+         1},
         {"cellar",
          nullptr,
          {Vec3f(0, 12, 0), Vec3f(0, 17.5f, 0), Vec3f(0, 21.5f, 0), Vec3f(-3.5f, 22.75f, 0),
