@@ -45,23 +45,12 @@
 #include "platform/vi/FrameOutput.h"
 #include "platform/vi/VI.h"
 #include "support/GoldenImage.h"
+#include "support/WatcherCamera.h"
 
 namespace {
 
 #ifdef TANDREL_SAMPLE_DISC
 using bent::Vec3f;
-
-// A camera that stays where it is put, looking at a point.
-class Watcher : public mud::Camera {
-public:
-    Watcher(const Vec3f& eye, const Vec3f& at, mud::Cell* cell) {
-        warp(eye, mud::coords::orient(at - eye, 0.0f), cell);
-    }
-    mud::Thing* getFocus() const override { return nullptr; }
-    void update(float) override { keepFinitePose(); }
-    bool isDefault() const override { return false; }
-    bool suppressGUI() const override { return false; }
-};
 
 // The platforms the sample level's players meet: the wing's hot floor,
 // vases and pool, the hall's searchlight, stealth niche and pillars, and

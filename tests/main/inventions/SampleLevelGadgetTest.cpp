@@ -46,6 +46,7 @@
 #include "reswrite/NodeWriter.h"
 #include "support/GoldenImage.h"
 #include "support/SlabPlatform.h"
+#include "support/WatcherCamera.h"
 
 namespace {
 
@@ -54,18 +55,6 @@ using bent::Vec3f;
 
 constexpr float kNorth = 0.0f;
 constexpr float kEast = -1.5707964f;
-
-// A camera that stays where it is put, looking at a point.
-class Watcher : public mud::Camera {
-public:
-    Watcher(const Vec3f& eye, const Vec3f& at, mud::Cell* cell) {
-        warp(eye, mud::coords::orient(at - eye, 0.0f), cell);
-    }
-    mud::Thing* getFocus() const override { return nullptr; }
-    void update(float) override { keepFinitePose(); }
-    bool isDefault() const override { return false; }
-    bool suppressGUI() const override { return false; }
-};
 
 // What reached a critter as damage.
 struct Hit {

@@ -20,6 +20,7 @@
 #include "main/ui/HelpText.h"
 #include "mud/render/TestLevel.h"
 #include "support/SampleLevelSource.h"
+#include "support/WatcherCamera.h"
 
 namespace {
 
@@ -67,18 +68,6 @@ TEST(CellarWallCollision, ABoxAgainstAWallBetweenTwoRoomsMeetsTheWallOnItsOwnSid
 }
 
 #ifdef TANDREL_SAMPLE_DISC
-
-// A camera that stays where it is put, looking at a point.
-class Watcher : public mud::Camera {
-public:
-    Watcher(const Vec3f& eye, const Vec3f& at, mud::Cell* cell) {
-        warp(eye, mud::coords::orient(at - eye, 0.0f), cell);
-    }
-    mud::Thing* getFocus() const override { return nullptr; }
-    void update(float) override { keepFinitePose(); }
-    bool isDefault() const override { return false; }
-    bool suppressGUI() const override { return false; }
-};
 
 // The cellar (x -17 to -5, y 20 to 30) meets the end room at its east wall,
 // with the doorway from y 21 to 24.5, and the yard at its south wall.

@@ -11,24 +11,13 @@
 #include "main/levels/LevelTestSupport.h"
 #include "main/player/SquadController.h"
 #include "main/ui/HelpText.h"
+#include "support/WatcherCamera.h"
 
 namespace {
 
 using bent::Vec3f;
 
 #ifdef TANDREL_SAMPLE_DISC
-
-// A camera that stays where it is put, looking at a point.
-class Watcher : public mud::Camera {
-public:
-    Watcher(const Vec3f& eye, const Vec3f& at, mud::Cell* cell) {
-        warp(eye, mud::coords::orient(at - eye, 0.0f), cell);
-    }
-    mud::Thing* getFocus() const override { return nullptr; }
-    void update(float) override { keepFinitePose(); }
-    bool isDefault() const override { return false; }
-    bool suppressGUI() const override { return false; }
-};
 
 class YardFollow : public LevelTest {
 protected:
